@@ -5,7 +5,6 @@
 
 #include "control/ExportDialog.h"
 #include "control/ZelViewerXCtrl.h"
-#include "engine/ExportManager.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
@@ -204,6 +203,7 @@ std::optional<CString> ControlEngineContext::AskExportFileName(const CString& de
 }
 
 std::optional<ExportDialogChoice> ControlEngineContext::ShowExportDialog(const CReportForm& form,
+                                                                         const ExportReportShape& shape,
                                                                          int currentPage, int pageCount) {
     if (!CanShowDialogs())
         return std::nullopt;
@@ -222,8 +222,8 @@ std::optional<ExportDialogChoice> ControlEngineContext::ShowExportDialog(const C
     const IZelDocument* document = run.IsZRF ? m_ctrl.GetZrfDocument() : nullptr;
     inputs.showsDocument = document != nullptr;
     inputs.documentHasMixedPageSetup = document && document->HasMixedPageSetup();
-    inputs.canExportWithoutPaging = !document && ExportManager::CanExportWithoutPaging(form);
-    inputs.isFormulaCrosstab = !document && ExportManager::IsFormulaCrosstab(form);
+    inputs.canExportWithoutPaging = !document && shape.canExportWithoutPaging;
+    inputs.isFormulaCrosstab = !document && shape.isFormulaCrosstab;
     inputs.mergeTables = run.IsTableMerge != 0;
     inputs.allPagesDefault = run.exportsetmode == 1;
     inputs.currentPage = currentPage;

@@ -37,7 +37,8 @@ public:
     bool CanShowDialogs() const override;
     std::optional<CString> AskExportFileName(const CString& defaultExtension, const CString& baseName,
                                              const CString& filter) override;
-    std::optional<ExportDialogChoice> ShowExportDialog(const CReportForm& form, int currentPage,
+    std::optional<ExportDialogChoice> ShowExportDialog(const CReportForm& form,
+                                                       const ExportReportShape& shape, int currentPage,
                                                        int pageCount) override;
     void FindText(const FindRequest& request) override;
 

@@ -5,7 +5,7 @@
 #include "control/ZelViewerXCtrl.h"
 #include "engine/EngineLibrary.h"
 #include "engine/EngineReportForm.h"
-#include "engine/ReportRun.h"
+#include "engine/IReportPageRun.h"
 #include "platform/PrinterSystem.h"
 #include "print/ZelPrint.h"
 
@@ -30,7 +30,7 @@ bool ControlViewerService::PrintReport(IEngineContext& context, IReportForm& for
     ZelPrint job(owner);
     ZelDocument* document =
         owner.GetPrintSource() != PrintSource::Report ? owner.GetPrintDocument() : nullptr;
-    if (ReportRun* shown = own->GetRun())
+    if (IReportPageRun* shown = own->GetPageRun())
         job.StartPrint(own, page, shown->GetPageCount(), withDialog);
     else if (document)
         // A page document prints its own pages, as they are set up; no

@@ -9,6 +9,8 @@
 #include "engine/EngineServices.h"
 #include "repository/CReportForm.h"
 
+class IEngineContext;
+class IReportPageRun;
 class ReportRun;
 
 class EngineReportForm final : public IReportForm {
@@ -36,6 +38,17 @@ public:
     // its data and its counted pages; null before the first run.
     ReportRun* GetRun() const { return m_run.get(); }
     void SetRun(std::unique_ptr<ReportRun> run);
+    // The same run as the preview and printing see it.
+    IReportPageRun* GetPageRun() const;
+
+    // Runs of their own for a print job, made from the control's run values:
+    // a copy of the last run's form that reads the data that run loaded, so
+    // that printing draws what the preview shows while the preview goes on
+    // drawing from its own run; and the form queried for the job alone, with
+    // the progress window showing the steps. Both have their pages counted.
+    // Null with the reason.
+    std::unique_ptr<IReportPageRun> CopyShownRun(IEngineContext& context, CString& error);
+    std::unique_ptr<IReportPageRun> QueryNewRun(IEngineContext& context, CString& error);
 
     // Null when the form is not one the engine made.
     static EngineReportForm* FromInterface(IReportForm* form);

@@ -43,21 +43,6 @@ const char* DescribeMissingPage(StreamedPageWait wait) {
 
 } // namespace
 
-ExportGeometry GeometryOfForm(const CReportForm& form, double scale) {
-    ExportGeometry geometry;
-    const CPageInfo* info = form.GetPageInfo();
-    if (!info)
-        return geometry;
-    const bool portrait = info->GetOrientation().CompareNoCase(CString("Portrait")) == 0;
-    geometry.pageWidth = (portrait ? info->GetDWidth() : info->GetDHeight()) * scale;
-    geometry.pageHeight = (portrait ? info->GetDHeight() : info->GetDWidth()) * scale;
-    geometry.printableWidth = info->GetPrintableWidth() * scale;
-    geometry.printableHeight = info->GetPrintableHeight() * scale;
-    geometry.leftMargin = info->GetLeftMargin() * scale;
-    geometry.topMargin = info->GetTopMargin() * scale;
-    return geometry;
-}
-
 int ExportFileTarget::TryOpenWriter(platform::AtomicFileWriter& writer) const {
     const int err = confined ? writer.TryOpen(confined->GetFolderFd(), confinedName) : writer.TryOpen(path);
     if (!err && elevated) {

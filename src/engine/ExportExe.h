@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/PageGeometry.h"
 #include "export/ExportOptions.h"
 #include "platform/CDC.h"
 #include "platform/CString.h"
@@ -25,21 +26,6 @@ namespace platform {
 class AtomicFileWriter;
 class ConfinedPath;
 } // namespace platform
-
-// Page geometry in report units, turned for the orientation.
-struct ExportGeometry {
-    double pageWidth = 0;
-    double pageHeight = 0;
-    double printableWidth = 0;
-    double printableHeight = 0;
-    double leftMargin = 0;
-    double topMargin = 0;
-};
-
-// The geometry of the form's page setup times the scale; width and height
-// swap unless the orientation is "Portrait" (any case). All 0 without a
-// page setup.
-ExportGeometry GeometryOfForm(const CReportForm& form, double scale);
 
 // The files of an export to a folder the user cannot write: each is written
 // to a temp file first, and the helper program puts them all in place with

@@ -263,8 +263,10 @@ bool ExportManager::Execute(const CString& option, bool withDialog, CString& err
     int toPage = m_pageCount;
     bool adjustPage = m_settings.excelAdjustPage;
     if (withDialog) {
+        const CReportForm& form = m_run->GetForm();
+        const ExportReportShape shape{CanExportWithoutPaging(form), IsFormulaCrosstab(form)};
         const std::optional<ExportDialogChoice> choice =
-            m_context.ShowExportDialog(m_run->GetForm(), 1, m_pageCount);
+            m_context.ShowExportDialog(form, shape, 1, m_pageCount);
         if (!choice) {
             error = CString("The export dialog needs the control's window.");
             return false;

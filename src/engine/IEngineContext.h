@@ -36,6 +36,14 @@ class CReportForm;
 class IElevatedHelperService;
 class ZelDocument;
 
+// What the export dialog offers of a paged report depends on its shape,
+// which the engine judges: whether its root component may be exported
+// without paging, and whether it is a crosstab of formulas.
+struct ExportReportShape {
+    bool canExportWithoutPaging = false;
+    bool isFormulaCrosstab = false;
+};
+
 class IEngineContext : public ILoaderHost {
 public:
     // The text of a report definition named by file or address; false, with
@@ -75,6 +83,7 @@ public:
     // The export dialog over the paged form: the format, the pages and the
     // options the user chose; none when no dialog can be shown.
     virtual std::optional<ExportDialogChoice> ShowExportDialog(const CReportForm& /*form*/,
+                                                               const ExportReportShape& /*shape*/,
                                                                int /*currentPage*/, int /*pageCount*/) {
         return std::nullopt;
     }

@@ -2,6 +2,8 @@
 
 #include "db/QueryText.h"
 #include "engine/ColumnBindingCheck.h"
+#include "engine/ContextRun.h"
+#include "engine/ExportManager.h"
 #include "repository/component/CBaseComponent.h"
 #include "script/FormDataRun.h"
 
@@ -74,6 +76,10 @@ int ReportRun::RunScript(const CString& name, const ScriptEnvironment& environme
     return RunScriptHook(*m_form, name, hooks, errors);
 }
 
+int ReportRun::RunReportScript(IEngineContext& context, const CString& name, ScriptHookErrors errors) {
+    return RunContextScript(context, *this, name, errors);
+}
+
 PageLoopResult ReportRun::CalculatePages(const std::function<bool(int page)>& beforePage) {
     PageLoopOptions options;
     options.beforePaginating = beforePage;
@@ -112,7 +118,7 @@ bool ReportRun::DrawPage(CDC& dc, int page, double scale, const std::function<vo
     return pass.LayoutNext(dc, true, error);
 }
 
-bool ReportRun::DrawWholeReport(CDC& dc, double scale, const std::function<void(CReportForm& copy)>& shape,
+bool ReportRun::DrawWholeReport(CDC& dc, double scale, int crosstabWidth, int totalHeight,
                                 const std::function<void()>& beforeDrawn, CString& error) {
     std::unique_ptr<CReportForm> copy = CloneReportForm(*m_form);
     if (!copy) {
@@ -131,8 +137,11 @@ bool ReportRun::DrawWholeReport(CDC& dc, double scale, const std::function<void(
     settings.mainBandOnly = true;
     services.SetLayoutSettings(settings);
     copy->SetLayoutServices(&services);
-    if (shape)
-        shape(*copy);
+    // The copy is one page as tall as all pages together, its crosstabs as
+    // wide as the sheets side by side.
+    if (crosstabWidth > 0)
+        WidenCrosstabs(*copy, crosstabWidth);
+    copy->GetRootComponent()->SetChildrenRHeight(totalHeight);
     PagePass pass(*copy, ExportMode::Screen(), scale);
     if (beforeDrawn)
         beforeDrawn();

@@ -12,7 +12,7 @@
 
 #include "chart/CChart.h"
 #include "engine/EngineReportForm.h"
-#include "engine/ReportRun.h"
+#include "engine/IReportPageRun.h"
 #include "platform/CheckedCast.h"
 #include "platform/WindowPainting.h"
 #include "preview/DataTip.h"
@@ -162,9 +162,10 @@ void CPreview::RedrawSelectedChart() {
     // The chart's frame lies on its right and bottom edges too.
     m_picture->FillSolidRect(CRect(r.left, r.top, r.right + 1, r.bottom + 1), RGB(255, 255, 255));
     {
-        ReportRun* run = Run();
+        IReportPageRun* run = Run();
         CReportForm* form = controlForm ? controlForm : RunForm();
-        ILayoutServices* services = run ? &run->GetServices() : (form ? form->GetLayoutServices() : nullptr);
+        ILayoutServices* services =
+            run ? &run->GetLayoutServices() : (form ? form->GetLayoutServices() : nullptr);
         ChartExpressionFormScope expressionForm(services ? &services->GetExpressionContext() : nullptr);
         chart.Draw(m_picture.get(), r.left, r.top, m_scale);
     }
@@ -183,15 +184,15 @@ void CPreview::RedrawSelectedChart() {
     }
 }
 
-ReportRun* CPreview::Run() const {
+IReportPageRun* CPreview::Run() const {
     if (!m_owner)
         return nullptr;
     EngineReportForm* form = EngineReportForm::FromInterface(m_owner->GetReportForm());
-    return form ? form->GetRun() : nullptr;
+    return form ? form->GetPageRun() : nullptr;
 }
 
 CReportForm* CPreview::RunForm() const {
-    ReportRun* run = Run();
+    IReportPageRun* run = Run();
     return run ? &run->GetForm() : nullptr;
 }
 
@@ -395,7 +396,7 @@ void CPreview::NewPagePicture() {
     m_selectedChartId.Empty();
 }
 
-void CPreview::BeginShownPage(ReportRun& run, int page) {
+void CPreview::BeginShownPage(IReportPageRun& run, int page) {
     // The items of the shown page itself (not of the pages laid out before
     // it) register their regions with the view.
     if (m_owner) {
@@ -403,13 +404,13 @@ void CPreview::BeginShownPage(ReportRun& run, int page) {
         m_owner->SetDrawingShownPage(true);
     }
     ClearHitLists();
-    EngineItemOwner& items = run.GetServices().GetEngineItemOwner();
+    EngineItemOwner& items = run.GetItemOwner();
     items.SetPreviewSink(this);
     items.MutableSettings().linkCaptureMode = 1;
 }
 
-void CPreview::EndShownPage(ReportRun& run, int page) {
-    EngineItemOwner& items = run.GetServices().GetEngineItemOwner();
+void CPreview::EndShownPage(IReportPageRun& run, int page) {
+    EngineItemOwner& items = run.GetItemOwner();
     items.MutableSettings().linkCaptureMode = 0;
     items.SetPreviewSink(nullptr);
     if (m_owner)
@@ -421,7 +422,7 @@ void CPreview::EndShownPage(ReportRun& run, int page) {
 
 void CPreview::RenderReportPage(int page) {
     NewPagePicture();
-    ReportRun* run = Run();
+    IReportPageRun* run = Run();
     // A page that fails stays white; the reason is kept for the caller.
     run->DrawPage(
         *m_picture, page, m_scale, [this, run, page] { BeginShownPage(*run, page); }, m_lastError);

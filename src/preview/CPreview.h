@@ -42,7 +42,7 @@ class CPreviewPage;
 class PreviewDocument;
 class PreviewCommands;
 class PreviewContextMenu;
-class ReportRun;
+class IReportPageRun;
 
 class CPreview : public QAbstractScrollArea, public IPreview, public IItemPreviewSink {
 public:
@@ -223,7 +223,7 @@ public:
     PreviewCommands& Commands();
 
 private:
-    ReportRun* Run() const;
+    IReportPageRun* Run() const;
     CReportForm* RunForm() const;
     // The sheet of the run form's page: portrait keeps width and height,
     // any other orientation swaps them; the page header and tail bands are
@@ -237,13 +237,13 @@ private:
     // selection and the last error go with the old one.
     void NewPagePicture();
     // Around the layout of the page shown: its items register their regions.
-    void BeginShownPage(ReportRun& run, int page);
-    void EndShownPage(ReportRun& run, int page);
+    void BeginShownPage(IReportPageRun& run, int page);
+    void EndShownPage(IReportPageRun& run, int page);
     // The continuous preview mode: every page of the report laid out as one
     // tall page (sheets side by side as one wide page), its picture cut to
     // the extent the items drew.
     void ShowWholeReport();
-    void RenderWholeReport(ReportRun& run, int crosstabWidth, int totalHeight);
+    void RenderWholeReport(IReportPageRun& run, int crosstabWidth, int totalHeight);
     // Keeps the picture inside the bitmap limits, the sheet shrinking with
     // it; remembers whether it had to be cut.
     void LimitPicture();
@@ -286,7 +286,7 @@ private:
     // Cleared to stop a spool run after its current page.
     std::atomic<bool> m_spoolContinue{true};
     // The run whose pages the spool takes, chosen when it begins.
-    ReportRun* m_spoolRun = nullptr;
+    IReportPageRun* m_spoolRun = nullptr;
     Geometry m_geo;
     double m_scale = 1.0;
     int m_fitMode = FitNone;

@@ -10,7 +10,7 @@
 #include "chart/CLegend.h"
 #include "chart/csupporter/CGraph.h"
 #include "engine/EngineReportForm.h"
-#include "engine/ReportRun.h"
+#include "engine/IReportPageRun.h"
 #include "platform/Notifier.h"
 #include "preview/CPreview.h"
 #include "repository/CPageInfo.h"
@@ -101,14 +101,14 @@ PreviewCommands::PreviewCommands(CPreview& view, IPreviewOwner& owner)
 
 PreviewCommands::~PreviewCommands() = default;
 
-ReportRun* PreviewCommands::CurrentRun() const {
+IReportPageRun* PreviewCommands::CurrentRun() const {
     EngineReportForm* form = EngineReportForm::FromInterface(m_owner.GetReportForm());
-    return form ? form->GetRun() : nullptr;
+    return form ? form->GetPageRun() : nullptr;
 }
 
 CReportForm* PreviewCommands::RunForm() const {
-    ReportRun* run = CurrentRun();
-    return run && run->IsValid() ? &run->GetForm() : nullptr;
+    IReportPageRun* run = CurrentRun();
+    return run ? &run->GetForm() : nullptr;
 }
 
 bool PreviewCommands::HasBaseForm() {
@@ -207,7 +207,7 @@ void PreviewCommands::ToggleList() {
 }
 
 bool PreviewCommands::ResetRunForm() {
-    ReportRun* run = CurrentRun();
+    IReportPageRun* run = CurrentRun();
     return run && m_baseForm && run->ReplaceForm(*m_baseForm);
 }
 
@@ -289,7 +289,7 @@ void PreviewCommands::RestoreLoadedPageSetup() {
 }
 
 void PreviewCommands::Repaginate(bool recomputeGeometry) {
-    ReportRun* run = CurrentRun();
+    IReportPageRun* run = CurrentRun();
     if (!run)
         return;
     const PageLoopResult counted = run->CalculatePages({});

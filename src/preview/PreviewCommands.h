@@ -15,7 +15,7 @@
 class CPreview;
 class CReportForm;
 class IPreviewOwner;
-class ReportRun;
+class IReportPageRun;
 
 // Command identifiers the view answers itself.
 constexpr UINT kCommandSwitchOrientation = 32833;
@@ -60,7 +60,7 @@ public:
     void ChangeSelectedChart(UINT command);
 
 private:
-    ReportRun* CurrentRun() const;
+    IReportPageRun* CurrentRun() const;
     CReportForm* RunForm() const;
     void FitZoom(int zoom);
     void ToggleList();
@@ -74,7 +74,7 @@ private:
     IPreviewOwner& m_owner;
     std::unique_ptr<CReportForm> m_baseForm;
     // The run the base form was taken from: another run drops it.
-    const ReportRun* m_baseRun = nullptr;
+    const IReportPageRun* m_baseRun = nullptr;
     float m_pageZoom = 1.0f;
     PageZoomDialog m_pageZoomDialog;
 };

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/ExportManager.h"
-#include "engine/ReportRun.h"
+#include "engine/IReportPageRun.h"
 #include "export/ExportOptions.h"
 #include "platform/CheckedCast.h"
 #include "platform/GdiObjects.h"
@@ -14,10 +13,9 @@
 #include "preview/PreviewDocument.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
-#include "repository/component/CBaseComponent.h"
 
 void CPreview::ShowWholeReport() {
-    ReportRun* run = Run();
+    IReportPageRun* run = Run();
     CReportForm* form = RunForm();
     const CPageInfo* info = form ? form->GetPageInfo() : nullptr;
     if (!run || !info)
@@ -86,16 +84,12 @@ void CPreview::LimitPicture() {
     m_geo.pictureHeight = height;
 }
 
-void CPreview::RenderWholeReport(ReportRun& run, int crosstabWidth, int totalHeight) {
+void CPreview::RenderWholeReport(IReportPageRun& run, int crosstabWidth, int totalHeight) {
     NewPagePicture();
     m_usedWidth = m_usedHeight = 0;
-    auto shape = [crosstabWidth, totalHeight](CReportForm& copy) {
-        if (crosstabWidth > 0)
-            WidenCrosstabs(copy, crosstabWidth);
-        copy.GetRootComponent()->SetChildrenRHeight(totalHeight);
-    };
     run.DrawWholeReport(
-        *m_picture, m_scale, shape, [this, &run] { BeginShownPage(run, 1); }, m_lastError);
+        *m_picture, m_scale, crosstabWidth, totalHeight, [this, &run] { BeginShownPage(run, 1); },
+        m_lastError);
     EndShownPage(run, 1);
     if (m_pictureCut && m_lastError.IsEmpty())
         m_lastError = CString("The report is too long to be shown as one page; it is cut at the end of the "

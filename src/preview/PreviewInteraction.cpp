@@ -11,7 +11,7 @@
 
 #include "chart/CChart.h"
 #include "engine/EngineReportForm.h"
-#include "engine/ReportRun.h"
+#include "engine/IReportPageRun.h"
 #include "platform/CheckedCast.h"
 #include "preview/CPreview.h"
 #include "preview/DataTip.h"
@@ -331,8 +331,8 @@ bool CPreview::FollowChartLinks() {
     // Following a link may show another page, which drops the registered
     // copies: the links are read before the first one is followed.
     CChartBase& component = *m_hoverChart;
-    ReportRun* run = Run();
-    ILayoutServices* services = run ? &run->GetServices() : nullptr;
+    IReportPageRun* run = Run();
+    ILayoutServices* services = run ? &run->GetLayoutServices() : nullptr;
     struct Link {
         CString target, kind;
         CMapStringToString arguments;
@@ -533,7 +533,7 @@ void CPreview::CommitTextEdit() {
         if (controlItem) {
             CString text = CString::FromUtf8(box->toPlainText().toStdString());
             text.Replace(CString("\r\n"), CString("\n"));
-            ReportRun* run = Run();
+            IReportPageRun* run = Run();
             CReportItem* runItem = runForm ? runForm->FindItem(m_editedId) : nullptr;
             for (CReportItem* item : {controlItem, runItem}) {
                 if (!item)
@@ -544,7 +544,7 @@ void CPreview::CommitTextEdit() {
                 ExpressionMap& expressions = item->GetExpressions();
                 expressions.erase(CString("0"));
                 if (run) {
-                    RunExpressionParser parser(run->GetServices());
+                    RunExpressionParser parser(run->GetLayoutServices());
                     expressions.insert_or_assign(CString("0"), ExpressionTree(CString("this()"), &parser));
                 }
             }

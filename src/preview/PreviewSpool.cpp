@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/EngineDocumentService.h"
+#include "engine/IReportPageRun.h"
 #include "engine/PageLoop.h"
-#include "engine/ReportRun.h"
 #include "platform/CheckedCast.h"
 #include "preview/CPreview.h"
 #include "preview/PreviewDocument.h"
@@ -43,7 +43,7 @@ bool CPreview::SpoolPages(const CString& reportFileName, const std::function<boo
 }
 
 bool CPreview::BeginSpool(const CString& reportFileName, CString& error) {
-    ReportRun* run = Run();
+    IReportPageRun* run = Run();
     CReportForm* form = run ? &run->GetForm() : nullptr;
     const CPageInfo* info = form ? form->GetPageInfo() : nullptr;
     if (!info || !form->GetRootComponent()) {
@@ -84,7 +84,7 @@ bool CPreview::BeginSpool(const CString& reportFileName, CString& error) {
 int CPreview::RecordSpool(const std::function<bool(int page)>& onPage, CString& error) {
     // Only the spool and the run's form are touched here: a worker may
     // record while the window shows the pages already appended.
-    ReportRun* run = m_spoolRun;
+    IReportPageRun* run = m_spoolRun;
     if (!run || !m_spool) {
         error = CString("There is no spool to record into.");
         return -1;

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "document/ZelDocument.h"
-#include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
-#include "engine/ReportRun.h"
+#include "engine/IReportPageRun.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
 #include "platform/PrinterSystem.h"
@@ -39,12 +38,12 @@ constexpr PaperName kPaperNames[] = {
     {"Fanfold 8 1/2 x 13 in.", 41},
 };
 
-CString ReportPaperName(ReportRun* run) {
+CString ReportPaperName(IReportPageRun* run) {
     const CPageInfo* page = run ? run->GetForm().GetPageInfo() : nullptr;
     return page ? page->GetPageSize() : CString();
 }
 
-short ReportOrientation(ReportRun* run) {
+short ReportOrientation(IReportPageRun* run) {
     const CPageInfo* page = run ? run->GetForm().GetPageInfo() : nullptr;
     return page && page->GetOrientation() == CString("Portrait") ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
 }
@@ -102,22 +101,16 @@ void ZelPrint::Log(const char* text) {
 }
 
 void ZelPrint::StartPrint(EngineReportForm* form, int currentPage, int pageCount, bool withDialog) {
-    ReportRun* shown = form ? form->GetRun() : nullptr;
-    if (!shown) {
+    if (!form || !form->GetPageRun()) {
         AfxMessageBox(CString("ReportForm is NULL"), MB_OK);
         return;
     }
     Log("startPrint START\n");
     CString error;
-    m_run = MakeSiblingRun(m_owner.GetEngineContext(), *form, *shown, error);
-    // The copy counts its pages again: the carried values and group pages
-    // of each page are its own.
-    const PageLoopResult counted = m_run ? m_run->CalculatePages(nullptr) : PageLoopResult{};
-    if (!m_run || !counted.ok) {
-        AfxMessageBox(
-            error.IsEmpty() ? CString("The pages could not be calculated: ") + counted.error : error, MB_OK);
+    m_run = form->CopyShownRun(m_owner.GetEngineContext(), error);
+    if (!m_run) {
+        AfxMessageBox(error, MB_OK);
         m_owner.SetPrintStatus(1);
-        m_run.reset();
         return;
     }
     SetupAndPrint(currentPage, pageCount, ReportPaperName(m_run.get()), withDialog);
@@ -133,9 +126,8 @@ void ZelPrint::PrintReportFile(EngineReportForm& form, int currentPage, const CS
     try {
         CString error;
         IEngineContext& context = m_owner.GetEngineContext();
-        m_run = MakeContextRun(context, form, error);
-        if (!m_run || !QueryAndCountPages(context, *m_run, error)) {
-            m_run.reset();
+        m_run = form.QueryNewRun(context, error);
+        if (!m_run) {
             m_owner.HideProgressWindow();
             AfxMessageBox(error, MB_OK);
             m_owner.SetPrintStatus(1);
@@ -365,8 +357,8 @@ void ZelPrint::ExecutePrint(const PrintSettings& settings) {
     // print.
     int script = -1;
     try {
-        script = RunContextScript(m_owner.GetEngineContext(), *m_run, CString("sqlPrintEnd"),
-                                  ScriptHookErrors::ShowAll);
+        script = m_run->RunReportScript(m_owner.GetEngineContext(), CString("sqlPrintEnd"),
+                                        ScriptHookErrors::ShowAll);
     } catch (const CException& e) {
         FormatHResultError(kModule, 0, e);
         script = 3;

@@ -14,7 +14,7 @@
 #include "print/PrintSettings.h"
 
 class EngineReportForm;
-class ReportRun;
+class IReportPageRun;
 class ZelDocument;
 
 class ZelPrint {
@@ -57,7 +57,7 @@ private:
 
     IPrintOwner& m_owner;
     PrintValues m_values;
-    std::unique_ptr<ReportRun> m_run;
+    std::unique_ptr<IReportPageRun> m_run;
     // The document of a print without a run; not owned.
     ZelDocument* m_document = nullptr;
     // The printer's own settings when no dialog is shown.

@@ -6,10 +6,9 @@
 
 #include "document/ZelDocument.h"
 #include "document/ZelPage.h"
-#include "engine/EngineLayoutServices.h"
-#include "engine/ExportExe.h"
+#include "engine/IReportPageRun.h"
+#include "engine/PageGeometry.h"
 #include "engine/PageLoop.h"
-#include "engine/ReportRun.h"
 #include "output/CellBorders.h"
 #include "output/ImageOutput.h"
 #include "platform/Notifier.h"
@@ -285,8 +284,8 @@ bool ZelPrintExe::DrawDocumentPage(ZelDocument& document, int p) {
     return drawn;
 }
 
-void ZelPrintExe::DrawPrintImages(ReportRun& run) {
-    EngineItemOwner& items = run.GetServices().GetEngineItemOwner();
+void ZelPrintExe::DrawPrintImages(IReportPageRun& run) {
+    EngineItemOwner& items = run.GetItemOwner();
     const double scale = m_geometry.scale;
     for (const PrintImageRecord& record : items.TakePrintImages()) {
         std::unique_ptr<CxImage> picture =
@@ -304,7 +303,7 @@ void ZelPrintExe::DrawPrintImages(ReportRun& run) {
     }
 }
 
-void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
+void ZelPrintExe::PrintReport(PrintSettings settings, IReportPageRun& run) {
     m_source = m_owner.GetPrintSource();
     ZelDocument* document = m_source == PrintSource::Report ? nullptr : m_owner.GetPrintDocument();
     if (m_source != PrintSource::Report && !document) {
@@ -384,7 +383,7 @@ void ZelPrintExe::PrintReport(PrintSettings settings, ReportRun& run) {
             if (!document && !pass.LayoutNext(m_dc, false, error))
                 break;
             // Pictures of a page that is not printed are not drawn.
-            run.GetServices().GetEngineItemOwner().TakePrintImages();
+            run.GetItemOwner().TakePrintImages();
             continue;
         }
         ++printed;

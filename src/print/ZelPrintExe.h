@@ -12,7 +12,7 @@
 #include "print/PrintSettings.h"
 
 class CPageInfo;
-class ReportRun;
+class IReportPageRun;
 class ZelDocument;
 
 class ZelPrintExe {
@@ -31,7 +31,7 @@ public:
     // With the owner's spool or loaded page document as the source, the
     // pages are drawn from it instead; a streamed document, or a loaded one
     // whose pages differ in their set-up, goes to PrintDocument.
-    void PrintReport(PrintSettings settings, ReportRun& run);
+    void PrintReport(PrintSettings settings, IReportPageRun& run);
     // Prints the pages settings.firstPage .. settings.lastPage of a page
     // document (the preview's spool, a loaded or a streamed document), each
     // on paper of its own size and orientation: the printer's settings
@@ -71,7 +71,7 @@ private:
     bool DrawDocumentPage(ZelDocument& document, int p);
     // Draws the print-time pictures the items of the page just laid out
     // left with the run's owner, at their own size, and empties the list.
-    void DrawPrintImages(ReportRun& run);
+    void DrawPrintImages(IReportPageRun& run);
     // Ends the run as failed: the job dropped, status 1.
     void Fail();
     bool PlacePage(int cell);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CrosstabTestSupport.h"
 #include "EngineTestContext.h"
 #include "db/ParameterText.h"
 #include "document/ZelDocument.h"
@@ -134,6 +135,42 @@ TEST_F(EngineServicesTest, ABrokenDefinitionFailsWithTheLoadersOwnMessage) {
     CString error;
     EXPECT_FALSE(Load(scratch / "missing.xml", error));
     EXPECT_EQ(error, CString::FromUtf8("unreadable: " + (scratch / "missing.xml")));
+}
+
+// The export dialog offers what the report's shape allows; the engine
+// judges the shape and hands it to the control with the dialog.
+TEST_F(EngineServicesTest, TheExportDialogIsToldTheReportsShape) {
+    zeltest::CrosstabDefinition alone;
+    alone.items = zeltest::CrosstabItem("CRHEADER", "HEAD", 0, 0, 60, 20, "", "Region");
+    zeltest::CrosstabDefinition inMaster = alone;
+    inMaster.masterColumns = {"K"};
+    struct Case {
+        const char* name;
+        std::string definition;
+        bool withoutPaging;
+        bool formulaCrosstab;
+    };
+    const Case cases[] = {
+        {"plain", ReadTextFile(Example("sales_by_region.xml")), true, false},
+        {"crosstab alone", zeltest::CrosstabReportText(alone), true, true},
+        {"crosstab in a master", zeltest::CrosstabReportText(inMaster), false, false},
+    };
+    context.exportFileName = CString::FromUtf8(scratch / "shape.txt");
+    context.showsDialogs = true;
+    context.localData = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString error;
+        std::unique_ptr<IReportForm> form = services.model->CreateReportForm();
+        ASSERT_TRUE(
+            services.model->LoadReportDefinition(context, *form, CString::FromUtf8(c.definition), error))
+            << error.ToUtf8();
+        context.dialogShapes.clear();
+        EXPECT_FALSE(services.exporter->Export(context, form.get(), CString("model"), true, error));
+        ASSERT_EQ(context.dialogShapes.size(), 1u) << error.ToUtf8();
+        EXPECT_EQ(context.dialogShapes[0].canExportWithoutPaging, c.withoutPaging);
+        EXPECT_EQ(context.dialogShapes[0].isFormulaCrosstab, c.formulaCrosstab);
+    }
 }
 
 TEST_F(EngineServicesTest, UnknownFormatsAreRefusedAndAFailureKeepsTheEarlierFile) {

@@ -4,6 +4,7 @@
 // data sets live in the context.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,14 @@ public:
     }
     void ReleaseStreamedPage(int page) override { releasedPages.push_back(page); }
     void SetSearchDocument(ZelDocument* document) override { searchDocuments.push_back(document); }
+    bool CanShowDialogs() const override { return showsDialogs; }
+    void PrepareDataContext(DataContext& data) override { data.settings.isLocalData = localData; }
+    // The export dialog is not shown; what it would have offered is kept.
+    std::optional<ExportDialogChoice> ShowExportDialog(const CReportForm&, const ExportReportShape& shape,
+                                                       int, int) override {
+        dialogShapes.push_back(shape);
+        return std::nullopt;
+    }
 
     CString exportFileName, exportFilePath;
     // The helper program the exports may use; none unless a test gives one.
@@ -77,6 +86,11 @@ public:
     std::vector<std::pair<int, int>> builderRanges;
     std::vector<int> waitedPages;
     std::vector<int> releasedPages;
+    bool showsDialogs = false;
+    // The runs read the data texts their queries carry instead of asking a
+    // server.
+    bool localData = false;
+    std::vector<ExportReportShape> dialogShapes;
 };
 
 // The context's export confined to <root>/allowed/sub/<name>, then that
