@@ -200,7 +200,10 @@ public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceHwp; }
     TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .clearsLinesBeforeSplit = true, .takesMarkupRunLines = true};
+        return {.takesLegacyLines = true,
+                .clearsLinesBeforeSplit = true,
+                .takesMarkupRunLines = true,
+                .takesWrappedLines = true};
     }
     // A JPEG picture element; the document takes the bytes.
     virtual void AddImage(int x, int y, int width, int height, std::vector<uint8_t> jpeg) = 0;

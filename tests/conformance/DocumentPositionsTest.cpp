@@ -67,6 +67,25 @@ TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
             << result.output << result.errors;
 }
 
+// HWP 3.0 as LibreOffice's reader draws it. The reader sets a cell's lines
+// from its top whatever the file's vertical alignment field and space above
+// say, and every text in a Hangul face of its own: positions.py expects the
+// words there, judges the words after the first of a line by their height
+// only, and lets a line stand lower by up to a quarter of its size (the
+// reader's face's taller ascent: 2.1 to 2.3 points at 10 points, 4 at 16).
+// Within that, 3 points: the rest of the reader's own drift (its text box
+// inset of a point, a first word's width in its face).
+TEST(DocumentPositions, HwpWordsStandWhereThePdfHasThem) {
+    for (const char* program : {"soffice", "pdftotext"})
+        ZEL_REQUIRE_PROGRAM(program);
+    const zeltest::ProcessResult result =
+        RunPositions("document-positions-hwp", {"--format", "Hwp", "--tolerance", "3"});
+    std::cout << result.output;
+    EXPECT_EQ(result.status, 0) << result.output << result.errors;
+    for (const char* report : {"Hwp orders_by_region ok", "Hwp conformance ok"})
+        EXPECT_NE(result.output.find(report), std::string::npos) << result.output << result.errors;
+}
+
 // HML, which LibreOffice does not read: every text cell of the file's XML
 // holds, by its alignment and margins, the word our PDF sets there, and
 // each page has its own page header with that page's number, with a page

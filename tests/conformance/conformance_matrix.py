@@ -25,6 +25,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import exportreaders as readers  # noqa: E402
+import hwp3reader as hwp3  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(os.path.dirname(HERE), "data", "conformance")
@@ -1390,12 +1391,118 @@ def text_format_outcomes(path, fmt):
 
 
 def hwp_outcomes(path):
-    """HWP 3.0 has no independent reader here: its characters are read back
-    (exportreaders.hwp_text), its styles and drawings are not judged."""
-    o = {a: ("absent", "no HWP 3.0 reader of styles here: not judged") for a in ATTRIBUTES}
-    o.update(text_outcomes(readers.texts_of(path, "Hwp"), "Hwp", {}))
+    """HWP 3.0 read with hwp3reader: the character shape, paragraph shape and
+    cell record of each marker's cell, the line and picture records and the
+    document information block; the texts by exportreaders.hwp_text."""
+    o = {a: ("absent", "format can hold it; writer drops it") for a in ATTRIBUTES}
+    texts = readers.texts_of(path, "Hwp")
+    o.update(text_outcomes(texts, "Hwp", {}))
+    o["checkbox.state"] = checkbox_from_texts(texts)
     o["value.number"] = ("absent", "the format has no typed values")
+    doc = hwp3.read(path)
+
+    def first(marker):
+        """The marker's cell and the paragraph that holds the marker."""
+        table, cell = doc.cell_with(marker)
+        if cell is None:
+            return None, None, None
+        para = next((p for p in cell.paragraphs if marker in p.text), cell.paragraphs[0])
+        return table, cell, para
+
+    _, _, plain = first("CENTERTEXT")
+    _, face_cell, face = first("FACE16")
+    if face:
+        o["text.face"] = outcome(doc.face(face.char.faces[0]) == "Liberation Serif")
+        o["text.size"] = outcome(abs(face.char.size - 16) < 0.1)
+    for attr, marker, flag in (("text.bold", "BOLDTEXT", "bold"), ("text.italic", "ITALICTEXT", "italic"),
+                               ("text.underline", "UNDERTEXT", "underline")):
+        _, _, p = first(marker)
+        o[attr] = outcome(p is not None and getattr(p.char, flag) and not getattr(plain.char, flag))
+    o["text.strike"] = ("absent", "the format's character attributes have no strike-out")
+    _, _, red = first("REDTEXT")
+    o["text.colour"] = outcome(red is not None and hwp3.PALETTE[red.char.colour] == 0x0000FF)
+    _, back, _ = first("BACKTEXT")
+    o["text.background"] = outcome(back is not None and back.back < 8 and hwp3.PALETTE[back.back] == 0x00FFFF
+                                   and back.shade > 0)
+    _, _, centre = first("CENTERTEXT")
+    _, _, bold = first("BOLDTEXT")
+    o["text.halign"] = outcome(centre is not None and centre.para.alignment == 3 and bold.para.alignment != 3)
+    _, bottom, _ = first("BOTTOMTEXT")
+    o["text.valign"] = outcome(bottom is not None and bottom.valign == 2)
+    _, _, spaced = first("SPACED")
+    o["text.char-spacing"] = outcome(spaced is not None and spaced.char.spacings[0] != plain.char.spacings[0])
+    # The paragraph's line spacing is a percentage of the character size.
+    _, _, lines = first("LINEONE")
+    o["text.line-spacing"] = outcome(lines is not None and lines.para.line_spacing > plain.para.line_spacing)
+    _, wrapped, _ = first("WRAPSTART")
+    o["text.wrap"] = (("carried", "the report's lines, each its own") if wrapped and len(wrapped.paragraphs) >= 2
+                      else ("carried", "the box width wraps it") if wrapped else ("absent", ""))
+    o["text.clip"] = (("carried", "the lines the box shows only")
+                      if "CLIPSTART" in "\n".join(texts) and "CLIPEND" not in "\n".join(texts)
+                      else ("absent", "a table cell wraps what runs past its width; no cut at its side"))
+    _, _, margin = first("MARGINTEXT")
+    # The cell record has no inner margins: the left and right ones are the
+    # paragraphs', the top one the space above the first paragraph.
+    o["text.margins"] = (("carried", "the paragraphs' margins and the space above the first")
+                         if margin is not None and margin.para.left > 0 and margin.para.space_before > 0 else
+                         ("approximated", "the left and right margins as the paragraphs'")
+                         if margin is not None and margin.para.left > 0 else ("absent", ""))
+    # Cell lines: 1 thin solid, 2 thick solid, 3 dotted.
+    kinds = {1: "solid", 2: "solid", 3: "dotted"}
+
+    def top(marker):
+        _, cell, _ = first(marker)
+        return cell.borders[2] if cell else 0
+
+    o["border.solid"] = outcome(kinds.get(top("BORDERSOLID")) == "solid")
+    dashed = kinds.get(top("BORDERDASHED"))
+    o["border.dashed"] = ("approximated", "written as %s: the format's cell lines are thin, thick or dotted"
+                          % dashed) if dashed else ("absent", "")
+    o["border.dotted"] = outcome(kinds.get(top("BORDERDOTTED")) == "dotted")
+    o["border.width"] = (("approximated", "a thick line for 3pt or more, a thin one below; a dotted line has "
+                                          "one width")
+                         if top("BORDERSIDES") == 2 and top("BORDERSOLID") == 1 else ("absent", ""))
+    _, sides, _ = first("BORDERSIDES")
+    # Left dotted, right none, top thick, bottom dotted (a dashed line).
+    o["border.per-side"] = outcome(sides is not None and sides.borders == [3, 0, 2, 3])
+    o.update(shape_outcomes(hwp_shape_records(doc)))
+    # A rectangle without a palette fill is an empty bordered cell at its
+    # place (the pictures' frames are the others).
+    spots = {(round(p.x), round(p.y)) for p in doc.pictures}
+    frames = [c for t in doc.tables for c in t.cells
+              if not c.text.strip() and any(c.borders) and (round(t.x), round(t.y)) not in spots]
+    if o["shape.rectangle"][0] == "absent" and frames:
+        o["shape.rectangle"] = ("approximated", "an empty bordered cell at its place")
+    kind, orientation, length, width = doc.paper[:4]
+    (page_w, page_h), _ = fixture_page()
+    o["page.setup"] = outcome(kind == 3 and abs(width - page_w) <= 1 and abs(length - page_h) <= 1,
+                              note="A4 (paper kind 3) of the report's size")
+    jpegs = [data for _, data in doc.picture_blocks if data[:3] == b"\xff\xd8\xff"]
+    o["picture.jpeg"] = outcome(len(jpegs) >= 1)
+    o["picture.png"] = ("approximated", "re-encoded as JPEG") if len(jpegs) >= 2 else ("absent", "")
+    # Each picture framed by an empty bordered cell at its place.
+    framed = [any(abs(t.x - p.x) < 1 and abs(t.y - p.y) < 1 and any(c.borders) and not c.text.strip()
+                  for t in doc.tables for c in t.cells) for p in doc.pictures]
+    o["picture.frame"] = outcome(bool(framed) and all(framed),
+                                 note="an empty bordered cell at the picture's place")
+    kind, orientation, length, width, *margins = doc.paper
+    o["page.margins"] = page_setup_outcomes([m / 72.0 for m in margins], None)["page.margins"]
+    o["page.orientation"] = outcome(orientation == 0 and width < length)
     return o
+
+
+def hwp_shape_records(doc):
+    """The line and shape records of an HWP 3.0 file as shape_outcomes reads
+    them: the line records (colour only; this writer's lines carry no style
+    or width) and the empty cells of the shapes, by their cell colour."""
+    records = [{"kind": "line", "dash": None, "width": None} for _ in doc.lines]
+    for table in doc.tables:
+        for cell in table.cells:
+            if cell.text.strip() or cell.back >= 8 or cell.back == 7:
+                continue
+            fill = "%06x" % hwp3.PALETTE[cell.back]
+            records.append({"kind": "rect", "fill": fill[4:6] + fill[2:4] + fill[0:2], "stroke": None})
+    return records
 
 
 def fixture_page():
@@ -1446,7 +1553,8 @@ PAGE_SETUP_READ = {"xls", "cell", "xlsx"}
 
 # Formats whose page rows come from the page set-up fixture, and for those
 # whose pages have no margins of their own, why.
-PAGE_FIXTURE_FORMATS = ("PDF", "Image", "Html", "Zrf", "Rtf", "Odt", "Docx", "Pptx", "Odp", "Ods", "Hwpml")
+PAGE_FIXTURE_FORMATS = ("PDF", "Image", "Html", "Zrf", "Rtf", "Odt", "Docx", "Pptx", "Odp", "Ods", "Hwpml",
+                        "Hwp")
 NO_PAGE_MARGINS = {
     "PDF": "a PDF page has no margins; the items' positions carry them",
     "Image": "a picture has no margins; the items' positions carry them",
@@ -1569,6 +1677,11 @@ def read_page_setup(fmt, path):
             a = _attrs(mar.group(1))
             r["margins"] = [int(a.get(k, "0")) / 100.0 for k in ("Top", "Bottom", "Left", "Right")]
         return r
+    if ext == "hwp":
+        kind, orientation, length, width, *margins = hwp3.read(path).paper
+        # The paper is given upright; the orientation lays it sideways.
+        return {"size": (length, width) if orientation == 1 else (width, length), "landscape": orientation == 1,
+                "margins": list(margins[:4])}
     return {}
 
 
@@ -1636,10 +1749,11 @@ def judge(fmt, path, boxes, work, page_file=None):
         o["value.number"] = outcome(1234.5 in numeric) if ext == "ods" else (
             "absent", "the format has no typed values")
         o["checkbox.state"] = checkbox_from_texts(texts)
-    o["page.setup"] = page_setup_outcome(fmt, path)
+    if ext != "hwp":
+        o["page.setup"] = page_setup_outcome(fmt, path)
     if page_file:
         o.update(page_fixture_outcomes(fmt, page_file))
-    if ext not in PAGE_SETUP_READ:
+    if ext not in PAGE_SETUP_READ | {"hwp"}:
         for attr in ("page.margins", "page.orientation"):
             o.setdefault(attr, ("absent", "not checked yet"))
     for attr in ATTRIBUTES:

@@ -6,7 +6,7 @@ page and at the place our PDF has it, and that it has the PDF's page count.
     document_positions.py --host build/asan/bin/ZelViewer4 --work DIR [--format Docx ...] [--tolerance 4]
     document_positions.py --host ... --work DIR --hml
 
---format may be given more than once (Docx, Odt, Odp, Pptx, Rtf); each
+--format may be given more than once (Docx, Odt, Odp, Pptx, Rtf, Hwp); each
 report goes to PDF once and to every format named. Prints one line per
 format and report ("Odt orders_by_region ok") and the words that moved or are
 missing; the exit status is 1 when a report does not match. With --hml, which LibreOffice does
@@ -61,6 +61,19 @@ KNOWN["Odt"]["conformance"].update({w: "letter spacing" for w in ("E", "D")})
 # margins, and vertical text is a text box of its own: only the faces and the
 # letter spacing differ.
 KNOWN["Rtf"] = {"conformance": dict(KNOWN["Odt"]["conformance"], **{"자간": "letter spacing"})}
+# HWP 3.0, as LibreOffice's reader draws it: positions.hwp_reader_places
+# expects each cell's lines at its top (the reader ignores the cell's
+# vertical alignment field and the first paragraph's space above) and judges
+# the words after the first of a line by their y only (the reader sets every
+# text in a Hangul face of its own). What the reader draws otherwise still:
+# it takes a paragraph's line spacing as a share of its own face's line
+# height, where the file's is a share of the size, so the lines of a
+# wrapped text or of a larger spacing drift lower line by line.
+KNOWN["Hwp"] = {"conformance": dict(
+    {w: "letter spacing" for w in ("E", "D", "자간")},
+    **{w: "the reader's line pitch" for w in ("LINEONE", "LINETWO", "for", "this", "narrow", "box",
+                                              "WRAPEND")},
+    **{w: "vertical text" for w in ("세", "로", "VERT")})}
 # Reports each format is checked on: DOCX and HML keep their own page header
 # and footer parts, so they are also checked without a page tail band.
 REPORTS_OF = {
@@ -80,7 +93,7 @@ for _fmt in ("Odt", "Odp", "Pptx", "Rtf"):
 # other reports have words that the reader splits otherwise, such as a date
 # "2026년 03월" or the spaced-out text.)
 NO_EXTRA_WORDS = ("overflow",)
-EXTENSIONS = {"Docx": "docx", "Odt": "odt", "Odp": "odp", "Pptx": "pptx", "Rtf": "rtf"}
+EXTENSIONS = {"Docx": "docx", "Odt": "odt", "Odp": "odp", "Pptx": "pptx", "Rtf": "rtf", "Hwp": "hwp"}
 
 
 def known_words(fmt, name):
@@ -151,7 +164,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--host", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--format", action="append", help="Docx (default), Odt, Odp, Pptx or Rtf; repeatable")
+    parser.add_argument("--format", action="append", help="Docx (default), Odt, Odp, Pptx, Rtf or Hwp; repeatable")
     parser.add_argument("--extension", help="the file extension of a single --format (default from its name)")
     parser.add_argument("--tolerance", type=float, default=4.0)
     parser.add_argument("--hml", action="store_true", help="check the page headers of the HML export")
@@ -203,7 +216,8 @@ def check_document(args, env, profile, name, definition, host_args, page_label, 
     os.makedirs(os.path.dirname(document), exist_ok=True)
     export(args.host, env, definition, host_args, fmt, document)
     shown = positions.convert(document, os.path.join(args.work, fmt, "shown"), profile)
-    report = positions.compare(pdf, shown, args.tolerance)
+    expect = positions.hwp_reader_places(document) if fmt == "Hwp" else None
+    report = positions.compare(pdf, shown, args.tolerance, expect)
     known = known_words(fmt, name)
     report.moved = [m for m in report.moved if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]
     report.missing = [m for m in report.missing if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]

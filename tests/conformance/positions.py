@@ -92,14 +92,20 @@ def page_count(pdf):
     return len(words(pdf))
 
 
-def compare(reference, converted, tolerance=4.0):
+def compare(reference, converted, tolerance=4.0, expect=None):
     """Matches every word of the reference PDF with the nearest equal word on
-    the same page of the converted PDF (each used once)."""
+    the same page of the converted PDF (each used once). `expect` (page
+    index, word, the page's words) may give where the reader is to draw a
+    word instead, as (x, y, whether x counts, how much lower than y it may
+    stand beyond the tolerance)."""
     ref_pages = words(reference)
     got_pages = words(converted)
     moved, missing, matched = [], [], 0
     for index, ref_words in enumerate(ref_pages):
         got_words = list(got_pages[index]) if index < len(got_pages) else []
+        if expect:
+            wanted = [expect(index, r, ref_words) for r in ref_words]
+            ref_words = [(r[0], x, y) + tuple(r[3:]) for r, (x, y, _, _) in zip(ref_words, wanted)]
         pairs = []
         for i, r in enumerate(ref_words):
             for j, g in enumerate(got_words):
@@ -118,7 +124,9 @@ def compare(reference, converted, tolerance=4.0):
                 missing.append((index + 1, r[0], (r[1], r[2])))
                 continue
             g = got_words[best[i]]
-            if abs(g[1] - r[1]) > tolerance or abs(g[2] - r[2]) > tolerance:
+            x_counts, lower = wanted[i][2:] if expect else (True, 0.0)
+            dy = g[2] - r[2]
+            if (x_counts and abs(g[1] - r[1]) > tolerance) or dy < -tolerance or dy > tolerance + lower:
                 moved.append((index + 1, r[0], (r[1], r[2]), (g[1], g[2])))
             else:
                 matched += 1
@@ -262,6 +270,61 @@ def compare_hml(reference, hml, tolerance=4.0):
             else:
                 missing.append((index + 1, word, cell["box"][:2]))
     return Report((len(ref_pages), len(cell_pages)), moved, missing, matched)
+
+
+def hwp_cells(path):
+    """Per page of an HWP 3.0 file (one page paragraph each), its text
+    cells: box (x, y, width, height) in points, vertical alignment code (0
+    top, 1 middle, 2 bottom), the height of its lines by the file's line
+    spacing (a percentage of the size), the space above its first and below
+    its last paragraph, and whether it holds Hangul."""
+    import hwp3reader
+    doc = hwp3reader.read(path)
+    pages = []
+    for paragraph in doc.paragraphs:
+        cells = []
+        for table in (o for o in paragraph.objects if getattr(o, "code", 0) == 10):
+            for cell in table.cells:
+                if not cell.text.strip():
+                    continue
+                paras = cell.paragraphs
+                block = sum(p.para.line_spacing / 100.0 * p.char.size for p in paras)
+                cells.append({"box": (table.x + cell.column_offset, table.y + cell.row_offset, cell.width,
+                                      cell.height),
+                              "valign": cell.valign, "block": block, "top": paras[0].para.space_before,
+                              "bottom": paras[-1].para.space_after, "size": paras[0].char.size})
+        pages.append(cells)
+    return pages
+
+
+def hwp_reader_places(hwp):
+    """Where LibreOffice's HWP 3.0 reader draws a word of our PDF, for
+    compare(expect=...): it sets every cell's lines from the cell's top,
+    without the cell's vertical alignment field and the first paragraph's
+    space above, which the file holds (so a word of a middle or bottom
+    aligned cell is expected higher by what our PDF put above its lines);
+    and it draws every text in a Hangul face of its own ("백묵 바탕")
+    instead of the face the file names, whose other widths move every word
+    after the first of a line: those are judged by their y only; its taller
+    ascent sets a line's words lower by up to a quarter of their size
+    (2.1 to 2.3 points at 10 points, 4 at 16), never higher."""
+    pages = hwp_cells(hwp)
+
+    def expect(index, word, page_words):
+        x, y = word[1], word[2]
+        cells = pages[index] if index < len(pages) else []
+        for cell in cells:
+            cx, cy, cw, ch = cell["box"]
+            if not (cx <= x < cx + cw and cy <= y < cy + ch):
+                continue
+            share = {1: 0.5, 2: 1.0}.get(cell["valign"], 0.0)
+            room = max(0.0, ch - cell["top"] - cell["bottom"] - cell["block"])
+            # Another word of its line (their boxes overlap in height) stands before it.
+            first = not any(w[2] < word[4] and w[4] > y and cx <= w[1] < x for w in page_words)
+            return x, y - share * room - cell["top"], first, 0.25 * cell["size"]
+        return x, y, True, 0.0
+
+    return expect
 
 
 def main():

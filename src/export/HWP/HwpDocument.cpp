@@ -179,7 +179,7 @@ void HwpParaShape::Write(HwpStream& out) const {
     out.Units25(rightMargin);
     out.Units25(indent);
     out.Word(lineSpacing);
-    out.Fill(0, 2);
+    out.Units25(spaceAfter);
     out.Byte(condense);
     out.Byte(alignment);
     for (int i = 0; i < 40; ++i) {
@@ -191,7 +191,8 @@ void HwpParaShape::Write(HwpStream& out) const {
     out.Units25(0);
     out.Fill(0, 4);
     out.Fill(0, 3);
-    out.Fill(0, 4);
+    out.Units25(spaceBefore);
+    out.Fill(0, 2);
 }
 
 HwpParagraph::HwpParagraph() = default;
@@ -580,7 +581,7 @@ HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int lineSpac
         face = 0;
     }
     shape.faces.fill(std::max(face, 0));
-    shape.spacings.fill(-3);
+    shape.spacings.fill(cell.spacing);
     shape.size = cell.size;
     shape.attributes = cell.style;
     shape.textColor = cell.textColor;
@@ -629,6 +630,8 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineS
             break;
         start = end + 1;
     }
+    out.paragraphs.front().paraShape.spaceBefore = Clamp16(cell.topMargin);
+    out.paragraphs.back().paraShape.spaceAfter = Clamp16(cell.bottomMargin);
     if (split)
         AddWarning(FormatString(
             CString("Page %d: a text line too long for one paragraph goes on in the next."), m_pageCount));
@@ -646,9 +649,7 @@ void HwpDocument::AddTextBox(int x, int y, int width, int height, const HwpCellT
     HwpTableCell tableCell;
     tableCell.width = width;
     tableCell.height = height;
-    HwpCellText box = cell;
-    box.leftMargin = box.rightMargin = 0;
-    FillCell(tableCell, box, 90);
+    FillCell(tableCell, cell, cell.linePercent > 0 ? cell.linePercent : 90);
     table->cells.push_back(std::move(tableCell));
     Place(std::move(table));
 }
@@ -685,6 +686,8 @@ void HwpDocument::AddLine(int x, int y, int width, int height, int direction, in
 namespace {
 
 int CellLineSpacing(const HwpCellText& cell) {
+    if (cell.linePercent > 0)
+        return cell.linePercent;
     if (cell.lineSpace == 0 || cell.size == 0)
         return 100;
     const int c = cell.face == CString(u"맑은 고딕") ? 1 : 0;

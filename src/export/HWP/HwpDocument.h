@@ -96,6 +96,9 @@ struct HwpParaShape {
     int rightMargin = 0;
     int indent = 0;
     int lineSpacing = 160;
+    // The space above and below the paragraph, in points.
+    int spaceBefore = 0;
+    int spaceAfter = 0;
     int condense = 0;
     int alignment = 6;
     int columns = 0;
@@ -203,11 +206,22 @@ struct HwpCellText {
     int style = 0;
     int size = 10;
     int textWidth = 100;
+    // Letter spacing in percent of the size.
+    int spacing = 0;
     int textColor = 0;
     int backColor = 7;
     int lineSpace = 0;
+    // The line spacing in percent of the size that the text's own lines
+    // keep (the engine's distance); 0 when the text is not the engine's
+    // lines.
+    int linePercent = 0;
     int leftMargin = 0;
     int rightMargin = 0;
+    // The item's inner top and bottom margins, in points: the space above
+    // the cell's first paragraph and below its last (the cell record has
+    // no inner margins).
+    int topMargin = 0;
+    int bottomMargin = 0;
 };
 
 // One text cell of a page in merge mode.

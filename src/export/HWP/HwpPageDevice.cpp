@@ -77,9 +77,17 @@ HwpCellText HwpPageDevice::CurrentCell(const CString& text) const {
     cell.style = m_style | (m_underline ? 4 : 0);
     cell.size = m_size > 0 ? m_size : 10;
     cell.textWidth = m_textWidth;
+    // Letter spacing in points becomes the share of the size the file
+    // counts it in, within the -50% to 50% the word processor takes.
+    cell.spacing = static_cast<int>(std::lround(std::clamp(100.0 * m_textSpace / cell.size, -50.0, 50.0)));
     cell.textColor = m_textColor;
     cell.backColor = m_backColor;
     cell.lineSpace = m_lineSpace;
+    // The file's line spacing is a percentage of the character size: the
+    // engine's distance of this size's lines.
+    if (m_linePitch > 0)
+        cell.linePercent =
+            static_cast<int>(std::lround(std::clamp(m_linePitch * 100.0 / cell.size, 1.0, 500.0)));
     return cell;
 }
 
@@ -87,14 +95,18 @@ void HwpPageDevice::AddText(double x, double y, double width, double height, con
                             const CString& kind, const EntryMargins& margins) {
     (void)kind;
     HwpCellText cell = CurrentCell(text);
+    // The item's left and right inner margins are its paragraphs' margins,
+    // so that the text starts where the page has it.
+    cell.leftMargin = std::max(0, TruncatePoints(margins.left));
+    cell.rightMargin = std::max(0, TruncatePoints(margins.right));
+    cell.topMargin = std::max(0, TruncatePoints(margins.top));
+    cell.bottomMargin = std::max(0, TruncatePoints(margins.bottom));
     if (m_merge) {
         auto member = std::make_unique<HwpTextCell>();
         member->x = TruncatePoints(x);
         member->y = TruncatePoints(y);
         member->width = TruncatePoints(width);
         member->height = TruncatePoints(height);
-        cell.leftMargin = TruncatePoints(margins.left);
-        cell.rightMargin = TruncatePoints(margins.right);
         member->content = std::move(cell);
         m_cells.push_back(std::move(member));
     } else {

@@ -29,8 +29,10 @@ public:
     void SetUnderline(int underline) override { m_underline = underline != 0; }
     void SetLineSpace(int space) override { m_lineSpace = space; }
     void SetTextWidth(int percent) override { m_textWidth = percent; }
+    void SetTextSpace(int space) override { m_textSpace = space; }
     void SetBorder(const IBorderLines* border) override;
     void SetRectBorder(int style, int width) override;
+    TextEntryLayout GetTextEntryLayout(const PageTextEntry& entry) const override;
     // A text cell with the entry's whole state and its laid-out lines.
     void AddTextEntry(const PageTextEntry& entry) override;
 
@@ -57,12 +59,17 @@ private:
     int m_style = 0;
     int m_size = 0;
     int m_textWidth = 100;
+    // Letter spacing in points.
+    int m_textSpace = 0;
     int m_hAlign = 0;
     int m_vAlign = 0;
     // Left, right, top, bottom.
     std::array<int, 4> m_borders{1, 1, 1, 1};
     int m_diagonal = 0;
     int m_lineSpace = 0;
+    // The distance of the engine's lines of the text being added, in
+    // points; 0 when the text did not come as the engine's lines.
+    float m_linePitch = 0;
     int m_textColor = 0;
     int m_backColor = 7;
     std::vector<std::unique_ptr<HwpTextCell>> m_cells;

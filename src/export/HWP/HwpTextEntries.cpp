@@ -4,7 +4,19 @@
 #include "export/HWP/HwpPageDevice.h"
 #include "output/CheckBoxMark.h"
 
+// The engine's own lines, as HML takes them: each line a paragraph of the
+// cell, only those the box shows, so that a reader does not wrap the text
+// again. Vertical text (whose engine lines are cut for a horizontal box)
+// whole.
+TextEntryLayout HwpPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
+    return entry.item.textDirection != 0 ? TextEntryLayout::None : TextEntryLayout::Text;
+}
+
 void HwpPageDevice::AddTextEntry(const PageTextEntry& entry) {
+    // The engine's lines keep its distance, so that they stand where the
+    // page has them.
+    const float pitch = GetWrappedLinePitch();
+    SetWrappedLinePitch(0);
     if (entry.pictureFrame) {
         // An empty bordered cell over the picture.
         LoadNeutralFrameState(entry);
@@ -13,8 +25,11 @@ void HwpPageDevice::AddTextEntry(const PageTextEntry& entry) {
         return;
     }
     LoadTextEntryState(entry);
+    const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
+    m_linePitch = engineLines && pitch > 0 ? pitch : 0;
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, TextEntrySource(entry),
             CString(), entry.margins);
+    m_linePitch = 0;
 }
 
 // The engine's own lines, the author's text too: each line is a line of the

@@ -337,6 +337,57 @@ TEST(HwpFileTest, TextBoxesPicturesAndLinesInThePageParagraph) {
     EXPECT_EQ(Dword(b, blockAt + 4), closing - blockAt - 40 + 32);
 }
 
+// A text entry of the engine's lines: each line a paragraph at the engine's
+// distance (in percent of the size), the item's letter spacing in percent of
+// the size, its left and right margins as the paragraphs' and its top and
+// bottom ones as the space above the first paragraph and below the last.
+// A text that did not come as the engine's lines keeps the text box's 90.
+TEST(HwpFileTest, TextEntriesKeepTheEnginesLinesSpacingAndMargins) {
+    FileFixture f;
+    HwpPageDevice& dc = f.Page();
+    PageTextEntry entry;
+    entry.item.fontName = CString("Arial");
+    entry.item.fontSize = 10;
+    entry.item.textSpace = 2;
+    entry.box = EntryBox{10, 10, 100, 40};
+    entry.margins = EntryMargins{6, 4, 8, 2};
+    entry.text = CString("one two");
+    entry.lines = CString("one\ntwo");
+    dc.SetWrappedLinePitch(12.5f);
+    dc.AddTextEntry(entry);
+    EXPECT_EQ(dc.GetWrappedLinePitch(), 0.0f);
+    entry.lines = CString("one");
+    entry.margins = EntryMargins{};
+    dc.AddTextEntry(entry);
+    const std::vector<uint8_t> b = f.Save();
+    const size_t body = FileFixture::BodyStart(4);
+    // The page paragraph with its two shape bytes... its first table.
+    size_t table = body + 43 + 187 + 14 + 32 + 8;
+    ASSERT_EQ(Word(b, table), 10);
+    size_t at = table + 92 + 27;
+    struct Line {
+        int lineSpacing, spaceBefore, spaceAfter;
+    };
+    for (const Line& line : {Line{125, 8 * 25, 0}, Line{125, 0, 2 * 25}}) {
+        EXPECT_EQ(b[at + 12 + 16], 20); // letter spacing, percent
+        EXPECT_EQ(Word(b, at + 43), 6 * 25);
+        EXPECT_EQ(Word(b, at + 45), 4 * 25);
+        EXPECT_EQ(Word(b, at + 49), line.lineSpacing);
+        EXPECT_EQ(Word(b, at + 51), line.spaceAfter);
+        EXPECT_EQ(Word(b, at + 43 + 183), line.spaceBefore);
+        at += 43 + 187 + 14 + 32 + 3 + 2 * 3 + 2;
+    }
+    // The end mark of the cell's list and of the caption's (an empty
+    // paragraph) lead to the second table.
+    at += 43;
+    at += 43 + 14 + 2 + 43;
+    ASSERT_EQ(Word(b, at), 10);
+    at += 92 + 27;
+    EXPECT_EQ(Word(b, at + 49), 90);
+    EXPECT_EQ(Word(b, at + 43), 0);
+    EXPECT_EQ(Word(b, at + 43 + 183), 0);
+}
+
 TEST(HwpFileTest, MergeModeCutsCellsIntoTablesColumnByColumn) {
     struct Case {
         bool merge;

@@ -519,7 +519,7 @@ TEST(ColumnItem, ARowSplitsItsValueAcrossPages) {
     row.DrawRow(hwp.dc(), 0, 0, 1, 1.0);
     row.DrawRow(hwp.dc(), 0, 0, 1, 1.0);
     EXPECT_TRUE(hwp.Contains("AddTextEntry 10,10,120,28 margins(0,0,0,0) text=\"first line\\nsecond line\\n"
-                             "third line\\nfourth\" lines=\"first line\\nsecond line\\n\" fitting"))
+                             "third line\\nfourth\" lines=\"first line\\nsecond line\" fitting"))
         << hwp.Calls();
     EXPECT_TRUE(hwp.Contains("AddTextEntry 10,10,120,28 margins(0,0,0,0) text=\"third line\\nfourth\" "
                              "lines=\"third line\\nfourth\" fitting"))

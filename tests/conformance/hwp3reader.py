@@ -1,0 +1,351 @@
+"""A reader of HWP 3.0 files, written from the format's description: the
+document information block, the face-name lists, and the paragraph list
+with its character shapes, paragraph shapes and special characters (tables
+with their cells and cell paragraphs, pictures, lines), and the embedded
+pictures after it.
+
+    doc = hwp3reader.read(path)
+    doc.paper            (kind, orientation, length, width, top, bottom, left, right) in points
+    doc.faces            the first language slot's face names
+    doc.tables           every table: x, y, width, height (points), cells
+    cell.paragraphs      each with text, char (size, face, attributes, colour, spacings, ratios)
+                         and para (left, right, indent, line_spacing, alignment)
+    doc.lines, doc.pictures, doc.picture_blocks
+
+Lengths in the file are 1/1800 inch; they are given here in points.
+"""
+
+import struct
+import zlib
+
+HU_PER_POINT = 25.0
+# The palette of text, line and cell colours, by index: 0x00BBGGRR.
+PALETTE = [0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF]
+PALETTE_NAMES = ["black", "blue", "green", "cyan", "red", "magenta", "yellow", "white"]
+
+
+class FormatError(Exception):
+    pass
+
+
+class Reader:
+    def __init__(self, data, at=0):
+        self.data = data
+        self.at = at
+
+    def take(self, n):
+        if self.at + n > len(self.data):
+            raise FormatError("the file ends inside a record at %d" % self.at)
+        chunk = self.data[self.at:self.at + n]
+        self.at += n
+        return chunk
+
+    def byte(self):
+        return self.take(1)[0]
+
+    def sbyte(self):
+        return struct.unpack("<b", self.take(1))[0]
+
+    def word(self):
+        return struct.unpack("<H", self.take(2))[0]
+
+    def sword(self):
+        return struct.unpack("<h", self.take(2))[0]
+
+    def dword(self):
+        return struct.unpack("<I", self.take(4))[0]
+
+    def hu(self):
+        return self.sword() / HU_PER_POINT
+
+
+_INITIAL = [None, None] + list(range(19))
+_MEDIAL = {3: 0, 4: 1, 5: 2, 6: 3, 7: 4, 10: 5, 11: 6, 12: 7, 13: 8, 14: 9, 15: 10, 18: 11, 19: 12, 20: 13,
+           21: 14, 22: 15, 23: 16, 26: 17, 27: 18, 28: 19, 29: 20}
+_FINAL = {1: 0}
+_FINAL.update({t: t - 1 for t in range(2, 18)})
+_FINAL.update({t: t - 2 for t in range(19, 30)})
+
+
+def johab(code):
+    """The character of a 16-bit HWP code: ASCII below 0x80, a Hangul
+    syllable in the combination code, else U+FFFD."""
+    if code < 0x80:
+        return chr(code)
+    i, m, f = (code >> 10) & 31, (code >> 5) & 31, code & 31
+    if code & 0x8000 and i < len(_INITIAL) and _INITIAL[i] is not None and m in _MEDIAL and f in _FINAL:
+        return chr(0xAC00 + (_INITIAL[i] * 21 + _MEDIAL[m]) * 28 + _FINAL[f])
+    return "\ufffd"
+
+
+def face_name(raw):
+    """A face name field: one byte an ASCII letter, two bytes (high first)
+    any other character, up to the first zero."""
+    out, i = [], 0
+    while i < len(raw) and raw[i]:
+        if raw[i] < 0x80:
+            out.append(chr(raw[i]))
+            i += 1
+        else:
+            out.append(johab(raw[i] << 8 | (raw[i + 1] if i + 1 < len(raw) else 0)))
+            i += 2
+    return "".join(out)
+
+
+class CharShape:
+    def __init__(self, r):
+        self.size = r.word() / HU_PER_POINT
+        self.faces = list(r.take(7))
+        self.ratios = list(r.take(7))
+        self.spacings = [b - 256 if b > 127 else b for b in r.take(7)]
+        self.shade_colour = r.byte()
+        self.colour = r.byte()
+        self.shade = r.byte()
+        self.attributes = r.byte()
+        r.take(4)
+
+    italic = property(lambda self: bool(self.attributes & 1))
+    bold = property(lambda self: bool(self.attributes & 2))
+    underline = property(lambda self: bool(self.attributes & 4))
+
+
+class ParaShape:
+    def __init__(self, r):
+        self.left = r.hu()
+        self.right = r.hu()
+        self.indent = r.hu()
+        self.line_spacing = r.word()
+        self.space_after = r.hu()
+        self.condense = r.byte()
+        self.alignment = r.byte()
+        r.take(160)
+        self.columns = r.byte()
+        self.column_line = r.byte()
+        self.column_gap = r.hu()
+        r.take(4)
+        self.shade = r.byte()
+        r.take(2)
+        self.space_before = r.hu()
+        r.take(2)
+
+
+class Paragraph:
+    def __init__(self):
+        self.text = ""
+        self.char = None
+        self.para = None
+        self.chars = []
+        self.objects = []
+
+
+class Cell:
+    def __init__(self, r):
+        r.take(2)
+        self.back = r.word()
+        self.column_offset, self.row_offset, self.width = r.hu(), r.hu(), r.hu()
+        self.height, self.text_height, self.cell_height = r.hu(), r.hu(), r.hu()
+        self.flag, self.changed, self.used = r.byte(), r.byte(), r.byte()
+        self.valign = r.byte()
+        self.borders = list(r.take(4))  # left, right, top, bottom
+        self.shade = r.byte()
+        self.diagonal = r.byte()
+        self.protect = r.byte()
+        self.paragraphs = []
+
+    @property
+    def text(self):
+        return "\n".join(p.text for p in self.paragraphs)
+
+
+class Box:
+    """The part every box (table, picture) begins with."""
+
+    def __init__(self, r, code):
+        self.code = code
+        r.take(4)
+        if r.word() != code:
+            raise FormatError("a box's code does not repeat at %d" % (r.at - 2))
+        r.take(8)
+        self.anchor, self.text_flow = r.byte(), r.byte()
+        self.x, self.y = r.hu(), r.hu()
+        self.option = r.word()
+        r.word()
+        self.outer = [r.hu() for _ in range(4)]
+        r.take(8)
+        self.inner = [r.hu() for _ in range(4)]
+        self.width, self.height = r.hu(), r.hu()
+        self.caption_size = (r.hu(), r.hu())
+        r.take(2)
+        self.total = (r.hu(), r.hu())
+        r.take(4)
+        r.take(2)
+        self.page_x, self.page_y = r.hu(), r.hu()
+        r.take(6)
+
+
+class Document:
+    def __init__(self):
+        self.paper = None
+        self.faces = []
+        self.styles = []
+        self.paragraphs = []
+        self.tables = []
+        self.pictures = []
+        self.lines = []
+        self.picture_blocks = []
+
+    def cells(self):
+        for table in self.tables:
+            for cell in table.cells:
+                yield table, cell
+
+    def cell_with(self, marker):
+        """The table and cell whose text holds the marker, or (None, None)."""
+        for table, cell in self.cells():
+            if marker in cell.text:
+                return table, cell
+        return None, None
+
+    def face(self, index):
+        return self.faces[index] if 0 <= index < len(self.faces) else None
+
+
+def _paragraph_list(r, doc):
+    out = []
+    while True:
+        p = _paragraph(r, doc)
+        if p is None:
+            return out
+        out.append(p)
+
+
+def _paragraph(r, doc):
+    reuse = r.byte()
+    count = r.word()
+    lines = r.word()
+    has_chars = r.byte()
+    r.byte()  # flags
+    r.take(4)  # control mask
+    r.byte()
+    char = CharShape(r)
+    if count == 0:
+        return None
+    p = Paragraph()
+    p.char = char
+    if not reuse:
+        p.para = ParaShape(r)
+    r.take(14 * lines)
+    if has_chars:
+        for _ in range(count):
+            if r.byte() != 1:
+                p.chars.append(CharShape(r))
+    text = []
+    seen = 0
+    while seen < count:
+        code = r.word()
+        seen += 1
+        if code == 13:
+            break
+        if code == 10:
+            p.objects.append(_table(r, doc))
+            seen += 3
+        elif code == 11:
+            p.objects.append(_picture(r, doc))
+            seen += 3
+        elif code == 14:
+            p.objects.append(_line(r, doc))
+            seen += 3
+        elif code < 32 and code not in (9,):
+            raise FormatError("special character %d at %d is not read here" % (code, r.at - 2))
+        else:
+            text.append(johab(code))
+    p.text = "".join(text)
+    return p
+
+
+def _table(r, doc):
+    box = Box(r, 10)
+    box.serial = r.word()
+    r.take(2)
+    box.number = r.word()
+    box.kind = r.word()
+    n = r.word()
+    r.take(2)
+    box.cells = [Cell(r) for _ in range(n)]
+    for cell in box.cells:
+        cell.paragraphs = _paragraph_list(r, doc)
+    box.caption = _paragraph_list(r, doc)
+    doc.tables.append(box)
+    return box
+
+
+def _picture(r, doc):
+    box = Box(r, 11)
+    r.take(2)
+    box.kind = r.byte()
+    r.take(8)
+    box.name = r.take(255).split(b"\0")[0].decode("latin-1")
+    r.take(10)
+    box.caption = _paragraph_list(r, doc)
+    doc.pictures.append(box)
+    return box
+
+
+class Line:
+    pass
+
+
+def _line(r, doc):
+    line = Line()
+    r.take(4)
+    if r.word() != 14:
+        raise FormatError("a line's code does not repeat at %d" % (r.at - 2))
+    r.take(8)
+    r.byte(), r.byte()
+    line.x, line.y = r.hu(), r.hu()
+    r.take(2)
+    r.word()
+    r.take(24)
+    line.width, line.height = r.hu(), r.hu()
+    r.take(24)
+    line.points = [r.hu() for _ in range(4)]
+    line.kind, line.thickness = r.word(), r.word()
+    line.colour = r.word()
+    doc.lines.append(line)
+    return line
+
+
+def read(path):
+    data = open(path, "rb").read()
+    if not data.startswith(b"HWP Document File V3.00"):
+        raise FormatError("not an HWP 3.0 file")
+    doc = Document()
+    r = Reader(data, 30)
+    r.take(4)
+    kind, orientation = r.byte(), r.byte()
+    lengths = [r.hu() for _ in range(9)]
+    doc.paper = (kind, orientation) + tuple(lengths[:6])
+    r.at = 30 + 124
+    compressed = r.byte()
+    r.byte()
+    info = r.word()
+    r.at = 30 + 128 + 1008 + info
+    if compressed:
+        data = data[:r.at] + zlib.decompressobj(-15).decompress(data[r.at:])
+        r = Reader(data, r.at)
+    for slot in range(7):
+        names = [face_name(r.take(40)) for _ in range(r.word())]
+        if slot == 0:
+            doc.faces = names
+    for _ in range(r.word()):
+        r.take(20)
+        doc.styles.append((CharShape(r), ParaShape(r)))
+    doc.paragraphs = _paragraph_list(r, doc)
+    while r.at + 8 <= len(data):
+        kind, size = struct.unpack("<II", data[r.at:r.at + 8])
+        if kind != 1 or size < 32 or r.at + 8 + size > len(data):
+            break
+        name = data[r.at + 8:r.at + 20].split(b"\0")[0].decode("latin-1")
+        doc.picture_blocks.append((name, data[r.at + 40:r.at + 8 + size]))
+        r.at += 8 + size
+    return doc
