@@ -1,18 +1,26 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/SerialWorker.h"
+
 #include <fcntl.h>
 #include <libdeflate.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <random>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -66,6 +74,49 @@ bool DeflateWhole(libdeflate_compressor*& compressor, const uint8_t* data, size_
     return true;
 }
 
+// A file read and deflated whole, on whichever thread: `err` is the errno
+// of reading it; `deflated` is false when the compressor could not be made.
+struct WholeFile {
+    DeflatedEntry entry;
+    int err = 0;
+    bool deflated = false;
+};
+
+WholeFile DeflateFile(const std::string& path, libdeflate_compressor*& compressor) {
+    WholeFile out;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        out.err = errno;
+        return out;
+    }
+    struct stat st {};
+    const bool known = fstat(fileno(in), &st) == 0;
+    if (!known || st.st_size > kWholeFileLimit) {
+        out.err = known ? EFBIG : errno;
+        std::fclose(in);
+        return out;
+    }
+    std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+    const size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), in);
+    const bool failed = std::ferror(in) != 0 || got != data.size();
+    std::fclose(in);
+    if (failed) {
+        out.err = EIO;
+        return out;
+    }
+    out.deflated = DeflateWhole(compressor, data.data(), data.size(), out.entry);
+    return out;
+}
+
+// How many threads deflate the files waiting: one a core this process may
+// run on, up to eight.
+size_t FileDeflaterCount() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    return static_cast<size_t>(std::clamp(count, 1, 8));
+}
+
 } // namespace
 
 struct ZipDeflater::Stream {
@@ -77,14 +128,84 @@ struct ZipDeflater::Stream {
     // straight into an archive; without it they gather in `entry.bytes`.
     std::function<bool(const uint8_t*, size_t, CString&)> sink;
     uint64_t sunk = 0;
+    // A deflater writing into an archive may deflate on a thread of its
+    // own while the caller makes the next piece of the entry: the caller's
+    // data gathers in `staged` and goes over a chunk at a time, and every
+    // other step follows it in order. The count of the data handed over is
+    // the caller's; the rest belongs to the worker until it is waited for.
+    std::unique_ptr<SerialWorker> worker;
+    std::vector<uint8_t> staged;
+    uint64_t given = 0;
+    std::atomic<bool> failed{false};
+    CString failure;
 
     Stream() { entry.crc = crc32(0, nullptr, 0); }
     ~Stream() {
+        // The worker's task may still use the stream.
+        worker.reset();
         if (open)
             deflateEnd(&z);
     }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
+
+    static constexpr size_t kChunk = size_t{1} << 20;
+
+    // Runs `step` now, or after what was handed to the worker before it.
+    bool Apply(std::function<bool(Stream&, CString&)> step, CString& error) {
+        if (!worker)
+            return step(*this, error);
+        if (!PostStaged(error))
+            return false;
+        worker->Post([this, step = std::move(step)] {
+            CString why;
+            if (!failed.load() && !step(*this, why)) {
+                failure = why;
+                failed.store(true);
+            }
+        });
+        return !failed.load() || WorkerFailure(error);
+    }
+
+    // Waits for the worker; false with its reason when a step failed.
+    bool Settle(CString& error) {
+        if (worker && (!PostStaged(error) || !worker->Settle()))
+            return false;
+        return !failed.load() || WorkerFailure(error);
+    }
+
+    bool WorkerFailure(CString& error) {
+        worker->Settle();
+        error = failure;
+        return false;
+    }
+
+    bool PostStaged(CString& error) {
+        if (staged.empty())
+            return true;
+        std::vector<uint8_t> chunk;
+        chunk.swap(staged);
+        staged.reserve(kChunk);
+        return Apply([chunk = std::move(chunk)](
+                         Stream& s, CString& why) { return s.Deflate(chunk.data(), chunk.size(), why); },
+                     error);
+    }
+
+    bool Deflate(const uint8_t* bytes, size_t size, CString& error) {
+        entry.size += size;
+        // zlib counts in 32 bits: a larger piece goes in several steps.
+        while (size > 0) {
+            const auto piece = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+            entry.crc = crc32(entry.crc, bytes, piece);
+            z.next_in = const_cast<Bytef*>(bytes);
+            z.avail_in = piece;
+            if (!Run(Z_NO_FLUSH, error))
+                return false;
+            bytes += piece;
+            size -= piece;
+        }
+        return true;
+    }
 
     // Deflates what zlib still holds with `flush`, taking no more input.
     bool Flush(int flush, CString& error) {
@@ -156,30 +277,24 @@ bool ZipDeflater::Write(const void* data, size_t size, CString& error) {
     if (!IsOpen(error))
         return false;
     Stream& s = *m_stream;
-    const auto* bytes = static_cast<const Bytef*>(data);
-    s.entry.size += size;
-    // zlib counts in 32 bits: a larger piece goes in several steps.
-    while (size > 0) {
-        const auto piece = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
-        s.entry.crc = crc32(s.entry.crc, bytes, piece);
-        s.z.next_in = const_cast<Bytef*>(bytes);
-        s.z.avail_in = piece;
-        if (!s.Run(Z_NO_FLUSH, error))
-            return false;
-        bytes += piece;
-        size -= piece;
-    }
-    return true;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!s.worker)
+        return s.Deflate(bytes, size, error);
+    s.given += size;
+    s.staged.insert(s.staged.end(), bytes, bytes + size);
+    return s.staged.size() < Stream::kChunk || s.PostStaged(error);
 }
 
 bool ZipDeflater::Finish(CString& error) {
     if (!IsOpen(error))
         return false;
     Stream& s = *m_stream;
-    if (!s.Flush(Z_FINISH, error))
+    const auto finish = [](Stream& t, CString& why) {
+        return t.Flush(Z_FINISH, why) && (!t.sink || t.Drain(why));
+    };
+    if (!s.Apply(finish, error) || !s.Settle(error))
         return false;
-    if (s.sink && !s.Drain(error))
-        return false;
+    s.worker.reset();
     s.entry.bytes.resize(s.entry.bytes.size() - s.z.avail_out);
     s.entry.bytes.shrink_to_fit();
     s.z.avail_out = 0;
@@ -190,7 +305,8 @@ bool ZipDeflater::Finish(CString& error) {
 }
 
 bool ZipDeflater::SyncFlush(CString& error) {
-    return IsOpen(error) && m_stream->Flush(Z_SYNC_FLUSH, error);
+    return IsOpen(error) &&
+           m_stream->Apply([](Stream& s, CString& why) { return s.Flush(Z_SYNC_FLUSH, why); }, error);
 }
 
 void ZipDeflater::TakeOutput(std::vector<uint8_t>& out) {
@@ -205,11 +321,17 @@ void ZipDeflater::TakeOutput(std::vector<uint8_t>& out) {
 }
 
 uint32_t ZipDeflater::GetCrc() const {
-    return m_stream ? static_cast<uint32_t>(m_stream->entry.crc) : 0;
+    if (!m_stream)
+        return 0;
+    CString ignored;
+    m_stream->Settle(ignored);
+    return static_cast<uint32_t>(m_stream->entry.crc);
 }
 
 uint64_t ZipDeflater::GetSize() const {
-    return m_stream ? m_stream->entry.size : 0;
+    if (!m_stream)
+        return 0;
+    return m_stream->worker ? m_stream->given : m_stream->entry.size;
 }
 
 bool ZipDeflater::BeginJoin(CString& error) {
@@ -223,10 +345,15 @@ bool ZipDeflater::JoinBytes(const void* data, size_t size, CString& error) {
         return true;
     Stream& s = *m_stream;
     if (s.sink) {
-        if (!s.Drain(error) || !s.sink(static_cast<const uint8_t*>(data), size, error))
-            return false;
-        s.sunk += size;
-        return true;
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        return s.Apply(
+            [piece = std::vector<uint8_t>(bytes, bytes + size)](Stream& t, CString& why) {
+                if (!t.Drain(why) || !t.sink(piece.data(), piece.size(), why))
+                    return false;
+                t.sunk += piece.size();
+                return true;
+            },
+            error);
     }
     std::vector<uint8_t>& out = s.entry.bytes;
     const size_t used = out.size() - s.z.avail_out;
@@ -244,11 +371,19 @@ void ZipDeflater::EndJoin(uint32_t crc, uint64_t size) {
     if (!m_stream || !m_stream->open || m_stream->finished)
         return;
     Stream& s = *m_stream;
-    s.entry.crc = crc32_combine(s.entry.crc, crc, static_cast<z_off_t>(size));
-    s.entry.size += size;
-    // The joined bytes are not in the compressor's window: nothing after
-    // them may refer back past them.
-    deflateReset(&s.z);
+    if (s.worker)
+        s.given += size;
+    CString ignored;
+    s.Apply(
+        [crc, size](Stream& t, CString&) {
+            t.entry.crc = crc32_combine(t.entry.crc, crc, static_cast<z_off_t>(size));
+            t.entry.size += size;
+            // The joined bytes are not in the compressor's window: nothing
+            // after them may refer back past them.
+            deflateReset(&t.z);
+            return true;
+        },
+        ignored);
 }
 
 struct ZipInflater::Stream {
@@ -502,20 +637,100 @@ struct ZipArchive::Handle {
         return Begin(name, method, &data, error) && Write(data.bytes.data(), data.bytes.size(), error);
     }
 
-    bool AddFileNow(const PendingFile& file, CString& error);
-    bool AddPending(CString& error) {
-        std::vector<PendingFile> files = std::move(pending);
-        pending.clear();
-        for (const PendingFile& file : files)
-            if (!AddFileNow(file, error))
-                return false;
-        return true;
-    }
+    // Adds the file's entry, deflated whole already when `prepared`.
+    bool AddFileNow(const PendingFile& file, WholeFile* prepared, CString& error);
+    bool AddPending(CString& error);
 
     bool WriteCentralDirectory(CString& error);
 };
 
-bool ZipArchive::Handle::AddFileNow(const PendingFile& file, CString& error) {
+bool ZipArchive::Handle::AddPending(CString& error) {
+    std::vector<PendingFile> files = std::move(pending);
+    pending.clear();
+    // Which files are deflated whole: those may be deflated side by side,
+    // and are written in order as they are done.
+    std::vector<bool> whole(files.size());
+    size_t wholeCount = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        struct stat st {};
+        whole[i] = files[i].storage == ZipStorage::Deflated && stat(files[i].path.c_str(), &st) == 0 &&
+                   st.st_size <= kWholeFileLimit;
+        wholeCount += whole[i] ? 1 : 0;
+    }
+    const size_t threads = std::min(FileDeflaterCount(), wholeCount);
+    if (threads < 2) {
+        for (const PendingFile& file : files)
+            if (!AddFileNow(file, nullptr, error))
+                return false;
+        return true;
+    }
+    // The threads take the files in order; none runs more than a few files
+    // ahead of the writing, so that only a few deflated files are held.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::unique_ptr<WholeFile>> done;
+        size_t next = 0;
+        size_t written = 0;
+        bool stop = false;
+    } shared;
+    shared.done.resize(files.size());
+    const size_t ahead = threads * 2;
+    auto work = [&] {
+        libdeflate_compressor* own = nullptr;
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        for (;;) {
+            shared.changed.wait(lock, [&] {
+                return shared.stop || shared.next >= files.size() || shared.next < shared.written + ahead;
+            });
+            if (shared.stop || shared.next >= files.size())
+                break;
+            // The others are written as they are read.
+            if (!whole[shared.next]) {
+                ++shared.next;
+                continue;
+            }
+            const size_t i = shared.next++;
+            lock.unlock();
+            auto file = std::make_unique<WholeFile>(DeflateFile(files[i].path, own));
+            lock.lock();
+            shared.done[i] = std::move(file);
+            shared.changed.notify_all();
+        }
+        lock.unlock();
+        libdeflate_free_compressor(own);
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (size_t t = 0; t < threads; ++t)
+            pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads, or none: the files not taken are deflated here.
+    }
+    bool ok = true;
+    for (size_t i = 0; ok && i < files.size(); ++i) {
+        std::unique_ptr<WholeFile> prepared;
+        if (whole[i] && !pool.empty()) {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.changed.wait(lock, [&] { return shared.done[i] != nullptr; });
+            prepared = std::move(shared.done[i]);
+        }
+        ok = AddFileNow(files[i], prepared.get(), error);
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.written = i + 1;
+        shared.changed.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.stop = true;
+        shared.changed.notify_all();
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+    return ok;
+}
+
+bool ZipArchive::Handle::AddFileNow(const PendingFile& file, WholeFile* prepared, CString& error) {
     const std::string name = EntryNameOf(file.entryName);
     auto unreadable = [&](int err) {
         return Fail(CString("The archive ") + CString::FromUtf8(path) + CString(" could not be written: ") +
@@ -523,25 +738,25 @@ bool ZipArchive::Handle::AddFileNow(const PendingFile& file, CString& error) {
                         CString(" could not be read: ") + ErrnoText(err),
                     error);
     };
+    struct stat st {};
+    WholeFile here;
+    if (!prepared && file.storage == ZipStorage::Deflated && stat(file.path.c_str(), &st) == 0 &&
+        st.st_size <= kWholeFileLimit) {
+        here = DeflateFile(file.path, compressor);
+        prepared = &here;
+    }
+    if (prepared) {
+        if (prepared->err != 0)
+            return unreadable(prepared->err);
+        if (!prepared->deflated)
+            return Fail(CString("The entry ") + file.entryName + CString(" could not be compressed."), error);
+        return AddWhole(name, prepared->entry, kMethodDeflated, error);
+    }
     std::FILE* in = std::fopen(file.path.c_str(), "rb");
     if (!in)
         return unreadable(errno);
-    struct stat st {};
-    const bool whole =
-        file.storage == ZipStorage::Deflated && fstat(fileno(in), &st) == 0 && st.st_size <= kWholeFileLimit;
-    std::vector<uint8_t> chunk(whole ? static_cast<size_t>(st.st_size) : size_t{1} << 16);
+    std::vector<uint8_t> chunk(size_t{1} << 16);
     bool ok = true;
-    if (whole) {
-        const size_t got = chunk.empty() ? 0 : std::fread(chunk.data(), 1, chunk.size(), in);
-        const bool failed = std::ferror(in) != 0 || got != chunk.size();
-        std::fclose(in);
-        if (failed)
-            return unreadable(EIO);
-        DeflatedEntry entry;
-        if (!DeflateWhole(compressor, chunk.data(), chunk.size(), entry))
-            return Fail(CString("The entry ") + file.entryName + CString(" could not be compressed."), error);
-        return AddWhole(name, entry, kMethodDeflated, error);
-    }
     // Stored as read, or deflated by zlib as read: the file is never held
     // whole.
     const bool stored = file.storage == ZipStorage::Stored;
@@ -761,10 +976,17 @@ bool ZipArchive::AddStreamed(const CString& entryName, int level,
     s.entry.bytes.resize(size_t{1} << 18);
     s.z.next_out = s.entry.bytes.data();
     s.z.avail_out = static_cast<uInt>(s.entry.bytes.size());
+    // Deflated on a thread of its own while `write` makes the next chunk:
+    // the bytes are the same as deflated here, in about half the time
+    // where the part's text costs about what deflating it does.
+    s.worker = std::make_unique<SerialWorker>(2);
+    s.staged.reserve(ZipDeflater::Stream::kChunk);
     // A failure of the caller's own fails the archive too: the entry is
-    // half written.
-    if (!write(deflater, error) || !deflater.Finish(error))
+    // half written. The worker is done with the archive before it hears.
+    if (!write(deflater, error) || !deflater.Finish(error)) {
+        s.worker.reset();
         return handle.Fail(error, error);
+    }
     return handle.Finish(deflater.GetCrc(), deflater.GetSize(), error);
 }
 
