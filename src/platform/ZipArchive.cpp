@@ -108,6 +108,42 @@ WholeFile DeflateFile(const std::string& path, libdeflate_compressor*& compresso
     return out;
 }
 
+// In a whole raw deflate stream, the bit where its last block starts and
+// the bit after that block's end code; false for data that is not one.
+// zlib's inflater stops at every block boundary for this, before it skips
+// to the byte boundary after the last block.
+bool FindLastBlock(const uint8_t* data, size_t size, uint64_t& lastStart, uint64_t& end) {
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
+        return false;
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    uint8_t scratch[1 << 15];
+    uint64_t start = 0;
+    bool found = false;
+    for (;;) {
+        z.next_out = scratch;
+        z.avail_out = sizeof scratch;
+        const int result = inflate(&z, Z_BLOCK);
+        if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_out == 0))
+            break;
+        if ((z.data_type & 128) != 0) {
+            const uint64_t at = (size - z.avail_in) * uint64_t{8} - static_cast<uint64_t>(z.data_type & 7);
+            if ((z.data_type & 64) != 0) {
+                lastStart = start;
+                end = at;
+                found = true;
+                break;
+            }
+            start = at;
+        } else if (z.avail_in == 0 && z.avail_out > 0) {
+            break;
+        }
+    }
+    inflateEnd(&z);
+    return found;
+}
+
 // How many threads deflate the files waiting: one a core this process may
 // run on, up to eight.
 size_t FileDeflaterCount() {
@@ -134,6 +170,12 @@ struct ZipDeflater::Stream {
     // other step follows it in order. The count of the data handed over is
     // the caller's; the rest belongs to the worker until it is waited for.
     std::unique_ptr<SerialWorker> worker;
+    // With a worker the data goes to libdeflate a chunk at a time (faster
+    // than zlib and no larger at the same level); each chunk's stream is
+    // made to go on into the next one's.
+    int chunkLevel = 0;
+    libdeflate_compressor* chunker = nullptr;
+    std::vector<uint8_t> chunkOut;
     std::vector<uint8_t> staged;
     uint64_t given = 0;
     std::atomic<bool> failed{false};
@@ -143,6 +185,7 @@ struct ZipDeflater::Stream {
     ~Stream() {
         // The worker's task may still use the stream.
         worker.reset();
+        libdeflate_free_compressor(chunker);
         if (open)
             deflateEnd(&z);
     }
@@ -186,9 +229,56 @@ struct ZipDeflater::Stream {
         std::vector<uint8_t> chunk;
         chunk.swap(staged);
         staged.reserve(kChunk);
-        return Apply([chunk = std::move(chunk)](
-                         Stream& s, CString& why) { return s.Deflate(chunk.data(), chunk.size(), why); },
-                     error);
+        return Apply(
+            [chunk = std::move(chunk)](Stream& s, CString& why) {
+                return s.chunkLevel > 0 ? s.DeflateChunk(chunk.data(), chunk.size(), why)
+                                        : s.Deflate(chunk.data(), chunk.size(), why);
+            },
+            error);
+    }
+
+    // libdeflate makes each chunk a whole stream: its last block is made
+    // not the last and followed by an empty stored block (as zlib's sync
+    // flush ends), so the next chunk's blocks follow on a byte boundary and
+    // readers see one stream. What came before is not referred back to.
+    bool DeflateChunk(const uint8_t* bytes, size_t size, CString& error) {
+        if (!chunker)
+            chunker = libdeflate_alloc_compressor(chunkLevel);
+        chunkOut.resize(chunker ? libdeflate_deflate_compress_bound(chunker, size) + 6 : 0);
+        size_t n =
+            chunker ? libdeflate_deflate_compress(chunker, bytes, size, chunkOut.data(), chunkOut.size() - 6)
+                    : 0;
+        uint64_t last = 0;
+        uint64_t end = 0;
+        if (n == 0 || !FindLastBlock(chunkOut.data(), n, last, end)) {
+            error = CString("The entry could not be compressed.");
+            return false;
+        }
+        chunkOut[last >> 3] = static_cast<uint8_t>(chunkOut[last >> 3] & ~(1u << (last & 7)));
+        // The stored block's three header bits (all 0) go into the padding
+        // after the end code when there is room, else into a byte of their own.
+        if ((end & 7) != 0)
+            chunkOut[end >> 3] = static_cast<uint8_t>(chunkOut[end >> 3] & ((1u << (end & 7)) - 1));
+        if (n * 8 - end < 3)
+            chunkOut[n++] = 0;
+        static constexpr uint8_t kEmptyStored[] = {0x00, 0x00, 0xFF, 0xFF};
+        std::memcpy(chunkOut.data() + n, kEmptyStored, sizeof kEmptyStored);
+        n += sizeof kEmptyStored;
+        entry.crc = libdeflate_crc32(static_cast<uint32_t>(entry.crc), bytes, size);
+        entry.size += size;
+        if (!Drain(error) || !sink(chunkOut.data(), n, error))
+            return false;
+        sunk += n;
+        return true;
+    }
+
+    // The empty last block that ends a stream of chunks.
+    bool EndChunks(CString& error) {
+        static constexpr uint8_t kEmptyLast[] = {0x03, 0x00};
+        if (!Drain(error) || !sink(kEmptyLast, sizeof kEmptyLast, error))
+            return false;
+        sunk += sizeof kEmptyLast;
+        return true;
     }
 
     bool Deflate(const uint8_t* bytes, size_t size, CString& error) {
@@ -290,6 +380,8 @@ bool ZipDeflater::Finish(CString& error) {
         return false;
     Stream& s = *m_stream;
     const auto finish = [](Stream& t, CString& why) {
+        if (t.chunkLevel > 0)
+            return t.EndChunks(why);
         return t.Flush(Z_FINISH, why) && (!t.sink || t.Drain(why));
     };
     if (!s.Apply(finish, error) || !s.Settle(error))
@@ -305,8 +397,10 @@ bool ZipDeflater::Finish(CString& error) {
 }
 
 bool ZipDeflater::SyncFlush(CString& error) {
+    // Chunks end on a byte boundary already.
     return IsOpen(error) &&
-           m_stream->Apply([](Stream& s, CString& why) { return s.Flush(Z_SYNC_FLUSH, why); }, error);
+           m_stream->Apply(
+               [](Stream& s, CString& why) { return s.chunkLevel > 0 || s.Flush(Z_SYNC_FLUSH, why); }, error);
 }
 
 void ZipDeflater::TakeOutput(std::vector<uint8_t>& out) {
@@ -380,7 +474,8 @@ void ZipDeflater::EndJoin(uint32_t crc, uint64_t size) {
             t.entry.size += size;
             // The joined bytes are not in the compressor's window: nothing
             // after them may refer back past them.
-            deflateReset(&t.z);
+            if (t.chunkLevel == 0)
+                deflateReset(&t.z);
             return true;
         },
         ignored);
@@ -976,10 +1071,11 @@ bool ZipArchive::AddStreamed(const CString& entryName, int level,
     s.entry.bytes.resize(size_t{1} << 18);
     s.z.next_out = s.entry.bytes.data();
     s.z.avail_out = static_cast<uInt>(s.entry.bytes.size());
-    // Deflated on a thread of its own while `write` makes the next chunk:
-    // the bytes are the same as deflated here, in about half the time
-    // where the part's text costs about what deflating it does.
+    // Deflated by libdeflate a megabyte at a time, on a thread of its own
+    // while `write` makes the next chunk: at the same level the body of a
+    // long document deflates in about half zlib's time, a little smaller.
     s.worker = std::make_unique<SerialWorker>(2);
+    s.chunkLevel = level;
     s.staged.reserve(ZipDeflater::Stream::kChunk);
     // A failure of the caller's own fails the archive too: the entry is
     // half written. The worker is done with the archive before it hears.

@@ -106,9 +106,9 @@ public:
     bool AddBytes(const CString& entryName, std::vector<uint8_t> bytes, ZipStorage storage, CString& error);
     // An entry with the finished deflater's bytes, taken as they are.
     bool AddDeflated(const CString& entryName, ZipDeflater deflater, CString& error);
-    // An entry deflated at zlib's `level` from what `write` hands the
-    // deflater (which it must not finish), written out as it is made. A
-    // failure, `write`'s own too, abandons the archive.
+    // An entry deflated at `level` (1 fastest to 9 smallest) from what
+    // `write` hands the deflater (which it must not finish), written out as
+    // it is made. A failure, `write`'s own too, abandons the archive.
     bool AddStreamed(const CString& entryName, int level,
                      const std::function<bool(ZipDeflater&, CString&)>& write, CString& error);
     // Reads the files still waiting, writes the directory and puts the

@@ -231,7 +231,8 @@ TEST(ZipArchive, WholeEntriesReadBackAsAdded) {
 
 // Entries of every kind in one archive, each written as it is added: a
 // streamed entry of several megabytes made in pieces with deflated bytes
-// joined into its middle, bytes stored and deflated, and files stored and
+// joined into its middle (deflated a chunk at a time, and no larger than
+// zlib makes it at the same level), bytes stored and deflated, and files stored and
 // deflated, one of them written only after it was added. python3's zipfile
 // checks every CRC and byte, unzip tests the archive.
 TEST(ZipArchive, StreamedEntriesReadBackWithTheOthers) {
@@ -295,7 +296,11 @@ TEST(ZipArchive, StreamedEntriesReadBackWithTheOthers) {
         "assert z.read('files/stored.txt') == open(d + '/stored.txt', 'rb').read()\n"
         "assert z.getinfo('files/stored.txt').compress_type == zipfile.ZIP_STORED\n"
         "assert z.read('stream.xml') == open(d + '/stream.txt', 'rb').read()\n"
-        "assert z.getinfo('stream.xml').compress_size * 5 < z.getinfo('stream.xml').file_size\n"
+        "import zlib\n"
+        "c = zlib.compressobj(4, zlib.DEFLATED, -15)\n"
+        "zlib4 = len(c.compress(z.read('stream.xml')) + c.flush())\n"
+        "assert z.getinfo('stream.xml').compress_size <= zlib4, (z.getinfo('stream.xml').compress_size, "
+        "zlib4)\n"
         "assert z.read('empty.xml') == b''\n"
         "assert z.read('late.txt') == b'written after it was added'\n"
         "print('ok')\n";
