@@ -117,14 +117,16 @@ bool ExportOds::Run(CString& error) {
             error = WriteFailure("ODS", target.path, reason);
         } else {
             Pages pages(writer, planner, writer.CreateDCSameSheet(&planner.GetGrid()));
-            std::vector<uint8_t> package;
+            int writeError = 0;
+            const auto write = [&file, &writeError](const uint8_t* data, size_t size) {
+                return writeError = file.TryWrite(data, size);
+            };
             if (RunPages(pages, error) && writer.GetDocument().FinishRows(error)) {
-                if (!writer.TrySave(package, reason)) {
-                    error = WriteFailure("ODS", target.path, reason);
+                if (!writer.TrySave(OdfPackage::Output(write), reason)) {
+                    error = writeError ? WriteFailure("ODS", target.path, writeError)
+                                       : WriteFailure("ODS", target.path, reason);
                 } else {
-                    int err = file.TryWrite(package.data(), package.size());
-                    if (!err)
-                        err = file.TryCommit();
+                    const int err = file.TryCommit();
                     if (err)
                         error = WriteFailure("ODS", target.path, err);
                     written = err == 0;

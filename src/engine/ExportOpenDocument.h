@@ -7,7 +7,7 @@
 //
 // `Writer` has the types Setup and Device, a constructor (CDC* measuring,
 // const Setup&), TryOpen(CString&), CreateDC() returning a
-// std::unique_ptr<Device>, NewPage(), and TrySave(bytes, CString&); Device
+// std::unique_ptr<Device>, NewPage(), and TrySave(OdfPackage::Output, CString&); Device
 // has FlushPage().
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "engine/ExportExe.h"
 #include "engine/IEngineContext.h"
 #include "export/ODF/OdfContent.h"
+#include "export/ODF/OdfPackage.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 #include "repository/CPageInfo.h"
@@ -87,14 +88,18 @@ bool ExportOpenDocument<Writer>::RunWriter(const ExportFormat& format, const cha
             Pages pages(writer, *device);
             const bool drawn = RunPages(pages, error);
             device.reset();
-            std::vector<uint8_t> package;
+            // The package goes into the target's work file in pieces as it
+            // is read back from the writer's own work folder.
+            int writeError = 0;
+            const auto write = [&file, &writeError](const uint8_t* data, size_t size) {
+                return writeError = file.TryWrite(data, size);
+            };
             if (drawn) {
-                if (!writer.TrySave(package, reason)) {
-                    error = WriteFailure(kind, target.path, reason);
+                if (!writer.TrySave(OdfPackage::Output(write), reason)) {
+                    error = writeError ? WriteFailure(kind, target.path, writeError)
+                                       : WriteFailure(kind, target.path, reason);
                 } else {
-                    int err = file.TryWrite(package.data(), package.size());
-                    if (!err)
-                        err = file.TryCommit();
+                    const int err = file.TryCommit();
                     if (err)
                         error = WriteFailure(kind, target.path, err);
                     written = err == 0;

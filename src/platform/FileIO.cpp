@@ -304,4 +304,32 @@ void WriteFileAtomically(const CString& path, const uint8_t* data, size_t count)
         ThrowFileException(err, path);
 }
 
+int TryStreamFile(const CString& path, const std::function<int(const uint8_t*, size_t)>& write,
+                  bool& readFailed) {
+    readFailed = true;
+    std::string native;
+    if (!TryNativePath(path, native))
+        return EINVAL;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    std::vector<uint8_t> chunk(size_t{1} << 16);
+    int err = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            err = got < 0 ? errno : 0;
+            break;
+        }
+        if ((err = write(chunk.data(), static_cast<size_t>(got))) != 0) {
+            readFailed = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return err;
+}
+
 } // namespace platform

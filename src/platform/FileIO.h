@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,5 +84,11 @@ std::vector<uint8_t> ReadFileRange(const CString& path, uint64_t offset, size_t 
 // never written through; an existing file keeps its permission bits, a new
 // one gets 0666 less the umask, as a plainly created file would.
 void WriteFileAtomically(const CString& path, const uint8_t* data, size_t count);
+
+// Hands the file's bytes to `write` in pieces of 64 KB, in order: 0, or
+// the errno of opening or reading the file (`readFailed` set), or the one
+// `write` answered, which stops it.
+int TryStreamFile(const CString& path, const std::function<int(const uint8_t*, size_t)>& write,
+                  bool& readFailed);
 
 } // namespace platform

@@ -1,28 +1,30 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/SerialWorker.h"
+
+#include <fcntl.h>
 #include <libdeflate.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <random>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 
 namespace {
-
-CString ZipErrorText(zip_error_t* error) {
-    return CString::FromUtf8(zip_error_strerror(error));
-}
-
-CString ArchiveErrorText(zip_t* archive) {
-    return CString::FromUtf8(zip_strerror(archive));
-}
 
 std::string EntryNameOf(const CString& name) {
     CString slashed = name;
@@ -30,52 +32,16 @@ std::string EntryNameOf(const CString& name) {
     return slashed.ToUtf8();
 }
 
-// Deflated bytes handed to libzip with their size and CRC, so it stores
-// them as they are instead of compressing them again.
+CString ErrnoText(int err) {
+    return CString::FromUtf8(std::strerror(err));
+}
+
+// A deflated entry's bytes with the size and CRC of the data they hold.
 struct DeflatedEntry {
     std::vector<uint8_t> bytes;
-    zip_uint64_t size = 0;
+    uint64_t size = 0;
     uLong crc = 0;
-    size_t read = 0;
-    zip_error_t error{};
 };
-
-zip_int64_t ReadDeflatedEntry(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto* entry = static_cast<DeflatedEntry*>(state);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        entry->read = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        const size_t n = std::min(static_cast<size_t>(length), entry->bytes.size() - entry->read);
-        if (n > 0)
-            std::memcpy(data, entry->bytes.data() + entry->read, n);
-        entry->read += n;
-        return static_cast<zip_int64_t>(n);
-    }
-    case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-        st->size = entry->size;
-        st->comp_size = entry->bytes.size();
-        st->comp_method = ZIP_CM_DEFLATE;
-        st->crc = static_cast<zip_uint32_t>(entry->crc);
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&entry->error, data, length);
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        zip_error_set(&entry->error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
-}
 
 // An entry held whole is deflated in one call by libdeflate: at its level 9
 // the packages' XML comes out about 15 % smaller than zlib's level 6 made it,
@@ -84,6 +50,8 @@ zip_int64_t ReadDeflatedEntry(void* state, void* data, zip_uint64_t length, zip_
 // it is never held whole.
 constexpr int kWholeLevel = 9;
 constexpr off_t kWholeFileLimit = off_t{64} << 20;
+// zlib's usual level for a large file deflated as it is read.
+constexpr int kLargeFileLevel = 6;
 
 // Replaces `entry`'s bytes with the raw deflate stream of `data`; false when
 // the compressor could not be made.
@@ -101,64 +69,88 @@ bool DeflateWhole(libdeflate_compressor*& compressor, const uint8_t* data, size_
     if (written == 0)
         return false;
     entry.bytes.resize(written);
-    entry.bytes.shrink_to_fit();
     entry.size = size;
     entry.crc = libdeflate_crc32(0, in, size);
     return true;
 }
 
-// A file deflated whole when the archive reads it, and let go when the
-// archive has copied it: one such file is held at a time.
-struct WholeFileEntry {
-    std::string path;
-    libdeflate_compressor** compressor = nullptr;
+// A file read and deflated whole, on whichever thread: `err` is the errno
+// of reading it; `deflated` is false when the compressor could not be made.
+struct WholeFile {
     DeflatedEntry entry;
-    bool loaded = false;
-
-    bool Load() {
-        if (loaded)
-            return true;
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) {
-            zip_error_set(&entry.error, ZIP_ER_OPEN, errno);
-            return false;
-        }
-        std::vector<uint8_t> data;
-        uint8_t chunk[1 << 16];
-        size_t got = 0;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            data.insert(data.end(), chunk, chunk + got);
-        const bool failed = std::ferror(file) != 0;
-        std::fclose(file);
-        if (failed) {
-            zip_error_set(&entry.error, ZIP_ER_READ, EIO);
-            return false;
-        }
-        if (!DeflateWhole(*compressor, data.data(), data.size(), entry)) {
-            zip_error_set(&entry.error, ZIP_ER_MEMORY, 0);
-            return false;
-        }
-        loaded = true;
-        return true;
-    }
+    int err = 0;
+    bool deflated = false;
 };
 
-zip_int64_t ReadWholeFileEntry(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto* file = static_cast<WholeFileEntry*>(state);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-    case ZIP_SOURCE_STAT:
-        if (!file->Load())
-            return -1;
-        break;
-    case ZIP_SOURCE_CLOSE:
-        file->entry.bytes = std::vector<uint8_t>();
-        file->loaded = false;
-        return 0;
-    default:
-        break;
+WholeFile DeflateFile(const std::string& path, libdeflate_compressor*& compressor) {
+    WholeFile out;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        out.err = errno;
+        return out;
     }
-    return ReadDeflatedEntry(&file->entry, data, length, command);
+    struct stat st {};
+    const bool known = fstat(fileno(in), &st) == 0;
+    if (!known || st.st_size > kWholeFileLimit) {
+        out.err = known ? EFBIG : errno;
+        std::fclose(in);
+        return out;
+    }
+    std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+    const size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), in);
+    const bool failed = std::ferror(in) != 0 || got != data.size();
+    std::fclose(in);
+    if (failed) {
+        out.err = EIO;
+        return out;
+    }
+    out.deflated = DeflateWhole(compressor, data.data(), data.size(), out.entry);
+    return out;
+}
+
+// In a whole raw deflate stream, the bit where its last block starts and
+// the bit after that block's end code; false for data that is not one.
+// zlib's inflater stops at every block boundary for this, before it skips
+// to the byte boundary after the last block.
+bool FindLastBlock(const uint8_t* data, size_t size, uint64_t& lastStart, uint64_t& end) {
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
+        return false;
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    uint8_t scratch[1 << 15];
+    uint64_t start = 0;
+    bool found = false;
+    for (;;) {
+        z.next_out = scratch;
+        z.avail_out = sizeof scratch;
+        const int result = inflate(&z, Z_BLOCK);
+        if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_out == 0))
+            break;
+        if ((z.data_type & 128) != 0) {
+            const uint64_t at = (size - z.avail_in) * uint64_t{8} - static_cast<uint64_t>(z.data_type & 7);
+            if ((z.data_type & 64) != 0) {
+                lastStart = start;
+                end = at;
+                found = true;
+                break;
+            }
+            start = at;
+        } else if (z.avail_in == 0 && z.avail_out > 0) {
+            break;
+        }
+    }
+    inflateEnd(&z);
+    return found;
+}
+
+// How many threads deflate the files waiting: one a core this process may
+// run on, up to eight.
+size_t FileDeflaterCount() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    return static_cast<size_t>(std::clamp(count, 1, 8));
 }
 
 } // namespace
@@ -168,18 +160,142 @@ struct ZipDeflater::Stream {
     bool open = false;
     bool finished = false;
     DeflatedEntry entry;
+    // Where the deflated bytes go as they are made, when the deflater writes
+    // straight into an archive; without it they gather in `entry.bytes`.
+    std::function<bool(const uint8_t*, size_t, CString&)> sink;
+    uint64_t sunk = 0;
+    // A deflater writing into an archive may deflate on a thread of its
+    // own while the caller makes the next piece of the entry: the caller's
+    // data gathers in `staged` and goes over a chunk at a time, and every
+    // other step follows it in order. The count of the data handed over is
+    // the caller's; the rest belongs to the worker until it is waited for.
+    std::unique_ptr<SerialWorker> worker;
+    // With a worker the data goes to libdeflate a chunk at a time (faster
+    // than zlib and no larger at the same level); each chunk's stream is
+    // made to go on into the next one's.
+    int chunkLevel = 0;
+    libdeflate_compressor* chunker = nullptr;
+    std::vector<uint8_t> chunkOut;
+    std::vector<uint8_t> staged;
+    uint64_t given = 0;
+    std::atomic<bool> failed{false};
+    CString failure;
 
-    Stream() {
-        zip_error_init(&entry.error);
-        entry.crc = crc32(0, nullptr, 0);
-    }
+    Stream() { entry.crc = crc32(0, nullptr, 0); }
     ~Stream() {
+        // The worker's task may still use the stream.
+        worker.reset();
+        libdeflate_free_compressor(chunker);
         if (open)
             deflateEnd(&z);
-        zip_error_fini(&entry.error);
     }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
+
+    static constexpr size_t kChunk = size_t{1} << 20;
+
+    // Runs `step` now, or after what was handed to the worker before it.
+    bool Apply(std::function<bool(Stream&, CString&)> step, CString& error) {
+        if (!worker)
+            return step(*this, error);
+        if (!PostStaged(error))
+            return false;
+        worker->Post([this, step = std::move(step)] {
+            CString why;
+            if (!failed.load() && !step(*this, why)) {
+                failure = why;
+                failed.store(true);
+            }
+        });
+        return !failed.load() || WorkerFailure(error);
+    }
+
+    // Waits for the worker; false with its reason when a step failed.
+    bool Settle(CString& error) {
+        if (worker && (!PostStaged(error) || !worker->Settle()))
+            return false;
+        return !failed.load() || WorkerFailure(error);
+    }
+
+    bool WorkerFailure(CString& error) {
+        worker->Settle();
+        error = failure;
+        return false;
+    }
+
+    bool PostStaged(CString& error) {
+        if (staged.empty())
+            return true;
+        std::vector<uint8_t> chunk;
+        chunk.swap(staged);
+        staged.reserve(kChunk);
+        return Apply(
+            [chunk = std::move(chunk)](Stream& s, CString& why) {
+                return s.chunkLevel > 0 ? s.DeflateChunk(chunk.data(), chunk.size(), why)
+                                        : s.Deflate(chunk.data(), chunk.size(), why);
+            },
+            error);
+    }
+
+    // libdeflate makes each chunk a whole stream: its last block is made
+    // not the last and followed by an empty stored block (as zlib's sync
+    // flush ends), so the next chunk's blocks follow on a byte boundary and
+    // readers see one stream. What came before is not referred back to.
+    bool DeflateChunk(const uint8_t* bytes, size_t size, CString& error) {
+        if (!chunker)
+            chunker = libdeflate_alloc_compressor(chunkLevel);
+        chunkOut.resize(chunker ? libdeflate_deflate_compress_bound(chunker, size) + 6 : 0);
+        size_t n =
+            chunker ? libdeflate_deflate_compress(chunker, bytes, size, chunkOut.data(), chunkOut.size() - 6)
+                    : 0;
+        uint64_t last = 0;
+        uint64_t end = 0;
+        if (n == 0 || !FindLastBlock(chunkOut.data(), n, last, end)) {
+            error = CString("The entry could not be compressed.");
+            return false;
+        }
+        chunkOut[last >> 3] = static_cast<uint8_t>(chunkOut[last >> 3] & ~(1u << (last & 7)));
+        // The stored block's three header bits (all 0) go into the padding
+        // after the end code when there is room, else into a byte of their own.
+        if ((end & 7) != 0)
+            chunkOut[end >> 3] = static_cast<uint8_t>(chunkOut[end >> 3] & ((1u << (end & 7)) - 1));
+        if (n * 8 - end < 3)
+            chunkOut[n++] = 0;
+        static constexpr uint8_t kEmptyStored[] = {0x00, 0x00, 0xFF, 0xFF};
+        std::memcpy(chunkOut.data() + n, kEmptyStored, sizeof kEmptyStored);
+        n += sizeof kEmptyStored;
+        entry.crc = libdeflate_crc32(static_cast<uint32_t>(entry.crc), bytes, size);
+        entry.size += size;
+        if (!Drain(error) || !sink(chunkOut.data(), n, error))
+            return false;
+        sunk += n;
+        return true;
+    }
+
+    // The empty last block that ends a stream of chunks.
+    bool EndChunks(CString& error) {
+        static constexpr uint8_t kEmptyLast[] = {0x03, 0x00};
+        if (!Drain(error) || !sink(kEmptyLast, sizeof kEmptyLast, error))
+            return false;
+        sunk += sizeof kEmptyLast;
+        return true;
+    }
+
+    bool Deflate(const uint8_t* bytes, size_t size, CString& error) {
+        entry.size += size;
+        // zlib counts in 32 bits: a larger piece goes in several steps.
+        while (size > 0) {
+            const auto piece = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+            entry.crc = crc32(entry.crc, bytes, piece);
+            z.next_in = const_cast<Bytef*>(bytes);
+            z.avail_in = piece;
+            if (!Run(Z_NO_FLUSH, error))
+                return false;
+            bytes += piece;
+            size -= piece;
+        }
+        return true;
+    }
 
     // Deflates what zlib still holds with `flush`, taking no more input.
     bool Flush(int flush, CString& error) {
@@ -188,15 +304,33 @@ struct ZipDeflater::Stream {
         return Run(flush, error);
     }
 
-    // Deflates the pending input with `flush`, growing the output as needed.
+    // Hands the bytes made so far to the sink, leaving the whole buffer free.
+    bool Drain(CString& error) {
+        std::vector<uint8_t>& out = entry.bytes;
+        const size_t used = out.size() - z.avail_out;
+        if (used > 0 && !sink(out.data(), used, error))
+            return false;
+        sunk += used;
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        return true;
+    }
+
+    // Deflates the pending input with `flush`, making room as needed: a
+    // deflater with a sink drains its buffer, one without grows it.
     bool Run(int flush, CString& error) {
         for (;;) {
             std::vector<uint8_t>& out = entry.bytes;
-            const size_t used = out.size() - z.avail_out;
             if (z.avail_out == 0) {
-                out.resize(std::max<size_t>(out.size() * 2, 1 << 16));
-                z.next_out = out.data() + used;
-                z.avail_out = static_cast<uInt>(out.size() - used);
+                if (sink && !out.empty()) {
+                    if (!Drain(error))
+                        return false;
+                } else {
+                    const size_t used = out.size();
+                    out.resize(std::max<size_t>(out.size() * 2, 1 << 16));
+                    z.next_out = out.data() + used;
+                    z.avail_out = static_cast<uInt>(out.size() - used);
+                }
             }
             const int result = deflate(&z, flush);
             if (result == Z_STREAM_END)
@@ -212,7 +346,6 @@ struct ZipDeflater::Stream {
         }
     }
 };
-
 ZipDeflater::ZipDeflater(int level) : m_stream(std::make_unique<Stream>()) {
     // Raw deflate: the archive's own headers frame it.
     m_stream->open = deflateInit2(&m_stream->z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
@@ -234,28 +367,26 @@ bool ZipDeflater::Write(const void* data, size_t size, CString& error) {
     if (!IsOpen(error))
         return false;
     Stream& s = *m_stream;
-    const auto* bytes = static_cast<const Bytef*>(data);
-    s.entry.size += size;
-    // zlib counts in 32 bits: a larger piece goes in several steps.
-    while (size > 0) {
-        const auto piece = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
-        s.entry.crc = crc32(s.entry.crc, bytes, piece);
-        s.z.next_in = const_cast<Bytef*>(bytes);
-        s.z.avail_in = piece;
-        if (!s.Run(Z_NO_FLUSH, error))
-            return false;
-        bytes += piece;
-        size -= piece;
-    }
-    return true;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (!s.worker)
+        return s.Deflate(bytes, size, error);
+    s.given += size;
+    s.staged.insert(s.staged.end(), bytes, bytes + size);
+    return s.staged.size() < Stream::kChunk || s.PostStaged(error);
 }
 
 bool ZipDeflater::Finish(CString& error) {
     if (!IsOpen(error))
         return false;
     Stream& s = *m_stream;
-    if (!s.Flush(Z_FINISH, error))
+    const auto finish = [](Stream& t, CString& why) {
+        if (t.chunkLevel > 0)
+            return t.EndChunks(why);
+        return t.Flush(Z_FINISH, why) && (!t.sink || t.Drain(why));
+    };
+    if (!s.Apply(finish, error) || !s.Settle(error))
         return false;
+    s.worker.reset();
     s.entry.bytes.resize(s.entry.bytes.size() - s.z.avail_out);
     s.entry.bytes.shrink_to_fit();
     s.z.avail_out = 0;
@@ -266,11 +397,15 @@ bool ZipDeflater::Finish(CString& error) {
 }
 
 bool ZipDeflater::SyncFlush(CString& error) {
-    return IsOpen(error) && m_stream->Flush(Z_SYNC_FLUSH, error);
+    // Chunks end on a byte boundary already.
+    return IsOpen(error) &&
+           m_stream->Apply(
+               [](Stream& s, CString& why) { return s.chunkLevel > 0 || s.Flush(Z_SYNC_FLUSH, why); }, error);
 }
 
 void ZipDeflater::TakeOutput(std::vector<uint8_t>& out) {
-    if (!m_stream || m_stream->finished)
+    // A deflater writing into an archive hands its bytes there instead.
+    if (!m_stream || m_stream->finished || m_stream->sink)
         return;
     std::vector<uint8_t>& bytes = m_stream->entry.bytes;
     const size_t used = bytes.size() - m_stream->z.avail_out;
@@ -280,11 +415,17 @@ void ZipDeflater::TakeOutput(std::vector<uint8_t>& out) {
 }
 
 uint32_t ZipDeflater::GetCrc() const {
-    return m_stream ? static_cast<uint32_t>(m_stream->entry.crc) : 0;
+    if (!m_stream)
+        return 0;
+    CString ignored;
+    m_stream->Settle(ignored);
+    return static_cast<uint32_t>(m_stream->entry.crc);
 }
 
 uint64_t ZipDeflater::GetSize() const {
-    return m_stream ? m_stream->entry.size : 0;
+    if (!m_stream)
+        return 0;
+    return m_stream->worker ? m_stream->given : m_stream->entry.size;
 }
 
 bool ZipDeflater::BeginJoin(CString& error) {
@@ -297,6 +438,17 @@ bool ZipDeflater::JoinBytes(const void* data, size_t size, CString& error) {
     if (size == 0)
         return true;
     Stream& s = *m_stream;
+    if (s.sink) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        return s.Apply(
+            [piece = std::vector<uint8_t>(bytes, bytes + size)](Stream& t, CString& why) {
+                if (!t.Drain(why) || !t.sink(piece.data(), piece.size(), why))
+                    return false;
+                t.sunk += piece.size();
+                return true;
+            },
+            error);
+    }
     std::vector<uint8_t>& out = s.entry.bytes;
     const size_t used = out.size() - s.z.avail_out;
     if (s.z.avail_out < size) {
@@ -313,11 +465,20 @@ void ZipDeflater::EndJoin(uint32_t crc, uint64_t size) {
     if (!m_stream || !m_stream->open || m_stream->finished)
         return;
     Stream& s = *m_stream;
-    s.entry.crc = crc32_combine(s.entry.crc, crc, static_cast<z_off_t>(size));
-    s.entry.size += size;
-    // The joined bytes are not in the compressor's window: nothing after
-    // them may refer back past them.
-    deflateReset(&s.z);
+    if (s.worker)
+        s.given += size;
+    CString ignored;
+    s.Apply(
+        [crc, size](Stream& t, CString&) {
+            t.entry.crc = crc32_combine(t.entry.crc, crc, static_cast<z_off_t>(size));
+            t.entry.size += size;
+            // The joined bytes are not in the compressor's window: nothing
+            // after them may refer back past them.
+            if (t.chunkLevel == 0)
+                deflateReset(&t.z);
+            return true;
+        },
+        ignored);
 }
 
 struct ZipInflater::Stream {
@@ -362,37 +523,436 @@ bool ZipInflater::Inflate(const void* data, size_t size, std::string& out, CStri
     return true;
 }
 
+namespace {
+
+void Put16(std::string& out, uint32_t value) {
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void Put32(std::string& out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+void Put64(std::string& out, uint64_t value) {
+    Put32(out, static_cast<uint32_t>(value));
+    Put32(out, static_cast<uint32_t>(value >> 32));
+}
+
+constexpr uint32_t kMax32 = 0xFFFFFFFFu;
+constexpr uint16_t kUtf8Name = 0x0800;
+constexpr uint16_t kMethodStored = 0;
+constexpr uint16_t kMethodDeflated = 8;
+// Where a local header keeps the CRC and the two sizes.
+constexpr uint64_t kLocalCrcOffset = 14;
+
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The name of a work file beside `path`, new for every archive.
+std::string WorkPathBeside(const std::string& path) {
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return folder + ".zeltmp-" + std::to_string(getpid()) + "-" + std::to_string(random());
+}
+
+int WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+} // namespace
+
 struct ZipArchive::Handle {
-    zip_t* archive = nullptr;
-    std::vector<std::unique_ptr<std::vector<uint8_t>>> buffers;
-    // Deflaters whose bytes the archive reads when it is closed.
-    std::vector<std::unique_ptr<ZipDeflater::Stream>> deflated;
-    // Entries deflated whole, and files deflated whole when they are read.
-    std::vector<std::unique_ptr<DeflatedEntry>> whole;
-    std::vector<std::unique_ptr<WholeFileEntry>> wholeFiles;
+    // What the central directory says of one entry.
+    struct Entry {
+        std::string name;
+        uint16_t method = kMethodStored;
+        uint32_t crc = 0;
+        uint64_t packed = 0;
+        uint64_t size = 0;
+        uint64_t offset = 0;
+    };
+    // A file entry read when the next entry comes or at Close: a file
+    // written after it was added still goes in whole.
+    struct PendingFile {
+        CString entryName;
+        std::string path;
+        ZipStorage storage = ZipStorage::Deflated;
+    };
+
+    int fd = -1;
+    std::string path;
+    std::string workPath;
+    std::vector<Entry> entries;
+    std::vector<PendingFile> pending;
+    // Written bytes not yet handed to the file, and the offset where the
+    // next byte goes.
+    std::vector<uint8_t> buffer;
+    uint64_t offset = 0;
+    uint16_t dosTime = 0;
+    uint16_t dosDate = 0;
+    CString failure;
     libdeflate_compressor* compressor = nullptr;
 
     Handle() = default;
     ~Handle() {
-        for (auto& entry : whole)
-            zip_error_fini(&entry->error);
-        for (auto& file : wholeFiles)
-            zip_error_fini(&file->entry.error);
+        Discard();
         libdeflate_free_compressor(compressor);
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
+
+    // Drops the work file: nothing is left beside the path.
+    void Discard() {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (!workPath.empty()) {
+            ::unlink(workPath.c_str());
+            workPath.clear();
+        }
+    }
+
+    bool Fail(const CString& why, CString& error) {
+        if (failure.IsEmpty())
+            failure = why;
+        error = failure;
+        return false;
+    }
+
+    bool WriteFailed(int err, CString& error) {
+        return Fail(CString("The archive ") + CString::FromUtf8(path) + CString(" could not be written: ") +
+                        ErrnoText(err),
+                    error);
+    }
+
+    bool FlushBuffer(CString& error) {
+        if (buffer.empty())
+            return true;
+        const int err = WriteAll(fd, buffer.data(), buffer.size());
+        buffer.clear();
+        return err == 0 || WriteFailed(err, error);
+    }
+
+    bool Write(const void* data, size_t size, CString& error) {
+        if (!failure.IsEmpty())
+            return Fail(failure, error);
+        constexpr size_t kBufferSize = size_t{1} << 18;
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        offset += size;
+        if (buffer.size() + size <= kBufferSize) {
+            buffer.insert(buffer.end(), bytes, bytes + size);
+            return true;
+        }
+        if (!FlushBuffer(error))
+            return false;
+        if (size < kBufferSize) {
+            buffer.insert(buffer.end(), bytes, bytes + size);
+            return true;
+        }
+        const int err = WriteAll(fd, bytes, size);
+        return err == 0 || WriteFailed(err, error);
+    }
+
+    bool Write(const std::string& text, CString& error) { return Write(text.data(), text.size(), error); }
+
+    // Starts an entry; its CRC and sizes are written now when known, else
+    // patched in by Finish.
+    bool Begin(const std::string& name, uint16_t method, const DeflatedEntry* known, CString& error) {
+        Entry entry;
+        entry.name = name;
+        entry.method = method;
+        entry.offset = offset;
+        if (known) {
+            entry.crc = static_cast<uint32_t>(known->crc);
+            entry.packed = known->bytes.size();
+            entry.size = known->size;
+        }
+        std::string header;
+        Put32(header, 0x04034b50);
+        Put16(header, 20);
+        Put16(header, IsAscii(name) ? 0 : kUtf8Name);
+        Put16(header, method);
+        Put16(header, dosTime);
+        Put16(header, dosDate);
+        Put32(header, entry.crc);
+        Put32(header, static_cast<uint32_t>(std::min<uint64_t>(entry.packed, kMax32)));
+        Put32(header, static_cast<uint32_t>(std::min<uint64_t>(entry.size, kMax32)));
+        Put16(header, static_cast<uint32_t>(name.size()));
+        Put16(header, 0);
+        header += name;
+        entries.push_back(std::move(entry));
+        return Write(header, error);
+    }
+
+    // Ends the last entry begun, of `size` bytes with CRC `crc`, with its
+    // data written since Begin.
+    bool Finish(uint32_t crc, uint64_t size, CString& error) {
+        Entry& entry = entries.back();
+        const uint64_t dataStart = entry.offset + 30 + entry.name.size();
+        const uint64_t packed = offset - dataStart;
+        if (entry.crc == crc && entry.size == size && entry.packed == packed)
+            return true;
+        entry.crc = crc;
+        entry.size = size;
+        entry.packed = packed;
+        std::string fields;
+        Put32(fields, crc);
+        Put32(fields, static_cast<uint32_t>(std::min<uint64_t>(packed, kMax32)));
+        Put32(fields, static_cast<uint32_t>(std::min<uint64_t>(size, kMax32)));
+        const uint64_t at = entry.offset + kLocalCrcOffset;
+        // The header is still in the buffer unless the data pushed it out.
+        if (at >= offset - buffer.size()) {
+            std::memcpy(buffer.data() + (at - (offset - buffer.size())), fields.data(), fields.size());
+            return true;
+        }
+        if (!FlushBuffer(error))
+            return false;
+        const ssize_t n = ::pwrite(fd, fields.data(), fields.size(), static_cast<off_t>(at));
+        if (n != static_cast<ssize_t>(fields.size()))
+            return WriteFailed(n < 0 ? errno : EIO, error);
+        return true;
+    }
+
+    bool AddWhole(const std::string& name, const DeflatedEntry& data, uint16_t method, CString& error) {
+        return Begin(name, method, &data, error) && Write(data.bytes.data(), data.bytes.size(), error);
+    }
+
+    // Adds the file's entry, deflated whole already when `prepared`.
+    bool AddFileNow(const PendingFile& file, WholeFile* prepared, CString& error);
+    bool AddPending(CString& error);
+
+    bool WriteCentralDirectory(CString& error);
 };
+
+bool ZipArchive::Handle::AddPending(CString& error) {
+    std::vector<PendingFile> files = std::move(pending);
+    pending.clear();
+    // Which files are deflated whole: those may be deflated side by side,
+    // and are written in order as they are done.
+    std::vector<bool> whole(files.size());
+    size_t wholeCount = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        struct stat st {};
+        whole[i] = files[i].storage == ZipStorage::Deflated && stat(files[i].path.c_str(), &st) == 0 &&
+                   st.st_size <= kWholeFileLimit;
+        wholeCount += whole[i] ? 1 : 0;
+    }
+    const size_t threads = std::min(FileDeflaterCount(), wholeCount);
+    if (threads < 2) {
+        for (const PendingFile& file : files)
+            if (!AddFileNow(file, nullptr, error))
+                return false;
+        return true;
+    }
+    // The threads take the files in order; none runs more than a few files
+    // ahead of the writing, so that only a few deflated files are held.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::unique_ptr<WholeFile>> done;
+        size_t next = 0;
+        size_t written = 0;
+        bool stop = false;
+    } shared;
+    shared.done.resize(files.size());
+    const size_t ahead = threads * 2;
+    auto work = [&] {
+        libdeflate_compressor* own = nullptr;
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        for (;;) {
+            shared.changed.wait(lock, [&] {
+                return shared.stop || shared.next >= files.size() || shared.next < shared.written + ahead;
+            });
+            if (shared.stop || shared.next >= files.size())
+                break;
+            // The others are written as they are read.
+            if (!whole[shared.next]) {
+                ++shared.next;
+                continue;
+            }
+            const size_t i = shared.next++;
+            lock.unlock();
+            auto file = std::make_unique<WholeFile>(DeflateFile(files[i].path, own));
+            lock.lock();
+            shared.done[i] = std::move(file);
+            shared.changed.notify_all();
+        }
+        lock.unlock();
+        libdeflate_free_compressor(own);
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (size_t t = 0; t < threads; ++t)
+            pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads, or none: the files not taken are deflated here.
+    }
+    bool ok = true;
+    for (size_t i = 0; ok && i < files.size(); ++i) {
+        std::unique_ptr<WholeFile> prepared;
+        if (whole[i] && !pool.empty()) {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.changed.wait(lock, [&] { return shared.done[i] != nullptr; });
+            prepared = std::move(shared.done[i]);
+        }
+        ok = AddFileNow(files[i], prepared.get(), error);
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.written = i + 1;
+        shared.changed.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.stop = true;
+        shared.changed.notify_all();
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+    return ok;
+}
+
+bool ZipArchive::Handle::AddFileNow(const PendingFile& file, WholeFile* prepared, CString& error) {
+    const std::string name = EntryNameOf(file.entryName);
+    auto unreadable = [&](int err) {
+        return Fail(CString("The archive ") + CString::FromUtf8(path) + CString(" could not be written: ") +
+                        CString("the file ") + CString::FromUtf8(file.path) +
+                        CString(" could not be read: ") + ErrnoText(err),
+                    error);
+    };
+    struct stat st {};
+    WholeFile here;
+    if (!prepared && file.storage == ZipStorage::Deflated && stat(file.path.c_str(), &st) == 0 &&
+        st.st_size <= kWholeFileLimit) {
+        here = DeflateFile(file.path, compressor);
+        prepared = &here;
+    }
+    if (prepared) {
+        if (prepared->err != 0)
+            return unreadable(prepared->err);
+        if (!prepared->deflated)
+            return Fail(CString("The entry ") + file.entryName + CString(" could not be compressed."), error);
+        return AddWhole(name, prepared->entry, kMethodDeflated, error);
+    }
+    std::FILE* in = std::fopen(file.path.c_str(), "rb");
+    if (!in)
+        return unreadable(errno);
+    std::vector<uint8_t> chunk(size_t{1} << 16);
+    bool ok = true;
+    // Stored as read, or deflated by zlib as read: the file is never held
+    // whole.
+    const bool stored = file.storage == ZipStorage::Stored;
+    ZipDeflater deflater(stored ? 0 : kLargeFileLevel);
+    deflater.m_stream->sink = [this](const uint8_t* data, size_t size, CString& why) {
+        return Write(data, size, why);
+    };
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t size = 0;
+    ok = Begin(name, stored ? kMethodStored : kMethodDeflated, nullptr, error);
+    while (ok) {
+        const size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
+        crc = crc32(crc, chunk.data(), static_cast<uInt>(got));
+        size += got;
+        ok = stored ? Write(chunk.data(), got, error) : deflater.Write(chunk.data(), got, error);
+        if (got < chunk.size())
+            break;
+    }
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (ok && failed)
+        return unreadable(EIO);
+    return ok && (stored || deflater.Finish(error)) && Finish(static_cast<uint32_t>(crc), size, error);
+}
+
+bool ZipArchive::Handle::WriteCentralDirectory(CString& error) {
+    const uint64_t start = offset;
+    for (const Entry& entry : entries) {
+        std::string extra;
+        if (entry.size >= kMax32)
+            Put64(extra, entry.size);
+        if (entry.packed >= kMax32)
+            Put64(extra, entry.packed);
+        if (entry.offset >= kMax32)
+            Put64(extra, entry.offset);
+        std::string record;
+        Put32(record, 0x02014b50);
+        // Made on Unix, so that readers take the permissions below.
+        Put16(record, (3u << 8) | (extra.empty() ? 20u : 45u));
+        Put16(record, extra.empty() ? 20 : 45);
+        Put16(record, IsAscii(entry.name) ? 0 : kUtf8Name);
+        Put16(record, entry.method);
+        Put16(record, dosTime);
+        Put16(record, dosDate);
+        Put32(record, entry.crc);
+        Put32(record, static_cast<uint32_t>(std::min<uint64_t>(entry.packed, kMax32)));
+        Put32(record, static_cast<uint32_t>(std::min<uint64_t>(entry.size, kMax32)));
+        Put16(record, static_cast<uint32_t>(entry.name.size()));
+        Put16(record, extra.empty() ? 0 : static_cast<uint32_t>(extra.size() + 4));
+        Put16(record, 0); // comment
+        Put16(record, 0); // disk
+        Put16(record, 0); // internal attributes
+        Put32(record, 0100644u << 16);
+        Put32(record, static_cast<uint32_t>(std::min<uint64_t>(entry.offset, kMax32)));
+        record += entry.name;
+        if (!extra.empty()) {
+            Put16(record, 0x0001);
+            Put16(record, static_cast<uint32_t>(extra.size()));
+            record += extra;
+        }
+        if (!Write(record, error))
+            return false;
+    }
+    const uint64_t size = offset - start;
+    std::string end;
+    const bool large = entries.size() >= 0xFFFF || start >= kMax32 || size >= kMax32;
+    if (large) {
+        const uint64_t record = offset;
+        Put32(end, 0x06064b50);
+        Put64(end, 44);
+        Put16(end, (3u << 8) | 45u);
+        Put16(end, 45);
+        Put32(end, 0);
+        Put32(end, 0);
+        Put64(end, entries.size());
+        Put64(end, entries.size());
+        Put64(end, size);
+        Put64(end, start);
+        Put32(end, 0x07064b50);
+        Put32(end, 0);
+        Put64(end, record);
+        Put32(end, 1);
+    }
+    const uint32_t count = static_cast<uint32_t>(std::min<size_t>(entries.size(), 0xFFFF));
+    Put32(end, 0x06054b50);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, count);
+    Put16(end, count);
+    Put32(end, static_cast<uint32_t>(std::min<uint64_t>(size, kMax32)));
+    Put32(end, static_cast<uint32_t>(std::min<uint64_t>(start, kMax32)));
+    Put16(end, 0);
+    return Write(end, error) && FlushBuffer(error);
+}
 
 ZipArchive::ZipArchive() = default;
 
-ZipArchive::~ZipArchive() {
-    if (m_handle && m_handle->archive)
-        zip_discard(m_handle->archive);
-}
+ZipArchive::~ZipArchive() = default;
 
 bool ZipArchive::IsOpen() const {
-    return m_handle && m_handle->archive;
+    return m_handle != nullptr;
 }
 
 bool ZipArchive::Create(const CString& path, CString& error) {
@@ -405,59 +965,44 @@ bool ZipArchive::Create(const CString& path, CString& error) {
         error = CString("The archive path \"") + path + CString("\" is not valid.");
         return false;
     }
-    // The archive is written only when it is closed, into a work file beside
-    // it: a folder that is missing or closed to us is reported now.
-    const size_t slash = native.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash + 1);
-    struct stat st {};
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(folder.c_str(), W_OK | X_OK) != 0) {
-        error = CString("The archive ") + path + CString(" could not be created: ") +
-                CString::FromUtf8(std::strerror(errno ? errno : ENOTDIR));
+    // The archive is written into a work file beside it, which takes the
+    // path only when it is closed whole.
+    auto handle = std::make_unique<Handle>();
+    handle->path = native;
+    for (int attempt = 0; attempt < 16 && handle->fd < 0; ++attempt) {
+        handle->workPath = WorkPathBeside(native);
+        handle->fd =
+            ::open(handle->workPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (handle->fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (handle->fd < 0) {
+        const int err = errno;
+        handle->workPath.clear();
+        error = CString("The archive ") + path + CString(" could not be created: ") + ErrnoText(err);
         return false;
     }
-    int code = 0;
-    zip_t* archive = zip_open(native.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) {
-        zip_error_t zipError;
-        zip_error_init_with_code(&zipError, code);
-        error = CString("The archive ") + path + CString(" could not be created: ") + ZipErrorText(&zipError);
-        zip_error_fini(&zipError);
-        return false;
-    }
-    m_handle = std::make_unique<Handle>();
-    m_handle->archive = archive;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int year = std::max(local.tm_year + 1900, 1980);
+    handle->dosTime = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    handle->dosDate = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    m_handle = std::move(handle);
     m_path = path;
     return true;
 }
 
-bool ZipArchive::AddSource(const CString& entryName, void* sourcePointer, ZipStorage storage,
-                           CString& error) {
-    auto* source = static_cast<zip_source_t*>(sourcePointer);
-    zip_t* archive = m_handle->archive;
-    if (!source) {
-        error = CString("The entry ") + entryName + CString(" could not be prepared: ") +
-                ArchiveErrorText(archive);
+bool ZipArchive::Check(const CString& entryName, CString& error) {
+    if (!IsOpen()) {
+        error = CString("No archive is open to add ") + entryName + CString(" to.");
         return false;
     }
-    const std::string name = EntryNameOf(entryName);
-    const zip_int64_t index =
-        zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        error = CString("The entry ") + entryName + CString(" could not be added to ") + m_path +
-                CString(": ") + ArchiveErrorText(archive);
-        zip_source_free(source);
+    if (!m_handle->failure.IsEmpty()) {
+        error = m_handle->failure;
         return false;
     }
-    const zip_int32_t method = storage == ZipStorage::Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-    // zlib's usual level: the largest worksheets compress several times
-    // faster than at the highest level, for a few per cent more bytes.
-    const zip_uint32_t level = storage == ZipStorage::Stored ? 0 : 6;
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, level) != 0) {
-        error = CString("The compression of entry ") + entryName + CString(" could not be set: ") +
-                ArchiveErrorText(archive);
-        return false;
-    }
-    return true;
+    return m_handle->AddPending(error);
 }
 
 bool ZipArchive::AddFile(const CString& entryName, const CString& sourcePath, ZipStorage storage,
@@ -467,71 +1012,35 @@ bool ZipArchive::AddFile(const CString& entryName, const CString& sourcePath, Zi
         return false;
     }
     const std::string native = sourcePath.ToUtf8();
-    // The file's data is read when the archive is closed; one that cannot
-    // be read is reported now.
+    // The file's data is read when the next entry is added or the archive
+    // is closed; one that cannot be read is reported now.
     struct stat st {};
     if (stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(native.c_str(), R_OK) != 0) {
         error = CString("The file ") + sourcePath + CString(" could not be read for the archive: ") +
-                CString::FromUtf8(std::strerror(errno ? errno : EINVAL));
+                ErrnoText(errno ? errno : EINVAL);
         return false;
     }
-    if (storage == ZipStorage::Deflated && st.st_size <= kWholeFileLimit) {
-        auto file = std::make_unique<WholeFileEntry>();
-        file->path = native;
-        file->compressor = &m_handle->compressor;
-        zip_error_init(&file->entry.error);
-        m_handle->wholeFiles.push_back(std::move(file));
-        return AddSource(
-            entryName,
-            zip_source_function(m_handle->archive, ReadWholeFileEntry, m_handle->wholeFiles.back().get()),
-            ZipStorage::Deflated, error);
-    }
-    zip_error_t zipError;
-    zip_error_init(&zipError);
-    zip_source_t* source = zip_source_file_create(native.c_str(), 0, -1, &zipError);
-    if (!source) {
-        error = CString("The file ") + sourcePath + CString(" could not be read for the archive: ") +
-                ZipErrorText(&zipError);
-        zip_error_fini(&zipError);
-        return false;
-    }
-    zip_error_fini(&zipError);
-    return AddSource(entryName, source, storage, error);
+    m_handle->pending.push_back(Handle::PendingFile{entryName, native, storage});
+    return true;
 }
 
 bool ZipArchive::AddBytes(const CString& entryName, std::vector<uint8_t> bytes, ZipStorage storage,
                           CString& error) {
-    if (!IsOpen()) {
-        error = CString("No archive is open to add ") + entryName + CString(" to.");
+    if (!Check(entryName, error))
         return false;
-    }
+    const std::string name = EntryNameOf(entryName);
     if (storage == ZipStorage::Deflated) {
-        auto entry = std::make_unique<DeflatedEntry>();
-        zip_error_init(&entry->error);
-        m_handle->whole.push_back(std::move(entry));
-        if (!DeflateWhole(m_handle->compressor, bytes.data(), bytes.size(), *m_handle->whole.back())) {
-            error = CString("The entry ") + entryName + CString(" could not be compressed.");
-            return false;
-        }
-        return AddSource(
-            entryName,
-            zip_source_function(m_handle->archive, ReadDeflatedEntry, m_handle->whole.back().get()),
-            ZipStorage::Deflated, error);
+        DeflatedEntry entry;
+        if (!DeflateWhole(m_handle->compressor, bytes.data(), bytes.size(), entry))
+            return m_handle->Fail(CString("The entry ") + entryName + CString(" could not be compressed."),
+                                  error);
+        return m_handle->AddWhole(name, entry, kMethodDeflated, error);
     }
-    m_handle->buffers.push_back(std::make_unique<std::vector<uint8_t>>(std::move(bytes)));
-    const std::vector<uint8_t>& kept = *m_handle->buffers.back();
-    zip_error_t zipError;
-    zip_error_init(&zipError);
-    zip_source_t* source =
-        zip_source_buffer_create(kept.empty() ? nullptr : kept.data(), kept.size(), 0, &zipError);
-    if (!source) {
-        error =
-            CString("The entry ") + entryName + CString(" could not be prepared: ") + ZipErrorText(&zipError);
-        zip_error_fini(&zipError);
-        return false;
-    }
-    zip_error_fini(&zipError);
-    return AddSource(entryName, source, storage, error);
+    DeflatedEntry entry;
+    entry.size = bytes.size();
+    entry.crc = libdeflate_crc32(0, bytes.data(), bytes.size());
+    entry.bytes = std::move(bytes);
+    return m_handle->AddWhole(name, entry, kMethodStored, error);
 }
 
 bool ZipArchive::AddDeflated(const CString& entryName, ZipDeflater deflater, CString& error) {
@@ -539,15 +1048,42 @@ bool ZipArchive::AddDeflated(const CString& entryName, ZipDeflater deflater, CSt
         error = CString("No archive is open to add ") + entryName + CString(" to.");
         return false;
     }
-    if (!deflater.m_stream || !deflater.m_stream->finished) {
+    if (!deflater.m_stream || !deflater.m_stream->finished || deflater.m_stream->sink) {
         error = CString("The entry ") + entryName + CString(" was not finished.");
         return false;
     }
-    m_handle->deflated.push_back(std::move(deflater.m_stream));
-    return AddSource(
-        entryName,
-        zip_source_function(m_handle->archive, ReadDeflatedEntry, &m_handle->deflated.back()->entry),
-        ZipStorage::Deflated, error);
+    return Check(entryName, error) &&
+           m_handle->AddWhole(EntryNameOf(entryName), deflater.m_stream->entry, kMethodDeflated, error);
+}
+
+bool ZipArchive::AddStreamed(const CString& entryName, int level,
+                             const std::function<bool(ZipDeflater&, CString&)>& write, CString& error) {
+    if (!Check(entryName, error))
+        return false;
+    Handle& handle = *m_handle;
+    if (!handle.Begin(EntryNameOf(entryName), kMethodDeflated, nullptr, error))
+        return false;
+    ZipDeflater deflater(level);
+    ZipDeflater::Stream& s = *deflater.m_stream;
+    s.sink = [&handle](const uint8_t* data, size_t size, CString& why) {
+        return handle.Write(data, size, why);
+    };
+    s.entry.bytes.resize(size_t{1} << 18);
+    s.z.next_out = s.entry.bytes.data();
+    s.z.avail_out = static_cast<uInt>(s.entry.bytes.size());
+    // Deflated by libdeflate a megabyte at a time, on a thread of its own
+    // while `write` makes the next chunk: at the same level the body of a
+    // long document deflates in about half zlib's time, a little smaller.
+    s.worker = std::make_unique<SerialWorker>(2);
+    s.chunkLevel = level;
+    s.staged.reserve(ZipDeflater::Stream::kChunk);
+    // A failure of the caller's own fails the archive too: the entry is
+    // half written. The worker is done with the archive before it hears.
+    if (!write(deflater, error) || !deflater.Finish(error)) {
+        s.worker.reset();
+        return handle.Fail(error, error);
+    }
+    return handle.Finish(deflater.GetCrc(), deflater.GetSize(), error);
 }
 
 bool ZipArchive::Close(CString& error) {
@@ -555,15 +1091,20 @@ bool ZipArchive::Close(CString& error) {
         error = CString("No archive is open to close.");
         return false;
     }
-    zip_t* archive = m_handle->archive;
-    if (zip_close(archive) != 0) {
-        error =
-            CString("The archive ") + m_path + CString(" could not be written: ") + ArchiveErrorText(archive);
-        zip_discard(archive);
-        m_handle.reset();
+    std::unique_ptr<Handle> handle = std::move(m_handle);
+    if (!handle->failure.IsEmpty()) {
+        error = handle->failure;
         return false;
     }
-    m_handle.reset();
+    if (!handle->AddPending(error) || !handle->WriteCentralDirectory(error))
+        return false;
+    const int fd = handle->fd;
+    handle->fd = -1;
+    if (::close(fd) != 0)
+        return handle->WriteFailed(errno, error);
+    if (::rename(handle->workPath.c_str(), handle->path.c_str()) != 0)
+        return handle->WriteFailed(errno, error);
+    handle->workPath.clear();
     return true;
 }
 

@@ -2,23 +2,28 @@
 // A ZIP archive written to a path. Entries are added from a file or from
 // bytes under a UTF-8 name (backslashes become forward slashes), deflated or
 // stored as they are; the entries keep the order they were added in, so a
-// package whose first entry must be stored ("mimetype") adds it first. The
-// data of file entries is read when the archive is closed.
+// package whose first entry must be stored ("mimetype") adds it first.
+// Every entry goes to the file as it is added, so the archive holds no
+// entry's data once the call returns; only the data of file entries waits,
+// as their paths, until the next entry is added or the archive is closed.
 //
 // Entries added whole (bytes, and files up to tens of MB) are deflated in
 // one call each, faster than zlib for no more bytes; a larger file is
 // deflated by zlib as it is read.
 //
-// An entry can also come deflated already (ZipDeflater): its bytes are
-// compressed as they are made, so a large generated entry is never held
-// whole nor written to a file and read back.
+// A large generated entry is deflated straight into the archive as it is
+// made (AddStreamed), so it is never held whole nor written to a file and
+// read back; an entry can also come deflated already (ZipDeflater).
 //
 // Every step reports failure with a text naming what went wrong; after a
 // failure the archive is abandoned and the file at the path is not left
-// half written. An archive destroyed without Close is discarded.
+// half written: the archive is made in a work file beside the path, which
+// takes its place only when Close has written it whole. An archive
+// destroyed without Close is discarded with its work file.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,13 +106,21 @@ public:
     bool AddBytes(const CString& entryName, std::vector<uint8_t> bytes, ZipStorage storage, CString& error);
     // An entry with the finished deflater's bytes, taken as they are.
     bool AddDeflated(const CString& entryName, ZipDeflater deflater, CString& error);
-    // Writes the archive out; the entries' data is read now.
+    // An entry deflated at `level` (1 fastest to 9 smallest) from what
+    // `write` hands the deflater (which it must not finish), written out as
+    // it is made. A failure, `write`'s own too, abandons the archive.
+    bool AddStreamed(const CString& entryName, int level,
+                     const std::function<bool(ZipDeflater&, CString&)>& write, CString& error);
+    // Reads the files still waiting, writes the directory and puts the
+    // archive at its path.
     bool Close(CString& error);
     bool IsOpen() const;
 
 private:
     struct Handle;
-    bool AddSource(const CString& entryName, void* source, ZipStorage storage, CString& error);
+    // False with the reason when no entry can be added now; writes the
+    // files waiting before the next entry.
+    bool Check(const CString& entryName, CString& error);
     std::unique_ptr<Handle> m_handle;
     CString m_path;
 };

@@ -1,6 +1,9 @@
 #include "export/ODF/OdfPackage.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
@@ -12,8 +15,6 @@
 namespace {
 
 constexpr const char* kManifestNamespace = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
-// A package larger than this is not read back into memory.
-constexpr uint64_t kMaxPackageBytes = uint64_t{4} << 30;
 
 const char* MediaTypeOfEntry(const std::string& entry) {
     if (entry == "mimetype")
@@ -30,6 +31,19 @@ std::vector<uint8_t> BytesOf(const std::string& text, bool byteOrderMark) {
     std::copy(kByteOrderMark, kByteOrderMark + mark, bytes.begin());
     std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(mark));
     return bytes;
+}
+
+// Hands the finished package to `out` in pieces and removes it: the
+// largest spreadsheets make packages of many megabytes, never held whole.
+bool CopyPackage(const CString& path, const OdfPackage::Output& out, CString& error) {
+    bool readFailed = false;
+    const int err = platform::TryStreamFile(path, out, readFailed);
+    std::remove(path.ToUtf8().c_str());
+    if (err != 0)
+        error = CString(readFailed ? "the package could not be read back: "
+                                   : "the package could not be written: ") +
+                CString::FromUtf8(std::strerror(err));
+    return err == 0;
 }
 
 } // namespace
@@ -100,7 +114,13 @@ std::string OdfPackage::BuildManifest(const std::vector<std::string>& before,
     return xml.Str();
 }
 
-bool OdfPackage::TryWrite(std::vector<uint8_t>& bytes, CString& error) const {
+OdfPackage::Output::Output(std::vector<uint8_t>& bytes)
+    : m_write([&bytes](const uint8_t* data, size_t size) {
+          bytes.insert(bytes.end(), data, data + size);
+          return 0;
+      }) {}
+
+bool OdfPackage::TryWrite(const Output& out, CString& error) const {
     if (!m_folder) {
         error = CString("the package has no work folder");
         return false;
@@ -119,11 +139,12 @@ bool OdfPackage::TryWrite(std::vector<uint8_t>& bytes, CString& error) const {
     }
     for (const Part& part : m_parts) {
         if (part.write) {
-            platform::ZipDeflater deflater(kStreamedPartLevel);
-            XmlText xml(&deflater);
-            xml.Raw("\xEF\xBB\xBF");
-            if (!part.write(xml, error) || !xml.Flush(error) || !deflater.Finish(error) ||
-                !zip.AddDeflated(CString::FromUtf8(part.name), std::move(deflater), error))
+            const auto write = [&part](platform::ZipDeflater& deflater, CString& why) {
+                XmlText xml(&deflater);
+                xml.Raw("\xEF\xBB\xBF");
+                return part.write(xml, why) && xml.Flush(why);
+            };
+            if (!zip.AddStreamed(CString::FromUtf8(part.name), kStreamedPartLevel, write, error))
                 return false;
         } else if (!zip.AddBytes(CString::FromUtf8(part.name), BytesOf(part.xml, true),
                                  platform::ZipStorage::Deflated, error)) {
@@ -132,11 +153,5 @@ bool OdfPackage::TryWrite(std::vector<uint8_t>& bytes, CString& error) const {
     }
     if (!zip.Close(error))
         return false;
-    try {
-        bytes = platform::ReadWholeFile(path, kMaxPackageBytes);
-    } catch (const CException& e) {
-        error = CString("the package could not be read back: ") + e.GetErrorMessage();
-        return false;
-    }
-    return true;
+    return CopyPackage(path, out, error);
 }

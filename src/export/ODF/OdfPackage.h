@@ -5,6 +5,7 @@
 // bytes. Every step is checked; the work folder goes with the package
 // object, whatever happened.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,9 +54,23 @@ public:
                               const std::vector<std::string>& after) const;
     const std::vector<std::string>& GetPictureEntries() const { return m_pictures; }
 
+    // Where the finished package goes, in pieces in order: appended to
+    // bytes, or handed to a function that answers 0 or an errno.
+    class Output {
+    public:
+        using Write = std::function<int(const uint8_t* data, size_t size)>;
+        Output(std::vector<uint8_t>& bytes);
+        Output(Write write) : m_write(std::move(write)) {}
+        int operator()(const uint8_t* data, size_t size) const { return m_write(data, size); }
+
+    private:
+        Write m_write;
+    };
+
     // Zips "mimetype" (stored), the pictures, then the parts in the order
-    // they were added (deflated), and hands back the package bytes.
-    bool TryWrite(std::vector<uint8_t>& bytes, CString& error) const;
+    // they were added (deflated), and hands the package to `out`; false with
+    // the reason.
+    bool TryWrite(const Output& out, CString& error) const;
 
     const std::string& GetMediaType() const { return m_mediaType; }
 

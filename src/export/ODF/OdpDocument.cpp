@@ -556,7 +556,7 @@ std::string OdpDocument::BuildSettings() const {
            kOfficeNamespace + "\"/>";
 }
 
-bool OdpDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
+bool OdpDocument::TrySave(const OdfPackage::Output& out, CString& error) {
     if (!m_pictureError.IsEmpty()) {
         error = m_pictureError;
         return false;
@@ -568,5 +568,5 @@ bool OdpDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
     m_package.AddPart("meta.xml", BuildMeta());
     m_package.AddPart("settings.xml", BuildSettings());
     m_package.AddPart("styles.xml", BuildStyles());
-    return m_package.TryWrite(bytes, error);
+    return m_package.TryWrite(out, error);
 }

@@ -82,7 +82,7 @@ public:
     std::string BuildMeta() const;
     std::string BuildSettings() const;
     // The whole package; false with the reason.
-    bool TrySave(std::vector<uint8_t>& bytes, CString& error);
+    bool TrySave(const OdfPackage::Output& out, CString& error);
 
     // The stored setup: margins never below 0.
     const OdpPageSetup& GetPageSetup() const { return m_setup; }

@@ -5,7 +5,7 @@
 //   OdpWriter writer(measuring, setup); writer.TryOpen(error);
 //   auto dc = writer.CreateDC();
 //   for each page: writer.NewPage(); draw the page into *dc; dc->FlushPage();
-//   writer.TrySave(bytes, error);
+//   writer.TrySave(out, error);
 
 #include <memory>
 
@@ -25,7 +25,7 @@ public:
     }
     // A new slide, which takes what the next page draws.
     void NewPage() { m_document.NewSlide(); }
-    bool TrySave(std::vector<uint8_t>& bytes, CString& error) { return m_document.TrySave(bytes, error); }
+    bool TrySave(const OdfPackage::Output& out, CString& error) { return m_document.TrySave(out, error); }
     OdpDocument& GetDocument() { return m_document; }
 
 private:

@@ -918,7 +918,7 @@ std::string OdsDocument::BuildMeta() const {
            "office:version=\"1.1\"></office:document-meta>";
 }
 
-bool OdsDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
+bool OdsDocument::TrySave(const OdfPackage::Output& out, CString& error) {
     if (m_saved) {
         error = CString("the spreadsheet was saved already");
         return false;
@@ -950,5 +950,5 @@ bool OdsDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
                               [this](XmlText& xml, CString& why) { return WriteContent(xml, why); });
     m_package.AddPart("meta.xml", BuildMeta());
     m_package.AddPart("styles.xml", BuildStyles());
-    return m_package.TryWrite(bytes, error);
+    return m_package.TryWrite(out, error);
 }

@@ -213,7 +213,7 @@ public:
     std::string BuildContent();
     // Writes the package; false with the reason (the first picture that
     // could not be saved, a part that could not be made). Runs once.
-    bool TrySave(std::vector<uint8_t>& bytes, CString& error);
+    bool TrySave(const OdfPackage::Output& out, CString& error);
 
 private:
     // What the rows' thread keeps of a sheet.

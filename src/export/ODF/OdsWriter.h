@@ -7,7 +7,7 @@
 //   auto dc = writer.CreateDCSameSheet(&grid);
 //   for each page: writer.SetStartRow(*dc); draw into *dc; writer.EndPage(*dc);
 //     (a new sheet: dc = writer.CreateDC(&grid))
-//   writer.TrySave(bytes, error);
+//   writer.TrySave(out, error);
 
 #include <memory>
 #include <vector>
@@ -30,7 +30,7 @@ public:
     void SetStartRow(OdsPageDevice& device) { device.SetStartRow(m_nextRow); }
     // False when the page's rows could not be written.
     bool EndPage(OdsPageDevice& device);
-    bool TrySave(std::vector<uint8_t>& bytes, CString& error) { return m_document.TrySave(bytes, error); }
+    bool TrySave(const OdfPackage::Output& out, CString& error) { return m_document.TrySave(out, error); }
 
     // What the export must tell its user (pages moved to a new sheet at the
     // row limit, cells left out), one line each.

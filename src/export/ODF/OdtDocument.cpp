@@ -564,7 +564,7 @@ std::string OdtDocument::BuildSettings() const {
            " xmlns:xlink=\"http://www.w3.org/1999/xlink\"/>";
 }
 
-bool OdtDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
+bool OdtDocument::TrySave(const OdfPackage::Output& out, CString& error) {
     if (!m_pictureError.IsEmpty()) {
         error = m_pictureError;
         return false;
@@ -577,5 +577,5 @@ bool OdtDocument::TrySave(std::vector<uint8_t>& bytes, CString& error) {
     m_package.AddPart("meta.xml", BuildMeta());
     m_package.AddPart("settings.xml", BuildSettings());
     m_package.AddPart("styles.xml", BuildStyles());
-    return m_package.TryWrite(bytes, error);
+    return m_package.TryWrite(out, error);
 }

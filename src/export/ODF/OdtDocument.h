@@ -96,7 +96,7 @@ public:
     std::string BuildMeta() const;
     std::string BuildSettings() const;
     // The whole package; false with the reason.
-    bool TrySave(std::vector<uint8_t>& bytes, CString& error);
+    bool TrySave(const OdfPackage::Output& out, CString& error);
 
     // The stored margins: top and bottom 10 points in, never below 0.
     const OdtPageSetup& GetPageSetup() const { return m_setup; }

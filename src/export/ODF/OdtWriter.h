@@ -5,7 +5,7 @@
 //   OdtWriter writer(measuring, setup); writer.TryOpen(error);
 //   auto dc = writer.CreateDC();
 //   for each page: writer.NewPage(); draw the page into *dc; dc->FlushPage();
-//   writer.TrySave(bytes, error);
+//   writer.TrySave(out, error);
 
 #include <memory>
 
@@ -24,7 +24,7 @@ public:
         return std::make_unique<OdtPageDevice>(m_measuring, m_document);
     }
     void NewPage() { m_document.NewPage(); }
-    bool TrySave(std::vector<uint8_t>& bytes, CString& error) { return m_document.TrySave(bytes, error); }
+    bool TrySave(const OdfPackage::Output& out, CString& error) { return m_document.TrySave(out, error); }
     OdtDocument& GetDocument() { return m_document; }
 
 private:

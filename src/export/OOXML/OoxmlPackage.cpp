@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileIO.h"
 #include "platform/ZipArchive.h"
 
 namespace {
@@ -23,9 +24,7 @@ constexpr int kPartLevel = 4;
 bool AddStreamedOoxmlPart(platform::ZipArchive& archive, const CString& name,
                           const std::function<bool(platform::ZipDeflater&, CString&)>& write,
                           CString& error) {
-    platform::ZipDeflater deflater(kPartLevel);
-    return write(deflater, error) && deflater.Finish(error) &&
-           archive.AddDeflated(name, std::move(deflater), error);
+    return archive.AddStreamed(name, kPartLevel, write, error);
 }
 
 bool AddOoxmlPart(platform::ZipArchive& archive, const CString& name, std::string_view text, CString& error) {
@@ -37,35 +36,15 @@ bool AddOoxmlPart(platform::ZipArchive& archive, const CString& name, std::strin
 
 bool CopyPackageInto(const CString& path, platform::AtomicFileWriter& out, const char* noun, CString& error) {
     const CString what = CString::FromUtf8(noun);
-    std::FILE* file = std::fopen(path.ToUtf8().c_str(), "rb");
-    if (!file) {
-        error = CString("The finished ") + what + CString(" could not be read back: ") +
-                CString::FromUtf8(std::strerror(errno));
-        return false;
-    }
-    std::vector<uint8_t> chunk(1 << 16);
-    bool ok = true;
-    for (;;) {
-        const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
-        if (got > 0) {
-            if (const int err = out.TryWrite(chunk.data(), got); err != 0) {
-                error = CString("The ") + what + CString(" could not be written: ") +
-                        CString::FromUtf8(std::strerror(err));
-                ok = false;
-                break;
-            }
-        }
-        if (got < chunk.size()) {
-            if (std::ferror(file)) {
-                error = CString("The finished ") + what + CString(" could not be read back: ") +
-                        CString::FromUtf8(std::strerror(errno));
-                ok = false;
-            }
-            break;
-        }
-    }
-    std::fclose(file);
-    return ok;
+    bool readFailed = false;
+    const int err = platform::TryStreamFile(
+        path, [&out](const uint8_t* data, size_t size) { return out.TryWrite(data, size); }, readFailed);
+    if (err != 0)
+        error = readFailed ? CString("The finished ") + what + CString(" could not be read back: ")
+                           : CString("The ") + what + CString(" could not be written: ");
+    if (err != 0)
+        error += CString::FromUtf8(std::strerror(err));
+    return err == 0;
 }
 
 std::string BuildOoxmlCoreProperties(const OoxmlCoreProperties& properties) {

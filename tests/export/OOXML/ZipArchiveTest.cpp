@@ -229,6 +229,98 @@ TEST(ZipArchive, WholeEntriesReadBackAsAdded) {
     EXPECT_EQ(check.output, "ok\n");
 }
 
+// Entries of every kind in one archive, each written as it is added: a
+// streamed entry of several megabytes made in pieces with deflated bytes
+// joined into its middle (deflated a chunk at a time, and no larger than
+// zlib makes it at the same level), bytes stored and deflated, and files stored and
+// deflated, one of them written only after it was added. python3's zipfile
+// checks every CRC and byte, unzip tests the archive.
+TEST(ZipArchive, StreamedEntriesReadBackWithTheOthers) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PYTHON_MODULE("zipfile");
+    zeltest::ScratchFolder folder;
+    CString error;
+    std::string head;
+    for (int i = 0; head.size() < (5u << 20); ++i)
+        head += "<row r=\"" + std::to_string(i * 7919 % 100003) + "\"/>" + std::string(i % 89, 'q');
+    const std::string middle = "<joined>" + std::string(70000, 'j') + "</joined>";
+    const std::string tail = "<tail/>";
+    platform::ZipDeflater piece(2);
+    std::vector<uint8_t> pieceBytes;
+    ASSERT_TRUE(piece.Write(middle.data(), middle.size(), error) && piece.SyncFlush(error)) << error.ToUtf8();
+    piece.TakeOutput(pieceBytes);
+    zeltest::WriteTextFile(folder.File("stream.txt"), head + middle + tail);
+    zeltest::WriteTextFile(folder.File("stored.txt"), std::string(100000, 's'));
+    zeltest::WriteTextFile(folder.File("late.txt"), "not yet");
+
+    const CString path = CString::FromUtf8(folder.File("mixed.zip"));
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Create(path, error)) << error.ToUtf8();
+    ASSERT_TRUE(archive.AddBytes(CString("mimetype"), {'a', '/', 'b'}, ZipStorage::Stored, error));
+    ASSERT_TRUE(archive.AddFile(CString("files/stored.txt"), CString::FromUtf8(folder.File("stored.txt")),
+                                ZipStorage::Stored, error))
+        << error.ToUtf8();
+    ASSERT_TRUE(archive.AddStreamed(
+        CString("stream.xml"), 4,
+        [&](platform::ZipDeflater& out, CString& why) {
+            // Uneven pieces, so the archive's buffer fills many times.
+            for (size_t at = 0; at < head.size(); at += 40000 + at % 777)
+                if (!out.Write(head.data() + at, std::min<size_t>(head.size() - at, 40000 + at % 777), why))
+                    return false;
+            if (!out.BeginJoin(why) || !out.JoinBytes(pieceBytes.data(), 10, why) ||
+                !out.JoinBytes(pieceBytes.data() + 10, pieceBytes.size() - 10, why))
+                return false;
+            out.EndJoin(piece.GetCrc(), piece.GetSize());
+            return out.Write(tail.data(), tail.size(), why);
+        },
+        error))
+        << error.ToUtf8();
+    ASSERT_TRUE(archive.AddStreamed(
+        CString("empty.xml"), 4, [](platform::ZipDeflater&, CString&) { return true; }, error));
+    ASSERT_TRUE(archive.AddFile(CString("late.txt"), CString::FromUtf8(folder.File("late.txt")),
+                                ZipStorage::Deflated, error));
+    zeltest::WriteTextFile(folder.File("late.txt"), "written after it was added");
+    ASSERT_TRUE(archive.Close(error)) << error.ToUtf8();
+
+    const std::string quoted = zeltest::ShellQuote(path.ToUtf8());
+    EXPECT_EQ(zeltest::RunShell("unzip -tq " + quoted).status, 0);
+    const std::string script =
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "assert z.testzip() is None\n"
+        "d = sys.argv[2]\n"
+        "assert z.namelist() == ['mimetype', 'files/stored.txt', 'stream.xml', 'empty.xml', 'late.txt'], "
+        "z.namelist()\n"
+        "assert z.read('mimetype') == b'a/b'\n"
+        "assert z.getinfo('mimetype').compress_type == zipfile.ZIP_STORED\n"
+        "assert z.read('files/stored.txt') == open(d + '/stored.txt', 'rb').read()\n"
+        "assert z.getinfo('files/stored.txt').compress_type == zipfile.ZIP_STORED\n"
+        "assert z.read('stream.xml') == open(d + '/stream.txt', 'rb').read()\n"
+        "import zlib\n"
+        "c = zlib.compressobj(4, zlib.DEFLATED, -15)\n"
+        "zlib4 = len(c.compress(z.read('stream.xml')) + c.flush())\n"
+        "assert z.getinfo('stream.xml').compress_size <= zlib4, (z.getinfo('stream.xml').compress_size, "
+        "zlib4)\n"
+        "assert z.read('empty.xml') == b''\n"
+        "assert z.read('late.txt') == b'written after it was added'\n"
+        "print('ok')\n";
+    const zeltest::ProcessResult check = zeltest::RunShell(zeltest::PythonProgram() + " - " + quoted + " " +
+                                                               zeltest::ShellQuote(folder.Path()) + " 2>&1",
+                                                           script);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "ok\n");
+}
+
+// Nothing but the files the test made itself: no archive, no work file.
+std::vector<std::string> FolderEntries(const std::string& path) {
+    const zeltest::ProcessResult list = zeltest::RunShell("ls -A " + zeltest::ShellQuote(path));
+    std::vector<std::string> names;
+    size_t at = 0;
+    for (size_t end; (end = list.output.find('\n', at)) != std::string::npos; at = end + 1)
+        names.push_back(list.output.substr(at, end - at));
+    return names;
+}
+
 TEST(ZipArchive, EveryFailingStepSaysWhat) {
     zeltest::ScratchFolder folder;
     CString error;
@@ -254,13 +346,42 @@ TEST(ZipArchive, EveryFailingStepSaysWhat) {
         EXPECT_FALSE(archive.Close(error));
         EXPECT_NE(error.ToUtf8().find("could not be written"), std::string::npos) << error.ToUtf8();
     }
-    // An archive dropped without Close leaves no file behind.
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{});
+    // A streamed entry that fails half made abandons the archive: later
+    // steps give the same reason, and an older file at the path stays.
+    {
+        zeltest::WriteTextFile(folder.File("d.zip"), "an older file");
+        ZipArchive archive;
+        ASSERT_TRUE(archive.Create(CString::FromUtf8(folder.File("d.zip")), error));
+        ASSERT_TRUE(
+            archive.AddBytes(CString("a"), std::vector<uint8_t>(300000, 7), ZipStorage::Stored, error));
+        EXPECT_FALSE(archive.AddStreamed(
+            CString("half.xml"), 4,
+            [](platform::ZipDeflater& out, CString& why) {
+                const std::string text(1 << 20, 'h');
+                if (!out.Write(text.data(), text.size(), why))
+                    return false;
+                why = CString("the rows ran out");
+                return false;
+            },
+            error));
+        EXPECT_EQ(error.ToUtf8(), "the rows ran out");
+        EXPECT_FALSE(archive.AddBytes(CString("b"), {1}, ZipStorage::Deflated, error));
+        EXPECT_EQ(error.ToUtf8(), "the rows ran out");
+        EXPECT_FALSE(archive.Close(error));
+        EXPECT_FALSE(archive.IsOpen());
+    }
+    EXPECT_EQ(zeltest::ReadTextFile(folder.File("d.zip")), "an older file");
+    unlink(folder.File("d.zip").c_str());
+    // An archive dropped without Close leaves no file behind, and no work
+    // file beside the path either.
     {
         ZipArchive archive;
         ASSERT_TRUE(archive.Create(CString::FromUtf8(folder.File("c.zip")), error));
         ASSERT_TRUE(archive.AddBytes(CString("a"), {1, 2}, ZipStorage::Stored, error));
+        EXPECT_EQ(FolderEntries(folder.Path()).size(), 1u);
     }
-    EXPECT_FALSE(zeltest::Exists(folder.File("c.zip")));
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{});
 }
 
 TEST(WorkFolder, IsPrivateAndGoesWithEverythingInIt) {
