@@ -207,29 +207,32 @@ bool TryParseCellNumber(const CString& text, double& value) {
 namespace {
 
 // UTF-8 of the text, with a surrogate that has no partner written as the
-// three bytes of its own code, so that decoding gives the text back.
-void EncodeStoredText(std::u16string_view text, std::string& out) {
+// three bytes of its own code, so that decoding gives the text back; into
+// `out`, which has room for three bytes a character. The bytes written.
+size_t EncodeStoredText(std::u16string_view text, char* out) {
+    char* p = out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
         if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
+            *p++ = static_cast<char>(c);
         } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
                    text[i + 1] < 0xE000) {
             const char32_t code = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
-            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+            *p++ = static_cast<char>(0xF0 | (code >> 18));
+            *p++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (code & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    return static_cast<size_t>(p - out);
 }
 
 // The text back from what EncodeStoredText made.
@@ -259,13 +262,22 @@ void DecodeStoredText(std::string_view bytes, std::u16string& out) {
     }
 }
 
-// A stored text starts with its byte count, seven bits a byte, low first.
-void AppendLength(std::string& out, size_t length) {
+// A stored text starts with its byte count, seven bits a byte, low first:
+// at most this many bytes.
+constexpr size_t kMaxLengthBytes = 10;
+
+// The byte count written to end just before `end`; where it starts.
+char* PutLengthBefore(char* end, size_t length) {
+    char digits[kMaxLengthBytes];
+    size_t count = 0;
     while (length >= 0x80) {
-        out.push_back(static_cast<char>(0x80 | (length & 0x7F)));
+        digits[count++] = static_cast<char>(0x80 | (length & 0x7F));
         length >>= 7;
     }
-    out.push_back(static_cast<char>(length));
+    digits[count++] = static_cast<char>(length);
+    char* start = end - count;
+    std::memcpy(start, digits, count);
+    return start;
 }
 
 } // namespace
@@ -329,9 +341,12 @@ int XlsxSharedStrings::Add(std::u16string_view text) {
     // At most half full, so a probe ends soon.
     if ((static_cast<size_t>(m_count) + 1) * 2 > m_slots.size())
         Grow();
-    m_scratch.clear();
-    EncodeStoredText(text, m_scratch);
-    const std::string_view bytes = m_scratch;
+    // The length goes before the bytes once their count is known.
+    const size_t room = kMaxLengthBytes + text.size() * 3;
+    if (m_scratch.size() < room)
+        m_scratch.resize(room);
+    char* const bytesStart = m_scratch.data() + kMaxLengthBytes;
+    const std::string_view bytes(bytesStart, EncodeStoredText(text, bytesStart));
     const size_t mask = m_slots.size() - 1;
     size_t slot = std::hash<std::string_view>()(bytes) & mask;
     for (; m_slots[slot] >= 0; slot = (slot + 1) & mask) {
@@ -341,10 +356,9 @@ int XlsxSharedStrings::Add(std::u16string_view text) {
     }
     const int index = m_count;
     // The length and the bytes stay together in one block.
-    m_record.clear();
-    AppendLength(m_record, bytes.size());
-    m_record.append(bytes);
-    const Place place = Store(m_record);
+    const char* const record = PutLengthBefore(bytesStart, bytes.size());
+    const Place place =
+        Store(std::string_view(record, static_cast<size_t>(bytesStart - record) + bytes.size()));
     const size_t i = static_cast<size_t>(index);
     if (i % kPlacesPerChunk == 0)
         m_places.push_back(std::make_unique_for_overwrite<Place[]>(kPlacesPerChunk));

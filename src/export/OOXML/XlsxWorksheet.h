@@ -193,9 +193,8 @@ private:
     int m_count = 0;
     // Open addressing over a power-of-two size: a text's index, -1 free.
     std::vector<int> m_slots;
-    // The text being added, as stored, and with its length before it.
+    // The text being added as it is stored, its length before it.
     std::string m_scratch;
-    std::string m_record;
     int m_total = 0;
 };
 
