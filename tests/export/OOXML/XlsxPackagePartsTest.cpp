@@ -203,8 +203,9 @@ std::string SheetXml(const XlsxWorksheet& sheet) {
 // Rows spooled as pages end give the part, word for word, that the same
 // sheet kept whole gives: cells of every kind, merges, heights of rows
 // without cells, spools that hold no cell and a sheet whose used range
-// begins in spooled rows, a spool ended before the sheet's last rows; a
-// cell or merge arriving for a spooled row is dropped, not written twice.
+// begins in spooled rows, a spool ended before the sheet's last rows, a
+// merge that straddles the spooled rows replaced by a later one; a cell or
+// merge arriving for a spooled row is dropped, not written twice.
 TEST(XlsxPackageParts, SpooledRowsWriteTheSamePart) {
     ScratchFolder folder;
     XlsxWorksheet whole;
@@ -238,6 +239,14 @@ TEST(XlsxPackageParts, SpooledRowsWriteTheSamePart) {
         });
         if (row % 250 == 0)
             spool(row);
+        // A merge whose first row is spooled, replaced by one that overlaps
+        // its rows still held.
+        if (row == 1499) {
+            both([](XlsxWorksheet& s) { s.AddMerge(8, 1499, 9, 1500); });
+            spool(1500);
+        } else if (row == 1500) {
+            both([](XlsxWorksheet& s) { s.AddMerge(9, 1500, 10, 1500); });
+        }
     }
     spool(3000);
     spool(3000); // nothing more to spool
