@@ -326,13 +326,17 @@ void XlsxSharedStrings::Grow() {
     const size_t size = m_slots.empty() ? 1024 : m_slots.size() * 2;
     // The old table goes first: it is rebuilt from the texts.
     std::vector<int>().swap(m_slots);
+    std::vector<uint8_t>().swap(m_tags);
     m_slots.assign(size, -1);
+    m_tags.assign(size, 0);
     const std::hash<std::string_view> hasher;
     for (int i = 0; i < m_count; ++i) {
-        size_t slot = hasher(StoredBytes(i)) & (size - 1);
+        const size_t hash = hasher(StoredBytes(i));
+        size_t slot = hash & (size - 1);
         while (m_slots[slot] >= 0)
             slot = (slot + 1) & (size - 1);
         m_slots[slot] = i;
+        m_tags[slot] = TagOf(hash);
     }
 }
 
@@ -348,10 +352,12 @@ int XlsxSharedStrings::Add(std::u16string_view text) {
     char* const bytesStart = m_scratch.data() + kMaxLengthBytes;
     const std::string_view bytes(bytesStart, EncodeStoredText(text, bytesStart));
     const size_t mask = m_slots.size() - 1;
-    size_t slot = std::hash<std::string_view>()(bytes) & mask;
+    const size_t hash = std::hash<std::string_view>()(bytes);
+    const uint8_t tag = TagOf(hash);
+    size_t slot = hash & mask;
     for (; m_slots[slot] >= 0; slot = (slot + 1) & mask) {
         const int index = m_slots[slot];
-        if (StoredBytes(index) == bytes)
+        if (m_tags[slot] == tag && StoredBytes(index) == bytes)
             return index;
     }
     const int index = m_count;
@@ -364,6 +370,7 @@ int XlsxSharedStrings::Add(std::u16string_view text) {
         m_places.push_back(std::make_unique_for_overwrite<Place[]>(kPlacesPerChunk));
     m_places[i / kPlacesPerChunk][i % kPlacesPerChunk] = place;
     m_slots[slot] = index;
+    m_tags[slot] = tag;
     ++m_count;
     return index;
 }

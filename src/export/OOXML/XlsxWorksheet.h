@@ -193,6 +193,10 @@ private:
     int m_count = 0;
     // Open addressing over a power-of-two size: a text's index, -1 free.
     std::vector<int> m_slots;
+    // Beside each slot the top byte of its text's hash: most texts that
+    // are not the one looked for are passed by without reading them.
+    std::vector<uint8_t> m_tags;
+    static uint8_t TagOf(size_t hash) { return static_cast<uint8_t>(hash >> (sizeof(size_t) * 8 - 8)); }
     // The text being added as it is stored, its length before it.
     std::string m_scratch;
     int m_total = 0;
