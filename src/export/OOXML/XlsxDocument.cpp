@@ -281,10 +281,15 @@ XlsxWorksheet& XlsxDocument::AddSheet() {
 XlsxWorksheet& XlsxDocument::AddNamedSheet(const CString& name) {
     if (name.IsEmpty())
         return AddSheet();
-    // No page writes to the sheet before it again.
+    // No page writes to the sheet before it again: what it still holds goes
+    // to its spool, so that a report of many sheets keeps none of them
+    // until the save.
     CString error;
-    if (!m_sheets.empty() && !m_sheets.back()->EndSpool(error) && m_spoolError.IsEmpty())
-        m_spoolError = error;
+    if (!m_sheets.empty()) {
+        SpoolRowsBefore(m_sheets.back()->GetRowSlotCount(), true);
+        if (!m_sheets.back()->EndSpool(error) && m_spoolError.IsEmpty())
+            m_spoolError = error;
+    }
     auto sheet = std::make_unique<XlsxWorksheet>();
     sheet->SetName(UniqueSheetName(name, nullptr));
     m_sheets.push_back(std::move(sheet));
@@ -578,11 +583,12 @@ bool XlsxDocument::AddParts(platform::ZipArchive& archive, CString& error) {
     return true;
 }
 
-void XlsxDocument::SpoolRowsBefore(int row) {
+void XlsxDocument::SpoolRowsBefore(int row, bool sheetEnds) {
     // Rows go out in runs of a few thousand: a small workbook stays whole in
     // memory, and each run is one write of its deflated XML.
     constexpr int kRowsPerSpool = 4096;
-    if (!m_workFolder || !m_spoolError.IsEmpty() || row - CurrentSheet().GetSpooledRowCount() < kRowsPerSpool)
+    const int waiting = row - CurrentSheet().GetSpooledRowCount();
+    if (!m_workFolder || !m_spoolError.IsEmpty() || waiting <= 0 || (!sheetEnds && waiting < kRowsPerSpool))
         return;
     const CString path = m_workFolder->PathOf(NumberedName("rows", GetSheetCount(), ".deflated"));
     CString error;

@@ -121,9 +121,9 @@ public:
     void RenameSheet(XlsxWorksheet& sheet, const CString& name);
     XlsxWorksheet& CurrentSheet() { return *m_sheets.back(); }
     // Spools the current sheet's rows above `row` to the work folder (see
-    // XlsxWorksheet::SpoolRowsBefore) once a few thousand of them wait; a
-    // failure is reported by Save.
-    void SpoolRowsBefore(int row);
+    // XlsxWorksheet::SpoolRowsBefore) once a few thousand of them wait, or
+    // whatever waits when the sheet ends; a failure is reported by Save.
+    void SpoolRowsBefore(int row, bool sheetEnds = false);
     int GetSheetCount() const { return static_cast<int>(m_sheets.size()); }
     const XlsxWorksheet& GetSheet(int index) const { return *m_sheets[static_cast<size_t>(index)]; }
     const XlsxSharedStrings& GetSharedStrings() const { return m_sharedStrings; }

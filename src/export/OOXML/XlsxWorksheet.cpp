@@ -26,6 +26,11 @@ void AppendCellReference(XlsxXmlText& xml, const std::string& letters, int row) 
     xml.Raw(letters).Int(row + 1);
 }
 
+void AppendMergeCell(XlsxXmlText& xml, const XlsxWorksheet::Merge& merge) {
+    xml.Raw("<mergeCell ref=\"").Raw(ColumnLetters(merge.firstColumn)).Int(merge.firstRow + 1);
+    xml.Raw(":").Raw(ColumnLetters(merge.lastColumn)).Int(merge.lastRow + 1).Raw("\"/>");
+}
+
 void AppendAnchor(XlsxXmlText& xml, const XlsxObject& object) {
     xml.Raw("<xdr:twoCellAnchor>").Raw(kCrLf);
     xml.Raw("<xdr:from><xdr:col>").Int(object.fromColumn).Raw("</xdr:col><xdr:colOff>");
@@ -199,41 +204,174 @@ bool TryParseCellNumber(const CString& text, double& value) {
 
 // --- shared strings ---------------------------------------------------------
 
-std::u16string_view XlsxSharedStrings::GetText(int index) const {
+namespace {
+
+// UTF-8 of the text, with a surrogate that has no partner written as the
+// three bytes of its own code, so that decoding gives the text back; into
+// `out`, which has room for three bytes a character. The bytes written.
+size_t EncodeStoredText(std::u16string_view text, char* out) {
+    char* p = out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                   text[i + 1] < 0xE000) {
+            const char32_t code = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+            *p++ = static_cast<char>(0xF0 | (code >> 18));
+            *p++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return static_cast<size_t>(p - out);
+}
+
+// The text back from what EncodeStoredText made.
+void DecodeStoredText(std::string_view bytes, std::u16string& out) {
+    out.clear();
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    for (size_t i = 0; i < size;) {
+        const unsigned char lead = b[i];
+        if (lead < 0x80) {
+            out.push_back(lead);
+            i += 1;
+        } else if (lead < 0xE0) {
+            out.push_back(static_cast<char16_t>(((lead & 0x1F) << 6) | (b[i + 1] & 0x3F)));
+            i += 2;
+        } else if (lead < 0xF0) {
+            out.push_back(
+                static_cast<char16_t>(((lead & 0x0F) << 12) | ((b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F)));
+            i += 3;
+        } else {
+            const char32_t code = ((lead & 0x07) << 18) | ((b[i + 1] & 0x3F) << 12) |
+                                  ((b[i + 2] & 0x3F) << 6) | (b[i + 3] & 0x3F);
+            out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+            i += 4;
+        }
+    }
+}
+
+// A stored text starts with its byte count, seven bits a byte, low first:
+// at most this many bytes.
+constexpr size_t kMaxLengthBytes = 10;
+
+// The byte count written to end just before `end`; where it starts.
+char* PutLengthBefore(char* end, size_t length) {
+    char digits[kMaxLengthBytes];
+    size_t count = 0;
+    while (length >= 0x80) {
+        digits[count++] = static_cast<char>(0x80 | (length & 0x7F));
+        length >>= 7;
+    }
+    digits[count++] = static_cast<char>(length);
+    char* start = end - count;
+    std::memcpy(start, digits, count);
+    return start;
+}
+
+} // namespace
+
+XlsxSharedStrings::XlsxSharedStrings() = default;
+XlsxSharedStrings::~XlsxSharedStrings() = default;
+
+std::string_view XlsxSharedStrings::StoredBytes(int index) const {
     const size_t i = static_cast<size_t>(index);
-    const size_t start = i == 0 ? 0 : m_ends[i - 1];
-    return std::u16string_view(m_chars).substr(start, m_ends[i] - start);
+    const Place place = m_places[i / kPlacesPerChunk][i % kPlacesPerChunk];
+    const auto* p = reinterpret_cast<const unsigned char*>(m_blocks[place.block].get() + place.offset);
+    size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const unsigned char b = *p++;
+        length |= static_cast<size_t>(b & 0x7F) << shift;
+        if (b < 0x80)
+            break;
+    }
+    return std::string_view(reinterpret_cast<const char*>(p), length);
+}
+
+std::u16string XlsxSharedStrings::GetText(int index) const {
+    std::u16string text;
+    DecodeStoredText(StoredBytes(index), text);
+    return text;
+}
+
+XlsxSharedStrings::Place XlsxSharedStrings::Store(std::string_view bytes) {
+    if (bytes.size() > kBlockSize) {
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(bytes.size()));
+        std::memcpy(m_blocks.back().get(), bytes.data(), bytes.size());
+        return {static_cast<uint32_t>(m_blocks.size() - 1), 0};
+    }
+    if (kBlockSize - m_used < bytes.size()) {
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+        m_lastShared = m_blocks.size() - 1;
+        m_used = 0;
+    }
+    const Place place{static_cast<uint32_t>(m_lastShared), static_cast<uint32_t>(m_used)};
+    std::memcpy(m_blocks[m_lastShared].get() + m_used, bytes.data(), bytes.size());
+    m_used += bytes.size();
+    return place;
 }
 
 void XlsxSharedStrings::Grow() {
     const size_t size = m_slots.empty() ? 1024 : m_slots.size() * 2;
+    // The old table goes first: it is rebuilt from the texts.
+    std::vector<int>().swap(m_slots);
+    std::vector<uint8_t>().swap(m_tags);
     m_slots.assign(size, -1);
-    for (size_t i = 0; i < m_hashes.size(); ++i) {
-        size_t slot = m_hashes[i] & (size - 1);
+    m_tags.assign(size, 0);
+    const std::hash<std::string_view> hasher;
+    for (int i = 0; i < m_count; ++i) {
+        const size_t hash = hasher(StoredBytes(i));
+        size_t slot = hash & (size - 1);
         while (m_slots[slot] >= 0)
             slot = (slot + 1) & (size - 1);
-        m_slots[slot] = static_cast<int>(i);
+        m_slots[slot] = i;
+        m_tags[slot] = TagOf(hash);
     }
 }
 
 int XlsxSharedStrings::Add(std::u16string_view text) {
     ++m_total;
     // At most half full, so a probe ends soon.
-    if ((m_ends.size() + 1) * 2 > m_slots.size())
+    if ((static_cast<size_t>(m_count) + 1) * 2 > m_slots.size())
         Grow();
-    const size_t hash = std::hash<std::u16string_view>()(text);
+    // The length goes before the bytes once their count is known.
+    const size_t room = kMaxLengthBytes + text.size() * 3;
+    if (m_scratch.size() < room)
+        m_scratch.resize(room);
+    char* const bytesStart = m_scratch.data() + kMaxLengthBytes;
+    const std::string_view bytes(bytesStart, EncodeStoredText(text, bytesStart));
     const size_t mask = m_slots.size() - 1;
+    const size_t hash = std::hash<std::string_view>()(bytes);
+    const uint8_t tag = TagOf(hash);
     size_t slot = hash & mask;
     for (; m_slots[slot] >= 0; slot = (slot + 1) & mask) {
         const int index = m_slots[slot];
-        if (m_hashes[static_cast<size_t>(index)] == hash && GetText(index) == text)
+        if (m_tags[slot] == tag && StoredBytes(index) == bytes)
             return index;
     }
-    const int index = static_cast<int>(m_ends.size());
+    const int index = m_count;
+    // The length and the bytes stay together in one block.
+    const char* const record = PutLengthBefore(bytesStart, bytes.size());
+    const Place place =
+        Store(std::string_view(record, static_cast<size_t>(bytesStart - record) + bytes.size()));
+    const size_t i = static_cast<size_t>(index);
+    if (i % kPlacesPerChunk == 0)
+        m_places.push_back(std::make_unique_for_overwrite<Place[]>(kPlacesPerChunk));
+    m_places[i / kPlacesPerChunk][i % kPlacesPerChunk] = place;
     m_slots[slot] = index;
-    m_chars.append(text);
-    m_ends.push_back(m_chars.size());
-    m_hashes.push_back(hash);
+    m_tags[slot] = tag;
+    ++m_count;
     return index;
 }
 
@@ -242,11 +380,12 @@ bool XlsxSharedStrings::WriteXml(platform::ZipDeflater& out, CString& error) con
     xml.Raw(kXlsxXmlDeclaration).Raw(kCrLf);
     xml.Raw("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"").Int(m_total);
     xml.Raw("\" uniqueCount=\"").Int(UniqueCount()).Raw("\">");
+    std::u16string text;
     for (int i = 0; i < UniqueCount(); ++i) {
-        const std::u16string_view text = GetText(i);
+        DecodeStoredText(StoredBytes(i), text);
         // Readers drop white space at either end of a text unless told to keep it.
         const bool keep = !text.empty() && (IsXmlWhitespace(text.front()) || IsXmlWhitespace(text.back()));
-        xml.Raw(keep ? "<si><t xml:space=\"preserve\">" : "<si><t>").Text(text);
+        xml.Raw(keep ? "<si><t xml:space=\"preserve\">" : "<si><t>").Text(std::u16string_view(text));
         xml.Raw("</t><phoneticPr type=\"noConversion\" fontId=\"1\"/></si>");
         if (!xml.FlushIfFull(error))
             return false;
@@ -268,6 +407,10 @@ constexpr int kSpoolLevel = 4;
 // part by WriteXml) into a work file, and the used range they cover.
 struct XlsxWorksheet::RowSpool {
     XmlSpool text{kSpoolLevel};
+    // The <mergeCell> elements of the merges that lie wholly in spooled
+    // rows, in the order added; opened with the first of them.
+    XmlSpool merges{kSpoolLevel};
+    CString mergesPath;
     std::vector<std::string> letters;
     // The used range of the spooled rows.
     int firstRow = -1;
@@ -318,7 +461,7 @@ void XlsxWorksheet::AddMerge(int firstColumn, int firstRow, int lastColumn, int 
     if (firstColumn < 0 || firstRow < 0 || lastColumn < firstColumn || lastRow < firstRow ||
         lastColumn >= kXlsxMaxColumns || lastRow >= kXlsxMaxRows || static_cast<size_t>(firstRow) < m_rowBase)
         return;
-    const int index = static_cast<int>(m_merges.size());
+    const int index = static_cast<int>(m_mergeBase + m_merges.size());
     LiveRow(lastRow);
     for (int row = firstRow; row <= lastRow; ++row) {
         std::vector<XlsxCell>& cells = *LiveRow(row);
@@ -328,11 +471,11 @@ void XlsxWorksheet::AddMerge(int firstColumn, int firstRow, int lastColumn, int 
             const int found = cells[static_cast<size_t>(column)].merge;
             if (found < 0)
                 continue;
-            Merge& earlier = m_merges[static_cast<size_t>(found)];
+            Merge& earlier = m_merges[static_cast<size_t>(found) - m_mergeBase];
             // The earlier range lies inside the rows and columns sized above
             // or was sized when it was added; it holds a cell of this new
-            // range, so it is not spooled.
-            for (int r = earlier.firstRow; r <= earlier.lastRow; ++r)
+            // range, so it is not spooled, though its first rows may be.
+            for (int r = std::max(earlier.firstRow, static_cast<int>(m_rowBase)); r <= earlier.lastRow; ++r)
                 for (int c = earlier.firstColumn; c <= earlier.lastColumn; ++c)
                     m_rows[static_cast<size_t>(r) - m_rowBase][static_cast<size_t>(c)].merge = -1;
             earlier.firstColumn = -1;
@@ -374,8 +517,41 @@ bool XlsxWorksheet::SpoolRowsBefore(int row, const CString& spoolPath, CString& 
     }
     if (!WriteRows(spool.text.Xml(), m_rowBase, to, spool.letters, error) || !spool.text.Commit(error))
         return false;
+    // The merges that end above the spooled rows are final too: no cell of
+    // theirs can be set again. They go out in the order added, so only
+    // those before the first one still open.
+    size_t done = 0;
+    while (done < m_merges.size() && m_merges[done].lastRow < row)
+        ++done;
+    if (done > 0) {
+        if (!spool.merges.IsOpen()) {
+            spool.mergesPath = spoolPath + CString(".merges");
+            if (!spool.merges.Open(spool.mergesPath, error))
+                return false;
+        }
+        for (size_t i = 0; i < done; ++i) {
+            if (m_merges[i].firstColumn >= 0)
+                AppendMergeCell(spool.merges.Xml(), m_merges[i]);
+            if (!spool.merges.Xml().FlushIfFull(error))
+                return false;
+        }
+        if (!spool.merges.Commit(error))
+            return false;
+        m_merges.erase(m_merges.begin(), m_merges.begin() + static_cast<std::ptrdiff_t>(done));
+        m_mergeBase += done;
+    }
     m_rows.erase(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(live));
+    m_rowHeights.erase(m_rowHeights.begin(),
+                       m_rowHeights.begin() +
+                           static_cast<std::ptrdiff_t>(std::min(to - m_rowBase, m_rowHeights.size())));
     m_rowBase = to;
+    // A sheet spooled to its end keeps nothing of its rows.
+    if (m_rows.empty())
+        std::vector<std::vector<XlsxCell>>().swap(m_rows);
+    if (m_rowHeights.empty())
+        std::vector<int>().swap(m_rowHeights);
+    if (m_merges.empty())
+        std::vector<Merge>().swap(m_merges);
     return true;
 }
 
@@ -398,9 +574,13 @@ void XlsxWorksheet::SetColumnWidth(int column, double width) {
 void XlsxWorksheet::SetRowHeight(int row, int height, bool last) {
     if (row < 0 || row >= kXlsxMaxRows)
         return;
-    if (static_cast<size_t>(row) >= m_rowHeights.size())
-        m_rowHeights.resize(static_cast<size_t>(row) + 1, -1);
-    m_rowHeights[static_cast<size_t>(row)] = height;
+    // A spooled row's height is written already.
+    if (static_cast<size_t>(row) >= m_rowBase) {
+        const size_t index = static_cast<size_t>(row) - m_rowBase;
+        if (index >= m_rowHeights.size())
+            m_rowHeights.resize(index + 1, -1);
+        m_rowHeights[index] = height;
+    }
     if (last)
         m_pageBreaks.push_back(row + 1);
 }
@@ -414,7 +594,8 @@ XlsxObject& XlsxWorksheet::AddObject(std::unique_ptr<XlsxObject> object) {
 }
 
 bool XlsxWorksheet::EndSpool(CString& error) {
-    return !m_spool || m_spool->text.End(error);
+    return !m_spool ||
+           (m_spool->text.End(error) && (!m_spool->merges.IsOpen() || m_spool->merges.End(error)));
 }
 
 bool XlsxWorksheet::JoinSpooledRows(XlsxXmlText& xml, RowSpool& spool, CString& error) {
@@ -424,7 +605,8 @@ bool XlsxWorksheet::JoinSpooledRows(XlsxXmlText& xml, RowSpool& spool, CString& 
 bool XlsxWorksheet::WriteRows(XlsxXmlText& xml, size_t from, size_t to, std::vector<std::string>& letters,
                               CString& error) const {
     for (size_t r = from; r < to; ++r) {
-        const int height = r < m_rowHeights.size() ? m_rowHeights[r] : -1;
+        const int height =
+            r >= m_rowBase && r - m_rowBase < m_rowHeights.size() ? m_rowHeights[r - m_rowBase] : -1;
         const std::vector<XlsxCell>* cells =
             r >= m_rowBase && r - m_rowBase < m_rows.size() ? &m_rows[r - m_rowBase] : nullptr;
         const bool hasCells = cells && std::any_of(cells->begin(), cells->end(), [](const XlsxCell& cell) {
@@ -539,18 +721,19 @@ bool XlsxWorksheet::WriteXml(platform::ZipDeflater& out, const XlsxPageSetup& se
     xml.Raw("<sheetData>").Raw(kCrLf);
     if (m_spool && !JoinSpooledRows(xml, *m_spool, error))
         return false;
-    const size_t rowSlots = std::max(m_rowBase + m_rows.size(), m_rowHeights.size());
+    const size_t rowSlots = m_rowBase + std::max(m_rows.size(), m_rowHeights.size());
     if (!WriteRows(xml, m_rowBase, rowSlots, letters, error))
         return false;
     xml.Raw("</sheetData>").Raw(kCrLf);
 
     if (m_liveMerges > 0) {
         xml.Raw("<mergeCells count=\"").Int(m_liveMerges).Raw("\">");
+        if (m_spool && m_spool->merges.IsOpen() && !m_spool->merges.JoinInto(xml, error))
+            return false;
         for (const Merge& merge : m_merges) {
             if (merge.firstColumn < 0)
                 continue;
-            xml.Raw("<mergeCell ref=\"").Raw(ColumnLetters(merge.firstColumn)).Int(merge.firstRow + 1);
-            xml.Raw(":").Raw(ColumnLetters(merge.lastColumn)).Int(merge.lastRow + 1).Raw("\"/>");
+            AppendMergeCell(xml, merge);
             if (!xml.FlushIfFull(error))
                 return false;
         }

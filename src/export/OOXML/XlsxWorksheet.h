@@ -10,6 +10,7 @@
 // attribute value is escaped and loses the characters XML 1.0 forbids, and
 // numbers are written the same in every locale.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -145,27 +146,59 @@ public:
 
 // The workbook's shared-string table: each distinct text once, in the order
 // first added; found again through a hash table. A large report adds a
-// text per cell, so the texts share one buffer rather than each holding
-// its own allocation.
+// text per cell, so the texts are kept as compactly as they can be: one
+// after another in large blocks, each as its length and its UTF-8 bytes
+// (an unpaired surrogate kept as its own three bytes, so every text comes
+// back exactly as it was added), and a text's index leads to its place.
 class XlsxSharedStrings {
 public:
+    XlsxSharedStrings();
+    ~XlsxSharedStrings();
+    XlsxSharedStrings(const XlsxSharedStrings&) = delete;
+    XlsxSharedStrings& operator=(const XlsxSharedStrings&) = delete;
+
     int Add(const CString& text) { return Add(text.View()); }
     int Add(std::u16string_view text);
-    int UniqueCount() const { return static_cast<int>(m_ends.size()); }
+    int UniqueCount() const { return m_count; }
     int TotalCount() const { return m_total; }
-    std::u16string_view GetText(int index) const;
+    std::u16string GetText(int index) const;
     // Streams the part "xl/sharedStrings.xml".
     bool WriteXml(platform::ZipDeflater& out, CString& error) const;
 
+    // The bytes of one block; a text longer than that has a block of its
+    // own.
+    static constexpr size_t kBlockSize = size_t{1} << 20;
+
 private:
+    // Where text i's length starts: its block, and the place in the block.
+    struct Place {
+        uint32_t block;
+        uint32_t offset;
+    };
+    static constexpr size_t kPlacesPerChunk = size_t{1} << 14;
+
+    std::string_view StoredBytes(int index) const;
+    // Copies the bytes of a new text into the blocks; where it went.
+    Place Store(std::string_view bytes);
     void Grow();
 
-    // The texts one after another; text i ends at m_ends[i].
-    std::u16string m_chars;
-    std::vector<size_t> m_ends;
-    std::vector<size_t> m_hashes;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    // The bytes used of the last block of kBlockSize (a text's own block
+    // is never added to).
+    size_t m_used = kBlockSize;
+    size_t m_lastShared = 0;
+    // The places in chunks of kPlacesPerChunk, so they never move or
+    // have to be copied as they grow.
+    std::vector<std::unique_ptr<Place[]>> m_places;
+    int m_count = 0;
     // Open addressing over a power-of-two size: a text's index, -1 free.
     std::vector<int> m_slots;
+    // Beside each slot the top byte of its text's hash: most texts that
+    // are not the one looked for are passed by without reading them.
+    std::vector<uint8_t> m_tags;
+    static uint8_t TagOf(size_t hash) { return static_cast<uint8_t>(hash >> (sizeof(size_t) * 8 - 8)); }
+    // The text being added as it is stored, its length before it.
+    std::string m_scratch;
     int m_total = 0;
 };
 
@@ -200,14 +233,19 @@ public:
     void SetName(const CString& name) { m_name = name; }
     const CString& GetName() const { return m_name; }
 
-    // The merges in force, in the order added.
+    // The merges in force that are not spooled yet, in the order added.
     std::vector<Merge> GetMerges() const;
     const std::vector<double>& GetColumnWidths() const { return m_columnWidths; }
-    // -1 for a row without a stored height.
+    // From the first row not spooled on; -1 for a row without a stored
+    // height.
     const std::vector<int>& GetRowHeights() const { return m_rowHeights; }
     const std::vector<int>& GetPageBreaks() const { return m_pageBreaks; }
     const std::vector<std::unique_ptr<XlsxObject>>& GetObjects() const { return m_objects; }
     int GetRowCount() const { return static_cast<int>(m_rowBase + m_rows.size()); }
+    // The rows the worksheet part has, those with only a height too.
+    int GetRowSlotCount() const {
+        return static_cast<int>(m_rowBase + std::max(m_rows.size(), m_rowHeights.size()));
+    }
 
     // Writes the rows above `row` (their cells and heights, as WriteXml
     // would) deflated into the work file at `spoolPath`, made on the first
@@ -252,11 +290,14 @@ private:
     std::unique_ptr<RowSpool> m_spool;
     // Replaced merges stay with a first column of -1. The cells of a live
     // merge hold its index, so an overlap is found by looking at the new
-    // range's own cells.
+    // range's own cells. The first m_mergeBase merges are spooled.
     std::vector<Merge> m_merges;
+    size_t m_mergeBase = 0;
+    // The merges in force, spooled ones too.
     int m_liveMerges = 0;
     // Negative for a column without a stored width.
     std::vector<double> m_columnWidths;
+    // From row m_rowBase on.
     std::vector<int> m_rowHeights;
     std::vector<int> m_pageBreaks;
     std::vector<std::unique_ptr<XlsxObject>> m_objects;

@@ -203,8 +203,9 @@ std::string SheetXml(const XlsxWorksheet& sheet) {
 // Rows spooled as pages end give the part, word for word, that the same
 // sheet kept whole gives: cells of every kind, merges, heights of rows
 // without cells, spools that hold no cell and a sheet whose used range
-// begins in spooled rows, a spool ended before the sheet's last rows; a
-// cell or merge arriving for a spooled row is dropped, not written twice.
+// begins in spooled rows, a spool ended before the sheet's last rows, a
+// merge that straddles the spooled rows replaced by a later one; a cell or
+// merge arriving for a spooled row is dropped, not written twice.
 TEST(XlsxPackageParts, SpooledRowsWriteTheSamePart) {
     ScratchFolder folder;
     XlsxWorksheet whole;
@@ -238,6 +239,14 @@ TEST(XlsxPackageParts, SpooledRowsWriteTheSamePart) {
         });
         if (row % 250 == 0)
             spool(row);
+        // A merge whose first row is spooled, replaced by one that overlaps
+        // its rows still held.
+        if (row == 1499) {
+            both([](XlsxWorksheet& s) { s.AddMerge(8, 1499, 9, 1500); });
+            spool(1500);
+        } else if (row == 1500) {
+            both([](XlsxWorksheet& s) { s.AddMerge(9, 1500, 10, 1500); });
+        }
     }
     spool(3000);
     spool(3000); // nothing more to spool
@@ -299,6 +308,75 @@ TEST(XlsxPackageParts, ManyPagesReadBackWhole) {
                         "      len(ws.merged_cells.ranges), ws.dimensions)\n",
                         folder.File("pages.xlsx")),
               "10000 ('p0 r0', None, 0) ('p199 r49', None, 9999) True 10000 A1:C10000\n");
+}
+
+// The shared strings as they read back: repeats share an entry, texts
+// that differ only after a long common prefix stay apart, characters
+// outside the basic plane, an empty text, a text longer than a block of
+// the table and enough texts to fill several blocks all come back as
+// added; a lone surrogate stays a text of its own.
+TEST(XlsxPackageParts, SharedStringsReadBackAsAdded) {
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    ScratchFolder folder;
+    CDC measuring;
+    std::vector<int> columns{0, 100};
+    XlsxWriter writer(&measuring, CString("Data"), xlsxtest::PortraitA4(), 500, 0, CString("Xlsx_no"), false);
+    auto dc = writer.CreateDCSameSheet(&columns);
+    writer.SetStartRow(*dc);
+    const std::u16string prefix(3000, u'p');
+    std::vector<CString> texts{CString("same"),
+                               CString("same"),
+                               CString("same"),
+                               CString(),
+                               CString((prefix + u"1").c_str()),
+                               CString((prefix + u"2").c_str()),
+                               CString((prefix + u"1").c_str()),
+                               CString(u"\U0001F600 \U0001D11E ")};
+    for (int i = 0; i < 30000; ++i) {
+        if (i == 15000)
+            texts.emplace_back(std::u16string(XlsxSharedStrings::kBlockSize + 5, u'b').c_str());
+        texts.push_back(FormatString(CString("text %05d "), i) + CString(std::u16string(30, u'x').c_str()));
+    }
+    for (size_t row = 0; row < texts.size(); ++row) {
+        dc->SetCellType(CString("STRING"));
+        dc->AddText(0, static_cast<double>(row) * 15.0, 100, 15, texts[row]);
+    }
+    writer.EndPage(*dc);
+    const XlsxSharedStrings& strings = writer.GetDocument().GetSharedStrings();
+    EXPECT_EQ(strings.TotalCount(), static_cast<int>(texts.size()));
+    EXPECT_EQ(strings.UniqueCount(), static_cast<int>(texts.size()) - 3);
+    EXPECT_EQ(strings.GetText(strings.UniqueCount() - 1), texts.back().View());
+    ASSERT_TRUE(xlsxtest::SaveWorkbook(writer, folder.File("strings.xlsx")));
+    EXPECT_EQ(
+        RunPython(
+            "import re, sys, zipfile, openpyxl\n"
+            "P = 'p' * 3000\n"
+            "texts = ['same', 'same', 'same', '', P + '1', P + '2', P + '1', '\\U0001F600 \\U0001D11E ']\n"
+            "for i in range(30000):\n"
+            "    if i == 15000: texts.append('b' * ((1 << 20) + 5))\n"
+            "    texts.append('text %05d ' % i + 'x' * 30)\n"
+            "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).active\n"
+            "got = [r[0] if r[0] is not None else '' for r in ws.iter_rows(values_only=True)]\n"
+            "sst = zipfile.ZipFile(sys.argv[1]).read('xl/sharedStrings.xml').decode()\n"
+            "head = re.search(r'count=\"(\\d+)\" uniqueCount=\"(\\d+)\"', sst).groups()\n"
+            "print(got == texts, head == (str(len(texts)), str(len(set(texts)))))\n",
+            folder.File("strings.xlsx")),
+        "True True\n");
+
+    // A lone surrogate and the replacement character XML writes for it are
+    // two texts, each kept as it was.
+    XlsxSharedStrings table;
+    const std::u16string lone{u'a', char16_t{0xD800}, u'b'};
+    const std::u16string pair{char16_t{0xD83D}, char16_t{0xDE00}};
+    const std::u16string replacement{u'a', char16_t{0xFFFD}, u'b'};
+    const int loneIndex = table.Add(std::u16string_view(lone));
+    const int pairIndex = table.Add(std::u16string_view(pair));
+    const int replacementIndex = table.Add(std::u16string_view(replacement));
+    EXPECT_NE(loneIndex, replacementIndex);
+    EXPECT_EQ(table.Add(std::u16string_view(lone)), loneIndex);
+    EXPECT_EQ(table.GetText(loneIndex), lone);
+    EXPECT_EQ(table.GetText(pairIndex), pair);
+    EXPECT_EQ(table.GetText(replacementIndex), replacement);
 }
 
 } // namespace xlsx_package_parts_test

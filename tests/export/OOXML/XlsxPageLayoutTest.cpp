@@ -4,6 +4,8 @@
 // and the sheet's last row. Checked on the sheet model the parts are
 // written from.
 
+#include "XlsxTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include "export/OOXML/XlsxDocument.h"
@@ -351,11 +353,20 @@ TEST(XlsxPageLayout, APageThatWouldPassTheLastRowStartsANewSheet) {
     EXPECT_EQ(writer.GetNextRow(), 1);
     const XlsxDocument& document = writer.GetDocument();
     EXPECT_EQ(document.GetSheet(1).GetName().ToUtf8(), "More");
-    ASSERT_NE(document.GetSheet(0).FindCell(0, kXlsxMaxRows - 1), nullptr);
+    // The finished sheet's rows went to its spool, the last one with them.
+    EXPECT_EQ(document.GetSheet(0).GetSpooledRowCount(), kXlsxMaxRows);
     ASSERT_NE(document.GetSheet(1).FindCell(0, 0), nullptr);
     EXPECT_EQ(document.GetSheet(1).GetColumnWidths().size(), 1u);
     ASSERT_EQ(writer.GetWarnings().size(), 1u);
     EXPECT_NE(writer.GetWarnings()[0].ToUtf8().find("1 page(s) started a new sheet"), std::string::npos);
+    ZEL_REQUIRE_PROGRAM("unzip");
+    xlsxtest::ScratchFolder folder;
+    ASSERT_TRUE(xlsxtest::SaveWorkbook(writer, folder.File("big.xlsx")));
+    const std::string last =
+        zeltest::RunShell("unzip -p " + zeltest::ShellQuote(folder.File("big.xlsx")) +
+                          " xl/worksheets/sheet1.xml | grep -o '<row r=\"1048576\"[^>]*><c r=\"A1048576\"'")
+            .output;
+    EXPECT_FALSE(last.empty());
 }
 
 TEST(XlsxPageLayout, ShapesAndPicturesCoverTheirCells) {
