@@ -87,13 +87,18 @@ public:
     // Fonts as large as the items ask ("Excel.OrgFontSize").
     void SetExactFontSize(bool exact) { m_exactFontSize = exact; }
 
-    // Writes the workbook with the summary cells' cached values into the
-    // bytes of its file, which the caller writes; false with the reason.
+    // Writes the workbook with the summary cells' cached values and hands
+    // its file's bytes to `sink` in order (0 or an errno); false with the
+    // reason.
+    bool Save(const std::function<int(const uint8_t* bytes, size_t count)>& sink, CString& error);
+    // The same into bytes the caller writes.
     bool Save(std::vector<uint8_t>& file, CString& error);
 
     const XlsLayoutReport& GetReport() const { return m_report; }
     // The workbook stream written by Save (tests read its records).
     std::vector<uint8_t> GetWorkbookStream() const;
+    // Where the finished sheets wait for the file, empty while none does.
+    CString GetWorkFolderPath() const;
 
     // The name made valid for a sheet of the workbook (see above); `except`
     // is the sheet being renamed, whose own name does not count.
@@ -103,7 +108,8 @@ private:
     std::unique_ptr<XlsPageDevice> MakeDevice(std::vector<int>* grid);
     WritableSheet* NewSheet(int index, const CString& name);
     void ApplyPageSetup(WritableSheet& sheet);
-    void FillCachedValues();
+    // The cached values of the summaries on `sheet`, every sheet's for null.
+    void FillCachedValues(const WritableSheet* sheet);
 
     std::unique_lock<std::mutex> m_lock;
     CDC* m_reference;
