@@ -33,7 +33,8 @@ bool SheetSpool::TryAppend(const std::vector<uint8_t>& bytes, int64_t& offset, C
         std::string native;
         if (!platform::TryNativePath(m_folder->PathOf(CString("sheets.bin")), native) ||
             (m_file = std::fopen(native.c_str(), "w+b")) == nullptr) {
-            error = CString("The XLS work file could not be made: ") + CString::FromUtf8(std::strerror(errno));
+            error =
+                CString("The XLS work file could not be made: ") + CString::FromUtf8(std::strerror(errno));
             return false;
         }
     }
@@ -69,7 +70,8 @@ void Remap(std::vector<uint8_t>& bytes, size_t pos, const IndexMapping& mapping)
 }
 
 void AddBase(std::vector<uint8_t>& bytes, size_t pos, int base) {
-    const int value = IntegerHelper::GetFourByteInt(bytes[pos], bytes[pos + 1], bytes[pos + 2], bytes[pos + 3]);
+    const int value =
+        IntegerHelper::GetFourByteInt(bytes[pos], bytes[pos + 1], bytes[pos + 2], bytes[pos + 3]);
     IntegerHelper::GetFourBytes(value + base, bytes.data(), static_cast<int>(pos));
 }
 
@@ -79,7 +81,8 @@ void RelocateSheetStream(std::vector<uint8_t>& bytes, int base, const IndexMappi
     size_t pos = 0;
     while (pos + 4 <= bytes.size()) {
         const int type = IntegerHelper::GetTwoByteInt(bytes[pos], bytes[pos + 1]);
-        const size_t length = static_cast<size_t>(IntegerHelper::GetTwoByteInt(bytes[pos + 2], bytes[pos + 3]));
+        const size_t length =
+            static_cast<size_t>(IntegerHelper::GetTwoByteInt(bytes[pos + 2], bytes[pos + 3]));
         const size_t body = pos + 4;
         if (body + length > bytes.size()) {
             break;
