@@ -453,6 +453,7 @@ int WritableSheetImpl::GetWindow2Position() const {
 
 void WritableSheetImpl::ReleaseCells() {
     std::vector<std::unique_ptr<WRowRecord>>().swap(m_rows);
+    m_mergedCells.Clear();
 }
 
 void WritableSheetImpl::Renumber(const IndexMapping& xfMapping, const IndexMapping&, const IndexMapping&) {

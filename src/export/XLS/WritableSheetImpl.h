@@ -128,8 +128,8 @@ public:
     // (positions inside the sheet are then relative to its BOF).
     void WriteTo(WFile& out);
     int GetWindow2Position() const;
-    // Frees the rows and their cells of a sheet whose substream is written;
-    // its settings, name and pictures stay.
+    // Frees the rows, their cells and the merged ranges of a sheet whose
+    // substream is written; its settings, name and pictures stay.
     void ReleaseCells();
     void Renumber(const IndexMapping& xfMapping, const IndexMapping& fontMapping,
                   const IndexMapping& formatMapping);

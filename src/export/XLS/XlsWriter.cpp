@@ -138,6 +138,10 @@ WritableSheet* XlsWriter::NewSheet(int index, const CString& name) {
         FillCachedValues(m_current);
         CString error;
         m_workbook->SpoolSheet(m_current, error); // a sheet that stays is written with the rest
+        if (m_workbook->IsSpooled(m_current)) {
+            const WritableSheet* done = m_current;
+            std::erase_if(m_report.summaries, [&](const auto& s) { return s.sheet == done; });
+        }
     }
     m_nextRow = 0;
     m_current = m_workbook->CreateSheet(MakeValidSheetName(name, nullptr), index);
