@@ -229,8 +229,16 @@ WFile::WFile(const CString&, const WorkbookSettings& settings)
     m_data.reserve(static_cast<size_t>(std::max(0, settings.GetInitialFileSize())));
 }
 
+WFile::WFile(int base, std::function<void(const std::vector<uint8_t>&)> spill)
+    : m_base(base), m_spill(std::move(spill)) {}
+
 void WFile::Write(const ByteData& record) {
     const std::vector<uint8_t> bytes = record.GetBytes();
+    if (m_spill) {
+        m_spill(bytes);
+        m_base += static_cast<int>(bytes.size());
+        return;
+    }
     if (m_data.size() + bytes.size() > m_data.capacity()) {
         size_t capacity = m_data.capacity();
         while (capacity < m_data.size() + bytes.size()) {

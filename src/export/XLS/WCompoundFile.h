@@ -103,9 +103,12 @@ class WFile {
 public:
     // The path is the target's; the file itself is written by the workbook.
     WFile(const CString& path, const WorkbookSettings& settings);
+    // A stream that starts at position `base` and hands every record to
+    // `spill` instead of keeping it (it holds no bytes and takes no patches).
+    WFile(int base, std::function<void(const std::vector<uint8_t>& bytes)> spill);
 
     void Write(const ByteData& record);
-    int GetPos() const { return static_cast<int>(m_data.size()); }
+    int GetPos() const { return m_base + static_cast<int>(m_data.size()); }
     // Overwrites bytes already written; a range outside them is ignored.
     void SetData(const uint8_t* bytes, int length, int pos);
     const std::vector<uint8_t>& GetData() const { return m_data; }
@@ -114,5 +117,7 @@ public:
 
 private:
     std::vector<uint8_t> m_data;
-    int m_growth;
+    int m_growth = 1;
+    int m_base = 0;
+    std::function<void(const std::vector<uint8_t>&)> m_spill;
 };

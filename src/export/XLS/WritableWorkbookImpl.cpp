@@ -326,6 +326,9 @@ void WritableWorkbookImpl::WriteGlobals(std::vector<int>& boundsheetPos) {
     if (m_drawingGroup && !m_settings->GetDrawingsDisabled()) {
         m_drawingGroup->Write(out);
     }
+}
+
+void WritableWorkbookImpl::WriteGlobalsTail(WFile& out) {
     m_sharedStrings.Write(out);
     out.Write(EOFRecord());
 }
@@ -347,6 +350,7 @@ void WritableWorkbookImpl::Write() {
         std::vector<int> boundsheetPos;
         WriteGlobals(boundsheetPos);
         WFile& out = *m_outputFile;
+        WriteGlobalsTail(out);
         for (size_t i = 0; i < m_sheets.size(); ++i) {
             const std::vector<uint8_t> pos = IntegerHelper::MakeFourBytes(out.GetPos());
             out.SetData(pos.data(), 4, boundsheetPos[i] + 4);
@@ -394,7 +398,24 @@ void WritableWorkbookImpl::WriteSpooled() {
     }
     std::vector<int> boundsheetPos;
     WriteGlobals(boundsheetPos);
-    int64_t pos = m_outputFile->GetPos();
+    // The shared strings, as large as the report's texts, go to the work
+    // file as they are written; the sheets' positions follow from their size.
+    CString spillError;
+    bool first = true;
+    WFile tail(m_outputFile->GetPos(), [&](const std::vector<uint8_t>& bytes) {
+        int64_t offset = 0;
+        if (spillError.IsEmpty() && m_spool.TryAppend(bytes, offset, spillError) && first) {
+            m_globalsTail.offset = offset;
+            first = false;
+        }
+    });
+    WriteGlobalsTail(tail);
+    if (!spillError.IsEmpty()) {
+        m_lastError = spillError;
+        return;
+    }
+    m_globalsTail.length = tail.GetPos() - m_outputFile->GetPos();
+    int64_t pos = tail.GetPos();
     for (size_t i = 0; i < m_sheets.size(); ++i) {
         WritableSheetImpl& sheet = *m_sheets[i];
         if (i == 0) {
@@ -431,7 +452,7 @@ bool WritableWorkbookImpl::TryReadSpooled(const SpooledSheet& spooled, int base,
 }
 
 int64_t WritableWorkbookImpl::GetStreamLength() const {
-    int64_t length = m_outputFile->GetPos();
+    int64_t length = m_outputFile->GetPos() + m_globalsTail.length;
     if (!m_spooled.empty()) {
         for (const SpooledSheet& s : m_spooled) {
             length += s.length;
@@ -448,8 +469,16 @@ bool WritableWorkbookImpl::StreamTo(const std::function<bool(const std::vector<u
     if (m_spooled.empty()) {
         return true;
     }
-    int64_t pos = m_outputFile->GetPos();
     std::vector<uint8_t> bytes;
+    // The globals' tail in pieces, so that it is never read back whole.
+    constexpr int64_t kPiece = 1 << 20;
+    for (int64_t done = 0; done < m_globalsTail.length; done += kPiece) {
+        const auto count = static_cast<size_t>(std::min(kPiece, m_globalsTail.length - done));
+        if (!m_spool.TryRead(m_globalsTail.offset + done, count, bytes, error) || !put(bytes)) {
+            return false;
+        }
+    }
+    int64_t pos = m_outputFile->GetPos() + m_globalsTail.length;
     for (const auto& s : m_sheets) {
         const SpooledSheet* spooled = FindSpooled(s.get());
         if (spooled == nullptr) {

@@ -105,8 +105,9 @@ public:
 
     CString GetLastError() const { return m_lastError; }
     const DrawingGroup* GetDrawingGroup() const { return m_drawingGroup.get(); }
-    // The globals substream after Write, and every sheet's when none was
-    // spooled.
+    // The globals substream after Write, with every sheet's substream when
+    // none was spooled (else it ends before the shared strings, which went
+    // to the work file).
     const WFile& GetOutput() const { return *m_outputFile; }
     FormattingRecords& GetFormattingRecords() { return *m_formatRecords; }
     SharedStrings& GetSharedStrings() { return m_sharedStrings; }
@@ -124,7 +125,9 @@ private:
     };
 
     IndexMapping RenumberFormats();
+    // The globals up to the shared strings, and the shared strings and EOF.
     void WriteGlobals(std::vector<int>& boundsheetPos);
+    void WriteGlobalsTail(WFile& out);
     // Runs the merged-border pass of a sheet and notes the formats it made.
     void PrepareSheet(WritableSheetImpl& sheet);
     bool AppendToSpool(WritableSheetImpl& sheet, bool early, CString& error);
@@ -154,6 +157,11 @@ private:
     CString m_lastError;
     SheetSpool m_spool;
     std::vector<SpooledSheet> m_spooled;
+    // The globals from the shared strings on, in the work file.
+    struct {
+        int64_t offset = 0;
+        int64_t length = 0;
+    } m_globalsTail;
     // The formats each sheet's merged-border pass made, by sheet.
     std::vector<std::pair<const WritableSheetImpl*, std::vector<XFRecord*>>> m_borderFormats;
     // Old format numbers of the early spooled sheets to the written ones.
