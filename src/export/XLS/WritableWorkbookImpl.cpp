@@ -340,31 +340,41 @@ void WritableWorkbookImpl::Write() {
         return;
     }
     m_written = true;
-    if (m_spooled.empty() && m_borderFormats.empty()) {
+    if (m_borderFormats.empty()) {
         for (auto& s : m_sheets) {
             s->Prepare();
         }
         if (m_settings->GetRationalization()) {
             Renumber();
         }
-        std::vector<int> boundsheetPos;
-        WriteGlobals(boundsheetPos);
-        WFile& out = *m_outputFile;
-        WriteGlobalsTail(out);
-        for (size_t i = 0; i < m_sheets.size(); ++i) {
-            const std::vector<uint8_t> pos = IntegerHelper::MakeFourBytes(out.GetPos());
-            out.SetData(pos.data(), 4, boundsheetPos[i] + 4);
-            if (i == 0) {
-                m_sheets[i]->GetSettings().SetSelected();
-            }
-            m_sheets[i]->Write();
-        }
+        WriteInMemory();
+        return;
+    }
+    PrepareAndOrderFormats();
+    if (m_spooled.empty()) {
+        // The work file failed at the first sheet: all of it stays here.
+        WriteInMemory();
         return;
     }
     WriteSpooled();
 }
 
-void WritableWorkbookImpl::WriteSpooled() {
+void WritableWorkbookImpl::WriteInMemory() {
+    std::vector<int> boundsheetPos;
+    WriteGlobals(boundsheetPos);
+    WFile& out = *m_outputFile;
+    WriteGlobalsTail(out);
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        const std::vector<uint8_t> pos = IntegerHelper::MakeFourBytes(out.GetPos());
+        out.SetData(pos.data(), 4, boundsheetPos[i] + 4);
+        if (i == 0) {
+            m_sheets[i]->GetSettings().SetSelected();
+        }
+        m_sheets[i]->Write();
+    }
+}
+
+void WritableWorkbookImpl::PrepareAndOrderFormats() {
     for (auto& s : m_sheets) {
         const bool prepared = std::any_of(m_borderFormats.begin(), m_borderFormats.end(),
                                           [&](const auto& b) { return b.first == s.get(); });
@@ -396,6 +406,9 @@ void WritableWorkbookImpl::WriteSpooled() {
             m_spooledXFMapping.SetMapping(i, moved.GetNewIndex(i));
         }
     }
+}
+
+void WritableWorkbookImpl::WriteSpooled() {
     std::vector<int> boundsheetPos;
     WriteGlobals(boundsheetPos);
     // The shared strings, as large as the report's texts, go to the work

@@ -131,6 +131,10 @@ private:
     // Runs the merged-border pass of a sheet and notes the formats it made.
     void PrepareSheet(WritableSheetImpl& sheet);
     bool AppendToSpool(WritableSheetImpl& sheet, bool early, CString& error);
+    // The merged-border pass of every sheet not yet through it, the formats
+    // put in the order of a workbook written at the end, and renumbered.
+    void PrepareAndOrderFormats();
+    void WriteInMemory();
     void WriteSpooled();
     const SpooledSheet* FindSpooled(const WritableSheet* sheet) const;
     // The bytes of a spooled sheet at stream position `base`, as written.
