@@ -234,10 +234,6 @@ std::vector<uint8_t> XlsWriter::GetWorkbookStream() const {
     return m_workbook ? m_workbook->GetStream() : std::vector<uint8_t>();
 }
 
-CString XlsWriter::GetWorkFolderPath() const {
-    return m_workbook ? m_workbook->GetWorkFolderPath() : CString();
-}
-
 bool XlsWriter::Save(const std::function<int(const uint8_t*, size_t)>& sink, CString& error) {
     if (!m_workbook) {
         error = CString("The workbook was not created.");

@@ -6,6 +6,8 @@
 // or not); pages that share a sheet are stacked one below the other, each
 // after a page break. Every sheet gets the same page setup. A page that
 // would take its sheet past the last row (65,536) starts a new sheet.
+// The writer never goes back to a sheet it has left, so a left sheet is
+// written to the workbook's work file at once and its cells are freed.
 //
 // Sheet names are made valid as sheets are made or renamed: never empty, at
 // most 31 characters, none of : \ / ? * [ ], no apostrophe at either end,
@@ -97,8 +99,6 @@ public:
     const XlsLayoutReport& GetReport() const { return m_report; }
     // The workbook stream written by Save (tests read its records).
     std::vector<uint8_t> GetWorkbookStream() const;
-    // Where the finished sheets wait for the file, empty while none does.
-    CString GetWorkFolderPath() const;
 
     // The name made valid for a sheet of the workbook (see above); `except`
     // is the sheet being renamed, whose own name does not count.
