@@ -8,6 +8,7 @@
 #include "engine/SheetPlanner.h"
 #include "engine/SpreadsheetExport.h"
 #include "export/XLS/XlsWriter.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
@@ -116,12 +117,26 @@ bool ExportExcel::Run(CString& error) {
         }
         Pages pages(writer, planner, std::move(first));
         if (RunPages(pages, error)) {
-            std::vector<uint8_t> bytes;
-            if (!writer.Save(bytes, error))
-                error = WriteFailure(hancell ? "Hancell" : "XLS", target.path, error);
-            else
-                written =
-                    WriteWholeFile(target, bytes.data(), bytes.size(), hancell ? "Hancell" : "XLS", error);
+            // The file streams from the workbook into the target's work
+            // file; a failure on either side leaves the target as it was.
+            const char* kind = hancell ? "Hancell" : "XLS";
+            platform::AtomicFileWriter file;
+            int err = target.TryOpenWriter(file);
+            CString reason;
+            if (!err &&
+                !writer.Save([&](const uint8_t* bytes, size_t count) { return file.TryWrite(bytes, count); },
+                             reason)) {
+                err = file.GetLastError();
+                file.Discard();
+                error = err ? WriteFailure(kind, target.path, err) : WriteFailure(kind, target.path, reason);
+            } else {
+                if (!err)
+                    err = file.TryCommit();
+                if (err)
+                    error = WriteFailure(kind, target.path, err);
+                else
+                    written = true;
+            }
         }
         m_warnings = writer.GetReport().Warnings();
     } catch (const CException& e) {

@@ -120,7 +120,11 @@ WLabelRecord::WLabelRecord(int column, int row, const CString& text, CellFormat*
     : WCellValue(Type::LABELSST, column, row, format), m_contents(text.Left(MAX_CHARACTERS)) {}
 
 WLabelRecord::WLabelRecord(int column, int row, const WLabelRecord& other)
-    : WCellValue(Type::LABELSST, column, row, other), m_contents(other.m_contents) {}
+    : WCellValue(Type::LABELSST, column, row, other), m_contents(other.GetString()) {}
+
+CString WLabelRecord::GetString() const {
+    return m_sharedStrings != nullptr ? m_sharedStrings->Get(m_index) : m_contents;
+}
 
 std::vector<uint8_t> WLabelRecord::GetData() const {
     std::vector<uint8_t> data = WCellValue::GetData();
@@ -133,14 +137,14 @@ void WLabelRecord::SetCellDetails(FormattingRecords* fr, SharedStrings* ss, Writ
     WCellValue::SetCellDetails(fr, ss, sheet);
     m_sharedStrings = ss;
     m_index = ss->GetIndex(m_contents);
-    m_contents = ss->Get(m_index);
+    m_contents = CString();
 }
 
 void WLabelRecord::SetString(const CString& text) {
-    m_contents = text.Left(MAX_CHARACTERS);
     if (IsReferenced() && m_sharedStrings != nullptr) {
-        m_index = m_sharedStrings->GetIndex(m_contents);
-        m_contents = m_sharedStrings->Get(m_index);
+        m_index = m_sharedStrings->GetIndex(text.Left(MAX_CHARACTERS));
+    } else {
+        m_contents = text.Left(MAX_CHARACTERS);
     }
 }
 

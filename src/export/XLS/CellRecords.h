@@ -103,10 +103,12 @@ public:
     void SetCellDetails(FormattingRecords* fr, SharedStrings* ss, WritableSheetImpl* sheet) override;
     void SetString(const CString& text);
     const CellType* GetType() const override { return &CellType::LABEL; }
-    CString GetContents() const override { return m_contents; }
-    CString GetString() const override { return m_contents; }
+    CString GetContents() const override { return GetString(); }
+    CString GetString() const override;
 
 private:
+    // The text until the cell is in a sheet; from then on the shared
+    // strings hold it, and the cell only its number there.
     CString m_contents;
     SharedStrings* m_sharedStrings = nullptr;
     int m_index = 0;

@@ -4,6 +4,8 @@
 #include "platform/Exceptions.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 PaletteRecord::PaletteRecord() : WritableRecordData(Type::PALETTE) {
     for (const Colour* c : Colour::GetAllColours()) {
@@ -153,6 +155,31 @@ IndexMapping FormattingRecords::Renumber(const IndexMapping& fontMapping, const 
         xf->Renumber(mapping);
     }
     m_xfRecords = newList;
+    return mapping;
+}
+
+IndexMapping FormattingRecords::MoveToEnd(const std::vector<XFRecord*>& moved) {
+    const int size = static_cast<int>(m_xfRecords.size());
+    const std::unordered_set<const XFRecord*> movedSet(moved.begin(), moved.end());
+    std::vector<XFRecord*> order;
+    order.reserve(m_xfRecords.size());
+    std::copy_if(m_xfRecords.begin(), m_xfRecords.end(), std::back_inserter(order),
+                 [&](XFRecord* xf) { return movedSet.count(xf) == 0; });
+    IndexMapping mapping(size);
+    if (order.size() + moved.size() != m_xfRecords.size()) {
+        for (int i = 0; i < size; ++i) {
+            mapping.SetMapping(i, i);
+        }
+        return mapping;
+    }
+    order.insert(order.end(), moved.begin(), moved.end());
+    for (int i = 0; i < size; ++i) {
+        mapping.SetMapping(order[static_cast<size_t>(i)]->GetXFIndex(), i);
+    }
+    for (XFRecord* xf : m_xfRecords) {
+        xf->Renumber(mapping);
+    }
+    m_xfRecords = std::move(order);
     return mapping;
 }
 

@@ -84,6 +84,10 @@ public:
     IndexMapping RenumberFonts();
     IndexMapping RenumberDisplayFormats();
     IndexMapping Renumber(const IndexMapping& fontMapping, const IndexMapping& formatMapping);
+    // Moves the XF records in `moved` (each in the list once) to the end of
+    // the list, in that order, and numbers every record by its new place;
+    // returns the mapping from the old numbers to the new ones.
+    IndexMapping MoveToEnd(const std::vector<XFRecord*>& moved);
     void Write(WFile& out) const;
 
 private:

@@ -22,6 +22,8 @@ public:
     void RemoveRow(int row);
     void RemoveColumn(int column);
     void Write(WFile& out);
+    // Drops every range (a sheet whose substream is written).
+    void Clear() { std::vector<std::unique_ptr<SheetRangeImpl>>().swap(m_ranges); }
     // The ranges in their order without those overlapping an earlier one.
     static std::vector<std::unique_ptr<SheetRangeImpl>>
     FirstOfOverlapping(std::vector<std::unique_ptr<SheetRangeImpl>> ranges);

@@ -3,25 +3,83 @@
 #include "export/XLS/WCompoundFile.h"
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+uint32_t HashText(std::u16string_view text) {
+    // FNV-1a over the characters.
+    uint32_t h = 2166136261u;
+    for (const char16_t c : text) {
+        h = (h ^ static_cast<uint32_t>(c & 0xFF)) * 16777619u;
+        h = (h ^ static_cast<uint32_t>(c >> 8)) * 16777619u;
+    }
+    return h;
+}
+
+} // namespace
+
+std::u16string_view SharedStrings::View(int index) const {
+    const Entry& e = m_entries[static_cast<size_t>(index)];
+    return std::u16string_view(m_blocks[e.block].get() + e.offset, e.length);
+}
+
+void SharedStrings::Rehash(size_t slots) {
+    m_slots.assign(slots, 0);
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        size_t slot = m_entries[i].hash & mask;
+        while (m_slots[slot] != 0) {
+            slot = (slot + 1) & mask;
+        }
+        m_slots[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
 
 int SharedStrings::GetIndex(const CString& text) {
     ++m_totalStrings;
-    auto it = m_index.find(text);
-    if (it != m_index.end()) {
-        return it->second;
+    const std::u16string_view view = text.View();
+    const uint32_t hash = HashText(view);
+    if (m_slots.empty()) {
+        Rehash(64);
     }
-    const int index = static_cast<int>(m_strings.size());
-    m_strings.push_back(text);
-    m_index.emplace(text, index);
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = hash & mask;
+    while (const uint32_t entry = m_slots[slot]) {
+        const int index = static_cast<int>(entry - 1);
+        if (m_entries[static_cast<size_t>(index)].hash == hash && View(index) == view) {
+            return index;
+        }
+        slot = (slot + 1) & mask;
+    }
+    const int index = static_cast<int>(m_entries.size());
+    Entry entry{0, 0, static_cast<uint32_t>(view.size()), hash};
+    if (m_blocks.empty() || view.size() > kBlockChars - m_blockUsed) {
+        // A text that does not fit starts a new block, one of its own when
+        // it is longer than a block; the rest of a long text's block is
+        // not used.
+        m_blocks.push_back(std::make_unique<char16_t[]>(std::max(kBlockChars, view.size())));
+        m_blockUsed = 0;
+    }
+    entry.block = static_cast<uint32_t>(m_blocks.size() - 1);
+    entry.offset = static_cast<uint32_t>(m_blockUsed);
+    std::copy(view.begin(), view.end(), m_blocks.back().get() + m_blockUsed);
+    m_blockUsed = view.size() > kBlockChars ? kBlockChars : m_blockUsed + view.size();
+    m_entries.push_back(entry);
+    m_slots[slot] = static_cast<uint32_t>(index + 1);
+    // At most half full, so that probes stay short.
+    if (m_entries.size() * 2 > m_slots.size()) {
+        Rehash(m_slots.size() * 2);
+    }
     return index;
 }
 
 CString SharedStrings::Get(int index) const {
-    if (index < 0 || index >= static_cast<int>(m_strings.size())) {
+    if (index < 0 || index >= GetUniqueCount()) {
         throw CInvalidArgException();
     }
-    return m_strings[static_cast<size_t>(index)];
+    return CString(View(index));
 }
 
 namespace {
@@ -145,7 +203,7 @@ std::unique_ptr<SSTContinueRecord> ContinueString(WFile& out, const CString& s, 
 } // namespace
 
 void SharedStrings::Write(WFile& out) const {
-    const int n = static_cast<int>(m_strings.size());
+    const int n = GetUniqueCount();
     WSSTRecord sst(m_totalStrings, n);
     ExtendedSSTRecord extsst(n);
     const int k = extsst.GetNumberOfStringsPerBucket();
@@ -154,7 +212,7 @@ void SharedStrings::Write(WFile& out) const {
     bool started = true;
     for (; j < n; ++j) {
         const int offset = sst.GetOffset();
-        remaining = sst.Add(m_strings[static_cast<size_t>(j)], started);
+        remaining = sst.Add(Get(j), started);
         if (j % k == 0) {
             extsst.AddBucket(out.GetPos(), offset + 4);
         }
@@ -164,10 +222,9 @@ void SharedStrings::Write(WFile& out) const {
     }
     out.Write(sst);
     if (j < n) {
-        std::unique_ptr<SSTContinueRecord> cont =
-            ContinueString(out, m_strings[static_cast<size_t>(j)], remaining, started);
+        std::unique_ptr<SSTContinueRecord> cont = ContinueString(out, Get(j), remaining, started);
         for (int i = j + 1; i < n; ++i) {
-            const CString& s = m_strings[static_cast<size_t>(i)];
+            const CString s = Get(i);
             const int offset = cont->GetOffset();
             remaining = cont->Add(s, started);
             if (i % k == 0) {

@@ -4,23 +4,44 @@
 
 #include "export/XLS/BiffRecord.h"
 
-#include <unordered_map>
+#include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 class WFile;
 
+// The texts are kept compactly, since a large report has as many as it has
+// cells: their characters one after the other in an arena of fixed blocks
+// (growing it copies nothing), found again through an open-addressing table
+// of their numbers by hash.
 class SharedStrings {
 public:
     int GetIndex(const CString& text);
     // Raises CInvalidArgException for an index outside the table.
     CString Get(int index) const;
     int GetTotalCount() const { return m_totalStrings; }
-    int GetUniqueCount() const { return static_cast<int>(m_strings.size()); }
+    int GetUniqueCount() const { return static_cast<int>(m_entries.size()); }
     void Write(WFile& out) const;
 
 private:
-    std::unordered_map<CString, int> m_index;
-    std::vector<CString> m_strings;
+    std::u16string_view View(int index) const;
+    void Rehash(size_t slots);
+
+    static constexpr size_t kBlockChars = 64 * 1024;
+    struct Entry {
+        uint32_t block;
+        uint32_t offset;
+        uint32_t length;
+        uint32_t hash;
+    };
+
+    // A text longer than a block has a block of its own.
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    size_t m_blockUsed = kBlockChars; // of the last block
+    std::vector<Entry> m_entries;
+    // String number + 1 in each slot, 0 for a free one; a power of two long.
+    std::vector<uint32_t> m_slots;
     int m_totalStrings = 0;
 };
 

@@ -13,7 +13,10 @@ SheetWriter::SheetWriter(WFile& out, WritableSheetImpl* sheet, const WorkbookSet
 SheetWriter::~SheetWriter() = default;
 
 void SheetWriter::Write() {
-    WFile& out = m_outputFile;
+    Write(m_outputFile);
+}
+
+void SheetWriter::Write(WFile& out) {
     const SheetSettings& settings = m_sheet->GetSettings();
     const int numRows = m_sheet->m_numRows;
     const int numColumns = m_sheet->m_numColumns;
@@ -126,6 +129,7 @@ void SheetWriter::Write() {
         m_drawingWriter.Write(out);
     }
 
+    m_window2Pos = out.GetPos();
     out.Write(WWindow2Record(settings));
     const int c = settings.GetHorizontalFreeze();
     const int r = settings.GetVerticalFreeze();

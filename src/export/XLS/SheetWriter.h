@@ -23,6 +23,10 @@ public:
     // Gives every merged range the outline of its top-left cell's borders.
     void CheckMergedBorders();
     void Write();
+    // Writes the substream to another stream (a finished sheet's own one).
+    void Write(WFile& out);
+    // Where the last Write put the WINDOW2 record, in its stream.
+    int GetWindow2Position() const { return m_window2Pos; }
 
 private:
     WFile& m_outputFile;
@@ -32,4 +36,5 @@ private:
     std::unique_ptr<WFooterRecord> m_footer;
     WorkspaceInformationRecord m_workspaceOptions;
     SheetDrawingWriter m_drawingWriter;
+    int m_window2Pos = -1;
 };

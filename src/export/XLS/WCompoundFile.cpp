@@ -49,7 +49,28 @@ constexpr int kPropertySetBlocks = 8;
 } // namespace
 
 WCompoundFile::WCompoundFile(const uint8_t* data, int length, std::vector<uint8_t>& out)
-    : m_out(out), m_data(data), m_length(length) {
+    : m_sink([&out](const uint8_t* bytes, size_t count) { out.insert(out.end(), bytes, bytes + count); }),
+      m_stream([data, length](const Sink& sink) { sink(data, static_cast<size_t>(length)); }),
+      m_length(length) {
+    Layout();
+}
+
+WCompoundFile::WCompoundFile(int length, Sink sink, StreamWriter stream)
+    : m_sink(std::move(sink)), m_stream(std::move(stream)), m_length(length) {
+    Layout();
+}
+
+void WCompoundFile::PutZeros(size_t count) {
+    static const uint8_t kZeros[BIG_BLOCK_SIZE] = {};
+    while (count > 0) {
+        const size_t n = std::min(count, sizeof kZeros);
+        m_sink(kZeros, n);
+        count -= n;
+    }
+}
+
+void WCompoundFile::Layout() {
+    const int length = m_length;
     m_requiredSize = length < SMALL_BLOCK_THRESHOLD ? SMALL_BLOCK_THRESHOLD
                                                     : BIG_BLOCK_SIZE * (length / BIG_BLOCK_SIZE + 1);
     m_numBigBlocks = m_requiredSize / BIG_BLOCK_SIZE;
@@ -102,7 +123,7 @@ void WCompoundFile::WriteHeader() {
         IntegerHelper::GetFourBytes(m_bbdStartBlock + i, h.data(), pos);
     }
     std::fill(h.begin() + pos, h.end(), 0xFF);
-    m_out.insert(m_out.end(), h.begin(), h.end());
+    Put(h);
 
     if (m_numExtensionBlocks > 0) {
         std::vector<uint8_t> ext(static_cast<size_t>(m_numExtensionBlocks) * BIG_BLOCK_SIZE, 0xFF);
@@ -118,14 +139,14 @@ void WCompoundFile::WriteHeader() {
             }
             IntegerHelper::GetFourBytes(j + 1 < m_numExtensionBlocks ? j + 1 : -2, ext.data(), base + 508);
         }
-        m_out.insert(m_out.end(), ext.begin(), ext.end());
+        Put(ext);
     }
 }
 
 void WCompoundFile::WriteWorkbookData() {
-    m_out.insert(m_out.end(), m_data, m_data + m_length);
-    m_out.insert(m_out.end(), static_cast<size_t>(m_requiredSize - m_length), 0);
-    m_out.insert(m_out.end(), static_cast<size_t>(2 * SMALL_BLOCK_THRESHOLD), 0);
+    m_stream(m_sink);
+    PutZeros(static_cast<size_t>(m_requiredSize - m_length));
+    PutZeros(static_cast<size_t>(2 * SMALL_BLOCK_THRESHOLD));
 }
 
 void WCompoundFile::AddDepotEntry(int value) {
@@ -136,7 +157,7 @@ void WCompoundFile::AddDepotEntry(int value) {
     IntegerHelper::GetFourBytes(value, m_bigBlockDepot.data(), m_bbdPos);
     m_bbdPos += 4;
     if (m_bbdPos == BIG_BLOCK_SIZE) {
-        m_out.insert(m_out.end(), m_bigBlockDepot.begin(), m_bigBlockDepot.end());
+        Put(m_bigBlockDepot);
         m_bigBlockDepot.clear();
     }
 }
@@ -164,7 +185,7 @@ void WCompoundFile::WriteBigBlockDepot() {
     AddDepotEntry(-2);
     if (!m_bigBlockDepot.empty()) {
         std::fill(m_bigBlockDepot.begin() + m_bbdPos, m_bigBlockDepot.end(), 0xFF);
-        m_out.insert(m_out.end(), m_bigBlockDepot.begin(), m_bigBlockDepot.end());
+        Put(m_bigBlockDepot);
         m_bigBlockDepot.clear();
     }
 }
@@ -199,17 +220,25 @@ void WCompoundFile::WriteDirectory() {
     docSummary.SetNext(-1);
     docSummary.SetChild(-1);
     for (const PropertyStorage* p : {&root, &workbook, &summary, &docSummary}) {
-        m_out.insert(m_out.end(), p->GetData(), p->GetData() + PROPERTY_STORAGE_BLOCK_SIZE);
+        m_sink(p->GetData(), PROPERTY_STORAGE_BLOCK_SIZE);
     }
 }
 
-WFile::WFile(const CString& path, const WorkbookSettings& settings)
-    : m_path(path), m_growth(std::max(1, settings.GetArrayGrowSize())) {
+WFile::WFile(const CString&, const WorkbookSettings& settings)
+    : m_growth(std::max(1, settings.GetArrayGrowSize())) {
     m_data.reserve(static_cast<size_t>(std::max(0, settings.GetInitialFileSize())));
 }
 
+WFile::WFile(int base, std::function<void(const std::vector<uint8_t>&)> spill)
+    : m_base(base), m_spill(std::move(spill)) {}
+
 void WFile::Write(const ByteData& record) {
     const std::vector<uint8_t> bytes = record.GetBytes();
+    if (m_spill) {
+        m_spill(bytes);
+        m_base += static_cast<int>(bytes.size());
+        return;
+    }
     if (m_data.size() + bytes.size() > m_data.capacity()) {
         size_t capacity = m_data.capacity();
         while (capacity < m_data.size() + bytes.size()) {
@@ -225,29 +254,4 @@ void WFile::SetData(const uint8_t* bytes, int length, int pos) {
         return;
     }
     std::copy(bytes, bytes + length, m_data.begin() + pos);
-}
-
-bool WFile::BuildFile(std::vector<uint8_t>& file, CString& error) const {
-    // Stream sizes are 32-bit in a version-3 file; keep well inside them.
-    if (m_data.size() > static_cast<size_t>(std::numeric_limits<int>::max() / 2)) {
-        error = CString("The workbook is too large for an XLS file.");
-        return false;
-    }
-    file.clear();
-    WCompoundFile cf(m_data.data(), GetPos(), file);
-    cf.Write();
-    return true;
-}
-
-bool WFile::Close(CString& error) {
-    std::vector<uint8_t> file;
-    if (!BuildFile(file, error))
-        return false;
-    try {
-        platform::WriteFileAtomically(m_path, file.data(), file.size());
-    } catch (const CException&) {
-        error = CString("The workbook file could not be written: ") + m_path;
-        return false;
-    }
-    return true;
 }

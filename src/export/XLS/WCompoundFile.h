@@ -5,7 +5,9 @@
 
 #include "platform/CString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ByteData;
@@ -50,8 +52,17 @@ private:
 
 class WCompoundFile : public BaseCompoundFile {
 public:
+    // Takes the bytes of the file in order.
+    using Sink = std::function<void(const uint8_t* bytes, size_t count)>;
+    // Hands the workbook stream's bytes, all `length` of them, to the sink.
+    using StreamWriter = std::function<void(const Sink& sink)>;
+
     // The layout is computed here; the stream is appended to `out` by Write.
     WCompoundFile(const uint8_t* data, int length, std::vector<uint8_t>& out);
+    // The same for a stream that is not held in one piece: Write passes the
+    // file to `sink`, asking `stream` for the workbook stream's bytes in
+    // their place.
+    WCompoundFile(int length, Sink sink, StreamWriter stream);
     void Write();
 
     int GetNumberOfBigBlockDepotBlocks() const { return m_numBigBlockDepotBlocks; }
@@ -66,9 +77,12 @@ private:
     void WriteBlockChain(int start, int count);
     void WriteAdditionalBlocks(int value, int count);
     void AddDepotEntry(int value);
+    void Layout();
+    void Put(const std::vector<uint8_t>& bytes) { m_sink(bytes.data(), bytes.size()); }
+    void PutZeros(size_t count);
 
-    std::vector<uint8_t>& m_out;
-    const uint8_t* m_data;
+    Sink m_sink;
+    StreamWriter m_stream;
     int m_length;
     int m_requiredSize = 0;
     int m_numBigBlocks = 0;
@@ -82,29 +96,28 @@ private:
     int m_bbdPos = 0;
 };
 
-// The in-memory workbook stream. Records are appended as they are written;
-// a few are patched afterwards. Close wraps it into the compound file and
-// replaces the target file atomically.
+// A workbook stream held in memory: the globals substream, or one sheet's
+// substream while it is written. Records are appended as they are written;
+// a few are patched afterwards.
 class WFile {
 public:
+    // The path is the target's; the file itself is written by the workbook.
     WFile(const CString& path, const WorkbookSettings& settings);
+    // A stream that starts at position `base` and hands every record to
+    // `spill` instead of keeping it (it holds no bytes and takes no patches).
+    WFile(int base, std::function<void(const std::vector<uint8_t>& bytes)> spill);
 
     void Write(const ByteData& record);
-    int GetPos() const { return static_cast<int>(m_data.size()); }
+    int GetPos() const { return m_base + static_cast<int>(m_data.size()); }
     // Overwrites bytes already written; a range outside them is ignored.
     void SetData(const uint8_t* bytes, int length, int pos);
     const std::vector<uint8_t>& GetData() const { return m_data; }
-
-    // Writes the compound file. False (with the reason in `error`) when the
-    // stream is too large for the container or the file could not be written;
-    // the target is then left as it was.
-    bool Close(CString& error);
-    // The compound file's bytes, for a caller that writes them itself;
-    // false (with the reason) when the stream is too large.
-    bool BuildFile(std::vector<uint8_t>& file, CString& error) const;
+    // Drops the bytes and their buffer.
+    void Release() { std::vector<uint8_t>().swap(m_data); }
 
 private:
-    CString m_path;
     std::vector<uint8_t> m_data;
-    int m_growth;
+    int m_growth = 1;
+    int m_base = 0;
+    std::function<void(const std::vector<uint8_t>&)> m_spill;
 };

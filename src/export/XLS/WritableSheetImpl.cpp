@@ -443,6 +443,19 @@ void WritableSheetImpl::Write() {
     m_writer->Write();
 }
 
+void WritableSheetImpl::WriteTo(WFile& out) {
+    m_writer->Write(out);
+}
+
+int WritableSheetImpl::GetWindow2Position() const {
+    return m_writer->GetWindow2Position();
+}
+
+void WritableSheetImpl::ReleaseCells() {
+    std::vector<std::unique_ptr<WRowRecord>>().swap(m_rows);
+    m_mergedCells.Clear();
+}
+
 void WritableSheetImpl::Renumber(const IndexMapping& xfMapping, const IndexMapping&, const IndexMapping&) {
     for (auto& ci : m_columnFormats) {
         ci->Renumber(xfMapping);

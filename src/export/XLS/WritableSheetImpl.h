@@ -124,6 +124,13 @@ public:
     const WColumnInfoRecord* GetColumnInfo(int column) const;
     void Prepare();
     void Write();
+    // Writes the substream to `out`, a stream of its own that starts at 0
+    // (positions inside the sheet are then relative to its BOF).
+    void WriteTo(WFile& out);
+    int GetWindow2Position() const;
+    // Frees the rows, their cells and the merged ranges of a sheet whose
+    // substream is written; its settings, name and pictures stay.
+    void ReleaseCells();
     void Renumber(const IndexMapping& xfMapping, const IndexMapping& fontMapping,
                   const IndexMapping& formatMapping);
     const std::vector<std::unique_ptr<WritableImage>>& GetImages() const { return m_images; }

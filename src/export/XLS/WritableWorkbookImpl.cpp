@@ -1,9 +1,12 @@
 #include "export/XLS/WritableWorkbookImpl.h"
 
 #include "export/XLS/CellRecords.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 CellFormat* WDateTime::DefaultDateFormat() {
     return &WritableDefaults::DefaultDateFormat();
@@ -19,7 +22,7 @@ std::unique_ptr<WritableWorkbookImpl> CreateWorkbook(const CString& path,
 }
 
 WritableWorkbookImpl::WritableWorkbookImpl(const CString& path, std::unique_ptr<WorkbookSettings> settings)
-    : m_settings(settings ? std::move(settings) : std::make_unique<WorkbookSettings>()),
+    : m_settings(settings ? std::move(settings) : std::make_unique<WorkbookSettings>()), m_path(path),
       m_outputFile(std::make_unique<WFile>(path, *m_settings)) {
     WritableDefaults::Reset();
     m_fonts = std::make_unique<WritableFonts>();
@@ -47,12 +50,20 @@ WritableSheet* WritableWorkbookImpl::GetSheet(int index) const {
 }
 
 bool WritableWorkbookImpl::Close() {
-    if (!m_written) {
-        Write();
-    }
+    platform::AtomicFileWriter file;
     CString error;
-    if (!m_outputFile->Close(error)) {
-        m_lastError = error;
+    int err = file.TryOpen(m_path);
+    if (err == 0) {
+        if (!WriteFile([&](const uint8_t* bytes, size_t count) { return file.TryWrite(bytes, count); },
+                       error)) {
+            file.Discard();
+            m_lastError = error;
+            return false;
+        }
+        err = file.TryCommit();
+    }
+    if (err != 0) {
+        m_lastError = CString("The workbook file could not be written: ") + m_path;
         return false;
     }
     return true;
@@ -197,27 +208,74 @@ void WritableWorkbookImpl::ColumnInserted(WritableSheetImpl*, int) {}
 void WritableWorkbookImpl::ColumnRemoved(WritableSheetImpl*, int) {}
 
 void WritableWorkbookImpl::Renumber() {
+    RenumberFormats();
+}
+
+IndexMapping WritableWorkbookImpl::RenumberFormats() {
     const IndexMapping fontMapping = m_formatRecords->RenumberFonts();
     const IndexMapping formatMapping = m_formatRecords->RenumberDisplayFormats();
-    const IndexMapping xfMapping = m_formatRecords->Renumber(fontMapping, formatMapping);
+    IndexMapping xfMapping = m_formatRecords->Renumber(fontMapping, formatMapping);
     for (auto& s : m_sheets) {
         s->Renumber(xfMapping, fontMapping, formatMapping);
     }
+    return xfMapping;
 }
 
-void WritableWorkbookImpl::Write() {
-    // A second pass would merge borders again and append a second copy of
-    // everything to the stream.
-    if (m_written) {
-        return;
+const WritableWorkbookImpl::SpooledSheet*
+WritableWorkbookImpl::FindSpooled(const WritableSheet* sheet) const {
+    for (const SpooledSheet& s : m_spooled) {
+        if (s.sheet == sheet) {
+            return &s;
+        }
     }
-    m_written = true;
-    for (auto& s : m_sheets) {
-        s->Prepare();
+    return nullptr;
+}
+
+bool WritableWorkbookImpl::IsSpooled(const WritableSheet* sheet) const {
+    return FindSpooled(sheet) != nullptr;
+}
+
+void WritableWorkbookImpl::PrepareSheet(WritableSheetImpl& sheet) {
+    const int before = m_formatRecords->GetNumberOfXFRecords();
+    sheet.Prepare();
+    std::vector<XFRecord*> made;
+    for (int i = before; i < m_formatRecords->GetNumberOfXFRecords(); ++i) {
+        made.push_back(m_formatRecords->GetXFRecord(i));
     }
-    if (m_settings->GetRationalization()) {
-        Renumber();
+    m_borderFormats.emplace_back(&sheet, std::move(made));
+}
+
+bool WritableWorkbookImpl::AppendToSpool(WritableSheetImpl& sheet, bool early, CString& error) {
+    WFile out(CString(), *m_settings);
+    sheet.WriteTo(out);
+    SpooledSheet spooled;
+    spooled.sheet = &sheet;
+    spooled.length = out.GetPos();
+    spooled.window2Pos = sheet.GetWindow2Position();
+    spooled.early = early;
+    if (!m_spool.TryAppend(out.GetData(), spooled.offset, error)) {
+        return false;
     }
+    m_spooled.push_back(spooled);
+    sheet.ReleaseCells();
+    return true;
+}
+
+bool WritableWorkbookImpl::SpoolSheet(WritableSheet* sheet, CString& error) {
+    auto it = std::find_if(m_sheets.begin(), m_sheets.end(), [&](const auto& s) { return s.get() == sheet; });
+    if (m_written || it == m_sheets.end() || IsSpooled(sheet) || (*it)->GetNumberOfImages() > 0) {
+        return true;
+    }
+    WritableSheetImpl& impl = **it;
+    PrepareSheet(impl);
+    if (!AppendToSpool(impl, true, error)) {
+        // Written with the rest after all; its border formats are in place.
+        return false;
+    }
+    return true;
+}
+
+void WritableWorkbookImpl::WriteGlobals(std::vector<int>& boundsheetPos) {
     WFile& out = *m_outputFile;
     out.Write(WBOFRecord(WorkbookGlobalsBOF::GLOBALS));
     out.Write(InterfaceHeaderRecord());
@@ -247,7 +305,6 @@ void WritableWorkbookImpl::Write() {
         out.Write(*palette);
     }
     out.Write(UsesElfsRecord());
-    std::vector<int> boundsheetPos;
     for (auto& s : m_sheets) {
         boundsheetPos.push_back(out.GetPos());
         WBoundsheetRecord br(s->GetName());
@@ -269,9 +326,44 @@ void WritableWorkbookImpl::Write() {
     if (m_drawingGroup && !m_settings->GetDrawingsDisabled()) {
         m_drawingGroup->Write(out);
     }
+}
+
+void WritableWorkbookImpl::WriteGlobalsTail(WFile& out) {
     m_sharedStrings.Write(out);
     out.Write(EOFRecord());
+}
 
+void WritableWorkbookImpl::Write() {
+    // A second pass would merge borders again and append a second copy of
+    // everything to the stream.
+    if (m_written) {
+        return;
+    }
+    m_written = true;
+    if (m_borderFormats.empty()) {
+        for (auto& s : m_sheets) {
+            s->Prepare();
+        }
+        if (m_settings->GetRationalization()) {
+            Renumber();
+        }
+        WriteInMemory();
+        return;
+    }
+    PrepareAndOrderFormats();
+    if (m_spooled.empty()) {
+        // The work file failed at the first sheet: all of it stays here.
+        WriteInMemory();
+        return;
+    }
+    WriteSpooled();
+}
+
+void WritableWorkbookImpl::WriteInMemory() {
+    std::vector<int> boundsheetPos;
+    WriteGlobals(boundsheetPos);
+    WFile& out = *m_outputFile;
+    WriteGlobalsTail(out);
     for (size_t i = 0; i < m_sheets.size(); ++i) {
         const std::vector<uint8_t> pos = IntegerHelper::MakeFourBytes(out.GetPos());
         out.SetData(pos.data(), 4, boundsheetPos[i] + 4);
@@ -280,4 +372,193 @@ void WritableWorkbookImpl::Write() {
         }
         m_sheets[i]->Write();
     }
+}
+
+void WritableWorkbookImpl::PrepareAndOrderFormats() {
+    for (auto& s : m_sheets) {
+        const bool prepared = std::any_of(m_borderFormats.begin(), m_borderFormats.end(),
+                                          [&](const auto& b) { return b.first == s.get(); });
+        if (!prepared) {
+            PrepareSheet(*s);
+        }
+    }
+    // The formats come in the order they would have had if every sheet had
+    // been written at the end: the merged-border passes, sheet by sheet,
+    // after every cell's format.
+    std::vector<XFRecord*> borderFormats;
+    for (const auto& s : m_sheets) {
+        for (const auto& [sheet, made] : m_borderFormats) {
+            if (sheet == s.get()) {
+                borderFormats.insert(borderFormats.end(), made.begin(), made.end());
+            }
+        }
+    }
+    const IndexMapping moved = m_formatRecords->MoveToEnd(borderFormats);
+    const int count = m_formatRecords->GetNumberOfXFRecords();
+    m_spooledXFMapping = IndexMapping(count);
+    if (m_settings->GetRationalization()) {
+        const IndexMapping renumbered = RenumberFormats();
+        for (int i = 0; i < count; ++i) {
+            m_spooledXFMapping.SetMapping(i, renumbered.GetNewIndex(moved.GetNewIndex(i)));
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            m_spooledXFMapping.SetMapping(i, moved.GetNewIndex(i));
+        }
+    }
+}
+
+void WritableWorkbookImpl::WriteSpooled() {
+    std::vector<int> boundsheetPos;
+    WriteGlobals(boundsheetPos);
+    // The shared strings, as large as the report's texts, go to the work
+    // file as they are written; the sheets' positions follow from their size.
+    CString spillError;
+    bool first = true;
+    WFile tail(m_outputFile->GetPos(), [&](const std::vector<uint8_t>& bytes) {
+        int64_t offset = 0;
+        if (spillError.IsEmpty() && m_spool.TryAppend(bytes, offset, spillError) && first) {
+            m_globalsTail.offset = offset;
+            first = false;
+        }
+    });
+    WriteGlobalsTail(tail);
+    if (!spillError.IsEmpty()) {
+        m_lastError = spillError;
+        return;
+    }
+    m_globalsTail.length = tail.GetPos() - m_outputFile->GetPos();
+    int64_t pos = tail.GetPos();
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        WritableSheetImpl& sheet = *m_sheets[i];
+        if (i == 0) {
+            sheet.GetSettings().SetSelected();
+        }
+        if (!IsSpooled(&sheet)) {
+            CString error;
+            if (!AppendToSpool(sheet, false, error)) {
+                m_lastError = error;
+                return;
+            }
+        }
+        const std::vector<uint8_t> offset = IntegerHelper::MakeFourBytes(static_cast<int>(pos));
+        m_outputFile->SetData(offset.data(), 4, boundsheetPos[i] + 4);
+        pos += FindSpooled(&sheet)->length;
+    }
+}
+
+bool WritableWorkbookImpl::TryReadSpooled(const SpooledSheet& spooled, int base, std::vector<uint8_t>& bytes,
+                                          CString& error) const {
+    if (!m_spool.TryRead(spooled.offset, static_cast<size_t>(spooled.length), bytes, error)) {
+        return false;
+    }
+    RelocateSheetStream(bytes, base, spooled.early ? &m_spooledXFMapping : nullptr);
+    // The first sheet is the selected one; which sheet is first is known
+    // only now.
+    if (spooled.early && spooled.sheet->GetSettings().IsSelected() && spooled.window2Pos >= 0) {
+        const std::vector<uint8_t> window2 = WWindow2Record(spooled.sheet->GetSettings()).GetBytes();
+        if (static_cast<size_t>(spooled.window2Pos) + window2.size() <= bytes.size()) {
+            std::copy(window2.begin(), window2.end(), bytes.begin() + spooled.window2Pos);
+        }
+    }
+    return true;
+}
+
+int64_t WritableWorkbookImpl::GetStreamLength() const {
+    int64_t length = m_outputFile->GetPos() + m_globalsTail.length;
+    if (!m_spooled.empty()) {
+        for (const SpooledSheet& s : m_spooled) {
+            length += s.length;
+        }
+    }
+    return length;
+}
+
+bool WritableWorkbookImpl::StreamTo(const std::function<bool(const std::vector<uint8_t>&)>& put,
+                                    CString& error) const {
+    if (!put(m_outputFile->GetData())) {
+        return false;
+    }
+    if (m_spooled.empty()) {
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    // The globals' tail in pieces, so that it is never read back whole.
+    constexpr int64_t kPiece = 1 << 20;
+    for (int64_t done = 0; done < m_globalsTail.length; done += kPiece) {
+        const auto count = static_cast<size_t>(std::min(kPiece, m_globalsTail.length - done));
+        if (!m_spool.TryRead(m_globalsTail.offset + done, count, bytes, error) || !put(bytes)) {
+            return false;
+        }
+    }
+    int64_t pos = m_outputFile->GetPos() + m_globalsTail.length;
+    for (const auto& s : m_sheets) {
+        const SpooledSheet* spooled = FindSpooled(s.get());
+        if (spooled == nullptr) {
+            error = CString("The XLS work file lost a sheet.");
+            return false;
+        }
+        if (!TryReadSpooled(*spooled, static_cast<int>(pos), bytes, error) || !put(bytes)) {
+            return false;
+        }
+        pos += spooled->length;
+    }
+    return true;
+}
+
+std::vector<uint8_t> WritableWorkbookImpl::GetStream() const {
+    std::vector<uint8_t> stream;
+    CString error;
+    StreamTo(
+        [&](const std::vector<uint8_t>& bytes) {
+            stream.insert(stream.end(), bytes.begin(), bytes.end());
+            return true;
+        },
+        error);
+    return stream;
+}
+
+bool WritableWorkbookImpl::WriteFile(const FileSink& sink, CString& error) {
+    if (!m_written) {
+        Write();
+    }
+    if (!m_lastError.IsEmpty()) {
+        error = m_lastError;
+        return false;
+    }
+    // Stream sizes are 32-bit in a version-3 file; keep well inside them.
+    const int64_t length = GetStreamLength();
+    if (length > std::numeric_limits<int>::max() / 2) {
+        error = CString("The workbook is too large for an XLS file.");
+        return false;
+    }
+    int sinkError = 0;
+    CString streamError;
+    WCompoundFile file(
+        static_cast<int>(length),
+        [&](const uint8_t* bytes, size_t count) {
+            if (sinkError == 0 && streamError.IsEmpty()) {
+                sinkError = sink(bytes, count);
+            }
+        },
+        [&](const WCompoundFile::Sink& put) {
+            // A failed stream leaves the rest of the file unwritten: the
+            // sink is told nothing more once streamError is set.
+            StreamTo(
+                [&](const std::vector<uint8_t>& bytes) {
+                    put(bytes.data(), bytes.size());
+                    return sinkError == 0;
+                },
+                streamError);
+        });
+    file.Write();
+    if (!streamError.IsEmpty()) {
+        error = streamError;
+        return false;
+    }
+    if (sinkError != 0) {
+        error = CString::FromUtf8(std::strerror(sinkError));
+        return false;
+    }
+    return true;
 }

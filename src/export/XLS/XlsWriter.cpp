@@ -132,6 +132,17 @@ CString XlsWriter::MakeValidSheetName(const CString& name, const WritableSheet* 
 }
 
 WritableSheet* XlsWriter::NewSheet(int index, const CString& name) {
+    // The writer never goes back to a sheet it has left: its substream can
+    // go to the work file now, and its cells with it.
+    if (m_current) {
+        FillCachedValues(m_current);
+        CString error;
+        m_workbook->SpoolSheet(m_current, error); // a sheet that stays is written with the rest
+        if (m_workbook->IsSpooled(m_current)) {
+            const WritableSheet* done = m_current;
+            std::erase_if(m_report.summaries, [&](const auto& s) { return s.sheet == done; });
+        }
+    }
     m_nextRow = 0;
     m_current = m_workbook->CreateSheet(MakeValidSheetName(name, nullptr), index);
     ApplyPageSetup(*m_current);
@@ -205,10 +216,12 @@ void XlsWriter::EndPage(XlsPageDevice& device) {
     m_nextRow = device.GetNextRow();
 }
 
-void XlsWriter::FillCachedValues() {
+void XlsWriter::FillCachedValues(const WritableSheet* only) {
     for (const XlsLayoutReport::Summary& summary : m_report.summaries) {
+        if (only != nullptr && summary.sheet != only)
+            continue;
         auto* sheet = dynamic_cast<WritableSheetImpl*>(summary.sheet);
-        if (!sheet)
+        if (!sheet || m_workbook->IsSpooled(sheet))
             continue;
         // A later cell at the same place replaced the formula: nothing to do.
         auto* cell = dynamic_cast<WFormulaRecord*>(sheet->FindCell(summary.column, summary.row));
@@ -218,15 +231,24 @@ void XlsWriter::FillCachedValues() {
 }
 
 std::vector<uint8_t> XlsWriter::GetWorkbookStream() const {
-    return m_workbook ? m_workbook->GetOutput().GetData() : std::vector<uint8_t>();
+    return m_workbook ? m_workbook->GetStream() : std::vector<uint8_t>();
 }
 
-bool XlsWriter::Save(std::vector<uint8_t>& file, CString& error) {
+bool XlsWriter::Save(const std::function<int(const uint8_t*, size_t)>& sink, CString& error) {
     if (!m_workbook) {
         error = CString("The workbook was not created.");
         return false;
     }
-    FillCachedValues();
-    m_workbook->Write();
-    return m_workbook->GetOutput().BuildFile(file, error);
+    FillCachedValues(nullptr);
+    return m_workbook->WriteFile(sink, error);
+}
+
+bool XlsWriter::Save(std::vector<uint8_t>& file, CString& error) {
+    file.clear();
+    return Save(
+        [&](const uint8_t* bytes, size_t count) {
+            file.insert(file.end(), bytes, bytes + count);
+            return 0;
+        },
+        error);
 }

@@ -6,6 +6,8 @@
 // or not); pages that share a sheet are stacked one below the other, each
 // after a page break. Every sheet gets the same page setup. A page that
 // would take its sheet past the last row (65,536) starts a new sheet.
+// The writer never goes back to a sheet it has left, so a left sheet is
+// written to the workbook's work file at once and its cells are freed.
 //
 // Sheet names are made valid as sheets are made or renamed: never empty, at
 // most 31 characters, none of : \ / ? * [ ], no apostrophe at either end,
@@ -87,8 +89,11 @@ public:
     // Fonts as large as the items ask ("Excel.OrgFontSize").
     void SetExactFontSize(bool exact) { m_exactFontSize = exact; }
 
-    // Writes the workbook with the summary cells' cached values into the
-    // bytes of its file, which the caller writes; false with the reason.
+    // Writes the workbook with the summary cells' cached values and hands
+    // its file's bytes to `sink` in order (0 or an errno); false with the
+    // reason.
+    bool Save(const std::function<int(const uint8_t* bytes, size_t count)>& sink, CString& error);
+    // The same into bytes the caller writes.
     bool Save(std::vector<uint8_t>& file, CString& error);
 
     const XlsLayoutReport& GetReport() const { return m_report; }
@@ -103,7 +108,8 @@ private:
     std::unique_ptr<XlsPageDevice> MakeDevice(std::vector<int>* grid);
     WritableSheet* NewSheet(int index, const CString& name);
     void ApplyPageSetup(WritableSheet& sheet);
-    void FillCachedValues();
+    // The cached values of the summaries on `sheet`, every sheet's for null.
+    void FillCachedValues(const WritableSheet* sheet);
 
     std::unique_lock<std::mutex> m_lock;
     CDC* m_reference;
