@@ -257,6 +257,9 @@ bool WritableWorkbookImpl::AppendToSpool(WritableSheetImpl& sheet, bool early, C
         return false;
     }
     m_spooled.push_back(spooled);
+    // The sheet's formula cells go with its cells: the workbook's list of
+    // cells that refer to others must not keep them.
+    std::erase_if(m_rcirCells, [&](const WFormulaRecord* cell) { return cell->GetSheet() == &sheet; });
     sheet.ReleaseCells();
     return true;
 }
