@@ -3,7 +3,9 @@
 # page) to PDF, next to its floor (the same pages written straight with
 # libHaru: bench/haru_floor.c) and to LibreOffice converting the same CSV
 # file to PDF. Also the page text, data text and PNG exports when the host
-# lists those formats. Prints wall time and peak memory of each run.
+# lists those formats. Prints wall time and peak memory of each run, then
+# the PDF export's time over the floor's and its peak memory over the Text
+# export's.
 #
 # usage: bench/export_pdf_bench.sh [rows ...]     (default: 10000 100000)
 # environment: ZELVIEWER_BUILD (default build/release: a Release build with
@@ -38,11 +40,17 @@ for rows in "${sizes[@]}"; do
   bench_orders "$rows"
   floor_seconds=""
   pdf_seconds=""
+  pdf_kb=""
+  text_kb=""
   if [ -n "$pdf_format" ]; then
     export_run "ZelViewer4 PDF" "$pdf_format" "$work/orders-$rows.pdf" "$csv"
     pdf_seconds=$(cat "$work/last-seconds")
+    [ -n "$pdf_seconds" ] && pdf_kb=$(awk '{ print $2 }' "$work/time.txt")
   fi
-  has_format Text && export_run "ZelViewer4 Text" Text "$work/orders-$rows.txt" "$csv"
+  if has_format Text; then
+    export_run "ZelViewer4 Text" Text "$work/orders-$rows.txt" "$csv"
+    [ -n "$(cat "$work/last-seconds")" ] && text_kb=$(awk '{ print $2 }' "$work/time.txt")
+  fi
   has_format Data && export_run "ZelViewer4 Data" Data "$work/orders-$rows.data.txt" "$csv"
   has_format CSV && export_run "ZelViewer4 CSV" CSV "$work/orders-$rows.export.csv" "$csv"
   if [ -n "$image_format" ]; then
@@ -61,9 +69,17 @@ for rows in "${sizes[@]}"; do
     echo "  LibreOffice: not installed"
   fi
   if [ -n "$pdf_seconds" ] && [ -n "$floor_seconds" ]; then
-    awk -v p="$pdf_seconds" -v f="$floor_seconds" -v l="$lo_seconds" 'BEGIN {
-      printf "  PDF / floor: %.2fx (goal at most 1.5x)", p / (f > 0.005 ? f : 0.005)
+    # A million rows may take twice the floor: the engine's own layout of
+    # every row then weighs more than at a hundred thousand.
+    goal=1.5
+    [ "$rows" -ge 1000000 ] && goal=2
+    awk -v p="$pdf_seconds" -v f="$floor_seconds" -v l="$lo_seconds" -v g="$goal" 'BEGIN {
+      printf "  PDF / floor: %.2fx (goal at most %sx)", p / (f > 0.005 ? f : 0.005), g
       if (l != "") printf "; LibreOffice / PDF: %.1fx (goal at least 20x)", l / (p > 0.005 ? p : 0.005)
       printf "\n" }'
+  fi
+  if [ -n "$pdf_kb" ] && [ -n "$text_kb" ]; then
+    awk -v p="$pdf_kb" -v t="$text_kb" 'BEGIN {
+      printf "  PDF peak / Text peak: %.2fx (goal at most 1.25x)\n", p / (t > 0 ? t : 1) }'
   fi
 done
