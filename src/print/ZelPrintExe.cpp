@@ -6,6 +6,7 @@
 
 #include "document/ZelDocument.h"
 #include "document/ZelPage.h"
+#include "document/ZelRecordingCDC.h"
 #include "engine/IReportPageRun.h"
 #include "engine/PageGeometry.h"
 #include "engine/PageLoop.h"
@@ -284,10 +285,10 @@ bool ZelPrintExe::DrawDocumentPage(ZelDocument& document, int p) {
     return drawn;
 }
 
-void ZelPrintExe::DrawPrintImages(IReportPageRun& run) {
+void ZelPrintExe::DrawPrintImages(IReportPageRun& run, const std::vector<PrintImageRecord>& images) {
     EngineItemOwner& items = run.GetItemOwner();
     const double scale = m_geometry.scale;
-    for (const PrintImageRecord& record : items.TakePrintImages()) {
+    for (const PrintImageRecord& record : images) {
         std::unique_ptr<CxImage> picture =
             LoadImageFromSource(record.location, items.GetSessionCookie(), items.GetOutputControl());
         // A location that gives no picture prints nothing, as on the page.
@@ -301,6 +302,132 @@ void ZelPrintExe::DrawPrintImages(IReportPageRun& run) {
         picture->Draw(&m_dc, CRect(TruncUnit(x), TruncUnit(y), TruncUnit(x + w), TruncUnit(y + h)), nullptr,
                       true);
     }
+}
+
+void ZelPrintExe::HoldCopiesInJob(DEVMODE& devMode) {
+    m_jobCopies = 1;
+    if (m_settings.copies > 1 && PrinterNamesNoPapers(m_settings)) {
+        m_jobCopies = m_settings.copies;
+        devMode.dmCopies = 1;
+    }
+}
+
+std::vector<JobPage> ZelPrintExe::PagesInJobOrder() const {
+    std::vector<JobPage> pages;
+    const int first = m_settings.firstPage;
+    const int last = m_settings.lastPage;
+    // Collated, the whole range is one copy; else each sheet is repeated,
+    // as a printer repeats the sheets it makes copies of.
+    const int unit = m_settings.collate != 0 ? last - first + 1 : m_settings.pagesPerSheet;
+    pages.reserve(static_cast<size_t>(last - first + 1) * static_cast<size_t>(m_jobCopies));
+    for (int start = first; start <= last; start += unit) {
+        const int end = std::min(last, start + unit - 1);
+        for (int copy = 0; copy < m_jobCopies; ++copy)
+            for (int p = start; p <= end; ++p)
+                pages.push_back({p, p == end});
+    }
+    return pages;
+}
+
+void ZelPrintExe::ShowPrintProgress(int printed) {
+    const int toPrint = (m_settings.lastPage - m_settings.firstPage + 1) * m_jobCopies;
+    m_owner.UpdateProgress(printed * 100 / toPrint,
+                           FormatString(CString("Printing  : Page %d / %d"), printed, toPrint));
+}
+
+bool ZelPrintExe::PrintRecordedSheet(IReportPageRun& run, PagePass& pass, int first, int last, int& printed,
+                                     int& cell, CString& error) {
+    // The sheet's pages are laid out once, into a recording measured on the
+    // printer, and the recording drawn for each copy: a layout cannot go
+    // back a page.
+    CReportForm& form = run.GetForm();
+    const ExportGeometry report = GeometryOfForm(form, 1.0);
+    const CPageInfo* info = form.GetPageInfo();
+    ZelDocument recording(&m_dc, CString(), TruncUnit(report.pageWidth), TruncUnit(report.pageHeight),
+                          TruncUnit(report.printableWidth), TruncUnit(report.printableHeight),
+                          TruncUnit(report.leftMargin), TruncUnit(report.topMargin),
+                          info ? info->GetPageSize() : CString(), info ? info->GetOrientation() : CString(),
+                          info ? info->GetLanguage() : CString());
+    std::vector<std::vector<PrintImageRecord>> images;
+    for (int p = first; p <= last; ++p) {
+        if (pass.IsDone()) {
+            error.Format(u"the report has only %d pages", pass.GetPage());
+            return false;
+        }
+        recording.AddPage();
+        std::unique_ptr<ZelRecordingCDC> recorder = recording.CreatePageDC();
+        form.RestoreCarryValues(p);
+        if (!recorder || !pass.LayoutNext(*recorder, true, error)) {
+            if (error.IsEmpty())
+                error = CString("the page could not be recorded");
+            return false;
+        }
+        images.push_back(run.GetItemOwner().TakePrintImages());
+    }
+    for (int copy = 0; copy < m_jobCopies; ++copy) {
+        for (int p = first; p <= last; ++p) {
+            ShowPrintProgress(++printed);
+            if (!PlacePage(cell) || !recording.RenderPage(&m_dc, m_geometry.scale, p - first + 1))
+                return false;
+            DrawPrintImages(run, images[static_cast<size_t>(p - first)]);
+            if (!FinishPage(cell, p == last))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ZelPrintExe::PrintLaidOutPages(IReportPageRun& run) {
+    CReportForm& form = run.GetForm();
+    const bool recorded = m_jobCopies > 1 && m_settings.collate == 0;
+    // A collated copy is the range laid out again from the report's start.
+    const int passes = recorded ? 1 : m_jobCopies;
+    int printed = 0;
+    int cell = 0;
+    CString error;
+    for (int copy = 0; copy < passes && error.IsEmpty(); ++copy) {
+        // Recordings are drawn at the page's scale, so they are laid out
+        // at the report's own.
+        PagePass pass(form, ExportMode::Printer(), recorded ? 1.0 : m_geometry.scale);
+        for (int p = 1; p <= m_settings.lastPage; ++p) {
+            if (pass.IsDone()) {
+                error.Format(u"the report has only %d pages", pass.GetPage());
+                break;
+            }
+            if (p < m_settings.firstPage) {
+                if (!pass.LayoutNext(m_dc, false, error))
+                    break;
+                // Pictures of a page that is not printed are not drawn.
+                run.GetItemOwner().TakePrintImages();
+                continue;
+            }
+            if (recorded) {
+                const int last = std::min(m_settings.lastPage, p + m_settings.pagesPerSheet - 1);
+                if (!PrintRecordedSheet(run, pass, p, last, printed, cell, error)) {
+                    if (!error.IsEmpty())
+                        break;
+                    return false;
+                }
+                p = last;
+                continue;
+            }
+            ShowPrintProgress(++printed);
+            if (!PlacePage(cell))
+                return false;
+            form.RestoreCarryValues(p);
+            if (!pass.LayoutNext(m_dc, true, error))
+                break;
+            DrawPrintImages(run, run.GetItemOwner().TakePrintImages());
+            // Each copy ends on a sheet of its own.
+            if (!FinishPage(cell, p == m_settings.lastPage))
+                return false;
+        }
+    }
+    if (!error.IsEmpty()) {
+        AfxMessageBox(CString("The page could not be printed: ") + error, MB_OK);
+        return false;
+    }
+    return true;
 }
 
 void ZelPrintExe::PrintReport(PrintSettings settings, IReportPageRun& run) {
@@ -334,6 +461,7 @@ void ZelPrintExe::PrintReport(PrintSettings settings, IReportPageRun& run) {
         m_owner.SetPrintStatus(1);
         return;
     }
+    HoldCopiesInJob(devMode);
     if (!OpenPrinter(devMode))
         return;
 
@@ -368,49 +496,18 @@ void ZelPrintExe::PrintReport(PrintSettings settings, IReportPageRun& run) {
     if (!StartJob())
         return;
 
-    PagePass pass(form, ExportMode::Printer(), m_geometry.scale);
-    const int toPrint = m_settings.lastPage - m_settings.firstPage + 1;
-    int printed = 0;
-    int cell = 0;
-    CString error;
-    for (int p = 1; p <= m_settings.lastPage; ++p) {
-        if (!document && pass.IsDone()) {
-            error.Format(u"the report has only %d pages", pass.GetPage());
-            break;
-        }
-        if (p < m_settings.firstPage) {
-            // Pages drawn from a document need nothing of the pages before.
-            if (!document && !pass.LayoutNext(m_dc, false, error))
-                break;
-            // Pictures of a page that is not printed are not drawn.
-            run.GetItemOwner().TakePrintImages();
-            continue;
-        }
-        ++printed;
-        m_owner.UpdateProgress(printed * 100 / toPrint,
-                               FormatString(CString("Printing  : Page %d / %d"), printed, toPrint));
-        if (!PlacePage(cell)) {
-            Fail();
-            return;
-        }
-        if (document) {
-            if (!DrawDocumentPage(*document, p)) {
+    if (document) {
+        int printed = 0;
+        int cell = 0;
+        for (const JobPage& page : PagesInJobOrder()) {
+            ShowPrintProgress(++printed);
+            if (!PlacePage(cell) || !DrawDocumentPage(*document, page.number) ||
+                !FinishPage(cell, page.endsSheet)) {
                 Fail();
                 return;
             }
-        } else {
-            form.RestoreCarryValues(p);
-            if (!pass.LayoutNext(m_dc, true, error))
-                break;
-            DrawPrintImages(run);
         }
-        if (!FinishPage(cell, p == m_settings.lastPage)) {
-            Fail();
-            return;
-        }
-    }
-    if (!error.IsEmpty()) {
-        AfxMessageBox(CString("The page could not be printed: ") + error, MB_OK);
+    } else if (!PrintLaidOutPages(run)) {
         Fail();
         return;
     }
@@ -496,6 +593,7 @@ void ZelPrintExe::PrintDocument(PrintSettings settings, ZelDocument& document) {
         m_owner.SetPrintStatus(1);
         return;
     }
+    HoldCopiesInJob(devMode);
     if (!OpenPrinter(devMode))
         return;
     if (!StartJob())
@@ -503,19 +601,25 @@ void ZelPrintExe::PrintDocument(PrintSettings settings, ZelDocument& document) {
 
     const bool customPaper = !m_settings.outputFile.IsEmpty() || PrinterHasCustomPaper(m_settings) ||
                              PrinterNamesNoPapers(m_settings);
-    const int toPrint = last - first + 1;
     int printed = 0;
     int cell = 0;
     ZelPageSetup previous = setup;
-    for (int p = first; p <= last; ++p) {
-        if (p > first) {
+    const std::vector<JobPage> pages = PagesInJobOrder();
+    // A streamed page stays until its last copy is printed.
+    std::vector<size_t> lastUse(static_cast<size_t>(last - first + 1), 0);
+    std::vector<bool> released(lastUse.size(), false);
+    for (size_t i = 0; i < pages.size(); ++i)
+        lastUse[static_cast<size_t>(pages[i].number - first)] = i;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const int p = pages[i].number;
+        if (i > 0) {
             if (!waitFor(p) || !document.GetOutputPageSetup(p, setup)) {
                 Fail();
                 return;
             }
         }
-        bool changed = p == first;
-        if (p > first) {
+        bool changed = i == 0;
+        if (i > 0) {
             // A page of another paper or size: by its name when the table
             // knows it, else by its own width and height.
             const bool otherSize =
@@ -566,17 +670,20 @@ void ZelPrintExe::PrintDocument(PrintSettings settings, ZelDocument& document) {
         }
         previous = setup;
 
-        ++printed;
-        m_owner.UpdateProgress(printed * 100 / toPrint,
-                               FormatString(CString("Printing  : Page %d / %d"), printed, toPrint));
-        if (!PlacePage(cell) || !DrawDocumentPage(document, p) || !FinishPage(cell, p == last)) {
+        ShowPrintProgress(++printed);
+        if (!PlacePage(cell) || !DrawDocumentPage(document, p) || !FinishPage(cell, pages[i].endsSheet)) {
             Fail();
             return;
         }
-        // The page before the one just printed may leave memory; the first
-        // page printed stays.
-        if (streamed && p >= first + 2)
-            m_owner.ReleaseStreamedPage(p - 1);
+        // The page before the one just printed may leave memory once its
+        // last copy is out; the first page printed stays.
+        if (streamed && p >= first + 2) {
+            const auto before = static_cast<size_t>(p - 1 - first);
+            if (!released[before] && lastUse[before] < i) {
+                released[before] = true;
+                m_owner.ReleaseStreamedPage(p - 1);
+            }
+        }
     }
     if (streamed && last > first)
         m_owner.ReleaseStreamedPage(last);

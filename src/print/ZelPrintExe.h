@@ -6,6 +6,9 @@
 // every failure said in words and left in the print status (0 printed, 1
 // failed).
 
+#include <vector>
+
+#include "engine/EngineItemOwner.h"
 #include "platform/PrinterDC.h"
 #include "print/PrintGeometry.h"
 #include "print/PrintOwner.h"
@@ -13,7 +16,15 @@
 
 class CPageInfo;
 class IReportPageRun;
+class PagePass;
 class ZelDocument;
+
+// A page as the job prints it: its number, and whether its sheet ends
+// after it (the range's last page, or a copy's last sheet).
+struct JobPage {
+    int number = 0;
+    bool endsSheet = false;
+};
 
 class ZelPrintExe {
 public:
@@ -69,9 +80,25 @@ private:
     // Draws page p of the document source onto the printer; false after the
     // message when the page cannot be had.
     bool DrawDocumentPage(ZelDocument& document, int p);
-    // Draws the print-time pictures the items of the page just laid out
-    // left with the run's owner, at their own size, and empties the list.
-    void DrawPrintImages(IReportPageRun& run);
+    // Draws print-time pictures the items of a page left with the run's
+    // owner, at their own size.
+    void DrawPrintImages(IReportPageRun& run, const std::vector<PrintImageRecord>& images);
+    // Where the printer makes no copies of its own (a queue without a
+    // driver hands the job's bytes on as they are), the job holds them: the
+    // device is told one copy and the pages are repeated instead.
+    void HoldCopiesInJob(DEVMODE& devMode);
+    // The pages of the range in the order the job prints them, each copy of
+    // the job's own included.
+    std::vector<JobPage> PagesInJobOrder() const;
+    // The layout pass of the report, a page at a time: once per copy the
+    // job holds when collated; otherwise each page recorded once and drawn
+    // once per copy. False after the message when a page failed.
+    bool PrintLaidOutPages(IReportPageRun& run);
+    // Lays out the pages first .. last of one sheet and prints them once
+    // per copy the job holds, from a recording.
+    bool PrintRecordedSheet(IReportPageRun& run, PagePass& pass, int first, int last, int& printed, int& cell,
+                            CString& error);
+    void ShowPrintProgress(int printed);
     // Ends the run as failed: the job dropped, status 1.
     void Fail();
     bool PlacePage(int cell);
@@ -84,6 +111,8 @@ private:
     platform::PrinterDC m_dc;
     PrintGeometry m_geometry;
     PrintSource m_source = PrintSource::Report;
+    // Copies the job itself holds (1: the printer makes them, if any).
+    int m_jobCopies = 1;
 };
 
 // The message of a page end that failed with the result.

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -685,7 +686,8 @@ TEST_F(ControlWindowTest, EachPrintThatAsksShowsTheDialogAndPrintsOnOk) {
 // A queue without a driver (a raw queue) names no papers and no settings of
 // its own: it hands the job's bytes (our PDF) to its printer unchanged. It
 // still gets the job, on the report's paper, and the printer gets exactly
-// the pages asked for.
+// the pages asked for. Nothing there makes copies, so the job holds them:
+// the range repeated when collated, each page repeated when not.
 TEST_F(ControlWindowTest, ARawQueuePrintsTheReportOnItsOwnPaper) {
     RawPrinterPort port;
     ASSERT_TRUE(port.Start()) << port.LastError();
@@ -700,20 +702,69 @@ TEST_F(ControlWindowTest, ARawQueuePrintsTheReportOnItsOwnPaper) {
     Put(ctrl, "printname", Variant("ZelRawQueue"));
     Call(ctrl, "SetVariable", {Variant("Print.FromIndex"), Variant("2")});
     Call(ctrl, "SetVariable", {Variant("Print.ToIndex"), Variant("3")});
+    // The first text of pages 2 and 3.
+    const std::map<int, std::string> texts = {{2, "L004"}, {3, "L017"}};
+    struct Case {
+        const char* name;
+        int copies;
+        const char* collate;
+        std::vector<int> pages;
+    } cases[] = {
+        {"one copy", 1, "true", {2, 3}},
+        {"two copies collated", 2, "true", {2, 3, 2, 3}},
+        {"two copies not collated", 2, "false", {2, 2, 3, 3}},
+    };
+    int jobs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(ctrl, "printcopies", Variant(c.copies));
+        Call(ctrl, "SetVariable", {Variant("Print.isCollate"), Variant(c.collate)});
+        Call(ctrl, "directPrint");
+        EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 0);
+        EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front().ToUtf8();
+        const std::vector<std::string> sent = port.WaitForJob(std::chrono::seconds(60), [&] {
+            return cups.Run({"lpstat", "-o"}).output.empty();
+        });
+        ASSERT_EQ(sent.size(), 1u) << port.LastError();
+        const std::string pdf = root + "/raw.pdf";
+        WriteTextFile(pdf, sent[0]);
+        ASSERT_EQ(PdfPageCount(pdf), static_cast<int>(c.pages.size()));
+        EXPECT_NE(RunCommand("pdfinfo " + ShellQuote(pdf)).find("595 x 842"), std::string::npos);
+        for (size_t i = 0; i < c.pages.size(); ++i) {
+            const std::string text = PdfPageText(pdf, static_cast<int>(i) + 1);
+            EXPECT_NE(text.find(texts.at(c.pages[i])), std::string::npos)
+                << "sheet " << i + 1 << ": " << text;
+        }
+        EXPECT_EQ(CompletedJobs(cups, "ZelRawQueue"), ++jobs);
+    }
+}
+
+// A queue with a driver makes the copies itself: the job holds the pages
+// once and asks the print service for the copies.
+TEST_F(ControlWindowTest, ADriverQueueMakesTheCopiesItself) {
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    ASSERT_TRUE(cups.AddQueue("ZelCopiesQueue", "drv:///sample.drv/laserjet.ppd")) << cups.LastError();
+    Create("TYPE0");
+    RetrieveOrders();
+    Put(ctrl, "printname", Variant("ZelCopiesQueue"));
+    Put(ctrl, "printcopies", Variant(3));
+    Call(ctrl, "SetVariable", {Variant("Print.FromIndex"), Variant("2")});
+    Call(ctrl, "SetVariable", {Variant("Print.ToIndex"), Variant("3")});
     Call(ctrl, "directPrint");
     EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 0);
-    EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front().ToUtf8();
-    const std::vector<std::string> sent = port.WaitForJob(std::chrono::seconds(60), [&] {
-        return cups.Run({"lpstat", "-o"}).output.empty();
-    });
-    ASSERT_EQ(sent.size(), 1u) << port.LastError();
-    const std::string pdf = root + "/raw.pdf";
-    WriteTextFile(pdf, sent[0]);
-    ASSERT_EQ(PdfPageCount(pdf), 2);
-    EXPECT_NE(RunCommand("pdfinfo " + ShellQuote(pdf)).find("595 x 842"), std::string::npos);
-    EXPECT_NE(PdfPageText(pdf, 1).find("L004"), std::string::npos) << PdfPageText(pdf, 1);
-    EXPECT_NE(PdfPageText(pdf, 2).find("L017"), std::string::npos) << PdfPageText(pdf, 2);
-    EXPECT_EQ(CompletedJobs(cups, "ZelRawQueue"), 1);
+    // The copies the job asked the server for, as the server kept them.
+    const std::string request = root + "/copies.test";
+    WriteTextFile(request, "{\n  OPERATION Get-Jobs\n  GROUP operation-attributes-tag\n"
+                           "  ATTR charset attributes-charset utf-8\n"
+                           "  ATTR naturalLanguage attributes-natural-language en\n"
+                           "  ATTR uri printer-uri $uri\n  ATTR keyword which-jobs all\n"
+                           "  ATTR keyword requested-attributes copies\n"
+                           "  STATUS successful-ok\n  DISPLAY copies\n}\n");
+    const auto jobs = cups.Run({"ipptool", "-c", cups.PrinterUri("ZelCopiesQueue"), request});
+    ASSERT_EQ(jobs.status, 0) << jobs.output << jobs.errors;
+    // One job, asking for three copies.
+    EXPECT_EQ(jobs.output, "copies\n3\n");
 }
 
 // The status of each outcome: 0 after the pages were printed, 1 after a run
