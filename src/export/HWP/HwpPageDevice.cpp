@@ -78,13 +78,8 @@ HwpCellText HwpPageDevice::CurrentCell(const CString& text) const {
     cell.size = m_size > 0 ? m_size : 10;
     cell.textWidth = m_textWidth;
     // Letter spacing in points becomes the share of the size the file
-    // counts it in, within the -50% to 50% the word processor takes. Text
-    // without spacing of its own is set 3% tight, so that a line the engine
-    // measured still fits its cell in the word processor's wider faces.
-    cell.spacing =
-        m_textSpace == 0
-            ? -3
-            : static_cast<int>(std::lround(std::clamp(100.0 * m_textSpace / cell.size, -50.0, 50.0)));
+    // counts it in, within the -50% to 50% the word processor takes.
+    cell.spacing = static_cast<int>(std::lround(std::clamp(100.0 * m_textSpace / cell.size, -50.0, 50.0)));
     cell.textColor = m_textColor;
     cell.backColor = m_backColor;
     cell.lineSpace = m_lineSpace;

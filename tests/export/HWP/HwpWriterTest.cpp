@@ -339,7 +339,7 @@ TEST(HwpFileTest, TextBoxesPicturesAndLinesInThePageParagraph) {
 
 // A text entry of the engine's lines: each line a paragraph at the engine's
 // distance (in percent of the size), the item's letter spacing in percent of
-// the size (3% tight without one), its left and right margins as the paragraphs' and its top and
+// the size, its left and right margins as the paragraphs' and its top and
 // bottom ones as the space above the first paragraph and below the last.
 // A text that did not come as the engine's lines keeps the text box's 90.
 TEST(HwpFileTest, TextEntriesKeepTheEnginesLinesSpacingAndMargins) {
@@ -358,7 +358,6 @@ TEST(HwpFileTest, TextEntriesKeepTheEnginesLinesSpacingAndMargins) {
     EXPECT_EQ(dc.GetWrappedLinePitch(), 0.0f);
     entry.lines = CString("one");
     entry.margins = EntryMargins{};
-    entry.item.textSpace = 0;
     dc.AddTextEntry(entry);
     const std::vector<uint8_t> b = f.Save();
     const size_t body = FileFixture::BodyStart(4);
@@ -384,7 +383,6 @@ TEST(HwpFileTest, TextEntriesKeepTheEnginesLinesSpacingAndMargins) {
     at += 43 + 14 + 2 + 43;
     ASSERT_EQ(Word(b, at), 10);
     at += 92 + 27;
-    EXPECT_EQ(static_cast<int8_t>(b[at + 12 + 16]), -3) << "text without spacing of its own is set 3% tight";
     EXPECT_EQ(Word(b, at + 49), 90);
     EXPECT_EQ(Word(b, at + 43), 0);
     EXPECT_EQ(Word(b, at + 43 + 183), 0);
