@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "db/DataStream.h"
 #include "db/DelimitedDataset.h"
 #include "repository/CReportForm.h"
-#include "supporter/ByteStringBuilder.h"
 #include "supporter/Compression.h"
 
 namespace {
@@ -74,11 +74,12 @@ void Report(benchmark::State& state) {
 void BM_PeerZlibInflate(benchmark::State& state) {
     const Inputs& in = GetInputs();
     for (auto _ : state) {
-        ByteStringBuilder out(static_cast<int>(in.stream.size()) + 16);
+        std::vector<uint8_t> out;
+        out.reserve(in.stream.size() + 16);
         bool ok = InflateToBuffer(in.compressed.data(), static_cast<int>(in.compressed.size()), out);
-        if (!ok || out.GetLength() != static_cast<int>(in.stream.size()))
+        if (!ok || out.size() != in.stream.size())
             state.SkipWithError("inflate failed");
-        benchmark::DoNotOptimize(out.GetData());
+        benchmark::DoNotOptimize(out.data());
     }
     state.counters["stream_MB"] = static_cast<double>(in.stream.size()) / 1048576.0;
     state.counters["compressed_MB"] = static_cast<double>(in.compressed.size()) / 1048576.0;
@@ -112,12 +113,12 @@ void BM_InflateAndParse(benchmark::State& state) {
     CPictureStore pictures(CString("/tmp"));
     DataContext context(pictures);
     for (auto _ : state) {
-        ByteStringBuilder out(10000);
+        std::vector<uint8_t> out;
+        out.reserve(10000);
         InflateToBuffer(in.compressed.data(), static_cast<int>(in.compressed.size()), out);
         DatasetMap target;
         CString error;
-        if (!ParseDatasetStream(context, *in.form, target, out.GetData(),
-                                static_cast<size_t>(out.GetLength()), false, error))
+        if (!ParseDatasetStream(context, *in.form, target, out.data(), out.size(), false, error))
             state.SkipWithError("stream rejected");
         state.PauseTiming();
         target.clear();

@@ -16,7 +16,6 @@
 #include "platform/Exceptions.h"
 #include "platform/UnicodeText.h"
 #include "repository/CReportForm.h"
-#include "supporter/ByteStringBuilder.h"
 #include "supporter/CURLEncode.h"
 #include "supporter/Compression.h"
 #include "supporter/StrUtil.h"
@@ -590,7 +589,7 @@ bool ReceiveDataset(DataContext& context, const CReportForm& form, DatasetMap& t
     if (body.IsEmpty())
         return true;
     context.WriteLog(CString("ReceiveDataset START\n"));
-    ByteStringBuilder buffer(10000);
+    std::vector<uint8_t> buffer;
     int sent = 0;
     ServerRequestFailure failure = ServerRequestFailure::None;
     CString reason;
@@ -612,12 +611,11 @@ bool ReceiveDataset(DataContext& context, const CReportForm& form, DatasetMap& t
             error += CString(" ") + reason;
         return false;
     }
-    if (buffer.GetLength() <= 0) {
+    if (buffer.empty()) {
         error = DataStreamText::NoReply;
         return false;
     }
-    return ParseDatasetStream(context, form, target, buffer.GetData(),
-                              static_cast<size_t>(buffer.GetLength()), autoColumns, error);
+    return ParseDatasetStream(context, form, target, buffer.data(), buffer.size(), autoColumns, error);
 }
 
 CString RequestMetaValue(DataContext& context, const CString& first, const CString& second) {
@@ -625,13 +623,13 @@ CString RequestMetaValue(DataContext& context, const CString& first, const CStri
         return CString();
     CString result;
     try {
-        ByteStringBuilder buffer(10000);
+        std::vector<uint8_t> buffer;
         ServerRequestFailure failure = ServerRequestFailure::None;
         CString reason;
         ServerRequest(context.settings.ZelServerURL, BuildMetaValueRequest(first, second), buffer,
                       context.settings.isDnsLookup, StreamLimits(context), failure, reason);
-        if (buffer.GetLength() > 0) {
-            result = DecodeUtf8(buffer.GetData(), static_cast<size_t>(buffer.GetLength()));
+        if (!buffer.empty()) {
+            result = DecodeUtf8(buffer.data(), buffer.size());
             result = context.Pictures().ResolveBlobMarkers(result, context.settings.UtfData);
         }
     } catch (const CException&) {

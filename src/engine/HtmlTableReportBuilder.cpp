@@ -569,7 +569,9 @@ int HtmlTableReportBuilder::ComputeDataRowHeight(size_t rows) const {
             grown = kRowHeight;
         if (m_request.imageScale != 0.0)
             grown *= m_request.imageScale;
-        const int result = ClampInt(static_cast<long long>(std::clamp(grown, 0.0, 1e9)), 0, kMaxWidth);
+        // The scale is a setting: a height that is no number gives 0.
+        const int result =
+            ClampInt(platform::SaturatingCast<long long>(std::clamp(grown, 0.0, 1e9)), 0, kMaxWidth);
         const_cast<HtmlTableReportBuilder*>(this)->m_imageRowHeight = result;
         return result;
     }

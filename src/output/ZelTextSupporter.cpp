@@ -86,7 +86,8 @@ int64_t ZelTextSupporter::PitchLineCount(int64_t boxH, int64_t cap) const {
         return cap;
     double q = boxH / static_cast<double>(pitch);
     int64_t count = static_cast<int64_t>(std::clamp(q, 0.0, static_cast<double>(cap)));
-    int64_t p100 = static_cast<int64_t>(pitch * 100.0f);
+    // The pitch takes the item's line spacing, which may be any size.
+    int64_t p100 = platform::SaturatingCast<int64_t>(pitch * 100.0f);
     if (p100 > 0 && (boxH * 100) % p100 > 0)
         ++count;
     return count;

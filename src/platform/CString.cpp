@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/CheckedCast.h"
 #include "platform/UnicodeText.h"
 
 namespace platform {
@@ -120,11 +121,11 @@ void FormatInteger(std::u16string& out, const Spec& spec, const FormatArg& arg) 
     if (isSigned) {
         int64_t v = arg.kind == FormatArg::Kind::Unsigned ? static_cast<int64_t>(arg.u) : arg.i;
         if (arg.kind == FormatArg::Kind::Double)
-            v = static_cast<int64_t>(arg.d);
+            v = SaturatingCast<int64_t>(arg.d);
         negative = v < 0;
         magnitude = negative ? (~static_cast<uint64_t>(v) + 1) : static_cast<uint64_t>(v);
     } else {
-        magnitude = arg.kind == FormatArg::Kind::Double ? static_cast<uint64_t>(arg.d) : arg.u;
+        magnitude = arg.kind == FormatArg::Kind::Double ? SaturatingCast<uint64_t>(arg.d) : arg.u;
         // A negative 32-bit value printed with %u/%x reads as its 32-bit pattern,
         // as it does on the platform the formats come from.
         if (arg.kind == FormatArg::Kind::Signed && arg.i < 0 && arg.i >= INT32_MIN)

@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/CheckedCast.h"
 #include "platform/Notifier.h"
 #include "preview/DialogTemplate.h"
 #include "preview/ViewerInterfaces.h"
@@ -603,8 +604,8 @@ bool CZelPrintDialog::EditPrinterSettings(DEVMODE& devMode) {
     } else {
         const QSizeF millimetres = layout.pageSize().size(QPageSize::Millimeter);
         devMode.dmPaperSize = DMPAPER_USER;
-        devMode.dmPaperWidth = static_cast<short>(millimetres.width() * 10.0 + 0.5);
-        devMode.dmPaperLength = static_cast<short>(millimetres.height() * 10.0 + 0.5);
+        devMode.dmPaperWidth = platform::SaturatingCast<short>(millimetres.width() * 10.0 + 0.5);
+        devMode.dmPaperLength = platform::SaturatingCast<short>(millimetres.height() * 10.0 + 0.5);
         devMode.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
     }
     devMode.dmFields |= DM_PAPERSIZE;

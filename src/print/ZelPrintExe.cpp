@@ -12,6 +12,7 @@
 #include "engine/PageLoop.h"
 #include "output/CellBorders.h"
 #include "output/ImageOutput.h"
+#include "platform/CheckedCast.h"
 #include "platform/Notifier.h"
 #include "preview/PreviewDocument.h"
 #include "print/ZelPrint.h"
@@ -21,7 +22,7 @@
 namespace {
 
 short TenthsOfMillimetre(double points) {
-    return static_cast<short>(points * 25.4 / 72.0 * 10 + 0.500001);
+    return platform::SaturatingCast<short>(points * 25.4 / 72.0 * 10 + 0.500001);
 }
 
 } // namespace

@@ -14,10 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
-#include "supporter/ByteBuffer.h"
-#include "supporter/ByteStringBuilder.h"
 #include "supporter/ErrorText.h"
 #include "supporter/StrUtil.h"
 #include "supporter/TextEncoding.h"
@@ -146,16 +145,16 @@ public:
             size = static_cast<size_t>(static_cast<const uint8_t*>(zero) - data);
             m_ended = true;
         }
-        m_text.AppendBytes(data, static_cast<int>(size));
+        m_text.append(reinterpret_cast<const char*>(data), size);
     }
-    CString ToString() const { return m_text.ToString(); }
+    CString ToString() const { return platform::AnsiBytesToWide(m_text); }
 
 private:
-    ByteBuffer m_text{16};
+    std::string m_text;
     bool m_ended = false;
 };
 
-// The collected text has to fit a ByteBuffer's 32-bit length.
+// The collected text becomes a CString, whose length is 32-bit.
 uint64_t TextLimit() {
     return std::min<uint64_t>(GetInflateLimit(), INT_MAX - 1);
 }
@@ -284,15 +283,17 @@ CString InflateToString(const uint8_t* bytes, int count, bool* ok) {
     return text.ToString();
 }
 
-bool InflateToBuffer(const uint8_t* bytes, int count, ByteStringBuilder& out) {
+bool InflateToBuffer(const uint8_t* bytes, int count, std::vector<uint8_t>& out) {
     if (bytes == nullptr || count <= 0)
         return false;
-    // The builder's length is 32-bit: what fits after its content is the most
+    // Callers count the bytes in int: what fits after the content is the most
     // this call may add.
-    const uint64_t room = static_cast<uint64_t>(INT_MAX - 1) - static_cast<uint64_t>(out.GetLength());
+    constexpr uint64_t kMaxBytes = INT_MAX - 1;
+    const uint64_t used = out.size();
+    const uint64_t room = used < kMaxBytes ? kMaxBytes - used : 0;
     const InflateResult result = InflateInSteps(
         MemoryReader(bytes, static_cast<size_t>(count)),
-        [&out](const uint8_t* data, size_t size) { out.AppendBytes(data, static_cast<int>(size)); },
+        [&out](const uint8_t* data, size_t size) { out.insert(out.end(), data, data + size); },
         std::min(GetInflateLimit(), room));
     return result == InflateResult::Ok;
 }

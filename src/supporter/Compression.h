@@ -11,8 +11,6 @@
 
 #include "platform/CString.h"
 
-class ByteStringBuilder;
-
 constexpr uint64_t kDefaultInflateLimit = uint64_t{1} << 30;
 
 // Process-wide cap on the decompressed size of one call; any thread may set it.
@@ -37,7 +35,7 @@ std::vector<uint8_t> InflateBuffer(const uint8_t* bytes, int count, int& length)
 CString InflateToString(const uint8_t* bytes, int count, bool* ok = nullptr);
 // Appends the decompressed bytes to `out`. False on failure; bytes appended
 // before the failure stay in `out`.
-bool InflateToBuffer(const uint8_t* bytes, int count, ByteStringBuilder& out);
+bool InflateToBuffer(const uint8_t* bytes, int count, std::vector<uint8_t>& out);
 // The file's one compressed stream, decompressed and read as ANSI text up to
 // the first zero byte; empty when the file cannot be opened or the stream
 // fails. A read error is also reported in a message box.

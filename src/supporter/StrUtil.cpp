@@ -1,13 +1,14 @@
 #include "supporter/StrUtil.h"
 
 #include <climits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Base64.h"
 #include "platform/Exceptions.h"
 #include "platform/HexDigits.h"
-#include "supporter/ByteStringBuilder.h"
 #include "supporter/TextEncoding.h"
-#include "supporter/WideStringBuilder.h"
 
 namespace {
 
@@ -162,12 +163,13 @@ CString EscapeText(const CString& text, bool escapeSpace) {
 CString UnescapeText(const CString& text) {
     const char16_t* p = text.GetString();
     const int length = text.GetLength();
-    WideStringBuilder out(length < INT_MAX ? length + 1 : length);
+    std::u16string out;
+    out.reserve(static_cast<size_t>(length));
     int i = 0;
     while (i < length) {
         const char16_t c = p[i++];
         if (c != u'\\') {
-            out.AppendChar(c);
+            out.push_back(c);
             continue;
         }
         if (i >= length)
@@ -175,26 +177,26 @@ CString UnescapeText(const CString& text) {
         const char16_t next = p[i++];
         switch (next) {
         case u't':
-            out.AppendChar(u'\t');
+            out.push_back(u'\t');
             break;
         case u'r':
-            out.AppendChar(u'\r');
+            out.push_back(u'\r');
             break;
         case u'n':
-            out.AppendChar(u'\n');
+            out.push_back(u'\n');
             break;
         case u'f':
-            out.AppendChar(u'\f');
+            out.push_back(u'\f');
             break;
         case u'u':
-            out.AppendChar(ReadEscapedUnit(p, length, i));
+            out.push_back(ReadEscapedUnit(p, length, i));
             break;
         default:
-            out.AppendChar(next);
+            out.push_back(next);
             break;
         }
     }
-    return out.ToString();
+    return CString(std::move(out));
 }
 
 CString EscapeBinaryText(const uint8_t* bytes, int count) {
@@ -245,41 +247,47 @@ std::vector<uint8_t> UnescapeBinaryText(const CString& text, int& count) {
     const int length = text.GetLength();
     if (length == 0)
         return {};
-    ByteStringBuilder out(length < INT_MAX ? length + 1 : length);
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(length) + 1);
     int i = 0;
     while (i < length) {
         const char16_t c = p[i++];
         if (c != u'\\') {
-            out.AppendByte(static_cast<uint8_t>(c & 0xFF));
+            out.push_back(static_cast<uint8_t>(c & 0xFF));
             continue;
         }
         // A backslash at the very end pairs with the end of the text.
         const char16_t next = i < length ? p[i++] : u'\0';
         switch (next) {
         case u'e':
-            out.AppendByte(0);
+            out.push_back(0);
             break;
         case u'f':
-            out.AppendByte(12);
+            out.push_back(12);
             break;
         case u'n':
-            out.AppendByte(10);
+            out.push_back(10);
             break;
         case u'r':
-            out.AppendByte(13);
+            out.push_back(13);
             break;
         case u't':
-            out.AppendByte(9);
+            out.push_back(9);
             break;
         case u'u':
-            out.AppendByte(static_cast<uint8_t>(ReadEscapedUnit(p, length, i) & 0xFF));
+            out.push_back(static_cast<uint8_t>(ReadEscapedUnit(p, length, i) & 0xFF));
             break;
         default:
-            out.AppendByte(static_cast<uint8_t>(next & 0xFF));
+            out.push_back(static_cast<uint8_t>(next & 0xFF));
             break;
         }
     }
-    return out.Detach(count);
+    // The bytes end in one zero byte, which the int count includes.
+    if (out.size() >= static_cast<size_t>(INT_MAX))
+        throw CMemoryException();
+    out.push_back(0);
+    count = static_cast<int>(out.size());
+    return out;
 }
 
 int HexToInt(const CString& text) {

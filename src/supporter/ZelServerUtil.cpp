@@ -5,7 +5,6 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Notifier.h"
-#include "supporter/ByteStringBuilder.h"
 #include "supporter/ErrorText.h"
 #include "supporter/HttpURLUtil.h"
 #include "supporter/InflateStream.h"
@@ -60,20 +59,20 @@ bool ReplyArrived(const platform::HttpReply& reply) {
 
 } // namespace
 
-int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& out, bool dnsLookup) {
+int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>& out, bool dnsLookup) {
     ServerRequestFailure failure = ServerRequestFailure::None;
     CString reason;
     return ServerRequest(url, body, out, dnsLookup, ServerRequestLimits(), failure, reason);
 }
 
-int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& out, bool dnsLookup,
+int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>& out, bool dnsLookup,
                   const ServerRequestLimits& limits, ServerRequestFailure& failure, CString& reason) {
     failure = ServerRequestFailure::None;
     reason.Empty();
     platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
     r.timeouts.totalMs = limits.totalMs;
     r.cancelled = limits.cancelled;
-    // The byte buffer counts in int.
+    // No reply inflates past what any HTTP reply may hold.
     InflatingReader reader(std::min<uint64_t>(limits.maxInflatedBytes, kMaxHttpReplyBytes));
     platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
     if (reader.TooLarge()) {
@@ -98,10 +97,15 @@ int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& ou
     }
     // A reply that does not inflate whole gives nothing; the callers judge
     // by the buffer's length.
-    if (ReplyArrived(reply) && reader.Finished() && !reader.output.empty())
-        out.AppendBytes(reader.output.data(), static_cast<int>(reader.output.size()));
-    else
+    if (ReplyArrived(reply) && reader.Finished() && !reader.output.empty()) {
+        // Most callers pass an empty buffer: it takes the reply without a copy.
+        if (out.empty())
+            out = std::move(reader.output);
+        else
+            out.insert(out.end(), reader.output.begin(), reader.output.end());
+    } else {
         failure = ServerRequestFailure::NotInflated;
+    }
     return 1;
 }
 

@@ -12,8 +12,6 @@
 #include "platform/CString.h"
 #include "supporter/HttpURLUtil.h"
 
-class ByteStringBuilder;
-
 // The most pages one page stream may announce, and the largest page block.
 constexpr uint32_t kMaxStreamPages = 1000000;
 constexpr uint32_t kMaxPageBlockBytes = uint32_t{256} << 20;
@@ -52,11 +50,11 @@ enum class ServerRequestFailure : uint8_t { None, Exchange, Deadline, Cancelled,
 // POSTs the body; the reply is one zlib stream whose inflated bytes are
 // appended to `out`. 0 after an exchange failure (error report shown); 1
 // otherwise, with nothing appended when the reply does not inflate whole.
-int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& out, bool dnsLookup);
+int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>& out, bool dnsLookup);
 // The same within the limits; `failure` and `reason` (a sentence) say why
 // nothing was appended. A reply that inflates past the limit is refused
 // whole (TooLarge) and no error report is shown for it: the caller says so.
-int ServerRequest(const CString& url, const CString& body, ByteStringBuilder& out, bool dnsLookup,
+int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>& out, bool dnsLookup,
                   const ServerRequestLimits& limits, ServerRequestFailure& failure, CString& reason);
 
 // POSTs the body; the reply is the form reply. 1 on a success reply (the

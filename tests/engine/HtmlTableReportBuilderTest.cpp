@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <unistd.h>
 
 #include "EngineTestContext.h"
@@ -245,7 +246,11 @@ TEST_F(HtmlTableReportBuilderTest, AnImageSetsTheDataRowHeight) {
         uint32_t width, height;
         double scale;
         int expected;
-    } cases[] = {{400, 300, 0.0, 150}, {400, 300, 0.5, 75}, {400, 20, 0.0, 20}};
+    } cases[] = {{400, 300, 0.0, 150},
+                 {400, 300, 0.5, 75},
+                 {400, 20, 0.0, 20},
+                 // A scale setting that is no number gives no height, never an undefined one.
+                 {400, 300, std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
         CReportForm& f = Load(Template(400));
         HtmlTableReportRequest request;

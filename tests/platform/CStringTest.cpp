@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/CString.h"
 
 TEST(CString, IndexAndLengthCountUtf16Units) {
@@ -104,6 +106,22 @@ TEST(CString, FormatMatchesPrintfWithoutLocale) {
          FormatString(CString(u"[%04d-%02d-%02d] [%02d:%02d:%02d:%03ld] "), 2023, 12, 8, 5, 54, 33, 7L)},
         {"unknown conversion kept", CString(u"%y"), FormatString(CString(u"%y"), 1)},
         {"trailing percent", CString(u"5%"), FormatString(CString(u"5%"))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.name << ": " << c.actual.ToUtf8();
+}
+
+TEST(CString, FormatOfADoubleAsAnIntegerHoldsAtTheEdges) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const FormatCase cases[] = {
+        {"in range", CString(u"-42 ff"), FormatString(CString(u"%d %x"), -42.7, 255.9)},
+        {"huge", CString(u"9223372036854775807"), FormatString(CString(u"%d"), 1e300)},
+        {"huge negative", CString(u"-9223372036854775808"), FormatString(CString(u"%d"), -1e300)},
+        {"infinite", CString(u"9223372036854775807"), FormatString(CString(u"%d"), inf)},
+        {"not a number", CString(u"0 0"), FormatString(CString(u"%d %u"), nan, nan)},
+        {"huge unsigned", CString(u"18446744073709551615"), FormatString(CString(u"%u"), 1e30)},
+        {"negative unsigned", CString(u"0"), FormatString(CString(u"%u"), -3.0)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name << ": " << c.actual.ToUtf8();

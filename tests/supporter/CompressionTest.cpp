@@ -12,7 +12,6 @@
 #include "platform/Notifier.h"
 #include "support/RandomData.h"
 #include "support/TestProcess.h"
-#include "supporter/ByteStringBuilder.h"
 #include "supporter/Compression.h"
 #include "supporter/TextEncoding.h"
 
@@ -199,7 +198,7 @@ TEST(Compression, InflateFailuresGiveNothing) {
         EXPECT_TRUE(InflateBuffer(Data(c.stream), Size(c.stream), length).empty()) << c.name;
         EXPECT_EQ(length, 0) << c.name;
         EXPECT_EQ(InflateToString(Data(c.stream), Size(c.stream)), CString()) << c.name;
-        ByteStringBuilder out;
+        std::vector<uint8_t> out;
         const bool ok = InflateToBuffer(Data(c.stream), Size(c.stream), out);
         // An empty stream is a complete one: it appends nothing and succeeds.
         EXPECT_EQ(ok, std::string(c.name) == "empty stream") << c.name;
@@ -210,7 +209,7 @@ TEST(Compression, InflateFailuresGiveNothing) {
     EXPECT_TRUE(InflateBuffer(Data(good), -7, length).empty());
     EXPECT_EQ(length, 0);
     EXPECT_TRUE(InflateBuffer(nullptr, 10, length).empty());
-    ByteStringBuilder out;
+    std::vector<uint8_t> out;
     EXPECT_FALSE(InflateToBuffer(Data(good), -1, out));
     EXPECT_EQ(InflateToString(Data(good), -1), CString());
 }
@@ -223,16 +222,16 @@ TEST(Compression, InflateStopsAtTheLimit) {
     int length = -1;
     EXPECT_TRUE(InflateBuffer(Data(bomb), Size(bomb), length).empty());
     EXPECT_EQ(length, 0);
-    ByteStringBuilder out;
+    std::vector<uint8_t> out;
     EXPECT_FALSE(InflateToBuffer(Data(bomb), Size(bomb), out));
-    EXPECT_LE(out.GetLength(), 1 << 20);
+    EXPECT_LE(out.size(), 1u << 20);
     EXPECT_EQ(InflateToString(Data(bomb), Size(bomb)), CString());
     // Exactly the limit is allowed.
     EXPECT_EQ(InflateBuffer(Data(exact), Size(exact), length).size(), 1u << 20);
     EXPECT_EQ(length, 1 << 20);
-    ByteStringBuilder all;
+    std::vector<uint8_t> all;
     EXPECT_TRUE(InflateToBuffer(Data(exact), Size(exact), all));
-    EXPECT_EQ(all.GetLength(), 1 << 20);
+    EXPECT_EQ(all.size(), 1u << 20);
     SetInflateLimit((1 << 20) - 1);
     EXPECT_TRUE(InflateBuffer(Data(exact), Size(exact), length).empty());
 }
@@ -264,11 +263,10 @@ TEST(Compression, InflateToBufferAppendsToWhatIsThere) {
     std::mt19937 rng(6);
     const std::string data = RandomBytes(rng, 50000) + std::string(30000, '\0');
     const std::string stream = PythonCompress(data);
-    ByteStringBuilder out;
-    out.AppendBytes(Data(std::string("head")), 4);
+    std::vector<uint8_t> out;
+    out.assign({'h', 'e', 'a', 'd'});
     ASSERT_TRUE(InflateToBuffer(Data(stream), Size(stream), out));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.GetData()), static_cast<size_t>(out.GetLength())),
-              "head" + data);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "head" + data);
 }
 
 TEST(Compression, InflateFileToString) {

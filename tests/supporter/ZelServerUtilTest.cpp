@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "platform/Exceptions.h"
-#include "supporter/ByteStringBuilder.h"
 #include "supporter/ServerTestSupport.h"
 #include "supporter/ZelServerUtil.h"
 
@@ -40,8 +39,8 @@ std::string PythonZlib(const std::string& utf8) {
     return out;
 }
 
-std::string BuilderBytes(const ByteStringBuilder& b) {
-    return std::string(reinterpret_cast<const char*>(b.GetData()), static_cast<size_t>(b.GetLength()));
+std::string BuilderBytes(const std::vector<uint8_t>& b) {
+    return std::string(b.begin(), b.end());
 }
 
 struct RecordingPageSink : IHtmlZrfPageSink {
@@ -94,7 +93,7 @@ TEST_F(ServerTest, ServerRequestAppendsTheInflatedReply) {
         data.push_back(static_cast<char>((i * 7) % 256));
     ASSERT_TRUE(server.Script("/svc/data", "{\"body\": [{\"zlib_b64\": \"" + Base64Encode(data) +
                                                "\"}], \"chunk_size\": 999, \"chunk_delay_ms\": 1}"));
-    ByteStringBuilder out;
+    std::vector<uint8_t> out;
     EXPECT_EQ(ServerRequest(U(server.Url("/svc/data")), U("sql=1"), out, false), 1);
     EXPECT_EQ(BuilderBytes(out), data);
 
@@ -129,12 +128,12 @@ TEST_F(ServerTest, ServerRequestBadReplies) {
     for (const Case& c : cases) {
         sink.Clear();
         ASSERT_TRUE(server.Script("/svc", c.reply));
-        ByteStringBuilder out;
+        std::vector<uint8_t> out;
         EXPECT_EQ(
             Exchange(c.reply, [&] { return ServerRequest(U(server.Url("/svc")), CString(), out, false); }),
             c.result)
             << c.name;
-        EXPECT_EQ(out.GetLength(), 0) << c.name;
+        EXPECT_TRUE(out.empty()) << c.name;
         EXPECT_EQ(BoxFrom(Boxes(), "ZelServerUtil", 332), c.box) << c.name;
     }
 }
@@ -142,7 +141,7 @@ TEST_F(ServerTest, ServerRequestBadReplies) {
 TEST_F(ServerTest, ServerRequestWithoutServer) {
     std::string url = server.Url("/svc");
     server.Stop();
-    ByteStringBuilder out;
+    std::vector<uint8_t> out;
     EXPECT_EQ(ServerRequest(U(url), CString(), out, false), 0);
     EXPECT_TRUE(BoxFrom(Boxes(), "ZelServerUtil", 332));
 }
@@ -453,13 +452,13 @@ TEST_F(ServerTest, ServerRequestKeepsToItsLimits) {
         int asked = 0;
         if (c.cancel)
             limits.cancelled = [&asked] { return ++asked > 3; };
-        ByteStringBuilder out;
+        std::vector<uint8_t> out;
         ServerRequestFailure failure = ServerRequestFailure::None;
         CString reason;
         EXPECT_EQ(ServerRequest(U(server.Url("/svc")), CString(), out, false, limits, failure, reason),
                   c.result);
         EXPECT_TRUE(server.Release("stall")) << server.LastError();
-        EXPECT_EQ(out.GetLength(), 0);
+        EXPECT_TRUE(out.empty());
         EXPECT_EQ(failure, c.failure);
         EXPECT_EQ(reason.ToUtf8(), c.reason);
         // Only an exchange that failed on its way is the transport's to report.
