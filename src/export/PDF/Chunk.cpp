@@ -1,27 +1,23 @@
 #include "export/PDF/Chunk.h"
 
-#include "supporter/ByteBuffer.h"
+#include <algorithm>
+#include <string_view>
 
-Chunk::Chunk(char16_t c, const ::Font& font) : m_content(std::make_unique<ByteBuffer>(16)), m_font(font) {
-    m_content->AppendString(CString(c));
-}
+#include "platform/CodePage.h"
+#include "supporter/TextEncoding.h"
 
-Chunk::Chunk(const CString& text, const ::Font& font)
-    : m_content(std::make_unique<ByteBuffer>(text)), m_font(font) {}
+Chunk::Chunk(char16_t c, const ::Font& font) : m_content(WideToAnsi(CString(c))), m_font(font) {}
 
-Chunk::Chunk(const Chunk& other)
-    : MarkupAttributes(other), m_content(std::make_unique<ByteBuffer>(16)), m_font(other.m_font) {
-    m_content->AppendBytes(other.m_content->GetData(), other.m_content->GetLength());
-}
+Chunk::Chunk(const CString& text, const ::Font& font) : m_content(WideToAnsi(text)), m_font(font) {}
 
-Chunk::~Chunk() = default;
-
-ByteBuffer& Chunk::Append(const CString& text) {
-    return m_content->AppendString(text);
+void Chunk::Append(const CString& text) {
+    m_content += WideToAnsi(text);
 }
 
 CString Chunk::Content() const {
-    return m_content->ToString();
+    // Up to the first zero byte, as the text was when it came in.
+    const std::string_view bytes(m_content);
+    return platform::AnsiBytesToWide(bytes.substr(0, std::min(bytes.find('\0'), bytes.size())));
 }
 
 const Chunk& Chunk::Newline() {

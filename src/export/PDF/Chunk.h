@@ -1,12 +1,10 @@
 #pragma once
 // The smallest text element: bytes of text in the ANSI code page and a font.
 
-#include <memory>
+#include <string>
 
 #include "export/PDF/Font.h"
 #include "export/PDF/MarkupAttributes.h"
-
-class ByteBuffer;
 
 class Chunk : public MarkupAttributes {
 public:
@@ -32,13 +30,13 @@ public:
 
     explicit Chunk(char16_t c, const ::Font& font = ::Font());
     explicit Chunk(const CString& text, const ::Font& font = ::Font());
-    Chunk(const Chunk& other);
-    ~Chunk() override;
+    Chunk(const Chunk& other) = default;
+    ~Chunk() override = default;
 
     int32_t Kind() const override { return KIND_CHUNK; }
     CString Describe() const override { return Content(); }
 
-    ByteBuffer& Append(const CString& text);
+    void Append(const CString& text);
     CString Content() const;
     ::Font Font() const { return m_font; }
     void SetFont(const ::Font& font) { m_font = font; }
@@ -47,6 +45,7 @@ public:
     static const Chunk& Newline();
 
 private:
-    std::unique_ptr<ByteBuffer> m_content;
+    // The text in the ANSI code page.
+    std::string m_content;
     ::Font m_font;
 };
