@@ -2,9 +2,11 @@
 // "Doc" with a converter that is not there, which fails the run with its
 // message and leaves no file; sample reports and the conformance fixture as
 // RTF read by LibreOffice, each word where the PDF export of the same run
-// has it.
+// has it; boxes' diagonal and styled borders drawn where the PDF has them.
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "CommandLineTestSupport.h"
 
@@ -134,6 +136,101 @@ TEST_F(RtfCommandLineTest, LibreOfficePlacesEveryWordAsThePdfDoes) {
         EXPECT_EQ(theirs, ours) << result;
         EXPECT_GT(words, 20) << result;
         EXPECT_LE(moved, r.allowedMoves) << result;
+    }
+}
+
+// What a page rendered at 72 dpi (one pixel a point, PPM) shows at the
+// places of the diagonals fixture, one line per place: its name and 1 when
+// it holds ink of its colour, or for a border side the share of its length
+// that is inked. Diagonals are looked for a quarter of the way from each
+// end, away from where they cross.
+const char* const kBorderInk = R"py(
+import sys
+def ppm(path):
+    data = open(path, 'rb').read()
+    fields, i = [], 0
+    while len(fields) < 4:
+        while data[i:i + 1].isspace():
+            i += 1
+        j = i
+        while not data[j:j + 1].isspace():
+            j += 1
+        fields.append(data[i:j]); i = j
+    w, h = int(fields[1]), int(fields[2])
+    return w, h, data[i + 1:]
+w, h, px = ppm(sys.argv[1])
+def rgb(x, y):
+    o = 3 * (y * w + x)
+    return px[o], px[o + 1], px[o + 2]
+def near(x, y, want):
+    for dx in range(-2, 3):
+        for dy in range(-2, 3):
+            r, g, b = rgb(int(x) + dx, int(y) + dy)
+            if want == 'red' and r > 180 and g < 90 and b < 90: return 1
+            if want == 'blue' and b > 180 and r < 90 and g < 90: return 1
+            if want == 'ink' and r + g + b < 450: return 1
+    return 0
+for name, (x0, y0, x1, y1) in (('picture', (100, 100, 260, 220)), ('vertical', (340, 100, 500, 220))):
+    for t in (0.25, 0.75):
+        print('%s.down%.2f %d' % (name, t, near(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 'blue')))
+        print('%s.up%.2f %d' % (name, t, near(x0 + (x1 - x0) * t, y1 - (y1 - y0) * t, 'red')))
+def inked(points):
+    points = list(points)
+    return sum(1 for x, y in points if any(sum(rgb(x + d, y)) < 450 or sum(rgb(x, y + d)) < 450
+                                            for d in (-1, 0, 1))) / float(len(points))
+print('sides.left %.2f' % inked((100, y) for y in range(506, 535)))
+print('sides.bottom-blue %d' % near(250, 540, 'blue'))
+print('dashed.top %.2f' % inked((x, 600) for x in range(110, 390)))
+)py";
+
+// Boxes with diagonals and with sides that differ, in LibreOffice's
+// rendering of the RTF and in the PDF export of the same run: the
+// diagonals of a picture's box and of a vertical text's box stand where the
+// PDF draws them, in their colours; a dotted side is drawn (the format's
+// thick border that it was written as showed nothing), a dashed side has
+// gaps as the PDF's has, and a dashed bottom keeps its colour.
+TEST_F(RtfCommandLineTest, LibreOfficeDrawsBorderDiagonalsAndStylesAsThePdfDoes) {
+    ZEL_REQUIRE_PROGRAM("soffice");
+    ZEL_REQUIRE_PROGRAM("pdftoppm");
+    const std::string fixture = std::string(ZEL_TEST_DATA_DIR) + "/rtf-borders";
+    zeltest::WriteTextFile(root + "/cfg/ZelViewer/allowed-folders.conf",
+                           "@defaults\n" + root + "\n" + fixture + "\n");
+    const zeltest::ProcessResult run =
+        RunHost("--report " + zeltest::ShellQuote(fixture + "/diagonals.xml") + " --format PDF --out " +
+                root + "/ours.pdf --format Rtf --out " + root + "/diagonals.rtf");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const zeltest::ProcessResult office = zeltest::RunProgram(
+        {"soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + root + "/profile",
+         "--convert-to", "pdf", "--outdir", root + "/office", root + "/diagonals.rtf"});
+    ASSERT_EQ(office.status, 0) << office.output << office.errors;
+    auto marks = [&](const std::string& pdf, const std::string& name) {
+        const zeltest::ProcessResult raster =
+            zeltest::RunProgram({"pdftoppm", "-r", "72", "-singlefile", pdf, root + "/" + name});
+        EXPECT_EQ(raster.status, 0) << raster.errors;
+        std::map<std::string, double> found;
+        std::istringstream lines(Python(kBorderInk, {root + "/" + name + ".ppm"}));
+        std::string key;
+        double value = 0;
+        while (lines >> key >> value)
+            found[key] = value;
+        return found;
+    };
+    const std::map<std::string, double> pdf = marks(root + "/ours.pdf", "pdf");
+    const std::map<std::string, double> rtf = marks(root + "/office/diagonals.pdf", "office");
+    ASSERT_EQ(pdf.size(), 11u);
+    for (const auto& [key, value] : pdf) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(rtf.count(key), 1u);
+        if (key.rfind("sides.left", 0) == 0 || key.rfind("dashed.top", 0) == 0) {
+            // A dotted or dashed side: inked, with gaps.
+            EXPECT_GT(value, 0.2);
+            EXPECT_LT(value, 0.95);
+            EXPECT_GT(rtf.at(key), 0.2);
+            EXPECT_LT(rtf.at(key), 0.95);
+        } else {
+            EXPECT_EQ(value, 1.0);
+            EXPECT_EQ(rtf.at(key), 1.0);
+        }
     }
 }
 

@@ -504,6 +504,49 @@ TEST_F(RtfWriterTest, VerticalTextKeepsEachSideOfItsBorder) {
         << text;
 }
 
+// The diagonal sides of a box drawn with shapes (a vertical text's) and of
+// a frame: lines across the whole box, the one up from the bottom-left
+// corner turned upside down, each in its own style, colour and width; a
+// frame's in front of the text and after the frames, which readers would
+// draw over them. A box without diagonals gets no lines across it.
+TEST_F(RtfWriterTest, DiagonalSidesAreLinesAcrossTheBox) {
+    Page([](RtfPageDevice& dc) {
+        Plain(dc);
+        BorderLineMap crossed;
+        crossed.Set(CString("DU"), BorderLine{1, 2, RGB(255, 0, 0)});
+        crossed.Set(CString("DD"), BorderLine{0, 3, RGB(0, 0, 255)});
+        dc.AddText(200.0, 0.0, 60.0, 20.0, CString("plain"), nullptr, EntryMargins{});
+        for (int direction : {1, 0}) {
+            dc.SetTextDirection(direction);
+            dc.SetBorder(&crossed);
+            dc.AddText(direction != 0 ? 0.0 : 100.0, 0.0, direction != 0 ? 30.0 : 60.0,
+                       direction != 0 ? 80.0 : 20.0, CString(direction != 0 ? "V" : "framed"), nullptr,
+                       EntryMargins{});
+        }
+    });
+    const std::string text = Saved(writer);
+    EXPECT_TRUE(BracesBalance(text));
+    EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 20}}"), 4u) << text;
+    EXPECT_EQ(Count(text, "{\\sp{\\sn fFlipV}{\\sv 1}}"), 2u) << text;
+    const char* up = "{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn lineDashing}{\\sv 2}}"
+                     "{\\sp{\\sn lineWidth}{\\sv 12700}}";
+    const char* down = "{\\sp{\\sn lineColor}{\\sv 16711680}}{\\sp{\\sn lineDashing}{\\sv 0}}"
+                       "{\\sp{\\sn lineWidth}{\\sv 19050}}";
+    EXPECT_EQ(Count(text, up), 2u) << text;
+    EXPECT_EQ(Count(text, down), 2u) << text;
+    // The vertical text's box, behind the text.
+    EXPECT_EQ(Count(text, "\\shpleft400\\shptop400\\shpbottom2000\\shpright1000\\shpfhdr0\\shpbxpage"
+                          "\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1"),
+              2u)
+        << text;
+    // The frame's, in front of it and after it.
+    const std::string frameLine = "\\shpleft2400\\shptop400\\shpbottom800\\shpright3600\\shpfhdr0\\shpbxpage"
+                                  "\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0";
+    EXPECT_EQ(Count(text, frameLine), 2u) << text;
+    EXPECT_GT(text.find(frameLine), text.find("framed\\par")) << text;
+    EXPECT_EQ(text.find("\\shpleft4400"), std::string::npos) << text;
+}
+
 TEST(RtfLineSpacing, TheMostNegativeOfCellAndRuns) {
     struct Case {
         int lineSpace;
