@@ -139,7 +139,7 @@ TEST_F(RtfCommandLineTest, LibreOfficePlacesEveryWordAsThePdfDoes) {
     }
 }
 
-// What a page rendered at 72 dpi (one pixel a point, PPM) shows at the
+// What a page rendered at 144 dpi (two pixels a point, PPM) shows at the
 // places of the diagonals fixture, one line per place: its name and 1 when
 // it holds ink of its colour, or for a border side the share of its length
 // that is inked. Diagonals are looked for a quarter of the way from each
@@ -160,12 +160,12 @@ def ppm(path):
     return w, h, data[i + 1:]
 w, h, px = ppm(sys.argv[1])
 def rgb(x, y):
-    o = 3 * (y * w + x)
+    o = 3 * (int(2 * y) * w + int(2 * x))
     return px[o], px[o + 1], px[o + 2]
 def near(x, y, want):
-    for dx in range(-2, 3):
-        for dy in range(-2, 3):
-            r, g, b = rgb(int(x) + dx, int(y) + dy)
+    for dx in range(-4, 5):
+        for dy in range(-4, 5):
+            r, g, b = rgb(x + dx / 2.0, y + dy / 2.0)
             if want == 'red' and r > 180 and g < 90 and b < 90: return 1
             if want == 'blue' and b > 180 and r < 90 and g < 90: return 1
             if want == 'ink' and r + g + b < 450: return 1
@@ -174,13 +174,15 @@ for name, (x0, y0, x1, y1) in (('picture', (100, 100, 260, 220)), ('vertical', (
     for t in (0.25, 0.75):
         print('%s.down%.2f %d' % (name, t, near(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 'blue')))
         print('%s.up%.2f %d' % (name, t, near(x0 + (x1 - x0) * t, y1 - (y1 - y0) * t, 'red')))
-def inked(points):
+def inked(points, across):
+    # A point is inked when the line's width across it holds a dark pixel.
     points = list(points)
-    return sum(1 for x, y in points if any(sum(rgb(x + d, y)) < 450 or sum(rgb(x, y + d)) < 450
-                                            for d in (-1, 0, 1))) / float(len(points))
-print('sides.left %.2f' % inked((100, y) for y in range(506, 535)))
+    steps = [d / 2.0 for d in range(-2, 3)]
+    return sum(1 for x, y in points if any(sum(rgb(x + d * across[0], y + d * across[1])) < 450
+                                            for d in steps)) / float(len(points))
+print('sides.left %.2f' % inked(((100, y / 2.0) for y in range(1012, 1070)), (1, 0)))
 print('sides.bottom-blue %d' % near(250, 540, 'blue'))
-print('dashed.top %.2f' % inked((x, 600) for x in range(110, 390)))
+print('dashed.top %.2f' % inked(((x / 2.0, 600) for x in range(220, 780)), (0, 1)))
 )py";
 
 // Boxes with diagonals and with sides that differ, in LibreOffice's
@@ -188,24 +190,32 @@ print('dashed.top %.2f' % inked((x, 600) for x in range(110, 390)))
 // diagonals of a picture's box and of a vertical text's box stand where the
 // PDF draws them, in their colours; a dotted side is drawn (the format's
 // thick border that it was written as showed nothing), a dashed side has
-// gaps as the PDF's has, and a dashed bottom keeps its colour.
+// gaps as the PDF's has, and a dashed bottom keeps its colour. The page
+// set-up fixture's corner word stands where the PDF has it.
 TEST_F(RtfCommandLineTest, LibreOfficeDrawsBorderDiagonalsAndStylesAsThePdfDoes) {
     ZEL_REQUIRE_PROGRAM("soffice");
     ZEL_REQUIRE_PROGRAM("pdftoppm");
     const std::string fixture = std::string(ZEL_TEST_DATA_DIR) + "/rtf-borders";
+    const std::string conformance = std::string(ZEL_TEST_DATA_DIR) + "/conformance";
+    const std::string pageSetup = conformance + "/page_setup.xml";
     zeltest::WriteTextFile(root + "/cfg/ZelViewer/allowed-folders.conf",
-                           "@defaults\n" + root + "\n" + fixture + "\n");
+                           "@defaults\n" + root + "\n" + fixture + "\n" + conformance + "\n");
     const zeltest::ProcessResult run =
         RunHost("--report " + zeltest::ShellQuote(fixture + "/diagonals.xml") + " --format PDF --out " +
                 root + "/ours.pdf --format Rtf --out " + root + "/diagonals.rtf");
     ASSERT_EQ(run.status, 0) << run.errors;
+    const zeltest::ProcessResult sideways =
+        RunHost("--report " + zeltest::ShellQuote(pageSetup) + " --format PDF --out " + root +
+                "/setup.pdf --format Rtf --out " + root + "/page_setup.rtf");
+    ASSERT_EQ(sideways.status, 0) << sideways.errors;
     const zeltest::ProcessResult office = zeltest::RunProgram(
         {"soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + root + "/profile",
-         "--convert-to", "pdf", "--outdir", root + "/office", root + "/diagonals.rtf"});
+         "--convert-to", "pdf", "--outdir", root + "/office", root + "/diagonals.rtf",
+         root + "/page_setup.rtf"});
     ASSERT_EQ(office.status, 0) << office.output << office.errors;
     auto marks = [&](const std::string& pdf, const std::string& name) {
         const zeltest::ProcessResult raster =
-            zeltest::RunProgram({"pdftoppm", "-r", "72", "-singlefile", pdf, root + "/" + name});
+            zeltest::RunProgram({"pdftoppm", "-r", "144", "-singlefile", pdf, root + "/" + name});
         EXPECT_EQ(raster.status, 0) << raster.errors;
         std::map<std::string, double> found;
         std::istringstream lines(Python(kBorderInk, {root + "/" + name + ".ppm"}));
@@ -232,6 +242,12 @@ TEST_F(RtfCommandLineTest, LibreOfficeDrawsBorderDiagonalsAndStylesAsThePdfDoes)
             EXPECT_EQ(rtf.at(key), 1.0);
         }
     }
+    // The page's margins place the sideways page's corner word where the
+    // PDF has it, within a point and a half (two points short of the top
+    // margin put it nearly three points higher).
+    const std::string corner =
+        Python(kComparePlaces, {root + "/setup.pdf", root + "/office/page_setup.pdf", "1.5"});
+    EXPECT_EQ(corner.rfind("1 1 1 0", 0), 0u) << corner;
 }
 
 } // namespace rtf_command_line_test
