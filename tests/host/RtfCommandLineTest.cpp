@@ -2,9 +2,11 @@
 // "Doc" with a converter that is not there, which fails the run with its
 // message and leaves no file; sample reports and the conformance fixture as
 // RTF read by LibreOffice, each word where the PDF export of the same run
-// has it.
+// has it; boxes' diagonal and styled borders drawn where the PDF has them.
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "CommandLineTestSupport.h"
 
@@ -135,6 +137,117 @@ TEST_F(RtfCommandLineTest, LibreOfficePlacesEveryWordAsThePdfDoes) {
         EXPECT_GT(words, 20) << result;
         EXPECT_LE(moved, r.allowedMoves) << result;
     }
+}
+
+// What a page rendered at 144 dpi (two pixels a point, PPM) shows at the
+// places of the diagonals fixture, one line per place: its name and 1 when
+// it holds ink of its colour, or for a border side the share of its length
+// that is inked. Diagonals are looked for a quarter of the way from each
+// end, away from where they cross.
+const char* const kBorderInk = R"py(
+import sys
+def ppm(path):
+    data = open(path, 'rb').read()
+    fields, i = [], 0
+    while len(fields) < 4:
+        while data[i:i + 1].isspace():
+            i += 1
+        j = i
+        while not data[j:j + 1].isspace():
+            j += 1
+        fields.append(data[i:j]); i = j
+    w, h = int(fields[1]), int(fields[2])
+    return w, h, data[i + 1:]
+w, h, px = ppm(sys.argv[1])
+def rgb(x, y):
+    o = 3 * (int(2 * y) * w + int(2 * x))
+    return px[o], px[o + 1], px[o + 2]
+def near(x, y, want):
+    for dx in range(-4, 5):
+        for dy in range(-4, 5):
+            r, g, b = rgb(x + dx / 2.0, y + dy / 2.0)
+            if want == 'red' and r > 180 and g < 90 and b < 90: return 1
+            if want == 'blue' and b > 180 and r < 90 and g < 90: return 1
+            if want == 'ink' and r + g + b < 450: return 1
+    return 0
+for name, (x0, y0, x1, y1) in (('picture', (100, 100, 260, 220)), ('vertical', (340, 100, 500, 220))):
+    for t in (0.25, 0.75):
+        print('%s.down%.2f %d' % (name, t, near(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 'blue')))
+        print('%s.up%.2f %d' % (name, t, near(x0 + (x1 - x0) * t, y1 - (y1 - y0) * t, 'red')))
+def inked(points, across):
+    # A point is inked when the line's width across it holds a dark pixel.
+    points = list(points)
+    steps = [d / 2.0 for d in range(-2, 3)]
+    return sum(1 for x, y in points if any(sum(rgb(x + d * across[0], y + d * across[1])) < 450
+                                            for d in steps)) / float(len(points))
+print('sides.left %.2f' % inked(((100, y / 2.0) for y in range(1012, 1070)), (1, 0)))
+print('sides.bottom-blue %d' % near(250, 540, 'blue'))
+print('dashed.top %.2f' % inked(((x / 2.0, 600) for x in range(220, 780)), (0, 1)))
+)py";
+
+// Boxes with diagonals and with sides that differ, in LibreOffice's
+// rendering of the RTF and in the PDF export of the same run: the
+// diagonals of a picture's box and of a vertical text's box stand where the
+// PDF draws them, in their colours; a dotted side is drawn (the format's
+// thick border that it was written as showed nothing), a dashed side has
+// gaps as the PDF's has, and a dashed bottom keeps its colour. The page
+// set-up fixture's corner word stands where the PDF has it.
+TEST_F(RtfCommandLineTest, LibreOfficeDrawsBorderDiagonalsAndStylesAsThePdfDoes) {
+    ZEL_REQUIRE_PROGRAM("soffice");
+    ZEL_REQUIRE_PROGRAM("pdftoppm");
+    const std::string fixture = std::string(ZEL_TEST_DATA_DIR) + "/rtf-borders";
+    const std::string conformance = std::string(ZEL_TEST_DATA_DIR) + "/conformance";
+    const std::string pageSetup = conformance + "/page_setup.xml";
+    zeltest::WriteTextFile(root + "/cfg/ZelViewer/allowed-folders.conf",
+                           "@defaults\n" + root + "\n" + fixture + "\n" + conformance + "\n");
+    const zeltest::ProcessResult run =
+        RunHost("--report " + zeltest::ShellQuote(fixture + "/diagonals.xml") + " --format PDF --out " +
+                root + "/ours.pdf --format Rtf --out " + root + "/diagonals.rtf");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const zeltest::ProcessResult sideways =
+        RunHost("--report " + zeltest::ShellQuote(pageSetup) + " --format PDF --out " + root +
+                "/setup.pdf --format Rtf --out " + root + "/page_setup.rtf");
+    ASSERT_EQ(sideways.status, 0) << sideways.errors;
+    const zeltest::ProcessResult office = zeltest::RunProgram(
+        {"soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + root + "/profile",
+         "--convert-to", "pdf", "--outdir", root + "/office", root + "/diagonals.rtf",
+         root + "/page_setup.rtf"});
+    ASSERT_EQ(office.status, 0) << office.output << office.errors;
+    auto marks = [&](const std::string& pdf, const std::string& name) {
+        const zeltest::ProcessResult raster =
+            zeltest::RunProgram({"pdftoppm", "-r", "144", "-singlefile", pdf, root + "/" + name});
+        EXPECT_EQ(raster.status, 0) << raster.errors;
+        std::map<std::string, double> found;
+        std::istringstream lines(Python(kBorderInk, {root + "/" + name + ".ppm"}));
+        std::string key;
+        double value = 0;
+        while (lines >> key >> value)
+            found[key] = value;
+        return found;
+    };
+    const std::map<std::string, double> pdf = marks(root + "/ours.pdf", "pdf");
+    const std::map<std::string, double> rtf = marks(root + "/office/diagonals.pdf", "office");
+    ASSERT_EQ(pdf.size(), 11u);
+    for (const auto& [key, value] : pdf) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(rtf.count(key), 1u);
+        if (key.rfind("sides.left", 0) == 0 || key.rfind("dashed.top", 0) == 0) {
+            // A dotted or dashed side: inked, with gaps.
+            EXPECT_GT(value, 0.2);
+            EXPECT_LT(value, 0.95);
+            EXPECT_GT(rtf.at(key), 0.2);
+            EXPECT_LT(rtf.at(key), 0.95);
+        } else {
+            EXPECT_EQ(value, 1.0);
+            EXPECT_EQ(rtf.at(key), 1.0);
+        }
+    }
+    // The page's margins place the sideways page's corner word where the
+    // PDF has it, within a point and a half (two points short of the top
+    // margin put it nearly three points higher).
+    const std::string corner =
+        Python(kComparePlaces, {root + "/setup.pdf", root + "/office/page_setup.pdf", "1.5"});
+    EXPECT_EQ(corner.rfind("1 1 1 0", 0), 0u) << corner;
 }
 
 } // namespace rtf_command_line_test

@@ -171,7 +171,13 @@ void RtfDocument::AddTable(const GridTable& grid) {
             continue;
         AddBoxFill(table->x + cell.x, table->y + cell.y, cell.width, cell.height, format.fillColorIndex);
     }
+    // A frame has no diagonal sides: they are lines in front of the text,
+    // after the frames, which readers would draw over them.
+    const RtfTable& frames = *table;
     m_pages.back().push_back(std::move(table));
+    for (const RtfTableCell& cell : frames.cells)
+        AddBoxDiagonals(frames.x + cell.x, frames.y + cell.y, cell.width, cell.height, cell.format.borders,
+                        true);
 }
 
 void RtfDocument::AddShape(std::unique_ptr<RtfShape> shape, int x, int y, int width, int height) {
@@ -205,6 +211,10 @@ void RtfDocument::AddLine(int x, int y, int width, int height, bool flip, int li
 }
 
 namespace {
+
+bool IsDrawnBorder(const RtfBorder& border) {
+    return border.style != -1 && border.width > 0;
+}
 
 template <class Shape>
 std::unique_ptr<RtfShape> MakeClosedShape(int lineStyle, int lineWidth, COLORREF lineColor, bool transparent,
@@ -240,32 +250,50 @@ void RtfDocument::AddBoxFill(int x, int y, int width, int height, int fillColorI
 
 void RtfDocument::AddBoxBorders(int x, int y, int width, int height,
                                 const std::array<RtfBorder, 6>& borders) {
-    auto drawn = [](const RtfBorder& border) { return border.style != -1 && border.width > 0; };
     auto same = [](const RtfBorder& a, const RtfBorder& b) {
         return a.style == b.style && a.width == b.width && a.colorIndex == b.colorIndex;
     };
     const RtfBorder& top = borders[kRtfTop];
-    // A shape's line width counts quarter points.
-    if (drawn(top) && same(top, borders[kRtfBottom]) && same(top, borders[kRtfLeft]) &&
+    if (IsDrawnBorder(top) && same(top, borders[kRtfBottom]) && same(top, borders[kRtfLeft]) &&
         same(top, borders[kRtfRight])) {
-        AddRect(x, y, width, height, top.style, top.width * 4, ColorOfIndex(top.colorIndex), true,
-                static_cast<COLORREF>(-1));
-        return;
+        AddRect(x, y, width, height, top.style, ShapeLineWidthOf(top.width), ColorOfIndex(top.colorIndex),
+                true, static_cast<COLORREF>(-1));
+    } else {
+        // A shape has one line all round: sides that differ are lines of their own.
+        struct Side {
+            RtfBorderSide side;
+            int x, y, width, height;
+        };
+        const Side sides[] = {{kRtfTop, x, y, width, 0},
+                              {kRtfBottom, x, y + height, width, 0},
+                              {kRtfLeft, x, y, 0, height},
+                              {kRtfRight, x + width, y, 0, height}};
+        for (const Side& side : sides) {
+            const RtfBorder& border = borders[side.side];
+            if (IsDrawnBorder(border))
+                AddLine(side.x, side.y, side.width, side.height, false, border.style,
+                        ShapeLineWidthOf(border.width), ColorOfIndex(border.colorIndex), 0, 0);
+        }
     }
-    // A shape has one line all round: sides that differ are lines of their own.
-    struct Side {
-        RtfBorderSide side;
-        int x, y, width, height;
-    };
-    const Side sides[] = {{kRtfTop, x, y, width, 0},
-                          {kRtfBottom, x, y + height, width, 0},
-                          {kRtfLeft, x, y, 0, height},
-                          {kRtfRight, x + width, y, 0, height}};
-    for (const Side& side : sides) {
-        const RtfBorder& border = borders[side.side];
-        if (drawn(border))
-            AddLine(side.x, side.y, side.width, side.height, false, border.style, border.width * 4,
-                    ColorOfIndex(border.colorIndex), 0, 0);
+    AddBoxDiagonals(x, y, width, height, borders, false);
+}
+
+void RtfDocument::AddBoxDiagonals(int x, int y, int width, int height,
+                                  const std::array<RtfBorder, 6>& borders, bool inFront) {
+    // From the bottom-left corner up to the top-right one (a line turned
+    // upside down), and from the top-left corner down.
+    const std::pair<RtfBorderSide, bool> diagonals[] = {{kRtfDiagonalUp, true}, {kRtfDiagonalDown, false}};
+    for (const auto& [side, flip] : diagonals) {
+        const RtfBorder& border = borders[side];
+        if (!IsDrawnBorder(border))
+            continue;
+        auto line = std::make_unique<RtfLine>();
+        line->flip = flip;
+        line->lineStyle = border.style;
+        line->lineWidth = ShapeLineWidthOf(border.width);
+        line->lineColor = ColorOfIndex(border.colorIndex);
+        line->behindText = !inFront;
+        AddShape(std::move(line), x, y, width, height);
     }
 }
 

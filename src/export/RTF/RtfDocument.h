@@ -110,9 +110,14 @@ public:
     // cell has them.
     void AddTextBox(int x, int y, int width, int height, RtfCellFormat format);
     // An item's box drawn with shapes: its fill behind what the box holds,
-    // and its four sides over it, each side as the item has it.
+    // and its sides over it, each side as the item has it, its diagonals
+    // included.
     void AddBoxFill(int x, int y, int width, int height, int fillColorIndex);
+    // Its diagonals too, as the two diagonal lines do.
     void AddBoxBorders(int x, int y, int width, int height, const std::array<RtfBorder, 6>& borders);
+    // The box's diagonal sides as lines, behind the text or over it.
+    void AddBoxDiagonals(int x, int y, int width, int height, const std::array<RtfBorder, 6>& borders,
+                         bool inFront);
 
     // Writes the whole file; throws RtfException when the stream fails.
     void Write(RtfOutputStream& out) const;

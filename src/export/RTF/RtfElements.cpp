@@ -13,20 +13,33 @@ constexpr int kMaxBorderTwips = 255;
 // written as the table cells' default.
 constexpr int kDefaultCellFontSize = 10;
 
+// The report's line types as the format's border styles; other types are
+// single lines.
 const char* BorderStyleWord(int style) {
     switch (style) {
     case 1:
-        return "\\brdrth";
-    case 2:
         return "\\brdrdot";
-    case 3:
+    case 2:
         return "\\brdrdash";
-    case 4:
+    case 3:
         return "\\brdrdashd";
-    case 5:
-        return "\\brdrdashdd";
     default:
         return "\\brdrs";
+    }
+}
+
+// The report's line types as a shape's line dashing: dots, dashes and
+// dash-dots of the line's own width; other types solid.
+int LineDashingOf(int style) {
+    switch (style) {
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    case 3:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -184,7 +197,7 @@ void RtfShape::WriteHeader(RtfOutputStream& out) const {
     if (lineStyle != -1 && lineWidth > 0) {
         WriteProperty(out, "fLine", 1);
         WriteProperty(out, "lineColor", lineColor);
-        WriteProperty(out, "lineDashing", lineStyle);
+        WriteProperty(out, "lineDashing", LineDashingOf(lineStyle));
         WriteProperty(out, "lineWidth", static_cast<long long>(lineWidth) * 3175);
     }
     // Black is a fill like any other; only "none" leaves the shape empty.

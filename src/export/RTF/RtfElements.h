@@ -14,13 +14,21 @@
 
 class RtfOutputStream;
 
-// One side of a cell: style -1 none, 0 single, 1 thick, 2 dotted, 3 dashed,
-// 4 dash-dot, 5 dash-dot-dot (other values single); width in report units.
+// One side of a cell: style the report's line type (-1 none, 0 solid,
+// 1 dotted, 2 dashed, 3 dash-dot; other values solid), written as the
+// format's border style or a shape's dashing; width in report units.
 struct RtfBorder {
     int style = -1;
     int width = 0;
     int colorIndex = 0;
 };
+
+// A report line's width as a shape's line width: the page draws a line
+// half a point wide per unit of the report's width (as a frame's border
+// width has it), and a shape counts quarter points.
+constexpr int ShapeLineWidthOf(int reportWidth) {
+    return reportWidth * 2;
+}
 
 // One text run of a cell over the characters [start, end). An index of -1
 // (font, colour) and a size of -1 take the cell's.

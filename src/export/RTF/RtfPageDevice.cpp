@@ -201,21 +201,21 @@ void RtfPageDevice::AddLine(double x, double y, double width, double height, int
                             int thickness, int startArrow, int endArrow) {
     m_lineSpace = 0;
     m_document.AddLine(PlaceX(x), PlaceY(y), Truncate(width), Truncate(height), direction != 0, lineType,
-                       thickness, m_textColor, startArrow, endArrow);
+                       ShapeLineWidthOf(thickness), m_textColor, startArrow, endArrow);
     m_transparent = true;
 }
 
 void RtfPageDevice::AddRect(double x, double y, double width, double height, int lineType, int thickness) {
     m_lineSpace = 0;
-    m_document.AddRect(PlaceX(x), PlaceY(y), Truncate(width), Truncate(height), lineType, thickness,
-                       m_textColor, m_transparent, m_fillColor);
+    m_document.AddRect(PlaceX(x), PlaceY(y), Truncate(width), Truncate(height), lineType,
+                       ShapeLineWidthOf(thickness), m_textColor, m_transparent, m_fillColor);
     m_transparent = true;
 }
 
 void RtfPageDevice::AddEllipse(double x, double y, double width, double height, int lineType, int thickness) {
     m_lineSpace = 0;
-    m_document.AddEllipse(PlaceX(x), PlaceY(y), Truncate(width), Truncate(height), lineType, thickness,
-                          m_textColor, m_transparent, m_fillColor);
+    m_document.AddEllipse(PlaceX(x), PlaceY(y), Truncate(width), Truncate(height), lineType,
+                          ShapeLineWidthOf(thickness), m_textColor, m_transparent, m_fillColor);
     m_transparent = true;
 }
 

@@ -10,10 +10,12 @@ RtfWriter::RtfWriter(CDC* measuring, const RtfWriterGeometry& geometry, const CS
     setup.paperHeight = geometry.pageHeight;
     setup.leftMargin = std::max(0, geometry.leftMargin);
     setup.rightMargin = std::max(0, geometry.pageWidth - geometry.printableWidth - geometry.leftMargin);
-    // Top and bottom give two points each, so that a page filled to its
-    // printable height does not spill onto the next page.
-    setup.topMargin = std::max(0, geometry.topMargin - 2);
-    setup.bottomMargin = std::max(0, geometry.pageHeight - geometry.printableHeight - geometry.topMargin - 2);
+    // The margins the printable area implies, and the items placed from
+    // them where the page has them: the items stand in frames placed on the
+    // page, which leave the text flow a single empty paragraph, so no slack
+    // is needed to keep a full page from spilling onto the next one.
+    setup.topMargin = std::max(0, geometry.topMargin);
+    setup.bottomMargin = std::max(0, geometry.pageHeight - geometry.printableHeight - geometry.topMargin);
     m_document.SetLanguage(language);
 }
 

@@ -120,8 +120,8 @@ TEST(RtfPageSetup, MarginsFromTheGeometry) {
         int left, top, printableWidth, printableHeight;
         const char* setup;
     } cases[] = {
-        {20, 20, 555, 802, "\\paperw11900\\paperh16840\\margl400\\margr400\\margt360\\margb360\\gutter0 "},
-        {0, 1, 595, 842, "\\margl0\\margr0\\margt0\\margb0"},
+        {20, 20, 555, 802, "\\paperw11900\\paperh16840\\margl400\\margr400\\margt400\\margb400\\gutter0 "},
+        {0, 1, 595, 842, "\\margl0\\margr0\\margt20\\margb0"},
         {-5, 0, 700, 900, "\\margl0\\margr0\\margt0\\margb0"},
     };
     CDC reference;
@@ -179,7 +179,7 @@ TEST_F(RtfWriterTest, PagesShapesAndTheirOrder) {
     EXPECT_EQ(Count(text, "\\pard\\page\\pard\\par"), 1u);
     const size_t pageBreak = text.find("\\page");
     // Shapes come before the page's tables; the margins move them.
-    EXPECT_LT(text.find("\\shpleft600\\shptop960\\shpbottom960\\shpright2600"), text.find("first"));
+    EXPECT_LT(text.find("\\shpleft600\\shptop1000\\shpbottom1000\\shpright2600"), text.find("first"));
     EXPECT_NE(text.find("{\\sp{\\sn lineColor}{\\sv 255}}"), std::string::npos);
     EXPECT_NE(text.find("{\\sp{\\sn lineStartArrowhead}{\\sv 5}}{\\sp{\\sn lineEndArrowhead}{\\sv 4}}"),
               std::string::npos);
@@ -193,7 +193,7 @@ TEST_F(RtfWriterTest, PagesShapesAndTheirOrder) {
     const std::string rect = text.substr(text.find("\\shplid1027"), 400);
     EXPECT_NE(rect.find("{\\sp{\\sn fillColor}{\\sv 0}}{\\sp{\\sn fFilled}{\\sv 1}}"), std::string::npos)
         << rect;
-    EXPECT_NE(rect.find("{\\sp{\\sn lineWidth}{\\sv 3175}}"), std::string::npos);
+    EXPECT_NE(rect.find("{\\sp{\\sn lineWidth}{\\sv 6350}}"), std::string::npos);
     const std::string ellipse = text.substr(text.find("\\shplid1028"), 300);
     EXPECT_NE(ellipse.find("{\\sv 3}"), std::string::npos);
     EXPECT_EQ(ellipse.find("fLine"), std::string::npos);
@@ -340,21 +340,21 @@ TEST_F(RtfWriterTest, CellsBecomeFramesAtTheirPagePlaces) {
     // The tall cell: its page place and exact height, its four borders; the
     // text keeps off the 4- and 5-point sides by their width, as the page
     // sets it (readers leave the first point themselves).
-    EXPECT_NE(text.find("\\pard\\plain \\phpg\\posx400\\pvpg\\posy360\\absw1000\\absh-1200"
+    EXPECT_NE(text.find("\\pard\\plain \\phpg\\posx400\\pvpg\\posy400\\absw1000\\absh-1200"
                         "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 "
-                        "\\brdrt\\brdrs\\brdrw20\\brdrcf2 \\brdrb\\brdrth\\brdrw30\\brdrcf2 "
-                        "\\brdrl\\brdrdot\\brdrw40\\brdrcf2 \\brdrr\\brdrdash\\brdrw50\\brdrcf2 \\ql "
+                        "\\brdrt\\brdrs\\brdrw20\\brdrcf2 \\brdrb\\brdrdot\\brdrw30\\brdrcf2 "
+                        "\\brdrl\\brdrdash\\brdrw40\\brdrcf2 \\brdrr\\brdrdashd\\brdrw50\\brdrcf2 \\ql "
                         "\\li60\\ri80\\sb0\\sa0\\sl-200\\slmult0\\nowidctlpar\\expnd0\\expndtw-"
                         "3\\f1\\fs20\\cf0 tall\\par"),
               std::string::npos)
         << text;
     // Cells side by side keep their columns; the header keeps its width.
-    EXPECT_NE(text.find("\\posx1400\\pvpg\\posy1160\\absw1000\\absh-400"), std::string::npos) << text;
-    EXPECT_NE(text.find("\\posx4400\\pvpg\\posy360\\absw2000\\absh-400"), std::string::npos) << text;
-    EXPECT_NE(text.find("\\posx5400\\pvpg\\posy760\\absw1000\\absh-400"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\posx1400\\pvpg\\posy1200\\absw1000\\absh-400"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\posx4400\\pvpg\\posy400\\absw2000\\absh-400"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\posx5400\\pvpg\\posy800\\absw1000\\absh-400"), std::string::npos) << text;
     // The filled cell: its shading, and a filled rectangle behind the whole frame.
     EXPECT_NE(text.find("\\absh-400\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 \\cbpat3\\ql"), std::string::npos);
-    EXPECT_NE(text.find("\\shpleft1400\\shptop360\\shpbottom760\\shpright2400"), std::string::npos);
+    EXPECT_NE(text.find("\\shpleft1400\\shptop400\\shpbottom800\\shpright2400"), std::string::npos);
     EXPECT_NE(text.find("{\\sp{\\sn fillColor}{\\sv 13158600}}{\\sp{\\sn fFilled}{\\sv 1}}"),
               std::string::npos);
     // One paragraph of the flow after the page's frames.
@@ -435,7 +435,7 @@ TEST_F(RtfWriterTest, VerticalTextIsATextBoxAfterTheFrames) {
     // Two 10-point lines take 20 of the 30 points, at the box's left side;
     // the lines keep their break and the centred alignment along them.
     EXPECT_NE(
-        text.find("\\shpleft2400\\shptop360\\shpbottom1960\\shpright2800\\shpfhdr0\\shpbxpage\\shpbxignore"
+        text.find("\\shpleft2400\\shptop400\\shpbottom2000\\shpright2800\\shpfhdr0\\shpbxpage\\shpbxignore"
                   "\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0"),
         std::string::npos)
         << text;
@@ -446,24 +446,25 @@ TEST_F(RtfWriterTest, VerticalTextIsATextBoxAfterTheFrames) {
         std::string::npos)
         << text;
     // The framed one: a green fill over the whole box, then its one border,
-    // the top, as a red 2-point line of its own (shapes count quarter
-    // points), not drawn all round; and one line's width of text box.
-    const size_t fill = text.find("\\shpleft4400\\shptop360\\shpbottom1960\\shpright5000");
+    // the top, as a red line of its own, a point wide for the report's
+    // width of 2 (as the page draws it), not drawn all round; and one
+    // line's width of text box.
+    const size_t fill = text.find("\\shpleft4400\\shptop400\\shpbottom2000\\shpright5000");
     ASSERT_NE(fill, std::string::npos) << text;
     EXPECT_NE(text.find("{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 65280}}", fill),
               std::string::npos)
         << text;
-    const size_t top = text.find("\\shpleft4400\\shptop360\\shpbottom360\\shpright5000");
+    const size_t top = text.find("\\shpleft4400\\shptop400\\shpbottom400\\shpright5000");
     ASSERT_NE(top, std::string::npos) << text;
     EXPECT_GT(top, fill);
     EXPECT_NE(
         text.find("{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn fLine}{\\sv 1}}{\\sp{\\sn lineColor}{\\sv 255}}"
-                  "{\\sp{\\sn lineDashing}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 25400}}",
+                  "{\\sp{\\sn lineDashing}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 12700}}",
                   top),
         std::string::npos)
         << text;
     EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 20}}"), 1u) << text;
-    EXPECT_NE(text.find("\\shpleft4400\\shptop360\\shpbottom1960\\shpright4600"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\shpleft4400\\shptop400\\shpbottom2000\\shpright4600"), std::string::npos) << text;
 }
 
 // A box whose four sides are alike is one unfilled rectangle; sides that
@@ -488,19 +489,62 @@ TEST_F(RtfWriterTest, VerticalTextKeepsEachSideOfItsBorder) {
     EXPECT_NE(
         text.find(
             "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fLine}{\\sv 1}}{\\sp{\\sn lineColor}{\\sv 16711680}}"
-            "{\\sp{\\sn lineDashing}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 12700}}{\\sp{\\sn fFilled}{\\sv 0}}"),
+            "{\\sp{\\sn lineDashing}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 6350}}{\\sp{\\sn fFilled}{\\sv 0}}"),
         std::string::npos)
         << text;
-    // The second box: its bottom (3 points, red) and its left (dotted) side.
+    // The second box: its bottom (3 wide, red) and its left (dashed) side.
     EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 20}}"), 2u) << text;
-    EXPECT_NE(text.find("\\shpleft2400\\shptop1960\\shpbottom1960\\shpright3000"), std::string::npos) << text;
-    EXPECT_NE(text.find("{\\sv 255}}{\\sp{\\sn lineDashing}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 38100}}"),
+    EXPECT_NE(text.find("\\shpleft2400\\shptop2000\\shpbottom2000\\shpright3000"), std::string::npos) << text;
+    EXPECT_NE(text.find("{\\sv 255}}{\\sp{\\sn lineDashing}{\\sv 0}}{\\sp{\\sn lineWidth}{\\sv 19050}}"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("\\shpleft2400\\shptop360\\shpbottom1960\\shpright2400"), std::string::npos) << text;
-    EXPECT_NE(text.find("{\\sp{\\sn lineDashing}{\\sv 2}}{\\sp{\\sn lineWidth}{\\sv 12700}}"),
+    EXPECT_NE(text.find("\\shpleft2400\\shptop400\\shpbottom2000\\shpright2400"), std::string::npos) << text;
+    EXPECT_NE(text.find("{\\sp{\\sn lineDashing}{\\sv 1}}{\\sp{\\sn lineWidth}{\\sv 6350}}"),
               std::string::npos)
         << text;
+}
+
+// The diagonal sides of a box drawn with shapes (a vertical text's) and of
+// a frame: lines across the whole box, the one up from the bottom-left
+// corner turned upside down, each in its own style, colour and width; a
+// frame's in front of the text and after the frames, which readers would
+// draw over them. A box without diagonals gets no lines across it.
+TEST_F(RtfWriterTest, DiagonalSidesAreLinesAcrossTheBox) {
+    Page([](RtfPageDevice& dc) {
+        Plain(dc);
+        BorderLineMap crossed;
+        crossed.Set(CString("DU"), BorderLine{1, 2, RGB(255, 0, 0)});
+        crossed.Set(CString("DD"), BorderLine{0, 3, RGB(0, 0, 255)});
+        dc.AddText(200.0, 0.0, 60.0, 20.0, CString("plain"), nullptr, EntryMargins{});
+        for (int direction : {1, 0}) {
+            dc.SetTextDirection(direction);
+            dc.SetBorder(&crossed);
+            dc.AddText(direction != 0 ? 0.0 : 100.0, 0.0, direction != 0 ? 30.0 : 60.0,
+                       direction != 0 ? 80.0 : 20.0, CString(direction != 0 ? "V" : "framed"), nullptr,
+                       EntryMargins{});
+        }
+    });
+    const std::string text = Saved(writer);
+    EXPECT_TRUE(BracesBalance(text));
+    EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 20}}"), 4u) << text;
+    EXPECT_EQ(Count(text, "{\\sp{\\sn fFlipV}{\\sv 1}}"), 2u) << text;
+    const char* up = "{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn lineDashing}{\\sv 2}}"
+                     "{\\sp{\\sn lineWidth}{\\sv 12700}}";
+    const char* down = "{\\sp{\\sn lineColor}{\\sv 16711680}}{\\sp{\\sn lineDashing}{\\sv 0}}"
+                       "{\\sp{\\sn lineWidth}{\\sv 19050}}";
+    EXPECT_EQ(Count(text, up), 2u) << text;
+    EXPECT_EQ(Count(text, down), 2u) << text;
+    // The vertical text's box, behind the text.
+    EXPECT_EQ(Count(text, "\\shpleft400\\shptop400\\shpbottom2000\\shpright1000\\shpfhdr0\\shpbxpage"
+                          "\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1"),
+              2u)
+        << text;
+    // The frame's, in front of it and after it.
+    const std::string frameLine = "\\shpleft2400\\shptop400\\shpbottom800\\shpright3600\\shpfhdr0\\shpbxpage"
+                                  "\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0";
+    EXPECT_EQ(Count(text, frameLine), 2u) << text;
+    EXPECT_GT(text.find(frameLine), text.find("framed\\par")) << text;
+    EXPECT_EQ(text.find("\\shpleft4400"), std::string::npos) << text;
 }
 
 TEST(RtfLineSpacing, TheMostNegativeOfCellAndRuns) {
