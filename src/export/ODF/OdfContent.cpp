@@ -6,6 +6,7 @@
 
 #include "export/ODF/OdfPackage.h"
 #include "platform/CheckedCast.h"
+#include "supporter/XmlSpool.h"
 
 CString OdfNumbered(const char* prefix, size_t number) {
     return CString(prefix) + FormatString(CString("%d"), static_cast<int>(number));
@@ -324,4 +325,15 @@ void OdfCellGrid::WriteRows(XmlText& xml, const std::function<void(int)>& rowSta
         }
         xml.Raw("</table:table-row>");
     }
+}
+
+bool TakeOdfSpool(XmlSpool& spool, XmlText& xml, CString& error) {
+    if (xml.GetDeflater() != nullptr)
+        return spool.JoinInto(xml, error);
+    return spool.ReadBack(
+        [&xml](std::string_view text, CString&) {
+            xml.Raw(text);
+            return true;
+        },
+        error);
 }

@@ -19,6 +19,7 @@
 
 class CxImage;
 class OdfPackage;
+class XmlSpool;
 
 // A border side of a cell: line kind + 1 (0 none, 1 solid, 2 dashed, 3
 // dotted, 4 dash-dot; others have no word of their own), thickness in
@@ -246,3 +247,7 @@ private:
     // Row after row: the cell of each slot, -1 when empty.
     std::vector<int> m_owner;
 };
+
+// A spool's text into the part `xml` writes: joined as it is into a
+// deflated part, else read back into it. False with the reason.
+bool TakeOdfSpool(XmlSpool& spool, XmlText& xml, CString& error);

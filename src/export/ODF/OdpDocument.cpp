@@ -254,11 +254,26 @@ OdpDocument::OdpDocument(const OdpPageSetup& setup) : m_setup(setup), m_package(
     m_setup.leftMargin = std::max(0, setup.leftMargin);
 }
 
-bool OdpDocument::TryOpen(CString& error) {
-    return m_package.TryOpen(CString("zelreport_odt"), error);
+bool OdpDocument::TryOpen(CString& error, bool spooled) {
+    if (!m_package.TryOpen(CString("zelreport_odt"), error))
+        return false;
+    if (!spooled)
+        return true;
+    static constexpr const char* kRunFiles[RunCount] = {"shape-styles.xml", "column-styles.xml",
+                                                        "row-styles.xml", "slides.xml"};
+    for (size_t run = 0; run < RunCount; ++run) {
+        m_spools[run] = std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel);
+        if (!m_spools[run]->Open(m_package.WorkPathOf(CString(kRunFiles[run])), error)) {
+            for (std::unique_ptr<XmlSpool>& spool : m_spools)
+                spool.reset();
+            return false;
+        }
+    }
+    return true;
 }
 
 void OdpDocument::NewSlide() {
+    SpoolSlides();
     m_slides.emplace_back();
 }
 
@@ -308,7 +323,7 @@ void OdpDocument::AddShape(const OdfShape& shape) {
 void OdpDocument::AddTable(const GridTable& table) {
     Slide& slide = CurrentSlide();
     TableFrame frame;
-    const int slideNumber = static_cast<int>(m_slides.size());
+    const int slideNumber = static_cast<int>(m_spooledSlides + m_slides.size());
     const int tableNumber = static_cast<int>(slide.tables.size()) + 1;
     frame.name = CString("P") + FormatString(CString("%dT%d"), slideNumber, tableNumber);
     frame.frameName = CString("P") + FormatString(CString("%d.fr%d"), slideNumber, tableNumber);
@@ -370,8 +385,69 @@ void OdpDocument::WriteTableFrame(XmlText& xml, const TableFrame& frame) const {
     xml.Raw("</table:table></draw:frame>");
 }
 
-std::string OdpDocument::BuildContent() const {
-    XmlText xml;
+void OdpDocument::AppendRun(XmlText& xml, Run run, size_t t, const Slide& slide) const {
+    switch (run) {
+    case ShapeStyles:
+        for (const OdfShape& shape : slide.shapes)
+            WriteShapeStyle(xml, ShapeName(t, shape), shape);
+        break;
+    case ColumnStyles:
+    case RowStyles:
+        for (const TableFrame& frame : slide.tables)
+            WriteEdgeStyles(xml, frame.name, run == ColumnStyles ? frame.columnEdges : frame.rowEdges,
+                            run == ColumnStyles);
+        break;
+    case Bodies:
+        xml.Raw("<draw:page draw:name=\"Slide")
+            .Int(static_cast<long long>(t + 1))
+            .Raw("\" draw:style-name=\"a380\" draw:master-page-name=\"")
+            .Raw(kMasterPageName)
+            .Raw("\" presentation:presentation-page-layout-name=\"Master1-PPL1\">");
+        for (const TableFrame& frame : slide.tables)
+            WriteTableFrame(xml, frame);
+        for (const PictureFrame& picture : slide.pictures)
+            WritePicture(xml, picture.name, picture.x, picture.y, picture.width, picture.height);
+        for (const OdfShape& shape : slide.shapes)
+            WriteShape(xml, ShapeName(t, shape), shape);
+        xml.Raw("</draw:page>");
+        break;
+    case RunCount:
+        break;
+    }
+}
+
+bool OdpDocument::WriteRun(XmlText& xml, Run run, CString& error) {
+    if (m_spools[run] && !TakeOdfSpool(*m_spools[run], xml, error))
+        return false;
+    for (size_t i = 0; i < m_slides.size(); ++i) {
+        AppendRun(xml, run, m_spooledSlides + i, m_slides[i]);
+        if (!xml.FlushIfFull(error))
+            return false;
+    }
+    return true;
+}
+
+void OdpDocument::SpoolSlides() {
+    // Once the content has been written the spools take no more text: the
+    // slides after it stay here and are written after the spooled ones.
+    if (!m_spools[Bodies] || m_spools[Bodies]->IsEnded() || !m_spoolError.IsEmpty() || m_slides.empty())
+        return;
+    for (size_t i = 0; i < m_slides.size(); ++i)
+        for (int run = 0; run < RunCount; ++run) {
+            XmlSpool& spool = *m_spools[static_cast<size_t>(run)];
+            AppendRun(spool.Xml(), static_cast<Run>(run), m_spooledSlides + i, m_slides[i]);
+            if (!spool.Commit(m_spoolError))
+                return;
+        }
+    m_spooledSlides += m_slides.size();
+    m_slides.clear();
+}
+
+bool OdpDocument::WriteContent(XmlText& xml, CString& error) {
+    if (!m_spoolError.IsEmpty()) {
+        error = m_spoolError;
+        return false;
+    }
     xml.Raw(kOdfXmlDeclaration)
         .Raw("<office:document-content")
         .Raw(kOdfNamespacesBeforeScript)
@@ -387,17 +463,12 @@ std::string OdpDocument::BuildContent() const {
             "</style:style><style:style style:name=\"a381\" style:family=\"graphic\""
             " style:parent-style-name=\"Graphics\"><style:graphic-properties draw:fill=\"none\""
             " draw:stroke=\"none\"/></style:style>");
-    for (size_t t = 0; t < m_slides.size(); ++t)
-        for (const OdfShape& shape : m_slides[t].shapes)
-            WriteShapeStyle(xml, ShapeName(t, shape), shape);
+    if (!WriteRun(xml, ShapeStyles, error))
+        return false;
     xml.Raw("<style:style style:family=\"table\" style:name=\"a391\"><style:table-properties"
             " style:writing-mode=\"lr-tb\"/></style:style>");
-    for (const Slide& slide : m_slides)
-        for (const TableFrame& frame : slide.tables)
-            WriteEdgeStyles(xml, frame.name, frame.columnEdges, true);
-    for (const Slide& slide : m_slides)
-        for (const TableFrame& frame : slide.tables)
-            WriteEdgeStyles(xml, frame.name, frame.rowEdges, false);
+    if (!WriteRun(xml, ColumnStyles, error) || !WriteRun(xml, RowStyles, error))
+        return false;
     xml.Raw("<style:style style:name=\"p1\" style:family=\"paragraph\"><style:paragraph-properties/>"
             "</style:style><style:style style:name=\"p2\" style:family=\"paragraph\">"
             "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
@@ -423,22 +494,17 @@ std::string OdpDocument::BuildContent() const {
     xml.Raw("<text:list-style style:name=\"e1\"><text:list-level-style-number text:level=\"1\" "
             "style:num-format=\"\"/></text:list-style></office:automatic-styles>"
             "<office:body><office:presentation>");
-    for (size_t t = 0; t < m_slides.size(); ++t) {
-        const Slide& slide = m_slides[t];
-        xml.Raw("<draw:page draw:name=\"Slide")
-            .Int(static_cast<long long>(t + 1))
-            .Raw("\" draw:style-name=\"a380\" draw:master-page-name=\"")
-            .Raw(kMasterPageName)
-            .Raw("\" presentation:presentation-page-layout-name=\"Master1-PPL1\">");
-        for (const TableFrame& frame : slide.tables)
-            WriteTableFrame(xml, frame);
-        for (const PictureFrame& picture : slide.pictures)
-            WritePicture(xml, picture.name, picture.x, picture.y, picture.width, picture.height);
-        for (const OdfShape& shape : slide.shapes)
-            WriteShape(xml, ShapeName(t, shape), shape);
-        xml.Raw("</draw:page>");
-    }
+    if (!WriteRun(xml, Bodies, error))
+        return false;
     xml.Raw("<presentation:settings/></office:presentation></office:body></office:document-content>");
+    return true;
+}
+
+std::string OdpDocument::BuildContent() {
+    XmlText xml;
+    CString error;
+    if (!WriteContent(xml, error))
+        return std::string();
     return xml.Str();
 }
 
@@ -564,7 +630,8 @@ bool OdpDocument::TrySave(const OdfPackage::Output& out, CString& error) {
     m_package.AddPart(
         "META-INF/manifest.xml",
         m_package.BuildManifest({"content.xml", "meta.xml", "settings.xml", "mimetype", "styles.xml"}, {}));
-    m_package.AddPart("content.xml", BuildContent());
+    m_package.AddStreamedPart("content.xml",
+                              [this](XmlText& xml, CString& why) { return WriteContent(xml, why); });
     m_package.AddPart("meta.xml", BuildMeta());
     m_package.AddPart("settings.xml", BuildSettings());
     m_package.AddPart("styles.xml", BuildStyles());

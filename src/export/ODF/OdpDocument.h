@@ -5,7 +5,15 @@
 // presentation and found again by their properties, so a style name once
 // handed out never changes. Lengths are held in points and written in
 // inches with five decimals.
+//
+// A slide is finished when the next one starts: its shape, column and row
+// styles and its body then go, deflated, to work files of their own, and
+// the slide is let go, so that a long report is never held whole. Only the
+// shared styles and the pictures' names stay until the save, which writes
+// content.xml with the shared styles and the spooled runs in their places.
 
+#include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +23,7 @@
 #include "export/grid/PageCellGrid.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
+#include "supporter/XmlSpool.h"
 
 class CxImage;
 class XmlText;
@@ -58,8 +67,12 @@ class OdpDocument {
 public:
     explicit OdpDocument(const OdpPageSetup& setup);
 
-    // Makes the work folder; false with the reason.
-    bool TryOpen(CString& error);
+    // Makes the work folder and the slides' work files; false with the
+    // reason. Without them (`spooled` false) every slide stays in memory
+    // until the save, which writes the same content.
+    bool TryOpen(CString& error, bool spooled = true);
+    // Nothing is added to a slide once the next one starts: the slides held
+    // go to the work files (when the document has them).
     void NewSlide();
 
     int GetTextStyle(const OdpTextStyle& style);
@@ -77,7 +90,12 @@ public:
     // Copies the table's cells that lie wholly inside its rectangle.
     void AddTable(const GridTable& table);
 
-    std::string BuildContent() const;
+    // The content part as a whole text (empty after a failure).
+    std::string BuildContent();
+    // The content part into `xml`: the slides spooled, then those still
+    // held; slides added after it are held until the save. False with the
+    // reason.
+    bool WriteContent(XmlText& xml, CString& error);
     std::string BuildStyles() const;
     std::string BuildMeta() const;
     std::string BuildSettings() const;
@@ -86,7 +104,7 @@ public:
 
     // The stored setup: margins never below 0.
     const OdpPageSetup& GetPageSetup() const { return m_setup; }
-    int GetSlideCount() const { return static_cast<int>(m_slides.size()); }
+    int GetSlideCount() const { return static_cast<int>(m_spooledSlides + m_slides.size()); }
 
 private:
     struct TableFrame {
@@ -113,8 +131,18 @@ private:
         std::vector<PictureFrame> pictures;
         std::vector<OdfShape> shapes;
     };
+    // The runs of content.xml each slide adds to, in their order there.
+    enum Run { ShapeStyles, ColumnStyles, RowStyles, Bodies, RunCount };
+
     Slide& CurrentSlide();
     void WriteTableFrame(XmlText& xml, const TableFrame& frame) const;
+    // Slide `t`'s (0-based) share of a run.
+    void AppendRun(XmlText& xml, Run run, size_t t, const Slide& slide) const;
+    // A run: what the spool holds, then the slides still held; false with
+    // the reason.
+    bool WriteRun(XmlText& xml, Run run, CString& error);
+    // Moves the slides held into the work files.
+    void SpoolSlides();
 
     OdpPageSetup m_setup;
     OdfPackage m_package;
@@ -122,7 +150,12 @@ private:
     std::vector<OdpCellStyle> m_cellStyles;
     // Alignment and line distance of each paragraph style "pl<n>".
     std::vector<std::pair<int, int>> m_paragraphStyles;
+    // The slides not spooled yet; the first is slide m_spooledSlides.
     std::vector<Slide> m_slides;
+    size_t m_spooledSlides = 0;
+    // Made by TryOpen, one for each run.
+    std::array<std::unique_ptr<XmlSpool>, RunCount> m_spools;
+    CString m_spoolError;
     int m_pictureCount = 0;
     CString m_pictureError;
 };

@@ -439,35 +439,18 @@ void OdtDocument::AppendPageBody(XmlText& xml, size_t p, const Page& page) const
     xml.Raw("</text:p>");
 }
 
-namespace {
-
-// A spool's text into the part: joined as it is into a deflated part, else
-// read back.
-bool TakeSpooled(XmlSpool& spool, XmlText& xml, CString& error) {
-    if (xml.GetDeflater() != nullptr)
-        return spool.JoinInto(xml, error);
-    return spool.ReadBack(
-        [&xml](std::string_view text, CString&) {
-            xml.Raw(text);
-            return true;
-        },
-        error);
-}
-
-} // namespace
-
 bool OdtDocument::WriteContent(XmlText& xml, CString& error) {
     if (!m_spoolError.IsEmpty()) {
         error = m_spoolError;
         return false;
     }
     AppendContentHead(xml);
-    if (m_styleSpool && !TakeSpooled(*m_styleSpool, xml, error))
+    if (m_styleSpool && !TakeOdfSpool(*m_styleSpool, xml, error))
         return false;
     for (size_t i = 0; i < m_pages.size(); ++i)
         AppendPageStyles(xml, m_spooledPages + i, m_pages[i]);
     xml.Raw("</office:automatic-styles><office:body><office:text text:use-soft-page-breaks=\"true\">");
-    if (m_bodySpool && !TakeSpooled(*m_bodySpool, xml, error))
+    if (m_bodySpool && !TakeOdfSpool(*m_bodySpool, xml, error))
         return false;
     for (size_t i = 0; i < m_pages.size(); ++i) {
         AppendPageBody(xml, m_spooledPages + i, m_pages[i]);

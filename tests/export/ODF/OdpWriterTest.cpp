@@ -2,13 +2,16 @@
 // full grids, shared styles, paragraphs and alignment, line words, shapes
 // and pictures placed with the margins and never with a negative size, the
 // master page naming only defined styles, a slide started for an object
-// drawn before the first, a picture that cannot be saved, and the order of
-// the package entries.
+// drawn before the first, a picture that cannot be saved, the order of
+// the package entries, and the slides spooled to work files as the next
+// one starts.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
@@ -18,6 +21,8 @@
 #include "export/ODF/OdpWriter.h"
 #include "output/BorderLines.h"
 #include "platform/CDC.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace odp_writer_test {
 
@@ -405,6 +410,144 @@ TEST(OdpWriterPackage, EntriesComeInTheirOrderAndAFailedPictureFailsTheSave) {
                   (std::vector<std::string>{"/", "META-INF/manifest.xml", "content.xml", "meta.xml",
                                             "settings.xml", "mimetype", "styles.xml", "media/img1.png"}));
         EXPECT_EQ(odftest::EntryText(package, "mimetype"), "application/vnd.oasis.opendocument.presentation");
+    }
+}
+
+// Draws slide `i` (0-based) of a spooled-content case: a table of text
+// cells, a line and a rectangle; every third slide a picture, and from the
+// fourth on a font, a cell fill and a line distance first met there.
+void DrawCaseSlide(OdpWriter& writer, OdpPageDevice& device, int i) {
+    writer.NewPage();
+    device.SetFont(CString("Arial"), i % 4 == 0 ? 1 : 0, 8 + i / 3);
+    for (int row = 0; row < 4; ++row) {
+        if (i >= 3 && row == 2)
+            device.SetBackColor(static_cast<COLORREF>(0x102030 * (i % 5 + 1)));
+        device.AddText(0, 20.0 * row, 150, 20,
+                       CString::FromUtf8("slide " + std::to_string(i + 1) + "." + std::to_string(row)),
+                       EntryMargins{});
+    }
+    device.AddLine(0, 100, 150, 0, 0, i % 3, 1);
+    device.AddRect(10, 120, 50, 20, 0, 1);
+    if (i % 3 == 1)
+        device.AddImage(200, 10, 40, 30, odftest::PictureOf(4 + i, 3), 0);
+    device.FlushPage();
+}
+
+// Slides spooled to the work files as the next one starts give, byte for
+// byte, the content part of the same slides held whole until the save: the
+// shape, column and row styles of every slide in slide order, the shared
+// styles (the later slides' too) ahead of the bodies, pictures named on
+// across the slides.
+TEST(OdpWriterPackage, SpooledSlidesWriteTheSameContent) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    for (const int slides : {1, 2, 7}) {
+        SCOPED_TRACE(slides);
+        CDC reference;
+        OdpWriter spooled(&reference, SlideSetup());
+        OdpWriter whole(&reference, SlideSetup());
+        CString error;
+        ASSERT_TRUE(spooled.TryOpen(error)) << error.ToUtf8();
+        ASSERT_TRUE(whole.GetDocument().TryOpen(error, false)) << error.ToUtf8();
+        auto spooledDevice = spooled.CreateDC();
+        auto wholeDevice = whole.CreateDC();
+        for (int i = 0; i < slides; ++i) {
+            DrawCaseSlide(spooled, *spooledDevice, i);
+            DrawCaseSlide(whole, *wholeDevice, i);
+        }
+        EXPECT_EQ(spooled.GetDocument().GetSlideCount(), slides);
+        std::vector<uint8_t> spooledPackage;
+        std::vector<uint8_t> wholePackage;
+        ASSERT_TRUE(spooled.TrySave(spooledPackage, error)) << error.ToUtf8();
+        ASSERT_TRUE(whole.TrySave(wholePackage, error)) << error.ToUtf8();
+        const std::vector<std::string> entries = odftest::EntriesOf(wholePackage);
+        ASSERT_EQ(odftest::EntriesOf(spooledPackage), entries);
+        for (const std::string& entry : entries)
+            EXPECT_TRUE(odftest::EntryText(spooledPackage, entry) == odftest::EntryText(wholePackage, entry))
+                << entry;
+        const std::string content = odftest::EntryText(spooledPackage, "content.xml");
+        const pugi::xml_document parsed = Parse(content.substr(3));
+        EXPECT_EQ(parsed.select_nodes("//draw:page").size(), static_cast<size_t>(slides));
+        EXPECT_EQ(parsed.select_nodes("//draw:image").size(), static_cast<size_t>((slides + 1) / 3));
+        // The later slides' styles are defined, all before the first slide.
+        EXPECT_LT(content.rfind("style:family=\"text\""), content.find("<draw:page"));
+        EXPECT_NE(content.find("style:name=\"aP" + std::to_string(slides) + "O1\""), std::string::npos);
+    }
+}
+
+// A long presentation read back by another reader: every slide there, the
+// last one's text in its last slide.
+TEST(OdpWriterPackage, ThreeHundredSlidesReadBack) {
+    ZEL_REQUIRE_PROGRAM("python3");
+    const std::string python = zeltest::PythonProgram();
+    CDC reference;
+    OdpWriter writer(&reference, SlideSetup());
+    CString error;
+    ASSERT_TRUE(writer.TryOpen(error)) << error.ToUtf8();
+    auto device = writer.CreateDC();
+    constexpr int kSlides = 300;
+    for (int i = 0; i < kSlides; ++i) {
+        writer.NewPage();
+        const std::string text =
+            i + 1 == kSlides ? "the last slide's marker" : "slide " + std::to_string(i + 1);
+        device->AddText(0, 0, 200, 20, CString::FromUtf8(text), EntryMargins{});
+        device->AddRect(0, 30, 40, 20, 0, 1);
+        device->FlushPage();
+    }
+    zeltest::ScratchFolder folder;
+    const std::string path = folder.File("long.odp");
+    std::vector<uint8_t> package;
+    ASSERT_TRUE(writer.TrySave(package, error)) << error.ToUtf8();
+    zeltest::WriteTextFile(path, std::string(package.begin(), package.end()));
+    const std::string script = "import sys, zipfile, xml.etree.ElementTree as ET\n"
+                               "d = 'urn:oasis:names:tc:opendocument:xmlns:drawing:1.0'\n"
+                               "root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))\n"
+                               "pages = root.findall('.//{%s}page' % d)\n"
+                               "print(len(pages))\n"
+                               "print(pages[-1].get('{%s}name' % d))\n"
+                               "print(''.join(pages[-1].itertext()))\n";
+    const zeltest::ProcessResult read =
+        zeltest::RunShell(zeltest::ShellQuote(python) + " - " + zeltest::ShellQuote(path), script);
+    ASSERT_EQ(read.status, 0) << read.errors;
+    EXPECT_EQ(read.output, "300\nSlide300\nthe last slide's marker\n");
+}
+
+// The work files of the slides spooled so far: in the writer's work folder
+// while it runs, and gone with it when the export is given up, or when the
+// save cannot hand the package on.
+TEST(OdpWriterPackage, AGivenUpSpoolLeavesNoWorkFile) {
+    zeltest::ScratchFolder temp;
+    const zeltest::ScopedEnv tmpdir("TMPDIR", temp.Path());
+    const auto filesUnder = [&] {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.Path()))
+            if (entry.is_regular_file())
+                files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    for (const bool saving : {false, true}) {
+        SCOPED_TRACE(saving);
+        {
+            CDC reference;
+            OdpWriter writer(&reference, SlideSetup());
+            CString error;
+            ASSERT_TRUE(writer.TryOpen(error)) << error.ToUtf8();
+            auto device = writer.CreateDC();
+            for (int i = 0; i < 5; ++i)
+                DrawCaseSlide(writer, *device, i);
+            const std::vector<std::string> files = filesUnder();
+            EXPECT_NE(std::find(files.begin(), files.end(), "slides.xml"), files.end());
+            EXPECT_NE(std::find(files.begin(), files.end(), "img1.png"), files.end());
+            if (saving) {
+                size_t handed = 0;
+                const OdfPackage::Output failing([&handed](const uint8_t*, size_t size) {
+                    handed += size;
+                    return handed > 100 ? EIO : 0;
+                });
+                EXPECT_FALSE(writer.TrySave(failing, error));
+            }
+        }
+        EXPECT_TRUE(filesUnder().empty());
     }
 }
 
