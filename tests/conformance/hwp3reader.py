@@ -11,6 +11,7 @@ pictures after it.
     cell.paragraphs      each with text, char (size, face, attributes, colour, spacings, ratios)
                          and para (left, right, indent, line_spacing, alignment)
     doc.lines, doc.pictures, doc.picture_blocks
+    table_problems(table)  what in a table record disagrees with the format
 
 Lengths in the file are 1/1800 inch; they are given here in points.
 """
@@ -162,6 +163,8 @@ class Box:
 
     def __init__(self, r, code):
         self.code = code
+        # Where the record starts in the file, its code word included.
+        self.offset = r.at - 2
         r.take(4)
         if r.word() != code:
             raise FormatError("a box's code does not repeat at %d" % (r.at - 2))
@@ -232,6 +235,8 @@ def _paragraph(r, doc):
         return None
     p = Paragraph()
     p.char = char
+    p.count = count
+    p.has_chars = has_chars
     if not reuse:
         p.para = ParaShape(r)
     r.take(14 * lines)
@@ -260,6 +265,9 @@ def _paragraph(r, doc):
         else:
             text.append(johab(code))
     p.text = "".join(text)
+    # The count takes the paragraph's end, each character and four for each
+    # box: a count that does not add up leaves the reader inside the text.
+    p.counted = seen
     return p
 
 
@@ -275,6 +283,7 @@ def _table(r, doc):
     for cell in box.cells:
         cell.paragraphs = _paragraph_list(r, doc)
     box.caption = _paragraph_list(r, doc)
+    box.end = r.at
     doc.tables.append(box)
     return box
 
@@ -349,3 +358,46 @@ def read(path):
         doc.picture_blocks.append((name, data[r.at + 40:r.at + 8 + size]))
         r.at += 8 + size
     return doc
+
+
+def table_problems(table):
+    """What in one table record disagrees with the format's description:
+    the kind (0 a table, 1 a text box of one cell), the box's sizes, its
+    cells (each inside the box, none over another, together covering it,
+    its three heights one, at least one paragraph, each paragraph's count
+    adding up) and the caption list. An empty list when all agree."""
+    problems = []
+    where = "table %d at %d" % (table.number, table.offset)
+    if table.kind not in (0, 1):
+        problems.append("%s: kind %d" % (where, table.kind))
+    if table.kind == 1 and len(table.cells) != 1:
+        problems.append("%s: a text box of %d cells" % (where, len(table.cells)))
+    if table.total != (table.width, table.height) or any(table.outer):
+        problems.append("%s: total %s, box %s, outer margins %s" %
+                        (where, table.total, (table.width, table.height), table.outer))
+    if any(table.caption_size) or any(p.text for p in table.caption):
+        problems.append("%s: a caption" % where)
+    area = 0.0
+    boxes = []
+    for index, cell in enumerate(table.cells):
+        box = (cell.column_offset, cell.row_offset, cell.column_offset + cell.width, cell.row_offset + cell.height)
+        name = "%s cell %d" % (where, index)
+        if box[0] < 0 or box[1] < 0 or box[2] > table.width + 0.04 or box[3] > table.height + 0.04:
+            problems.append("%s: %s outside the box %s" % (name, box, (table.width, table.height)))
+        if cell.width <= 0 or cell.height <= 0:
+            problems.append("%s: size %s" % (name, (cell.width, cell.height)))
+        if not cell.height == cell.text_height == cell.cell_height:
+            problems.append("%s: heights %s" % (name, (cell.height, cell.text_height, cell.cell_height)))
+        if not cell.paragraphs:
+            problems.append("%s: no paragraph" % name)
+        for p in cell.paragraphs:
+            if p.counted != p.count or p.count != len(p.text) + 1 + 4 * len(p.objects):
+                problems.append("%s: paragraph count %d for %r" % (name, p.count, p.text))
+        for other in boxes:
+            if box[0] < other[2] and other[0] < box[2] and box[1] < other[3] and other[1] < box[3]:
+                problems.append("%s: %s over %s" % (name, box, other))
+        boxes.append(box)
+        area += cell.width * cell.height
+    if table.cells and abs(area - table.width * table.height) > 1:
+        problems.append("%s: the cells cover %.1f of %.1f" % (where, area, table.width * table.height))
+    return problems
