@@ -920,16 +920,16 @@ TEST(DocxWriterTest, SpooledPagesWriteTheSameParts) {
         const std::string wholePath = scratch.Path() + "/whole.docx";
         ASSERT_TRUE(a.SaveTo(CString::FromUtf8(spooledPath), error)) << error.ToUtf8();
         ASSERT_TRUE(b.SaveTo(CString::FromUtf8(wholePath), error)) << error.ToUtf8();
-        const zeltest::ProcessResult compared = zeltest::RunProgram(
-            {zeltest::PythonProgram(), "-c",
-             "import sys, zipfile\n"
-             "a, b = (zipfile.ZipFile(p) for p in sys.argv[1:3])\n"
-             "assert a.testzip() is None and b.testzip() is None\n"
-             "assert a.namelist() == b.namelist(), (a.namelist(), b.namelist())\n"
-             "for n in a.namelist():\n"
-             "    assert n == 'docProps/core.xml' or a.read(n) == b.read(n), n\n"
-             "print(len(a.read('word/document.xml')))\n",
-             spooledPath, wholePath});
+        const zeltest::ProcessResult compared =
+            zeltest::RunProgram({zeltest::PythonProgram(), "-c",
+                                 "import sys, zipfile\n"
+                                 "a, b = (zipfile.ZipFile(p) for p in sys.argv[1:3])\n"
+                                 "assert a.testzip() is None and b.testzip() is None\n"
+                                 "assert a.namelist() == b.namelist(), (a.namelist(), b.namelist())\n"
+                                 "for n in a.namelist():\n"
+                                 "    assert n == 'docProps/core.xml' or a.read(n) == b.read(n), n\n"
+                                 "print(len(a.read('word/document.xml')))\n",
+                                 spooledPath, wholePath});
         EXPECT_EQ(compared.status, 0) << compared.errors;
         EXPECT_EQ(compared.output, std::to_string(xml.size() + 3) + "\n");
     }
