@@ -351,7 +351,25 @@ ZipDeflater::ZipDeflater(int level) : m_stream(std::make_unique<Stream>()) {
     m_stream->open = deflateInit2(&m_stream->z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
 }
 
+ZipDeflater::ZipDeflater(int level, Sink sink) : ZipDeflater(level) {
+    Stream& s = *m_stream;
+    s.sink = std::move(sink);
+    s.entry.bytes.resize(size_t{1} << 18);
+    s.z.next_out = s.entry.bytes.data();
+    s.z.avail_out = static_cast<uInt>(s.entry.bytes.size());
+    // Deflated by libdeflate a megabyte at a time, on a thread of its own
+    // while the caller makes the next chunk: at the same level the body of a
+    // long document deflates in about half zlib's time, a little smaller.
+    s.worker = std::make_unique<SerialWorker>(2);
+    s.chunkLevel = level;
+    s.staged.reserve(Stream::kChunk);
+}
+
 ZipDeflater::~ZipDeflater() = default;
+
+bool ZipDeflater::Wait(CString& error) {
+    return IsOpen(error) && m_stream->Settle(error);
+}
 
 bool ZipDeflater::IsOpen(CString& error) const {
     if (m_stream && m_stream->open && !m_stream->finished)
@@ -1063,20 +1081,10 @@ bool ZipArchive::AddStreamed(const CString& entryName, int level,
     Handle& handle = *m_handle;
     if (!handle.Begin(EntryNameOf(entryName), kMethodDeflated, nullptr, error))
         return false;
-    ZipDeflater deflater(level);
-    ZipDeflater::Stream& s = *deflater.m_stream;
-    s.sink = [&handle](const uint8_t* data, size_t size, CString& why) {
+    ZipDeflater deflater(level, [&handle](const uint8_t* data, size_t size, CString& why) {
         return handle.Write(data, size, why);
-    };
-    s.entry.bytes.resize(size_t{1} << 18);
-    s.z.next_out = s.entry.bytes.data();
-    s.z.avail_out = static_cast<uInt>(s.entry.bytes.size());
-    // Deflated by libdeflate a megabyte at a time, on a thread of its own
-    // while `write` makes the next chunk: at the same level the body of a
-    // long document deflates in about half zlib's time, a little smaller.
-    s.worker = std::make_unique<SerialWorker>(2);
-    s.chunkLevel = level;
-    s.staged.reserve(ZipDeflater::Stream::kChunk);
+    });
+    ZipDeflater::Stream& s = *deflater.m_stream;
     // A failure of the caller's own fails the archive too: the entry is
     // half written. The worker is done with the archive before it hears.
     if (!write(deflater, error) || !deflater.Finish(error)) {

@@ -39,6 +39,13 @@ class ZipDeflater {
 public:
     // zlib's level: 1 fastest to 9 smallest.
     explicit ZipDeflater(int level);
+    // Where the deflated bytes go as they are made, in order.
+    using Sink = std::function<bool(const uint8_t* data, size_t size, CString& error)>;
+    // Deflates as an archive's streamed entry is (AddStreamed): a chunk at
+    // a time, on a thread of its own, each chunk's bytes handed to `sink`
+    // there as they are made (TakeOutput has none). The sink is done with
+    // once Wait returns or the deflater is gone.
+    ZipDeflater(int level, Sink sink);
     ~ZipDeflater();
     ZipDeflater(ZipDeflater&&) noexcept;
     ZipDeflater& operator=(ZipDeflater&&) noexcept;
@@ -54,6 +61,9 @@ public:
     // Moves the deflated bytes made so far to the end of `out`, so that a
     // long entry can be kept in a file while it is made.
     void TakeOutput(std::vector<uint8_t>& out);
+    // Waits until what was written so far is deflated and handed on; false
+    // with the reason when that failed.
+    bool Wait(CString& error);
     // The CRC-32 and the count of the bytes written so far.
     uint32_t GetCrc() const;
     uint64_t GetSize() const;

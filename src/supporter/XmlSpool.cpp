@@ -18,11 +18,18 @@ constexpr size_t kReadBackPiece = size_t{1} << 16;
 
 } // namespace
 
-XmlSpool::XmlSpool(int level)
-    : m_deflater(std::make_unique<platform::ZipDeflater>(level)),
+XmlSpool::XmlSpool(int level, Deflate where)
+    : m_deflater(where == Deflate::Here
+                     ? std::make_unique<platform::ZipDeflater>(level)
+                     : std::make_unique<platform::ZipDeflater>(
+                           level, [this](const uint8_t* data, size_t size,
+                                         CString& error) { return WriteFileBytes(data, size, error); })),
       m_xml(std::make_unique<XmlText>(m_deflater.get())) {}
 
 XmlSpool::~XmlSpool() {
+    // A deflater on a thread of its own may still write to the file.
+    m_xml.reset();
+    m_deflater.reset();
     if (m_file != nullptr)
         std::fclose(m_file);
     if (!m_path.empty())
@@ -49,16 +56,26 @@ bool XmlSpool::Fail(const CString& why, CString& out) {
     return false;
 }
 
+bool XmlSpool::WriteFileBytes(const uint8_t* data, size_t size, CString& error) {
+    // Only the reason goes back: the caller's thread keeps it once it hears.
+    if (m_file == nullptr) {
+        error = CString("the pages have no work file to be spooled to");
+        return false;
+    }
+    if (std::fwrite(data, 1, size, m_file) != size) {
+        error = CString("the pages could not be written to the work file: ") +
+                CString::FromUtf8(std::strerror(errno));
+        return false;
+    }
+    m_inFile += size;
+    return true;
+}
+
 bool XmlSpool::WritePending(CString& error) {
     if (m_pending.empty())
         return true;
-    if (m_file == nullptr)
-        return Fail(CString("the pages have no work file to be spooled to"), error);
-    if (std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) != m_pending.size())
-        return Fail(CString("the pages could not be written to the work file: ") +
-                        CString::FromUtf8(std::strerror(errno)),
-                    error);
-    m_inFile += m_pending.size();
+    if (!WriteFileBytes(m_pending.data(), m_pending.size(), error))
+        return Fail(error, error);
     m_pending.clear();
     return true;
 }
@@ -84,7 +101,7 @@ bool XmlSpool::End(CString& error) {
     m_ended = true;
     if (!m_error.IsEmpty())
         return Fail(m_error, error);
-    if (!m_xml->Flush(error) || !m_deflater->SyncFlush(error))
+    if (!m_xml->Flush(error) || !m_deflater->SyncFlush(error) || !m_deflater->Wait(error))
         return Fail(error, error);
     m_deflater->TakeOutput(m_pending);
     if (!WritePending(error))

@@ -23,9 +23,13 @@ class ZipDeflater;
 
 class XmlSpool {
 public:
+    // Where the text is deflated: on the caller's thread by zlib, or a
+    // chunk at a time on a thread of its own as the archive's streamed
+    // parts are (the deflated text then goes to the work file from there).
+    enum class Deflate { Here, OnWorker };
     // The deflater's zlib level: the package's own, for a spool that is
     // joined as it is.
-    explicit XmlSpool(int level);
+    explicit XmlSpool(int level, Deflate where = Deflate::Here);
     ~XmlSpool();
     XmlSpool(const XmlSpool&) = delete;
     XmlSpool& operator=(const XmlSpool&) = delete;
@@ -53,6 +57,9 @@ public:
 private:
     bool Fail(const CString& why, CString& out);
     bool WritePending(CString& error);
+    // Writes deflated bytes to the work file (on the worker's thread for a
+    // spool deflating there).
+    bool WriteFileBytes(const uint8_t* data, size_t size, CString& error);
     // Hands each piece of the work file, of at most `pieceSize` bytes, to
     // `read`.
     bool ReadFile(size_t pieceSize, const std::function<bool(const uint8_t*, size_t, CString&)>& read,

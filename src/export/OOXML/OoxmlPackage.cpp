@@ -11,20 +11,10 @@
 #include "platform/FileIO.h"
 #include "platform/ZipArchive.h"
 
-namespace {
-
-// zlib's level for the parts: the worksheets and the document bodies are
-// most of the work, and level 4 deflates them about twice as fast as the
-// usual 6 for a few per cent more bytes (levels 1 to 3 cost a tenth more
-// and upwards).
-constexpr int kPartLevel = 4;
-
-} // namespace
-
 bool AddStreamedOoxmlPart(platform::ZipArchive& archive, const CString& name,
                           const std::function<bool(platform::ZipDeflater&, CString&)>& write,
                           CString& error) {
-    return archive.AddStreamed(name, kPartLevel, write, error);
+    return archive.AddStreamed(name, kOoxmlPartLevel, write, error);
 }
 
 bool AddOoxmlPart(platform::ZipArchive& archive, const CString& name, std::string_view text, CString& error) {

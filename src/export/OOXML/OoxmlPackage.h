@@ -24,6 +24,13 @@ inline constexpr std::string_view kOoxmlRelationshipsOpening =
 inline constexpr std::string_view kOoxmlRelationshipType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
+// zlib's level for the parts: the worksheets and the document bodies are
+// most of the work, and level 4 deflates them about twice as fast as the
+// usual 6 for a few per cent more bytes (levels 1 to 3 cost a tenth more
+// and upwards). A part's text spooled ahead is deflated at it too, so that
+// it is taken into the part as it is.
+inline constexpr int kOoxmlPartLevel = 4;
+
 // One part with the whole text at hand.
 bool AddOoxmlPart(platform::ZipArchive& archive, const CString& name, std::string_view text, CString& error);
 // One part whose text `write` hands the deflater in pieces.

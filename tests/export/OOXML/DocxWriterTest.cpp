@@ -13,6 +13,7 @@
 #include "export/OOXML/docx/DocxWriter.h"
 #include "platform/CxImage.h"
 #include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace docx_writer_test {
 
@@ -858,6 +859,7 @@ TEST(DocxWriterTest, FailuresAreReportedAndLeaveNoTraces) {
 // relationship ids, and enough pages that the spool is read back in many
 // pieces.
 TEST(DocxWriterTest, SpooledPagesWriteTheSameParts) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("python3"));
     CxImage picture;
     ASSERT_TRUE(picture.Create(4, 4));
     for (const bool pageNumbers : {false, true}) {
@@ -910,8 +912,26 @@ TEST(DocxWriterTest, SpooledPagesWriteTheSameParts) {
         EXPECT_NE(xml.find("row " + std::to_string(kPages) + ".7"), std::string::npos);
         EXPECT_EQ(a.BuildDocumentRelsXml(), b.BuildDocumentRelsXml());
         EXPECT_EQ(a.BuildContentTypesXml(), b.BuildContentTypesXml());
+        // Saved, the spooled pages (taken into the part as deflated, or read
+        // back for the sections) give the same package, every entry's CRC
+        // right, as Python's zipfile reads it.
         zeltest::ScratchFolder scratch;
-        EXPECT_TRUE(a.SaveTo(CString::FromUtf8(scratch.Path() + "/spooled.docx"), error)) << error.ToUtf8();
+        const std::string spooledPath = scratch.Path() + "/spooled.docx";
+        const std::string wholePath = scratch.Path() + "/whole.docx";
+        ASSERT_TRUE(a.SaveTo(CString::FromUtf8(spooledPath), error)) << error.ToUtf8();
+        ASSERT_TRUE(b.SaveTo(CString::FromUtf8(wholePath), error)) << error.ToUtf8();
+        const zeltest::ProcessResult compared =
+            zeltest::RunProgram({zeltest::PythonProgram(), "-c",
+                                 "import sys, zipfile\n"
+                                 "a, b = (zipfile.ZipFile(p) for p in sys.argv[1:3])\n"
+                                 "assert a.testzip() is None and b.testzip() is None\n"
+                                 "assert a.namelist() == b.namelist(), (a.namelist(), b.namelist())\n"
+                                 "for n in a.namelist():\n"
+                                 "    assert n == 'docProps/core.xml' or a.read(n) == b.read(n), n\n"
+                                 "print(len(a.read('word/document.xml')))\n",
+                                 spooledPath, wholePath});
+        EXPECT_EQ(compared.status, 0) << compared.errors;
+        EXPECT_EQ(compared.output, std::to_string(xml.size() + 3) + "\n");
     }
 }
 

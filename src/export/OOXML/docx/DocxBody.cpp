@@ -235,6 +235,11 @@ void DocxBody::AppendPageEndXml(XmlText& xml, bool afterShapes, int index,
     }
 }
 
+size_t DocxBody::GetPageBreakEndSize(bool afterShapes) {
+    return afterShapes ? kPageBreakRun.size() + std::string_view("</w:p>").size()
+                       : kPageBreakParagraph.size();
+}
+
 bool DocxBody::SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splices, CString& error) {
     const size_t finished = m_pages.size() - 1;
     for (size_t i = 0; i < finished; ++i) {
@@ -243,10 +248,15 @@ bool DocxBody::SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splice
         if (!page.AppendTablesXml(xml, error))
             return false;
         // Whether the page ends a section is known only once every page's
-        // header and footer are: the ends go in at these places then.
+        // header and footer are: the ends are written as page breaks, and
+        // a document that turns out to need sections puts its own ends in
+        // their places.
+        const int index = m_firstPage + static_cast<int>(i);
         splices.push_back(spool.GetTextSize());
+        AppendPageEndXml(xml, false, index, nullptr);
         page.AppendShapesXml(xml);
         splices.push_back(spool.GetTextSize());
+        AppendPageEndXml(xml, true, index, nullptr);
         xml.Raw(kPageStartParagraph);
         if (!spool.Commit(error))
             return false;

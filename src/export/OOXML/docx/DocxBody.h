@@ -94,9 +94,12 @@ public:
     bool AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section, CString& error) const;
     // Writes the body of every page but the current one into `spool` and
     // lets them go, with their header and footer pages (whose parts must
-    // have been taken). Each page leaves two places in `splices`, before
-    // and after its shapes, for the two halves of its end.
+    // have been taken). Each page ends with a page break, in two halves
+    // before and after its shapes, and leaves in `splices` the places
+    // where the halves start.
     bool SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splices, CString& error);
+    // The length of a page break's half (AppendPageEndXml without a section).
+    static size_t GetPageBreakEndSize(bool afterShapes);
     // A page's end but the last's: with `section` the paragraph that ends
     // its section, else a page break; the half before its shapes or after.
     static void AppendPageEndXml(XmlText& xml, bool afterShapes, int index,

@@ -16,9 +16,6 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Far above any picture number a document reaches.
 constexpr long long kDrawingIdStep = 1000000;
-// The finished pages are read back and deflated again into the part, so
-// they are spooled at the fastest level.
-constexpr int kBodySpoolLevel = 1;
 constexpr std::string_view kWordType = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
 
 std::string ReadFileBytes(const CString& path) {
@@ -372,7 +369,9 @@ void DocxDocument::NewPage() {
     if (!m_workFolder || !m_spoolError.IsEmpty())
         return;
     if (!m_bodySpool) {
-        m_bodySpool = std::make_unique<XmlSpool>(kBodySpoolLevel);
+        // Deflated as the part is, beside the layout, so that the save takes
+        // the finished pages into the part as they are.
+        m_bodySpool = std::make_unique<XmlSpool>(kOoxmlPartLevel, XmlSpool::Deflate::OnWorker);
         if (!m_bodySpool->Open(m_workFolder->PathOf(CString("body.xml")), m_spoolError))
             m_bodySpool.reset();
     }
@@ -501,29 +500,40 @@ bool DocxDocument::BuildDocumentXml(XmlText& xml, const BandParts& parts, CStrin
 
 bool DocxDocument::AppendSpooledBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section,
                                         CString& error) const {
-    // The spooled text with each page's end put in at its two places.
+    // The spooled pages end with page breaks: what a document without
+    // sections has, taken into the part as deflated.
+    if (!section && xml.GetDeflater() != nullptr)
+        return m_bodySpool->JoinInto(xml, error);
+    // Else the text is read back with each page's end in place of its break.
     size_t next = 0;
     uint64_t at = 0;
-    const auto putEnds = [&](uint64_t upTo) {
-        for (; next < m_bodySplices.size() && m_bodySplices[next] <= upTo; ++next)
-            DocxBody::AppendPageEndXml(xml, next % 2 == 1, static_cast<int>(next / 2), section);
-    };
-    const bool read = m_bodySpool->ReadBack(
+    uint64_t skip = 0;
+    return m_bodySpool->ReadBack(
         [&](std::string_view text, CString& why) {
-            while (next < m_bodySplices.size() && m_bodySplices[next] < at + text.size()) {
-                const size_t cut = static_cast<size_t>(m_bodySplices[next] - at);
-                xml.Raw(text.substr(0, cut));
-                text.remove_prefix(cut);
-                at += cut;
-                putEnds(at);
+            while (!text.empty()) {
+                if (skip > 0) {
+                    const size_t n = static_cast<size_t>(std::min<uint64_t>(skip, text.size()));
+                    text.remove_prefix(n);
+                    at += n;
+                    skip -= n;
+                } else if (next < m_bodySplices.size() && m_bodySplices[next] < at + text.size()) {
+                    const size_t cut = static_cast<size_t>(m_bodySplices[next] - at);
+                    xml.Raw(text.substr(0, cut));
+                    text.remove_prefix(cut);
+                    at += cut;
+                    const bool afterShapes = next % 2 == 1;
+                    DocxBody::AppendPageEndXml(xml, afterShapes, static_cast<int>(next / 2), section);
+                    skip = DocxBody::GetPageBreakEndSize(afterShapes);
+                    ++next;
+                } else {
+                    xml.Raw(text);
+                    at += text.size();
+                    text = {};
+                }
             }
-            xml.Raw(text);
-            at += text.size();
             return xml.FlushIfFull(why);
         },
         error);
-    putEnds(at);
-    return read;
 }
 
 void DocxDocument::AppendSectionXml(XmlText& xml, const DocxSectionParts& page, int headers,
