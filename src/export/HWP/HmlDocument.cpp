@@ -215,7 +215,8 @@ void HmlDocument::AddTable(const GridTable& grid, int area) {
         cell.emptyColumnsBefore = source->emptyColumnsBefore;
         cell.x = source->x;
         cell.y = source->y;
-        cell.text = source->text;
+        // The device's cells are dropped after this.
+        cell.text = std::move(source->text);
         cell.runs = std::move(source->runs);
         cell.width = Clamp16(source->width, clamped);
         cell.height = Clamp16(source->height, clamped);
@@ -475,7 +476,9 @@ bool HmlDocument::SpoolBody(CString& error) {
 void HmlDocument::SpillBody() {
     if (!m_bodySpool || m_spoolError != 0)
         return;
-    std::string text;
+    // One buffer for every page's text, its room kept.
+    std::string& text = m_spillText;
+    text.clear();
     m_body->SpillContainers(text);
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), m_bodySpool.get()) != text.size())
         m_spoolError = errno != 0 ? errno : EIO;
@@ -523,15 +526,17 @@ bool HmlDocument::TrySave(const std::function<int(std::string_view)>& write, CSt
         WriteCharShapes(mapping, m_charShapes);
         WriteTabDefs(mapping);
         WriteParaShapes(mapping, m_paraShapes);
-        CXmlNodeWrapper body = Add(root, "BODY");
-        m_body->WriteBody(body);
+        // The section is left empty in the tree: its pages, spooled or
+        // still held, go in between its tags as text.
+        Set(Add(Add(root, "BODY"), "SECTION"), "Id", "0");
         m_body->WriteTail(root);
         m_body->WriteBinDataList(mapping);
+        std::string held;
+        m_body->WriteContainers(held);
         std::string bytes = document.SaveUtf8();
         int err = m_spoolError;
-        if (err == 0 && m_bodySpool && m_body->GetSpilledCount() > 0) {
-            // The section was left empty for the body written out: it goes
-            // in between its tags.
+        const bool spooled = m_bodySpool && m_body->GetSpilledCount() > 0;
+        if (err == 0 && (spooled || !held.empty())) {
             static constexpr std::string_view kEmptySection = "<SECTION Id=\"0\"/>";
             const size_t at = bytes.find(kEmptySection);
             if (at == std::string::npos)
@@ -540,8 +545,10 @@ bool HmlDocument::TrySave(const std::function<int(std::string_view)>& write, CSt
             err = write(all.substr(0, at));
             if (err == 0)
                 err = write("<SECTION Id=\"0\">");
-            if (err == 0 && std::fflush(m_bodySpool.get()) == 0 &&
-                std::fseek(m_bodySpool.get(), 0, SEEK_SET) == 0) {
+            if (err == 0 && !spooled) {
+                err = write(held);
+            } else if (err == 0 && std::fflush(m_bodySpool.get()) == 0 &&
+                       std::fseek(m_bodySpool.get(), 0, SEEK_SET) == 0) {
                 std::string chunk(1 << 16, '\0');
                 size_t got = 0;
                 while (err == 0 && (got = std::fread(chunk.data(), 1, chunk.size(), m_bodySpool.get())) > 0)

@@ -181,5 +181,6 @@ private:
     // of the first failure to write it.
     std::unique_ptr<std::FILE, FileCloser> m_bodySpool;
     int m_spoolError = 0;
+    std::string m_spillText;
     void SpillBody();
 };

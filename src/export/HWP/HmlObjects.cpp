@@ -1,14 +1,14 @@
 #include "export/HWP/HmlObjects.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <string_view>
 
 #include "export/HWP/HmlDocument.h"
 #include "export/HWP/HmlXml.h"
 #include "platform/CheckedCast.h"
-#include "platform/Exceptions.h"
 #include "platform/UnicodeText.h"
-#include "platform/XmlDom.h"
 
 namespace {
 
@@ -16,11 +16,9 @@ using hml::Add;
 using hml::Int;
 using hml::Set;
 
-// Appends a text node after the element's present children.
-void AppendText(const CXmlNodeWrapper& element, const CString& text) {
-    platform::XmlNode node = element.Interface();
-    platform::XmlDocument document = node.OwnerDocument();
-    node.AppendChild(document.CreateTextNode(HmlXmlSafeText(text)));
+// Appends text after the element's present children.
+void AppendText(const hml::Element& element, std::u16string_view text) {
+    element.out->Text(element, text);
 }
 
 CString ArrowName(int code) {
@@ -56,12 +54,12 @@ struct ShapePlacement {
     bool protect = false;
 };
 
-void WriteShapeObject(const CXmlNodeWrapper& parent, Anchor anchor, const ShapePlacement& p) {
-    CXmlNodeWrapper shape = Add(parent, "SHAPEOBJECT");
+void WriteShapeObject(const hml::Element& parent, Anchor anchor, const ShapePlacement& p) {
+    hml::Element shape = Add(parent, "SHAPEOBJECT");
     Set(shape, "Id", p.id);
     Set(shape, "NumberingType", anchor == Anchor::Table ? "Table" : "Figure");
     Set(shape, "TextWrap", p.textWrap);
-    CXmlNodeWrapper position = Add(shape, "POSITION");
+    hml::Element position = Add(shape, "POSITION");
     Set(position, "TreatAsChar", "false");
     if (anchor == Anchor::Page) {
         Set(position, "VertRelTo", "Page");
@@ -84,23 +82,23 @@ void WriteShapeObject(const CXmlNodeWrapper& parent, Anchor anchor, const ShapeP
         Set(position, "VertAlign", "Top");
         Set(position, "HorzAlign", "Top");
     }
-    CXmlNodeWrapper size = Add(shape, "SIZE");
+    hml::Element size = Add(shape, "SIZE");
     Set(size, "Width", p.width * 100);
     Set(size, "Height", p.shapeCode == 1 && p.height == 1 ? 1 : p.height * 100);
     Set(size, "WidthRelTo", "Absolute");
     Set(size, "HeightRelTo", "Absolute");
     Set(size, "Protect", p.protect ? "true" : "false");
     if (anchor != Anchor::Page) {
-        CXmlNodeWrapper margin = Add(shape, "OUTSIDEMARGIN");
+        hml::Element margin = Add(shape, "OUTSIDEMARGIN");
         for (const char* side : {"Left", "Right", "Top", "Bottom"})
             Set(margin, side, "0");
     }
 }
 
-void WriteIdentityMatrices(const CXmlNodeWrapper& parent) {
-    CXmlNodeWrapper info = Add(parent, "RENDERINGINFO");
+void WriteIdentityMatrices(const hml::Element& parent) {
+    hml::Element info = Add(parent, "RENDERINGINFO");
     for (const char* name : {"TRANSMATRIX", "SCAMATRIX", "ROTMATRIX"}) {
-        CXmlNodeWrapper matrix = Add(info, name);
+        hml::Element matrix = Add(info, name);
         Set(matrix, "E1", "1.00");
         Set(matrix, "E2", "0.00");
         Set(matrix, "E3", "0.00");
@@ -127,9 +125,9 @@ struct DrawingValues {
     int tail = 0;
 };
 
-void WriteDrawingObject(const CXmlNodeWrapper& parent, const HmlObject& object, const DrawingValues& v) {
-    CXmlNodeWrapper drawing = Add(parent, "DRAWINGOBJECT");
-    CXmlNodeWrapper component = Add(drawing, "SHAPECOMPONENT");
+void WriteDrawingObject(const hml::Element& parent, const HmlObject& object, const DrawingValues& v) {
+    hml::Element drawing = Add(parent, "DRAWINGOBJECT");
+    hml::Element component = Add(drawing, "SHAPECOMPONENT");
     Set(component, "XPos", "0");
     Set(component, "YPos", "0");
     Set(component, "GroupLevel", "0");
@@ -138,7 +136,7 @@ void WriteDrawingObject(const CXmlNodeWrapper& parent, const HmlObject& object, 
     Set(component, "CurWidth", object.width * 100);
     Set(component, "CurHeight", v.line && object.height == 1 ? 1 : object.height * 100);
     WriteIdentityMatrices(component);
-    CXmlNodeWrapper line = Add(drawing, "LINESHAPE");
+    hml::Element line = Add(drawing, "LINESHAPE");
     Set(line, "Color", HmlColorText(v.lineColor));
     Set(line, "Width", DrawingLineWidth(v.lineWidth));
     Set(line, "Style", HmlLineTypeName(v.lineType));
@@ -151,13 +149,13 @@ void WriteDrawingObject(const CXmlNodeWrapper& parent, const HmlObject& object, 
     Set(line, "TailFill", "true");
     Set(line, "OutlineStyle", "0");
     if (v.fillColor != static_cast<COLORREF>(-1)) {
-        CXmlNodeWrapper brush = Add(Add(drawing, "FILLBRUSH"), "WINDOWBRUSH");
+        hml::Element brush = Add(Add(drawing, "FILLBRUSH"), "WINDOWBRUSH");
         Set(brush, "FaceColor", HmlColorText(v.fillColor));
     }
 }
 
 // The four corners of a rectangle of that size, clockwise from the origin.
-void SetCorners(const CXmlNodeWrapper& node, int width, int height) {
+void SetCorners(const hml::Element& node, int width, int height) {
     Set(node, "X0", "0");
     Set(node, "Y0", "0");
     Set(node, "X1", width * 100);
@@ -191,19 +189,19 @@ ShapePlacement PlacementOf(const HmlObject& object, int shapeCode) {
 // The pieces of a text cut at every `delimiter`: a piece between two
 // delimiters is kept even when empty, a carriage return right before a
 // delimiter is dropped, and an empty rest after the last one is no piece.
-std::vector<CString> SplitPieces(const CString& text, char16_t delimiter) {
-    std::vector<CString> pieces;
-    int start = 0;
-    for (int at = text.Find(delimiter); at >= 0; at = text.Find(delimiter, start)) {
-        int end = at;
+void SplitPieces(std::u16string_view text, char16_t delimiter, std::vector<std::u16string_view>& pieces) {
+    pieces.clear();
+    size_t start = 0;
+    for (size_t at = text.find(delimiter); at != std::u16string_view::npos;
+         at = text.find(delimiter, start)) {
+        size_t end = at;
         if (delimiter == u'\n' && end > start && text[end - 1] == u'\r')
             --end;
-        pieces.push_back(text.Mid(start, end - start));
+        pieces.push_back(text.substr(start, end - start));
         start = at + 1;
     }
-    if (start < text.GetLength())
-        pieces.push_back(text.Mid(start));
-    return pieces;
+    if (start < text.size())
+        pieces.push_back(text.substr(start));
 }
 
 } // namespace
@@ -245,8 +243,8 @@ CString HmlXmlSafeText(const CString& text) {
 
 // --- objects ------------------------------------------------------------
 
-void HmlLine::Write(const CXmlNodeWrapper& parent) const {
-    CXmlNodeWrapper line = Add(parent, "LINE");
+void HmlLine::Write(const hml::Element& parent) const {
+    hml::Element line = Add(parent, "LINE");
     const int endX = width <= 1 ? 0 : width * 100;
     const int endY = height <= 1 ? 0 : height * 100;
     if (reverse) {
@@ -273,8 +271,8 @@ void HmlLine::Write(const CXmlNodeWrapper& parent) const {
     WriteDrawingObject(line, *this, v);
 }
 
-void HmlEllipse::Write(const CXmlNodeWrapper& parent) const {
-    CXmlNodeWrapper ellipse = Add(parent, "ELLIPSE");
+void HmlEllipse::Write(const hml::Element& parent) const {
+    hml::Element ellipse = Add(parent, "ELLIPSE");
     Set(ellipse, "ArcType", "Normal");
     Set(ellipse, "CenterX", width * 100 / 2);
     Set(ellipse, "CenterY", height * 100 / 2);
@@ -289,8 +287,8 @@ void HmlEllipse::Write(const CXmlNodeWrapper& parent) const {
     WriteDrawingObject(ellipse, *this, v);
 }
 
-void HmlRectangle::Write(const CXmlNodeWrapper& parent) const {
-    CXmlNodeWrapper rect = Add(parent, "RECTANGLE");
+void HmlRectangle::Write(const hml::Element& parent) const {
+    hml::Element rect = Add(parent, "RECTANGLE");
     Set(rect, "Ratio", ratio);
     SetCorners(rect, width, height);
     WriteShapeObject(rect, Anchor::Page, PlacementOf(*this, 2));
@@ -298,14 +296,14 @@ void HmlRectangle::Write(const CXmlNodeWrapper& parent) const {
     WriteDrawingObject(rect, *this, v);
 }
 
-void HmlImage::Write(const CXmlNodeWrapper& parent) const {
-    CXmlNodeWrapper picture = Add(parent, "PICTURE");
+void HmlImage::Write(const hml::Element& parent) const {
+    hml::Element picture = Add(parent, "PICTURE");
     if (inText)
         Set(picture, "Reverse", "True");
     ShapePlacement placement = PlacementOf(*this, 2);
     placement.align = align;
     WriteShapeObject(picture, inText ? Anchor::InText : Anchor::Page, placement);
-    CXmlNodeWrapper component = Add(picture, "SHAPECOMPONENT");
+    hml::Element component = Add(picture, "SHAPECOMPONENT");
     Set(component, "XPos", "0");
     Set(component, "YPos", "0");
     Set(component, "GroupLevel", "0");
@@ -314,7 +312,7 @@ void HmlImage::Write(const CXmlNodeWrapper& parent) const {
     if (inText) {
         Set(component, "HorzFlip", "True");
         Set(component, "VertFlip", "True");
-        CXmlNodeWrapper rotation = Add(component, "ROTATIONINFO");
+        hml::Element rotation = Add(component, "ROTATIONINFO");
         Set(rotation, "Angle", "0");
         Set(rotation, "CenterX", width / 2 * 100);
         Set(rotation, "CenterY", height / 2 * 100);
@@ -324,7 +322,7 @@ void HmlImage::Write(const CXmlNodeWrapper& parent) const {
     }
     WriteIdentityMatrices(component);
     if (!inText) {
-        CXmlNodeWrapper line = Add(picture, "LINESHAPE");
+        hml::Element line = Add(picture, "LINESHAPE");
         Set(line, "Color", HmlColorText(lineColor));
         Set(line, "Width", platform::SaturatingCast<int>(lineWidth) * 100);
         Set(line, "Style", HmlLineTypeName(lineType));
@@ -336,19 +334,19 @@ void HmlImage::Write(const CXmlNodeWrapper& parent) const {
         Set(line, "HeadFill", "false");
         Set(line, "TailFill", "false");
     }
-    CXmlNodeWrapper rect = Add(picture, "IMAGERECT");
+    hml::Element rect = Add(picture, "IMAGERECT");
     SetCorners(rect, width, height);
-    CXmlNodeWrapper clip = Add(picture, "IMAGECLIP");
+    hml::Element clip = Add(picture, "IMAGECLIP");
     for (const char* side : {"Left", "Right", "Top", "Bottom"})
         Set(clip, side, "0");
-    CXmlNodeWrapper image = Add(picture, "IMAGE");
+    hml::Element image = Add(picture, "IMAGE");
     Set(image, "Bright", "0");
     Set(image, "Contrast", "0");
     Set(image, "Effect", "0");
     Set(image, "BinItem", number);
 }
 
-void HmlTable::Write(const CXmlNodeWrapper& parent) const {
+void HmlTable::Write(const hml::Element& parent) const {
     if (cells.empty())
         return;
     std::vector<int> columns, rows;
@@ -362,7 +360,7 @@ void HmlTable::Write(const CXmlNodeWrapper& parent) const {
         std::sort(list->begin(), list->end());
         list->erase(std::unique(list->begin(), list->end()), list->end());
     }
-    CXmlNodeWrapper table = Add(parent, "TABLE");
+    hml::Element table = Add(parent, "TABLE");
     Set(table, "RowCount", static_cast<int>(rows.size()) - 1);
     Set(table, "ColCount", static_cast<int>(columns.size()) - 1);
     Set(table, "PageBreak", "Cell");
@@ -373,28 +371,29 @@ void HmlTable::Write(const CXmlNodeWrapper& parent) const {
     placement.textWrap = m_document.GetTableTextWrap();
     placement.protect = m_document.GetTableProtect() != 0;
     WriteShapeObject(table, Anchor::Table, placement);
-    CXmlNodeWrapper margin = Add(table, "INSIDEMARGIN");
+    hml::Element margin = Add(table, "INSIDEMARGIN");
     for (const char* side : {"Left", "Right", "Top", "Bottom"})
         Set(margin, side, 141);
     const HmlBody& body = m_document.GetBody();
-    CXmlNodeWrapper row;
+    hml::Element row;
     int previousRow = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
-        HmlTableCell cell = cells[i];
+        const HmlTableCell& source = cells[i];
+        HmlCellPlace cell;
         auto spanOf = [](const std::vector<int>& edges, int start, int length) {
             return static_cast<int>(std::count_if(edges.begin(), edges.end(),
                                                   [&](int b) { return start <= b && b < start + length; }));
         };
-        cell.rowSpan = spanOf(rows, cell.y, cell.height);
-        cell.columnSpan = spanOf(columns, cell.x, cell.width);
+        cell.rowSpan = spanOf(rows, source.y, source.height);
+        cell.columnSpan = spanOf(columns, source.x, source.width);
         // Addresses count from the table's own first grid line, less the
         // grid lines before the cell where no cell of the table begins.
-        cell.columnAddress = cell.columnAddress - cell.emptyColumnsBefore - firstColumn;
-        cell.rowAddress = cell.rowAddress - cell.emptyRowsBefore - firstRow;
+        cell.columnAddress = source.columnAddress - source.emptyColumnsBefore - firstColumn;
+        cell.rowAddress = source.rowAddress - source.emptyRowsBefore - firstRow;
         if (i == 0 || cell.rowAddress != previousRow)
             row = Add(table, "ROW");
         previousRow = cell.rowAddress;
-        body.WriteTableCell(row, cell);
+        body.WriteTableCell(row, source, cell);
     }
 }
 
@@ -460,25 +459,15 @@ const HmlImage* HmlBody::FindPicture(int instance) const {
     return it == m_byInstance.end() ? nullptr : it->second;
 }
 
-void HmlBody::WriteBody(const CXmlNodeWrapper& bodyNode) const {
-    CXmlNodeWrapper section = Add(bodyNode, "SECTION");
-    Set(section, "Id", "0");
+void HmlBody::WriteContainers(std::string& out) const {
+    hml::XmlOut xml(out);
     for (size_t i = 0; i < m_containers.size(); ++i)
-        WriteContainer(section, m_spilled + i, *m_containers[i]);
+        WriteContainer(xml.Top(), m_spilled + i, *m_containers[i]);
+    xml.Finish();
 }
 
 void HmlBody::SpillContainers(std::string& out) {
-    if (!m_containers.empty()) {
-        // A document of its own for the page, gone with its nodes when done.
-        CXmlDocumentWrapper scratch;
-        if (!scratch.Load(CString("<SECTION/>")))
-            throw CMemoryException();
-        CXmlNodeWrapper section = scratch.AsNode();
-        for (size_t i = 0; i < m_containers.size(); ++i) {
-            WriteContainer(section, m_spilled + i, *m_containers[i]);
-            out += section.Interface().LastChild().XmlUtf8();
-        }
-    }
+    WriteContainers(out);
     for (std::unique_ptr<HmlContainer>& container : m_containers)
         for (std::unique_ptr<HmlObject>& object : container->objects)
             if (object->kind == HmlObjectKind::Picture)
@@ -488,9 +477,9 @@ void HmlBody::SpillContainers(std::string& out) {
     m_page = m_header = m_footer = nullptr;
 }
 
-void HmlBody::WriteContainer(const CXmlNodeWrapper& section, size_t i, const HmlContainer& container) const {
+void HmlBody::WriteContainer(const hml::Element& section, size_t i, const HmlContainer& container) const {
     const HmlPageSetup& setup = m_document.GetPageSetupConst();
-    CXmlNodeWrapper paragraph = Add(section, "P");
+    hml::Element paragraph = Add(section, "P");
     if (i > 0) {
         if (container.kind == HmlContainer::Kind::Page) {
             Set(paragraph, "ColumnBreak", "false");
@@ -499,24 +488,24 @@ void HmlBody::WriteContainer(const CXmlNodeWrapper& section, size_t i, const Hml
         Set(paragraph, "ParaShape", "1");
         Set(paragraph, "Style", "0");
     }
-    CXmlNodeWrapper text = Add(paragraph, "TEXT");
+    hml::Element text = Add(paragraph, "TEXT");
     Set(text, "CharShape", "0");
-    CXmlNodeWrapper target = text;
+    hml::Element target = text;
     if (container.kind != HmlContainer::Kind::Page) {
-        CXmlNodeWrapper area = Add(text, container.kind == HmlContainer::Kind::Header ? "HEADER" : "FOOTER");
+        hml::Element area = Add(text, container.kind == HmlContainer::Kind::Header ? "HEADER" : "FOOTER");
         Set(area, "ApplyPageType", "Both");
-        CXmlNodeWrapper list = Add(area, "PARALIST");
+        hml::Element list = Add(area, "PARALIST");
         Set(list, "LineWrap", "Break");
         Set(list, "VertAlign", "Top");
-        CXmlNodeWrapper inner = Add(list, "P");
+        hml::Element inner = Add(list, "P");
         Set(inner, "ParaShape", "1");
         target = Add(inner, "TEXT");
         Set(target, "CharShape", "0");
         Add(target, "CHAR");
     } else if (i == 0) {
-        CXmlNodeWrapper secdef = Add(text, "SECDEF");
+        hml::Element secdef = Add(text, "SECDEF");
         Set(secdef, "TabStop", "8000");
-        CXmlNodeWrapper page = Add(secdef, "PAGEDEF");
+        hml::Element page = Add(secdef, "PAGEDEF");
         Set(page, "Landscape", m_document.GetLandscape() ? "1" : "0");
         auto hundredths = [](double points) {
             const double value = std::floor(std::fabs(points * 100) + 0.500001);
@@ -527,7 +516,7 @@ void HmlBody::WriteContainer(const CXmlNodeWrapper& section, size_t i, const Hml
         Set(page, "GutterType", "0");
         // A report without margins has a body a point larger than its
         // page: no margin there, never a negative one.
-        CXmlNodeWrapper margin = Add(page, "PAGEMARGIN");
+        hml::Element margin = Add(page, "PAGEMARGIN");
         Set(margin, "Left", std::max(0, setup.leftMargin) * 100);
         Set(margin, "Right", std::max(0, setup.rightMargin) * 100);
         Set(margin, "Top", std::max(0, setup.topMargin) * 100);
@@ -535,7 +524,7 @@ void HmlBody::WriteContainer(const CXmlNodeWrapper& section, size_t i, const Hml
         Set(margin, "Header", setup.headerHeight * 100);
         Set(margin, "Footer", setup.footerHeight * 100);
         Set(margin, "Gutter", "0");
-        CXmlNodeWrapper column = Add(text, "COLDEF");
+        hml::Element column = Add(text, "COLDEF");
         Set(column, "Type", "Newspaper");
         Set(column, "Count", "1");
         Set(column, "Layout", "Left");
@@ -577,24 +566,25 @@ void HmlBody::WriteBinDataList(const CXmlNodeWrapper& mappingTable) const {
     }
 }
 
-void HmlBody::WriteTableCell(const CXmlNodeWrapper& row, const HmlTableCell& cell) const {
-    CXmlNodeWrapper node = Add(row, "CELL");
-    Set(node, "ColAddr", cell.columnAddress);
-    Set(node, "RowAddr", cell.rowAddress);
-    Set(node, "ColSpan", cell.columnSpan);
-    Set(node, "RowSpan", cell.rowSpan);
+void HmlBody::WriteTableCell(const hml::Element& row, const HmlTableCell& cell,
+                             const HmlCellPlace& place) const {
+    hml::Element node = Add(row, "CELL");
+    Set(node, "ColAddr", place.columnAddress);
+    Set(node, "RowAddr", place.rowAddress);
+    Set(node, "ColSpan", place.columnSpan);
+    Set(node, "RowSpan", place.rowSpan);
     Set(node, "Width", cell.width * 100);
     Set(node, "Height", cell.height * 100);
     Set(node, "BorderFill", cell.borderFillId);
     Set(node, "HasMargin", "true");
     // A point all round, and the item's inner top and bottom margins (its
     // left and right ones are the paragraph's).
-    CXmlNodeWrapper margin = Add(node, "CELLMARGIN");
+    hml::Element margin = Add(node, "CELLMARGIN");
     Set(margin, "Left", "100");
     Set(margin, "Right", "100");
     Set(margin, "Top", 100 + cell.marginTop * 100);
     Set(margin, "Bottom", 100 + cell.marginBottom * 100);
-    CXmlNodeWrapper list = Add(node, "PARALIST");
+    hml::Element list = Add(node, "PARALIST");
     Set(list, "Count", "1");
     Set(list, "TextDirection", cell.textDirection);
     Set(list, "LineWrap", "0");
@@ -606,17 +596,18 @@ void HmlBody::WriteTableCell(const CXmlNodeWrapper& row, const HmlTableCell& cel
         Add(list, "P");
         return;
     }
-    CXmlNodeWrapper paragraph = Add(list, "P");
+    hml::Element paragraph = Add(list, "P");
     Set(paragraph, "ParaShape", cell.paraShapeId);
-    const int length = cell.text.GetLength();
+    const std::u16string_view all = cell.text.View();
+    const int length = static_cast<int>(std::min<size_t>(all.size(), INT_MAX));
+    std::vector<std::u16string_view> lines, pieces;
     for (const HmlRun& run : cell.runs) {
         const int start = std::clamp(run.start, 0, length);
         const int end = std::clamp(run.end, start, length);
-        const std::vector<CString> lines = SplitPieces(cell.text.Mid(start, end - start), u'\n');
-        const CString shape = Int(run.charShapeId);
+        SplitPieces(all.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), u'\n', lines);
         if (lines.empty() && cell.pictureInstance >= 0) {
-            CXmlNodeWrapper text = Add(paragraph, "TEXT");
-            text.SetAttributeText(CString("CharShape"), shape);
+            hml::Element text = Add(paragraph, "TEXT");
+            Set(text, "CharShape", run.charShapeId);
             if (const HmlImage* picture = FindPicture(cell.pictureInstance))
                 picture->Write(text);
             Add(text, "CHAR");
@@ -626,12 +617,12 @@ void HmlBody::WriteTableCell(const CXmlNodeWrapper& row, const HmlTableCell& cel
                 paragraph = Add(list, "P");
                 Set(paragraph, "ParaShape", cell.paraShapeId);
             }
-            if (lines[i].IsEmpty())
+            if (lines[i].empty())
                 continue;
-            CXmlNodeWrapper text = Add(paragraph, "TEXT");
-            text.SetAttributeText(CString("CharShape"), shape);
-            CXmlNodeWrapper chars = Add(text, "CHAR");
-            const std::vector<CString> pieces = SplitPieces(lines[i], u'\t');
+            hml::Element text = Add(paragraph, "TEXT");
+            Set(text, "CharShape", run.charShapeId);
+            hml::Element chars = Add(text, "CHAR");
+            SplitPieces(lines[i], u'\t', pieces);
             if (pieces.size() <= 1) {
                 AppendText(chars, lines[i]);
                 continue;
@@ -639,7 +630,7 @@ void HmlBody::WriteTableCell(const CXmlNodeWrapper& row, const HmlTableCell& cel
             for (size_t k = 0; k < pieces.size(); ++k) {
                 if (k > 0)
                     Add(chars, "TAB");
-                if (!pieces[k].IsEmpty())
+                if (!pieces[k].empty())
                     AppendText(chars, pieces[k]);
             }
         }

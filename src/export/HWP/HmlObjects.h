@@ -21,6 +21,9 @@
 
 class CXmlNodeWrapper;
 class HmlDocument;
+namespace hml {
+struct Element;
+}
 
 // One styled run of a cell's text: characters [start, end).
 struct HmlRun {
@@ -71,7 +74,7 @@ class HmlObject {
 public:
     explicit HmlObject(HmlObjectKind kind) : kind(kind) {}
     virtual ~HmlObject() = default;
-    virtual void Write(const CXmlNodeWrapper& parent) const = 0;
+    virtual void Write(const hml::Element& parent) const = 0;
 
     HmlObjectKind kind;
     int x = 0;
@@ -86,7 +89,7 @@ public:
 class HmlLine final : public HmlObject {
 public:
     HmlLine() : HmlObject(HmlObjectKind::Line) {}
-    void Write(const CXmlNodeWrapper& parent) const override;
+    void Write(const hml::Element& parent) const override;
     int lineType = 1;
     double lineWidth = 0;
     COLORREF lineColor = 0;
@@ -98,7 +101,7 @@ public:
 class HmlEllipse final : public HmlObject {
 public:
     HmlEllipse() : HmlObject(HmlObjectKind::Ellipse) {}
-    void Write(const CXmlNodeWrapper& parent) const override;
+    void Write(const hml::Element& parent) const override;
     int lineType = 1;
     double lineWidth = 1.0;
     COLORREF lineColor = 0;
@@ -108,7 +111,7 @@ public:
 class HmlRectangle final : public HmlObject {
 public:
     HmlRectangle() : HmlObject(HmlObjectKind::Rectangle) {}
-    void Write(const CXmlNodeWrapper& parent) const override;
+    void Write(const hml::Element& parent) const override;
     int lineType = 1;
     double lineWidth = 0;
     COLORREF lineColor = 0;
@@ -119,7 +122,7 @@ public:
 class HmlImage final : public HmlObject {
 public:
     HmlImage() : HmlObject(HmlObjectKind::Picture) {}
-    void Write(const CXmlNodeWrapper& parent) const override;
+    void Write(const hml::Element& parent) const override;
     // The PNG file's bytes as Base64 text.
     CString base64;
     int lineType = 0;
@@ -151,10 +154,18 @@ struct HmlTableCell {
     int pictureInstance = -1;
 };
 
+// Where the table puts a cell: its addresses and spans in the table.
+struct HmlCellPlace {
+    int columnAddress = 0;
+    int rowAddress = 0;
+    int columnSpan = 1;
+    int rowSpan = 1;
+};
+
 class HmlTable final : public HmlObject {
 public:
     explicit HmlTable(const HmlDocument& document) : HmlObject(HmlObjectKind::Table), m_document(document) {}
-    void Write(const CXmlNodeWrapper& parent) const override;
+    void Write(const hml::Element& parent) const override;
     // The grid's first column and row of the table, which addresses count
     // from.
     int firstColumn = 0;
@@ -187,11 +198,12 @@ public:
     // The picture of that instance number; null when none.
     const HmlImage* FindPicture(int instance) const;
 
-    void WriteBody(const CXmlNodeWrapper& body) const;
     // The containers placed so far as the section's paragraphs, in the
-    // compact XML the whole document would hold them in, appended to `out`;
-    // then they are dropped (a picture stays for the list and the tail), so
-    // a long document holds one page at a time. The next object goes into
+    // compact XML the whole document would hold them in, appended to `out`.
+    void WriteContainers(std::string& out) const;
+    // WriteContainers, and then the containers are dropped (a picture
+    // stays for the list and the tail), so a long document holds one page
+    // at a time. The next object goes into
     // the next NewPage's containers.
     void SpillContainers(std::string& out);
     // Containers written out by SpillContainers.
@@ -203,9 +215,9 @@ public:
     int GetPictureCount() const { return m_pictures; }
 
 private:
-    void WriteTableCell(const CXmlNodeWrapper& row, const HmlTableCell& cell) const;
+    void WriteTableCell(const hml::Element& row, const HmlTableCell& cell, const HmlCellPlace& place) const;
     // The paragraph of the container that is the document's `index`th.
-    void WriteContainer(const CXmlNodeWrapper& section, size_t index, const HmlContainer& container) const;
+    void WriteContainer(const hml::Element& section, size_t index, const HmlContainer& container) const;
     friend class HmlTable;
 
     HmlDocument& m_document;

@@ -1,9 +1,12 @@
 #pragma once
-// The few ways the HML writer sets attributes and appends elements through
-// the page document's XML wrappers: every value as its decimal or word text.
+// The few ways the HML writer sets attributes and appends elements: through
+// the page document's XML wrappers for the document's head, and straight as
+// text for the body (Element), every value as its decimal or word text.
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/CXmlNodeWrapper.h"
 
@@ -31,6 +34,63 @@ inline void Set(const CXmlNodeWrapper& node, const char* name, int value) {
 
 inline CXmlNodeWrapper Add(const CXmlNodeWrapper& parent, const char* name) {
     return parent.InsertNodeUtf8(name);
+}
+
+class XmlOut;
+
+// An element the body writer has opened: its attributes follow while it has
+// no child yet, its children while none of its later siblings is open.
+struct Element {
+    XmlOut* out = nullptr;
+    size_t depth = 0;
+};
+
+// The body's pages written as the XML text the page document would save for
+// the same elements (no indentation, attributes in their order, "<name/>"
+// for an element without children, the same escapes), with no tree kept: a
+// page of tables is hundreds of thousands of attributes, and building nodes
+// only to print them was most of the export's time. Element and attribute
+// names are literals that outlive the writer.
+class XmlOut {
+public:
+    explicit XmlOut(std::string& out) : m_out(out) {}
+    XmlOut(const XmlOut&) = delete;
+    XmlOut& operator=(const XmlOut&) = delete;
+
+    // Where the top-level elements go.
+    Element Top() { return Element{this, 0}; }
+    // Closes what is open below `parent` and opens `name` in it.
+    Element Open(const Element& parent, const char* name);
+    // An attribute of `node`, which must be the element opened last and be
+    // still without children; the value is escaped.
+    void Attribute(const Element& node, const char* name, std::string_view value);
+    // Text in `node`: the characters XML 1.0 forbids are left out, an
+    // unpaired surrogate becomes U+FFFD (as HmlXmlSafeText).
+    void Text(const Element& node, std::u16string_view text);
+    // Closes every open element.
+    void Finish() { CloseTo(0); }
+
+private:
+    void CloseTo(size_t depth);
+
+    std::string& m_out;
+    std::vector<const char*> m_open;
+    // The start tag of the last opened element still lacks its '>'.
+    bool m_startOpen = false;
+    std::u16string m_safe;
+    std::string m_utf8;
+};
+
+void Set(const Element& node, const char* name, const CString& value);
+
+inline void Set(const Element& node, const char* name, const char* value) {
+    node.out->Attribute(node, name, value);
+}
+
+void Set(const Element& node, const char* name, int value);
+
+inline Element Add(const Element& parent, const char* name) {
+    return parent.out->Open(parent, name);
 }
 
 } // namespace hml

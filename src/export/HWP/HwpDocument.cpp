@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kBlock = 1 << 16;
+constexpr size_t kBlock = HwpStream::kBlockSize;
 // A paragraph's character count is a word: a line longer than this is
 // split into further paragraphs.
 constexpr size_t kMaxLineCodes = 30000;
@@ -32,7 +32,7 @@ const uint32_t kPalette[8] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 
 
 HwpStream::~HwpStream() = default;
 
-void HwpStream::Bytes(const uint8_t* data, size_t count) {
+void HwpStream::MoreBytes(const uint8_t* data, size_t count) {
     if (m_error)
         return;
     m_count += count;
@@ -42,8 +42,6 @@ void HwpStream::Bytes(const uint8_t* data, size_t count) {
         m_error = m_sink(data, count);
         return;
     }
-    // Most writes are a byte or a word of a record, millions of them in a
-    // long document: a block of its own, no growing vector, takes them.
     if (count == 0)
         return;
     if (!m_block)
@@ -59,12 +57,7 @@ int HwpStream::Flush() {
     return m_error;
 }
 
-void HwpStream::Byte(int value) {
-    const auto b = static_cast<uint8_t>(value & 0xFF);
-    Bytes(&b, 1);
-}
-
-void HwpStream::Fill(int value, size_t count) {
+void HwpStream::MoreFill(int value, size_t count) {
     // The short fills of the records without a vector each.
     uint8_t few[64];
     if (count <= sizeof few) {
@@ -74,17 +67,6 @@ void HwpStream::Fill(int value, size_t count) {
     }
     const std::vector<uint8_t> bytes(count, static_cast<uint8_t>(value & 0xFF));
     Bytes(bytes.data(), bytes.size());
-}
-
-void HwpStream::Word(int value) {
-    const uint8_t b[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF)};
-    Bytes(b, 2);
-}
-
-void HwpStream::Dword(uint32_t value) {
-    const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    Bytes(b, 4);
 }
 
 void HwpStream::Field(const std::vector<uint8_t>& bytes, size_t count) {
@@ -182,10 +164,18 @@ void HwpParaShape::Write(HwpStream& out) const {
     out.Units25(spaceAfter);
     out.Byte(condense);
     out.Byte(alignment);
-    for (int i = 0; i < 40; ++i) {
-        out.Word(0);
-        out.Word(i <= 32 ? 1000 * i : 0);
-    }
+    // The 40 tab stops, the same in every paragraph shape: a kind word and
+    // a position word each.
+    static const std::array<uint8_t, 160> kTabs = [] {
+        std::array<uint8_t, 160> tabs{};
+        for (size_t i = 0; i <= 32; ++i) {
+            const unsigned position = 1000 * static_cast<unsigned>(i);
+            tabs[i * 4 + 2] = static_cast<uint8_t>(position & 0xFF);
+            tabs[i * 4 + 3] = static_cast<uint8_t>(position >> 8);
+        }
+        return tabs;
+    }();
+    out.Bytes(kTabs.data(), kTabs.size());
     out.Byte(columns);
     out.Byte(0);
     out.Units25(0);
@@ -251,7 +241,9 @@ void HwpParagraph::Write(HwpStream& out) const {
         out.Fill(1, static_cast<size_t>(k));
     for (const std::unique_ptr<HwpObject>& object : objects)
         object->Write(out);
-    out.Field(EncodeHwpText(text), text.size() * 2);
+    // The text as EncodeHwpText has it, without a copy.
+    for (const uint16_t code : text)
+        out.Word(code == 0x09 ? 0x20 : code);
     out.Word(13);
 }
 
@@ -262,11 +254,15 @@ void WriteEndMark(HwpStream& out) {
     out.Fill(0, 42);
 }
 
-HwpParagraph CaptionParagraph() {
-    HwpParagraph caption;
-    caption.reuseShape = 1;
-    caption.hasCharShapes = 0;
-    caption.flags = 0;
+// Every object's caption is the same empty paragraph.
+const HwpParagraph& CaptionParagraph() {
+    static const HwpParagraph caption = [] {
+        HwpParagraph paragraph;
+        paragraph.reuseShape = 1;
+        paragraph.hasCharShapes = 0;
+        paragraph.flags = 0;
+        return paragraph;
+    }();
     return caption;
 }
 
@@ -608,7 +604,7 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineS
     // One paragraph a line; an empty text and a final line feed give an
     // empty last line. A line too long for its count goes on in further
     // paragraphs.
-    const HwpParagraph first = NewCellParagraph(cell, lineSpacing);
+    HwpParagraph first = NewCellParagraph(cell, lineSpacing);
     const std::u16string_view text = cell.text.View();
     size_t start = 0;
     bool split = false;
@@ -620,9 +616,13 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineS
         do {
             const size_t take = std::min(kMaxLineCodes, codes.size() - at);
             split = split || at > 0;
-            HwpParagraph paragraph = out.paragraphs.empty() ? first : HwpParagraph(out.paragraphs.back());
-            paragraph.SetText(std::vector<uint16_t>(codes.begin() + static_cast<ptrdiff_t>(at),
-                                                    codes.begin() + static_cast<ptrdiff_t>(at + take)));
+            HwpParagraph paragraph =
+                out.paragraphs.empty() ? std::move(first) : HwpParagraph(out.paragraphs.back());
+            if (at == 0 && take == codes.size())
+                paragraph.SetText(std::move(codes));
+            else
+                paragraph.SetText(std::vector<uint16_t>(codes.begin() + static_cast<ptrdiff_t>(at),
+                                                        codes.begin() + static_cast<ptrdiff_t>(at + take)));
             out.paragraphs.push_back(std::move(paragraph));
             at += take;
         } while (at < codes.size());

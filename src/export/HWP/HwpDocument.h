@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,11 +38,40 @@ public:
     HwpStream(const HwpStream&) = delete;
     HwpStream& operator=(const HwpStream&) = delete;
 
-    void Byte(int value);
-    void Fill(int value, size_t count);
-    void Word(int value);
-    void Dword(uint32_t value);
-    void Bytes(const uint8_t* data, size_t count);
+    void Byte(int value) {
+        const auto b = static_cast<uint8_t>(value & 0xFF);
+        Bytes(&b, 1);
+    }
+    void Fill(int value, size_t count) {
+        if (m_block && m_error == 0 && count <= kBlockSize - m_used) {
+            std::memset(m_block.get() + m_used, value & 0xFF, count);
+            m_used += count;
+            m_count += count;
+            return;
+        }
+        MoreFill(value, count);
+    }
+    void Word(int value) {
+        const uint8_t b[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF)};
+        Bytes(b, 2);
+    }
+    void Dword(uint32_t value) {
+        const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+        Bytes(b, 4);
+    }
+    // Most writes are a byte or a word of a record, hundreds of millions of
+    // them in a long document: they go straight into the block.
+    void Bytes(const uint8_t* data, size_t count) {
+        if (m_block && m_error == 0 && count <= kBlockSize - m_used) {
+            std::memcpy(m_block.get() + m_used, data, count);
+            m_used += count;
+            m_count += count;
+            return;
+        }
+        MoreBytes(data, count);
+    }
+    static constexpr size_t kBlockSize = 1 << 16;
     // The bytes cut or zero-filled to the field.
     void Field(const std::vector<uint8_t>& bytes, size_t count);
     // Running text and names (Hangul codes).
@@ -63,6 +93,9 @@ public:
     int GetClamped() const { return m_clamped; }
 
 private:
+    void MoreBytes(const uint8_t* data, size_t count);
+    void MoreFill(int value, size_t count);
+
     Sink m_sink;
     std::unique_ptr<uint8_t[]> m_block;
     size_t m_used = 0;
@@ -110,6 +143,8 @@ class HwpObject;
 struct HwpParagraph {
     HwpParagraph();
     HwpParagraph(const HwpParagraph& other);
+    // A cell's paragraphs are made and then moved into place.
+    HwpParagraph(HwpParagraph&& other) noexcept = default;
     HwpParagraph& operator=(const HwpParagraph&) = delete;
     ~HwpParagraph();
 

@@ -83,7 +83,20 @@ std::vector<uint16_t> HwpCodesOfCp949(std::string_view cp949) {
 }
 
 std::vector<uint16_t> HwpCodesOf(std::u16string_view text) {
-    return HwpCodesOfCp949(ToCp949(text));
+    // ASCII and the Hangul syllables, nearly all of a Korean report's text,
+    // have codes of their own: CP949 holds every syllable, and its code
+    // leads back to the same syllable. The rest goes through CP949.
+    std::vector<uint16_t> codes;
+    codes.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c < 0x80)
+            codes.push_back(c);
+        else if (c >= 0xAC00 && c < 0xAC00 + kSyllables)
+            codes.push_back(JohabOfSyllable(c - 0xAC00));
+        else
+            return HwpCodesOfCp949(ToCp949(text));
+    }
+    return codes;
 }
 
 std::vector<uint8_t> EncodeHwpText(const std::vector<uint16_t>& codes) {

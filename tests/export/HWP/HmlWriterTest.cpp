@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "export/HWP/HmlWriter.h"
+#include "export/HWP/HmlXml.h"
 #include "output/BorderLines.h"
 #include "output/RichTextStyle.h"
 #include "platform/CDC.h"
@@ -695,6 +697,58 @@ print(len(rows), rows[0], rows[-1], len(marks), marks[-1], len(heads), heads[-1]
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(zeltest::TrimmedOutput(result.output),
               "2000 row 10 row 4004 2000 <&4004\u00e9> 400 head 400 " + std::to_string(pages / 3 * 2));
+}
+
+// The body is written as text without a tree: the same elements built in
+// the page document's tree save to the same bytes, escapes, empty elements
+// and the characters XML cannot hold included.
+TEST(HmlWriterTest, TheBodyTextIsWhatTheTreeWouldSave) {
+    const std::u16string oddText = std::u16string(u"a<b>&c\td\re\x01f") + char16_t(0xD800) + u"g" +
+                                   char16_t(0xFFFE) + u"한" + char16_t(0xD83D) + char16_t(0xDE00);
+    // Both writers take the same calls: open, set, text, in this order.
+    auto build = [&](auto top, auto text) {
+        auto p = hml::Add(top, "P");
+        hml::Set(p, "Id", 0);
+        hml::Set(p, "Odd", CString(u"q\"<&>\t\n\r\x02z"));
+        auto t = hml::Add(p, "TEXT");
+        hml::Set(t, "CharShape", -12);
+        hml::Add(t, "SECDEF");
+        auto chars = hml::Add(t, "CHAR");
+        text(chars, oddText);
+        hml::Add(chars, "TAB");
+        text(chars, std::u16string_view(u"line\nnext"));
+        auto empty = hml::Add(t, "CHAR");
+        text(empty, std::u16string_view(u"\x03"));
+        hml::Add(hml::Add(p, "TABLE"), "ROW");
+        auto second = hml::Add(top, "P");
+        hml::Set(second, "Long", CString(std::u16string(200, u'x')));
+        hml::Add(hml::Add(second, "A"), "B");
+    };
+    std::string streamed;
+    hml::XmlOut xml(streamed);
+    build(xml.Top(), [](const hml::Element& node, std::u16string_view text) { node.out->Text(node, text); });
+    xml.Finish();
+
+    CXmlDocumentWrapper document;
+    ASSERT_TRUE(document.Load(CString("<SECTION/>")));
+    const CXmlNodeWrapper section = document.AsNode();
+    build(section, [](const CXmlNodeWrapper& node, std::u16string_view text) {
+        platform::XmlNode element = node.Interface();
+        element.AppendChild(
+            element.OwnerDocument().CreateTextNode(HmlXmlSafeText(CString(std::u16string(text)))));
+    });
+    std::string saved;
+    for (XmlNode child = section.Interface().FirstChild(); !child.IsNull(); child = child.NextSibling())
+        saved += child.XmlUtf8();
+    EXPECT_EQ(streamed, saved);
+    EXPECT_NE(streamed.find("<SECDEF/>"), std::string::npos);
+
+    // An attribute once the element has children would be lost or misplaced.
+    std::string out;
+    hml::XmlOut late(out);
+    const hml::Element p = hml::Add(late.Top(), "P");
+    hml::Add(p, "TEXT");
+    EXPECT_THROW(hml::Set(p, "Late", 1), std::logic_error);
 }
 
 } // namespace hml_writer_test

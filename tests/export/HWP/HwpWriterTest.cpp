@@ -54,9 +54,16 @@ TEST(HwpTextTest, TheHangulTableIsTheJohabCode) {
         // Through the CP949 table, as texts take it.
         const std::vector<uint16_t> codes = HwpCodesOf(std::u16string(1, c));
         mismatches += JohabOfSyllable(s) != expected || codes.size() != 1 || codes[0] != expected;
+        // The syllable's own code and the way through its CP949 bytes agree.
+        mismatches += HwpCodesOfCp949(ToCp949(std::u16string_view(&c, 1))) != codes;
     }
     iconv_close(johab);
     EXPECT_EQ(mismatches, 0);
+    // A text of ASCII and syllables, and the same with a Hanja and a symbol
+    // (which take the CP949 table): code for code the same as CP949 has it.
+    for (const std::u16string_view text :
+         {std::u16string_view(u"O0001,서울,김철수\t1000"), std::u16string_view(u"서울 漢 ※ x")})
+        EXPECT_EQ(HwpCodesOf(text), HwpCodesOfCp949(ToCp949(text)));
 }
 
 TEST(HwpTextTest, CodesOfSymbolsHanjaAndSyllables) {

@@ -1,0 +1,154 @@
+#include "export/HWP/HmlXml.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/UnicodeText.h"
+
+namespace hml {
+
+namespace {
+
+void AppendCharRef(std::string& out, unsigned char c) {
+    char digits[4];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(c)).ptr;
+    out += "&#";
+    out.append(digits, end);
+    out += ';';
+}
+
+// The escapes of the page document's saved text: in text "&amp;", "&lt;",
+// "&gt;", a line feed as carriage return and line feed, a tab as itself; in
+// an attribute value "&amp;", "&lt;", "&quot;", U+0000 left out. Other
+// controls are character references in both.
+void AppendEscaped(std::string& out, std::string_view s, bool text) {
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '&')
+            out += "&amp;";
+        else if (ch == '<')
+            out += "&lt;";
+        else if (text && ch == '>')
+            out += "&gt;";
+        else if (!text && ch == '"')
+            out += "&quot;";
+        else if (text && ch == '\n')
+            out += "\r\n";
+        else if ((text && ch == '\t') || c >= 0x20)
+            out += ch;
+        else if (text || c != 0)
+            AppendCharRef(out, c);
+    }
+}
+
+} // namespace
+
+void XmlOut::CloseTo(size_t depth) {
+    while (m_open.size() > depth) {
+        if (m_startOpen) {
+            m_out.append("/>", 2);
+            m_startOpen = false;
+        } else {
+            const std::string_view tag(m_open.back());
+            char piece[64];
+            if (tag.size() + 3 <= sizeof piece) {
+                piece[0] = '<';
+                piece[1] = '/';
+                std::memcpy(piece + 2, tag.data(), tag.size());
+                piece[tag.size() + 2] = '>';
+                m_out.append(piece, tag.size() + 3);
+            } else {
+                m_out += "</";
+                m_out += tag;
+                m_out += '>';
+            }
+        }
+        m_open.pop_back();
+    }
+}
+
+Element XmlOut::Open(const Element& parent, const char* name) {
+    if (parent.out != this || parent.depth > m_open.size())
+        throw std::logic_error("HML body: an element opened in one that is closed");
+    CloseTo(parent.depth);
+    const std::string_view tag(name);
+    char piece[64];
+    if (tag.size() + 2 <= sizeof piece) {
+        // One append for the start of the tag.
+        size_t used = 0;
+        if (m_startOpen)
+            piece[used++] = '>';
+        piece[used++] = '<';
+        std::memcpy(piece + used, tag.data(), tag.size());
+        m_out.append(piece, used + tag.size());
+    } else {
+        if (m_startOpen)
+            m_out += '>';
+        m_out += '<';
+        m_out += tag;
+    }
+    m_open.push_back(name);
+    m_startOpen = true;
+    return Element{this, m_open.size()};
+}
+
+void XmlOut::Attribute(const Element& node, const char* name, std::string_view value) {
+    if (node.out != this || node.depth != m_open.size() || !m_startOpen)
+        throw std::logic_error("HML body: an attribute after the element's children");
+    const std::string_view key(name);
+    // Numbers and words, nearly every value, need no escape: the whole
+    // attribute goes in one append.
+    const bool plain = std::all_of(value.begin(), value.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) >= 0x20 && ch != '&' && ch != '<' && ch != '"';
+    });
+    char piece[128];
+    if (plain && key.size() + value.size() + 4 <= sizeof piece) {
+        piece[0] = ' ';
+        std::memcpy(piece + 1, key.data(), key.size());
+        size_t used = 1 + key.size();
+        piece[used++] = '=';
+        piece[used++] = '"';
+        std::memcpy(piece + used, value.data(), value.size());
+        used += value.size();
+        piece[used++] = '"';
+        m_out.append(piece, used);
+        return;
+    }
+    m_out += ' ';
+    m_out += key;
+    m_out += "=\"";
+    AppendEscaped(m_out, value, false);
+    m_out += '"';
+}
+
+void XmlOut::Text(const Element& node, std::u16string_view text) {
+    if (node.out != this || node.depth > m_open.size() || node.depth == 0)
+        throw std::logic_error("HML body: text in an element that is closed");
+    CloseTo(node.depth);
+    if (m_startOpen) {
+        m_out += '>';
+        m_startOpen = false;
+    }
+    m_safe.assign(text);
+    platform::ReplaceLoneSurrogates(m_safe);
+    std::erase_if(m_safe, [](char16_t c) {
+        return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
+    });
+    m_utf8.clear();
+    platform::AppendUtf8(m_utf8, m_safe);
+    AppendEscaped(m_out, m_utf8, true);
+}
+
+void Set(const Element& node, const char* name, const CString& value) {
+    node.out->Attribute(node, name, value.ToUtf8());
+}
+
+void Set(const Element& node, const char* name, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    node.out->Attribute(node, name, std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+} // namespace hml
