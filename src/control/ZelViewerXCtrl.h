@@ -758,10 +758,6 @@ private:
     // The export target of the run in progress (BeginExportToFileName).
     platform::ConfinedPath m_exportTarget;
     ControlDisplay m_display;
-    // The names the print commands use for state the parts own.
-    ZelRunValues& m_run = m_settings.RunValues();
-    std::unique_ptr<IZelDocument>& m_pZrfDocument = m_display.ZrfDocument();
-    int& m_nCurrentPage = m_display.CurrentPage();
     BOOL m_bPrintDialog = 0;
     BOOL m_bExportDialog = 0;
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
