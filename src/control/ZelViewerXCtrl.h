@@ -4,8 +4,9 @@
 // on worker threads) and reports through its window, its progress window
 // and its events. Its state lives in parts it owns and alone reaches: the
 // settings (ControlSettings), the run data (ControlRunData), what it shows
-// and the windows it shows it in (ControlDisplay) and the job slots
-// (ControlJobs).
+// and the windows it shows it in (ControlDisplay), the job slots
+// (ControlJobs) and the page document of a printHtmlZrf or exportHtmlZrf
+// job (ControlPageJob).
 
 #include <array>
 #include <atomic>
@@ -20,6 +21,7 @@
 #include "control/ControlDisplay.h"
 #include "control/ControlJobs.h"
 #include "control/ControlLog.h"
+#include "control/ControlPageJob.h"
 #include "control/ControlPreviewOwner.h"
 #include "control/ControlPrintOwner.h"
 #include "control/ControlPropertyTable.h"
@@ -382,12 +384,12 @@ public:
     // A consumed page of the running streamed job leaves memory.
     void deleteHtmlDocumentPage(int page);
     // The streamed job in progress, or null.
-    HtmlZrfPageStream* GetHtmlZrfStream() const { return m_pHtmlZrfStream.get(); }
+    HtmlZrfPageStream* GetHtmlZrfStream() const { return m_pageJob.Stream(); }
     // The page document a non-streamed printHtmlZrf loaded, while it prints.
-    ZelDocument* GetHtmlZrfDocument() const { return m_pHtmlZrfDocument.get(); }
-    HtmlZrfPageStore& GetHtmlZrfPageStore() { return m_htmlZrfStore; }
+    ZelDocument* GetHtmlZrfDocument() const { return m_pageJob.Document(); }
+    HtmlZrfPageStore& GetHtmlZrfPageStore() { return m_pageJob.Store(); }
     // How long a streamed job waits for one page (HtmlZrfPageStore::kDefaultPageWait by default).
-    void SetHtmlZrfPageWait(std::chrono::milliseconds limit) { m_htmlZrfPageWait = limit; }
+    void SetHtmlZrfPageWait(std::chrono::milliseconds limit) { m_pageJob.SetPageWait(limit); }
     void AboutBox();
 
     // Accessor methods: set writes the run value (after waiting), get reads it.
@@ -770,11 +772,9 @@ private:
     ControlPrintOwner m_xPrintOwner{*this};
     ControlRunData m_runData;
     ControlSearch m_search{*this};
-    // The streamed-page store; its jobs run on the job slots below.
-    HtmlZrfPageStore m_htmlZrfStore;
-    std::unique_ptr<HtmlZrfPageStream> m_pHtmlZrfStream;
-    std::unique_ptr<ZelDocument> m_pHtmlZrfDocument;
-    std::chrono::milliseconds m_htmlZrfPageWait = HtmlZrfPageStore::kDefaultPageWait;
+    // printHtmlZrf's and exportHtmlZrf's page document; its jobs run on
+    // the job slots below.
+    ControlPageJob m_pageJob;
     ControlJobs m_jobs;
 
     void RunPrint(bool withDialog);

@@ -85,9 +85,7 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
     job.exportType = exportType;
     job.cookie = Settings().PluginCookie;
     job.dnsLookup = Settings().isDnsLookup != 0;
-    m_pHtmlZrfStream = std::make_unique<HtmlZrfPageStream>(*this, m_htmlZrfStore);
-    HtmlZrfPageStream& stream = *m_pHtmlZrfStream;
-    stream.SetPageWaitLimit(m_htmlZrfPageWait);
+    HtmlZrfPageStream& stream = m_pageJob.BeginStream(*this);
     bool used = false;
     // A download that cannot start fails the job as one that breaks off
     // does: the print status or the empty export path says so.
@@ -100,7 +98,7 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
     // of its pages did not come.
     stream.Stop();
     used = used && !stream.Failed();
-    m_pHtmlZrfStream.reset();
+    m_pageJob.EndStream();
     return used;
 }
 std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl, CString& failure) {
@@ -143,13 +141,14 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadZrfFileAt(const CString& path,
 
 bool CZelViewerXCtrl::UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use) {
     CString failure;
-    m_pHtmlZrfDocument = LoadWholeZrf(zrfUrl, failure);
-    if (!m_pHtmlZrfDocument) {
+    m_pageJob.SetDocument(LoadWholeZrf(zrfUrl, failure));
+    ZelDocument* document = m_pageJob.Document();
+    if (!document) {
         AfxMessageBox(failure, MB_OK);
         return false;
     }
-    const bool used = use(*m_pHtmlZrfDocument);
-    m_pHtmlZrfDocument.reset();
+    const bool used = use(*document);
+    m_pageJob.EndDocument();
     return used;
 }
 
@@ -200,13 +199,9 @@ bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, c
 }
 
 void CZelViewerXCtrl::startMakeHtmlDocumentThread(int first, int last) {
-    if (m_pHtmlZrfStream)
-        m_pHtmlZrfStream->StartBuilder(first, last);
+    m_pageJob.StartBuilder(first, last);
 }
 
 void CZelViewerXCtrl::deleteHtmlDocumentPage(int page) {
-    if (m_pHtmlZrfStream)
-        m_pHtmlZrfStream->ReleasePage(page);
-    else if (m_pHtmlZrfDocument)
-        m_pHtmlZrfDocument->ReleasePage(page);
+    m_pageJob.ReleasePage(page);
 }
