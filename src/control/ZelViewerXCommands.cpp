@@ -161,7 +161,7 @@ void CZelViewerXCtrl::PrintWithDialog() {
 }
 
 void CZelViewerXCtrl::RunPrint(bool withDialog) {
-    m_bPrintDialog = withDialog ? 1 : 0;
+    m_xPrintOwner.SetShowsDialog(withDialog);
     CString error;
     ControlEngineContext context(*this);
     if (m_pReportForm && Services().viewer->PrintReport(context, *m_pReportForm, m_display.CurrentPage(),

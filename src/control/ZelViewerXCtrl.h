@@ -5,8 +5,8 @@
 // and its events. Its state lives in parts it owns and alone reaches: the
 // settings (ControlSettings), the run data (ControlRunData), what it shows
 // and the windows it shows it in (ControlDisplay), the job slots
-// (ControlJobs) and the page document of a printHtmlZrf or exportHtmlZrf
-// job (ControlPageJob).
+// (ControlJobs), its prints (ControlPrintOwner) and the page document of a
+// printHtmlZrf or exportHtmlZrf job (ControlPageJob).
 
 #include <array>
 #include <atomic>
@@ -287,13 +287,13 @@ public:
     // The page count of the last run, for the page methods and the toolbar.
     void SetTotalPageCount(int pages);
     void RetrieveThreadProc();
+    // The print job by file of printReport, printReportResizing and
+    // printsetReport, which the print part runs (ControlPrintOwner::PrintReportJob).
     void PrintReportThreadProc(const CString& fileName, const CString& argument, const CString& third,
                                int page, int mode);
     void RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type);
     void ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
                          int exportDialog);
-    void PrintReportJob(const CString& fileName, const CString& argument, const CString& third, int page,
-                        int mode);
     void ExportFileJob(const CString& type);
 
     // ---- events ----
@@ -697,10 +697,11 @@ public:
     // The shared font table the common resources gave; null before they load.
     const CMap<CString, CString>* GetCommonFonts() const { return m_runData.FindCommonFonts(); }
 
-private:
-    EngineServices m_services;
     // Shown when the report model made no form (it ran out of memory).
     static CString NoReportFormMessage();
+
+private:
+    EngineServices m_services;
     // Run-time building: whether the loaded form has the target component
     // (a message box when a loaded form lacks it), and the item defaults the
     // host set.
@@ -760,7 +761,6 @@ private:
     // The export target of the run in progress (BeginExportToFileName).
     platform::ConfinedPath m_exportTarget;
     ControlDisplay m_display;
-    BOOL m_bPrintDialog = 0;
     BOOL m_bExportDialog = 0;
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
     std::unique_ptr<IScriptFontTable> m_pScriptFonts;
@@ -819,9 +819,6 @@ private:
     // one page set-up off when its reports' set-ups differ, the report list
     // button shown when it holds several reports.
     void ApplyMergedDocumentToolbar(const IZelDocument& document);
-    // Prints the job's page document through the print subsystem, with a
-    // form that carries only the document's page set-up and page count.
-    bool PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage);
     // Exports pages 1 to `totalPage` of the job's page document with the
     // option to the `exportFileName` property; false after the reason.
     bool ExportPageDocument(ZelDocument& document, int totalPage, const CString& option);

@@ -8,8 +8,6 @@
 #include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
-#include "engine/ContextRun.h"
-#include "engine/EngineReportForm.h"
 #include "platform/Notifier.h"
 #include "supporter/ZelServerUtil.h"
 
@@ -41,9 +39,9 @@ void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage
     RunValues().jrfFileName = zrfUrl;
     if (totalPage < 1 || currentPage < 1)
         return;
-    m_bPrintDialog = type == 1 ? 1 : 0;
+    m_xPrintOwner.SetShowsDialog(type == 1);
     auto print = [this, totalPage, currentPage](ZelDocument& document) {
-        return PrintPageDocument(document, totalPage, currentPage);
+        return m_xPrintOwner.PrintPageDocument(document, totalPage, currentPage);
     };
     const bool printed =
         isStreaming ? UseStreamedPages(totalPage, 0, zrfUrl, print) : UseLoadedPages(zrfUrl, print);
@@ -150,33 +148,6 @@ bool CZelViewerXCtrl::UseLoadedPages(const CString& zrfUrl, const PageDocumentUs
     const bool used = use(*document);
     m_pageJob.EndDocument();
     return used;
-}
-
-bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage) {
-    std::unique_ptr<IReportForm> form = Services().model->CreateReportForm();
-    if (!form) {
-        AfxMessageBox(NoReportFormMessage(), MB_OK);
-        return false;
-    }
-    // The form carries the document's page set-up and page count only.
-    if (EngineReportForm* own = EngineReportForm::FromInterface(form.get())) {
-        own->GetForm().SetPageInfo(PageInfoOfDocument(document, true));
-        own->GetForm().m_totalPages = totalPage;
-    }
-    ShowProgressWindow();
-    UpdateProgress(0, CString("Start Printing.."));
-    // Nothing printed counts as a failure until the print says otherwise.
-    RunValues().printStatus = 1;
-    ControlEngineContext context(*this);
-    CString error;
-    const bool started =
-        Services().viewer->PrintReport(context, *form, currentPage, CString(), m_bPrintDialog != 0, error);
-    HideProgressWindow();
-    if (!started) {
-        AfxMessageBox(error, MB_OK);
-        return false;
-    }
-    return RunValues().printStatus != 1;
 }
 
 bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, const CString& option) {
