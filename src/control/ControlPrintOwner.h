@@ -45,7 +45,6 @@ public:
     // The print commands say before each print whether it shows the print
     // dialog; a printHtmlZrf job's print reads it.
     void SetShowsDialog(bool shows) { m_showsDialog = shows; }
-    bool ShowsDialog() const { return m_showsDialog; }
     // A print job by file: the report (and its arguments) loaded into a
     // form of the job's own, kept apart from the shown report's data, and
     // printed from `page` (at least 1), in the paper size when one is given
