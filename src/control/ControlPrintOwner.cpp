@@ -2,6 +2,10 @@
 
 #include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
+#include "document/ZelDocument.h"
+#include "engine/ContextRun.h"
+#include "engine/EngineReportForm.h"
+#include "platform/Notifier.h"
 
 PrintValues ControlPrintOwner::GetPrintValues() const {
     const ZelRunValues& r = m_ctrl.RunValues();
@@ -141,4 +145,58 @@ StreamedPageWait ControlPrintOwner::WaitForStreamedPage(int page) {
 
 void ControlPrintOwner::ReleaseStreamedPage(int page) {
     m_ctrl.deleteHtmlDocumentPage(page);
+}
+
+void ControlPrintOwner::PrintReportJob(const CString& fileName, const CString& argument,
+                                       const CString& paperSize, int page, int mode) {
+    m_ctrl.WaitForPendingThreads();
+    if (!m_ctrl.CheckViewerCreated())
+        return;
+    std::unique_ptr<IReportForm> form = m_ctrl.Services().model->CreateReportForm();
+    if (!form) {
+        AfxMessageBox(CZelViewerXCtrl::NoReportFormMessage(), MB_OK);
+        return;
+    }
+    // A print whose form failed to load prints nothing and reports no end:
+    // the load has shown why.
+    if (!m_ctrl.LoadJobForm(*form, fileName, argument, 0) || !form->HasArgInfo())
+        return;
+    m_showsDialog = mode != 0;
+    ControlEngineContext context(m_ctrl);
+    CString error;
+    const bool printed = m_ctrl.Services().viewer->PrintReport(context, *form, page < 1 ? 1 : page, paperSize,
+                                                               mode != 0, error);
+    m_ctrl.ClearSecondaryRunData();
+    if (!printed) {
+        AfxMessageBox(error, MB_OK);
+        return;
+    }
+    m_ctrl.FirePrintEnd();
+}
+
+bool ControlPrintOwner::PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage) {
+    std::unique_ptr<IReportForm> form = m_ctrl.Services().model->CreateReportForm();
+    if (!form) {
+        AfxMessageBox(CZelViewerXCtrl::NoReportFormMessage(), MB_OK);
+        return false;
+    }
+    // The form carries the document's page set-up and page count only.
+    if (EngineReportForm* own = EngineReportForm::FromInterface(form.get())) {
+        own->GetForm().SetPageInfo(PageInfoOfDocument(document, true));
+        own->GetForm().m_totalPages = totalPage;
+    }
+    m_ctrl.ShowProgressWindow();
+    m_ctrl.UpdateProgress(0, CString("Start Printing.."));
+    // Nothing printed counts as a failure until the print says otherwise.
+    m_ctrl.RunValues().printStatus = 1;
+    ControlEngineContext context(m_ctrl);
+    CString error;
+    const bool started =
+        m_ctrl.Services().viewer->PrintReport(context, *form, currentPage, CString(), m_showsDialog, error);
+    m_ctrl.HideProgressWindow();
+    if (!started) {
+        AfxMessageBox(error, MB_OK);
+        return false;
+    }
+    return m_ctrl.RunValues().printStatus != 1;
 }

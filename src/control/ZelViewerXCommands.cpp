@@ -142,18 +142,18 @@ void CZelViewerXCtrl::OnPrintSet() {
 void CZelViewerXCtrl::PrintDirect() {
     WaitForPendingThreads();
     // Without a document or a report nothing is printed and no event raised.
-    if (m_run.IsZRF ? !m_pZrfDocument : !m_pReportForm)
+    if (RunValues().IsZRF ? !m_display.ZrfDocument() : !m_pReportForm)
         return;
     RunPrint(false);
 }
 
 void CZelViewerXCtrl::PrintWithDialog() {
     WaitForPendingThreads();
-    if (m_run.IsZRF && !m_pZrfDocument) {
+    if (RunValues().IsZRF && !m_display.ZrfDocument()) {
         AfxMessageBox(CString("[ZelViewer]Document is NULL"), MB_OK);
         return;
     }
-    if (!m_run.IsZRF && !m_pReportForm) {
+    if (!RunValues().IsZRF && !m_pReportForm) {
         AfxMessageBox(CString("[ZelViewer]ReportForm is NULL"), MB_OK);
         return;
     }
@@ -161,11 +161,11 @@ void CZelViewerXCtrl::PrintWithDialog() {
 }
 
 void CZelViewerXCtrl::RunPrint(bool withDialog) {
-    m_bPrintDialog = withDialog ? 1 : 0;
+    m_xPrintOwner.SetShowsDialog(withDialog);
     CString error;
     ControlEngineContext context(*this);
-    if (m_pReportForm &&
-        Services().viewer->PrintReport(context, *m_pReportForm, m_nCurrentPage, CString(), withDialog, error))
+    if (m_pReportForm && Services().viewer->PrintReport(context, *m_pReportForm, m_display.CurrentPage(),
+                                                        CString(), withDialog, error))
         FirePrintEnd();
     else if (!error.IsEmpty())
         AfxMessageBox(error, MB_OK);

@@ -194,8 +194,8 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
     // No job may outlive the control: stop and join whatever still runs
     // (normally the window's destruction has done so already).
     OnDestroy();
-    m_pHtmlZrfStream.reset();
-    m_pHtmlZrfDocument.reset();
+    m_pageJob.EndStream();
+    m_pageJob.EndDocument();
     CloseServerConnection();
     m_display.Preview().reset();
     m_runData.DatasetTexts().reset();
@@ -328,7 +328,7 @@ bool CZelViewerXCtrl::OnCreate() {
 void CZelViewerXCtrl::OnDestroy() {
     // Jobs first: they post to the window and read the state it shows. A
     // streamed job's waits end at once, so its threads can be joined.
-    m_htmlZrfStore.Cancel();
+    m_pageJob.Store().Cancel();
     if (m_display.Preview())
         m_display.Preview()->StopSpooling();
     ForgetThreadHandles();

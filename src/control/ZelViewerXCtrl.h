@@ -4,8 +4,9 @@
 // on worker threads) and reports through its window, its progress window
 // and its events. Its state lives in parts it owns and alone reaches: the
 // settings (ControlSettings), the run data (ControlRunData), what it shows
-// and the windows it shows it in (ControlDisplay) and the job slots
-// (ControlJobs).
+// and the windows it shows it in (ControlDisplay), the job slots
+// (ControlJobs), its prints (ControlPrintOwner) and the page document of a
+// printHtmlZrf or exportHtmlZrf job (ControlPageJob).
 
 #include <array>
 #include <atomic>
@@ -20,6 +21,7 @@
 #include "control/ControlDisplay.h"
 #include "control/ControlJobs.h"
 #include "control/ControlLog.h"
+#include "control/ControlPageJob.h"
 #include "control/ControlPreviewOwner.h"
 #include "control/ControlPrintOwner.h"
 #include "control/ControlPropertyTable.h"
@@ -285,13 +287,13 @@ public:
     // The page count of the last run, for the page methods and the toolbar.
     void SetTotalPageCount(int pages);
     void RetrieveThreadProc();
+    // The print job by file of printReport, printReportResizing and
+    // printsetReport, which the print part runs (ControlPrintOwner::PrintReportJob).
     void PrintReportThreadProc(const CString& fileName, const CString& argument, const CString& third,
                                int page, int mode);
     void RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type);
     void ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
                          int exportDialog);
-    void PrintReportJob(const CString& fileName, const CString& argument, const CString& third, int page,
-                        int mode);
     void ExportFileJob(const CString& type);
 
     // ---- events ----
@@ -382,12 +384,12 @@ public:
     // A consumed page of the running streamed job leaves memory.
     void deleteHtmlDocumentPage(int page);
     // The streamed job in progress, or null.
-    HtmlZrfPageStream* GetHtmlZrfStream() const { return m_pHtmlZrfStream.get(); }
+    HtmlZrfPageStream* GetHtmlZrfStream() const { return m_pageJob.Stream(); }
     // The page document a non-streamed printHtmlZrf loaded, while it prints.
-    ZelDocument* GetHtmlZrfDocument() const { return m_pHtmlZrfDocument.get(); }
-    HtmlZrfPageStore& GetHtmlZrfPageStore() { return m_htmlZrfStore; }
+    ZelDocument* GetHtmlZrfDocument() const { return m_pageJob.Document(); }
+    HtmlZrfPageStore& GetHtmlZrfPageStore() { return m_pageJob.Store(); }
     // How long a streamed job waits for one page (HtmlZrfPageStore::kDefaultPageWait by default).
-    void SetHtmlZrfPageWait(std::chrono::milliseconds limit) { m_htmlZrfPageWait = limit; }
+    void SetHtmlZrfPageWait(std::chrono::milliseconds limit) { m_pageJob.SetPageWait(limit); }
     void AboutBox();
 
     // Accessor methods: set writes the run value (after waiting), get reads it.
@@ -695,10 +697,11 @@ public:
     // The shared font table the common resources gave; null before they load.
     const CMap<CString, CString>* GetCommonFonts() const { return m_runData.FindCommonFonts(); }
 
-private:
-    EngineServices m_services;
     // Shown when the report model made no form (it ran out of memory).
     static CString NoReportFormMessage();
+
+private:
+    EngineServices m_services;
     // Run-time building: whether the loaded form has the target component
     // (a message box when a loaded form lacks it), and the item defaults the
     // host set.
@@ -758,11 +761,6 @@ private:
     // The export target of the run in progress (BeginExportToFileName).
     platform::ConfinedPath m_exportTarget;
     ControlDisplay m_display;
-    // The names the print commands use for state the parts own.
-    ZelRunValues& m_run = m_settings.RunValues();
-    std::unique_ptr<IZelDocument>& m_pZrfDocument = m_display.ZrfDocument();
-    int& m_nCurrentPage = m_display.CurrentPage();
-    BOOL m_bPrintDialog = 0;
     BOOL m_bExportDialog = 0;
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
     std::unique_ptr<IScriptFontTable> m_pScriptFonts;
@@ -774,11 +772,9 @@ private:
     ControlPrintOwner m_xPrintOwner{*this};
     ControlRunData m_runData;
     ControlSearch m_search{*this};
-    // The streamed-page store; its jobs run on the job slots below.
-    HtmlZrfPageStore m_htmlZrfStore;
-    std::unique_ptr<HtmlZrfPageStream> m_pHtmlZrfStream;
-    std::unique_ptr<ZelDocument> m_pHtmlZrfDocument;
-    std::chrono::milliseconds m_htmlZrfPageWait = HtmlZrfPageStore::kDefaultPageWait;
+    // printHtmlZrf's and exportHtmlZrf's page document; its jobs run on
+    // the job slots below.
+    ControlPageJob m_pageJob;
     ControlJobs m_jobs;
 
     void RunPrint(bool withDialog);
@@ -823,9 +819,6 @@ private:
     // one page set-up off when its reports' set-ups differ, the report list
     // button shown when it holds several reports.
     void ApplyMergedDocumentToolbar(const IZelDocument& document);
-    // Prints the job's page document through the print subsystem, with a
-    // form that carries only the document's page set-up and page count.
-    bool PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage);
     // Exports pages 1 to `totalPage` of the job's page document with the
     // option to the `exportFileName` property; false after the reason.
     bool ExportPageDocument(ZelDocument& document, int totalPage, const CString& option);

@@ -8,8 +8,6 @@
 #include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
-#include "engine/ContextRun.h"
-#include "engine/EngineReportForm.h"
 #include "platform/Notifier.h"
 #include "supporter/ZelServerUtil.h"
 
@@ -41,9 +39,9 @@ void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage
     RunValues().jrfFileName = zrfUrl;
     if (totalPage < 1 || currentPage < 1)
         return;
-    m_bPrintDialog = type == 1 ? 1 : 0;
+    m_xPrintOwner.SetShowsDialog(type == 1);
     auto print = [this, totalPage, currentPage](ZelDocument& document) {
-        return PrintPageDocument(document, totalPage, currentPage);
+        return m_xPrintOwner.PrintPageDocument(document, totalPage, currentPage);
     };
     const bool printed =
         isStreaming ? UseStreamedPages(totalPage, 0, zrfUrl, print) : UseLoadedPages(zrfUrl, print);
@@ -85,9 +83,7 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
     job.exportType = exportType;
     job.cookie = Settings().PluginCookie;
     job.dnsLookup = Settings().isDnsLookup != 0;
-    m_pHtmlZrfStream = std::make_unique<HtmlZrfPageStream>(*this, m_htmlZrfStore);
-    HtmlZrfPageStream& stream = *m_pHtmlZrfStream;
-    stream.SetPageWaitLimit(m_htmlZrfPageWait);
+    HtmlZrfPageStream& stream = m_pageJob.BeginStream(*this);
     bool used = false;
     // A download that cannot start fails the job as one that breaks off
     // does: the print status or the empty export path says so.
@@ -100,7 +96,7 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
     // of its pages did not come.
     stream.Stop();
     used = used && !stream.Failed();
-    m_pHtmlZrfStream.reset();
+    m_pageJob.EndStream();
     return used;
 }
 std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl, CString& failure) {
@@ -143,41 +139,15 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadZrfFileAt(const CString& path,
 
 bool CZelViewerXCtrl::UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use) {
     CString failure;
-    m_pHtmlZrfDocument = LoadWholeZrf(zrfUrl, failure);
-    if (!m_pHtmlZrfDocument) {
+    m_pageJob.SetDocument(LoadWholeZrf(zrfUrl, failure));
+    ZelDocument* document = m_pageJob.Document();
+    if (!document) {
         AfxMessageBox(failure, MB_OK);
         return false;
     }
-    const bool used = use(*m_pHtmlZrfDocument);
-    m_pHtmlZrfDocument.reset();
+    const bool used = use(*document);
+    m_pageJob.EndDocument();
     return used;
-}
-
-bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage) {
-    std::unique_ptr<IReportForm> form = Services().model->CreateReportForm();
-    if (!form) {
-        AfxMessageBox(NoReportFormMessage(), MB_OK);
-        return false;
-    }
-    // The form carries the document's page set-up and page count only.
-    if (EngineReportForm* own = EngineReportForm::FromInterface(form.get())) {
-        own->GetForm().SetPageInfo(PageInfoOfDocument(document, true));
-        own->GetForm().m_totalPages = totalPage;
-    }
-    ShowProgressWindow();
-    UpdateProgress(0, CString("Start Printing.."));
-    // Nothing printed counts as a failure until the print says otherwise.
-    RunValues().printStatus = 1;
-    ControlEngineContext context(*this);
-    CString error;
-    const bool started =
-        Services().viewer->PrintReport(context, *form, currentPage, CString(), m_bPrintDialog != 0, error);
-    HideProgressWindow();
-    if (!started) {
-        AfxMessageBox(error, MB_OK);
-        return false;
-    }
-    return RunValues().printStatus != 1;
 }
 
 bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, const CString& option) {
@@ -200,13 +170,9 @@ bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, c
 }
 
 void CZelViewerXCtrl::startMakeHtmlDocumentThread(int first, int last) {
-    if (m_pHtmlZrfStream)
-        m_pHtmlZrfStream->StartBuilder(first, last);
+    m_pageJob.StartBuilder(first, last);
 }
 
 void CZelViewerXCtrl::deleteHtmlDocumentPage(int page) {
-    if (m_pHtmlZrfStream)
-        m_pHtmlZrfStream->ReleasePage(page);
-    else if (m_pHtmlZrfDocument)
-        m_pHtmlZrfDocument->ReleasePage(page);
+    m_pageJob.ReleasePage(page);
 }

@@ -91,7 +91,7 @@ int CZelViewerXCtrl::RetrieveJob() {
 
 void CZelViewerXCtrl::PrintReportThreadProc(const CString& fileName, const CString& argument,
                                             const CString& third, int page, int mode) {
-    PrintReportJob(fileName, argument, third, page, mode);
+    m_xPrintOwner.PrintReportJob(fileName, argument, third, page, mode);
 }
 
 void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type) {
@@ -158,33 +158,6 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         return;
     }
     FireExportEnd();
-}
-
-void CZelViewerXCtrl::PrintReportJob(const CString& fileName, const CString& argument,
-                                     const CString& paperSize, int page, int mode) {
-    WaitForPendingThreads();
-    if (!CheckViewerCreated())
-        return;
-    std::unique_ptr<IReportForm> form = Services().model->CreateReportForm();
-    if (!form) {
-        AfxMessageBox(NoReportFormMessage(), MB_OK);
-        return;
-    }
-    // A print whose form failed to load prints nothing and reports no end:
-    // the load has shown why.
-    if (!LoadJobForm(*form, fileName, argument, 0) || !form->HasArgInfo())
-        return;
-    m_bPrintDialog = mode;
-    ControlEngineContext context(*this);
-    CString error;
-    const bool printed =
-        Services().viewer->PrintReport(context, *form, page < 1 ? 1 : page, paperSize, mode != 0, error);
-    ClearSecondaryRunData();
-    if (!printed) {
-        AfxMessageBox(error, MB_OK);
-        return;
-    }
-    FirePrintEnd();
 }
 
 void CZelViewerXCtrl::ExportFileJob(const CString& type) {
