@@ -483,6 +483,37 @@ PATTERNS = {
 }
 
 
+def fixture_frame(item_id="P_PNG"):
+    """The frame the fixture asks of a picture item: the colour (six hex
+    digits) and thickness of the top side of the item's border."""
+    root = ET.parse(os.path.join(DATA, "conformance.xml")).getroot()
+    item = next(i for i in root.iter("Item") if i.get("id") == item_id)
+    border = root.find("BorderInfos").findall("BorderInfo")[int(item.get("border"))]
+    top = next(p for p in border.findall("Property") if p.get("id") == "T")
+    return "%02x%02x%02x" % tuple(int(v) for v in top.get("color").split(".")), int(top.get("thickness"))
+
+
+def frame_outcome(frames):
+    """The picture frame row from the pictures a file places and how each
+    is framed (exportreaders.picture_frames): carried when every picture has
+    a line all round in the item's colour, as wide as the report's width or
+    as the page draws it (half a point per unit)."""
+    if not frames:
+        return ("absent", "")
+    colour, thickness = fixture_frame()
+    found = [f for _, f in frames]
+    if not all(found):
+        return ("absent", "format can hold it; writer drops it")
+    widths = [f["width"] or 0 for f in found]
+    if any(f["colour"] != colour for f in found):
+        return ("approximated", "framed in #%s" % next(f["colour"] for f in found if f["colour"] != colour))
+    if any(w < 0.25 for w in widths):
+        return ("approximated", "framed with a hairline")
+    if any(min(abs(w - thickness), abs(w - thickness / 2.0)) > 0.3 for w in widths):
+        return ("approximated", "a %gpt frame written as %.2fpt" % (thickness, widths[0]))
+    return ("carried", "")
+
+
 def xml_outcomes(fmt, path, boxes):
     ext = readers.extension_of(fmt)
     if ext in ("docx", "pptx", "odt", "odp", "ods"):
@@ -576,6 +607,11 @@ def xml_outcomes(fmt, path, boxes):
         o["picture.jpeg"] = ("carried", "") if has_jpeg else (
             ("approximated", "re-encoded as PNG") if len(media) >= 2 else ("absent", ""))
     o["picture.frame"] = ("approximated", "not told apart by this reader") if media else ("absent", "")
+    if family in ("docx", "pptx", "odf") and ext != "ods":
+        # The page parts: the document, each slide, the content.
+        placed = [n for n in parts if n == "word/document.xml" or n == "content.xml" or
+                  re.match(r"ppt/slides/slide\d+\.xml$", n)]
+        o["picture.frame"] = frame_outcome([f for n in sorted(placed) for f in readers.picture_frames(family, parts[n])])
     if family == "hml":
         # The fixture's pictures are framed: each has its own line or an
         # empty bordered cell at its place.
@@ -668,7 +704,8 @@ def _odf_records(xml_text):
                          xml_text, re.S):
         tag, attrs, inner = m.group(1), m.group(2), m.group(4) or ""
         kind = {"line": "line", "connector": "line", "rect": "rect", "ellipse": "ellipse", "circle": "ellipse"}.get(tag)
-        if tag == "rect" and re.search(r'draw:corner-radius="(?!0)', attrs):
+        radius = re.search(r'draw:corner-radius="([^"]+)"', attrs)
+        if tag == "rect" and radius and (_length_pt(radius.group(1)) or 0) > 0:
             kind = "roundrect"
         if tag == "custom-shape":
             geom = re.search(r"<draw:enhanced-geometry\b[^>]*>", inner)
@@ -1372,7 +1409,7 @@ def rtf_outcomes(path, boxes, work):
     o["picture.jpeg"] = (("absent", "the file's picture is not shown by the reader") if not jpg_shown else
                          ("carried", "") if "\\jpegblip" in rtf else
                          ("approximated", "re-encoded as PNG") if rtf.count("\\pngblip") >= 2 else ("absent", ""))
-    o["picture.frame"] = ("approximated", "not told apart by this reader") if "\\pict" in rtf else ("absent", "")
+    o["picture.frame"] = frame_outcome(readers.picture_frames("rtf", rtf))
     texts = readers.texts_of(path, "Rtf")
     o.update(text_outcomes(texts, "Rtf", {}))
     o["checkbox.state"] = checkbox_from_texts(texts)

@@ -446,3 +446,218 @@ def host_environment(work, folder):
         f.write("@defaults\n%s\n" % folder)
     os.chmod(conf, 0o600)
     return dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "cfg"), QT_QPA_PLATFORM="offscreen")
+
+
+# ---------------------------------------------------------------- picture frames
+
+def _pt(text):
+    """A length of an XML attribute (mm, cm, in, pt) in points."""
+    m = re.match(r"\s*(-?[\d.]+)\s*(mm|cm|in|pt|px)?", text or "")
+    if not m:
+        return None
+    return float(m.group(1)) * {"mm": 72 / 25.4, "cm": 72 / 2.54, "in": 72.0, "pt": 1.0, "px": 0.75,
+                                None: 1.0}[m.group(2)]
+
+
+def _bgr_hex(value):
+    v = int(value)
+    return "%02x%02x%02x" % (v & 255, (v >> 8) & 255, (v >> 16) & 255)
+
+
+def _drawingml_line(xml_text):
+    """The outline (colour, width in points) of a DrawingML a:ln, None
+    without one or when it is not filled."""
+    ln = re.search(r"<a:ln\b([^>]*?)(?:/>|>(.*?)</a:ln>)", xml_text, re.S)
+    if not ln or "<a:noFill/>" in (ln.group(2) or "") or "<a:solidFill>" not in (ln.group(2) or ""):
+        return None
+    w = re.search(r'\bw="(\d+)"', ln.group(1))
+    c = re.search(r'srgbClr val="(\w+)"', ln.group(2))
+    return dict(colour=c.group(1).lower() if c else None, width=int(w.group(1)) / 12700.0 if w else 0.0)
+
+
+def _frame_of(box, own, rects, segments, tol=2.5):
+    """How a picture at `box` (x, y, width, height in points) is framed:
+    its own outline, a rectangle at its place and size, or a line along
+    each of its four sides; the top side's colour and width, None when it
+    is not framed."""
+    if own:
+        return own
+    x, y, w, h = box
+    for rx, ry, rw, rh, line in rects:
+        if line and max(abs(rx - x), abs(ry - y), abs(rw - w), abs(rh - h)) <= tol:
+            return line
+    sides = [(x, y, x + w, y), (x, y + h, x + w, y + h), (x, y, x, y + h), (x + w, y, x + w, y + h)]
+    found = []
+    for sx1, sy1, sx2, sy2 in sides:
+        hit = None
+        for x1, y1, x2, y2, line in segments:
+            x1, x2 = sorted((x1, x2))
+            y1, y2 = sorted((y1, y2))
+            if sy1 == sy2 and abs(y1 - sy1) <= tol and abs(y2 - sy1) <= tol and \
+                    x1 <= sx1 + tol and x2 >= sx2 - tol:
+                hit = line
+            elif sx1 == sx2 and abs(x1 - sx1) <= tol and abs(x2 - sx1) <= tol and \
+                    y1 <= sy1 + tol and y2 >= sy2 - tol:
+                hit = line
+            if hit:
+                break
+        found.append(hit)
+    return found[0] if all(found) else None
+
+
+def _pptx_frames(xml_text):
+    def place(shape):
+        off = re.search(r'<a:off x="(-?\d+)" y="(-?\d+)"/>\s*<a:ext cx="(\d+)" cy="(\d+)"', shape)
+        return tuple(int(v) / 12700.0 for v in off.groups()) if off else None
+
+    segments, rects, pictures = [], [], []
+    for m in re.finditer(r"<p:(pic|cxnSp|sp)>.*?</p:\1>", xml_text, re.S):
+        shape, at = m.group(0), place(m.group(0))
+        if at is None:
+            continue
+        sp_pr = re.search(r"<p:spPr>.*?</p:spPr>", shape, re.S)
+        line = _drawingml_line(sp_pr.group(0)) if sp_pr else None
+        if m.group(1) == "pic":
+            pictures.append((at, line))
+        elif m.group(1) == "cxnSp":
+            segments.append((at[0], at[1], at[0] + at[2], at[1] + at[3], line))
+        elif 'prst="rect"' in shape:
+            rects.append(at + (line,))
+    return [(at, _frame_of(at, own, rects, segments)) for at, own in pictures]
+
+
+def _docx_frames(xml_text):
+    """Pictures of the document part placed on the page and their frames:
+    the picture's outline, a VML rectangle, or an empty table cell with a
+    line on all four sides at the picture's place."""
+    margin = re.search(r'<w:pgMar\b[^>]*w:top="(\d+)"[^>]*w:left="(\d+)"', xml_text)
+    top, left = (int(margin.group(1)) / 20.0, int(margin.group(2)) / 20.0) if margin else (0.0, 0.0)
+    rects = []
+    for tbl in re.finditer(r"<w:tbl>.*?</w:tbl>", xml_text, re.S):
+        table = tbl.group(0)
+        if "<w:tbl>" in table[7:]:
+            continue
+        pos = re.search(r"<w:tblpPr\b([^>]*)/>", table)
+        if not pos:
+            continue
+        attrs = dict(re.findall(r'w:(\w+)="([^"]*)"', pos.group(1)))
+        x = int(attrs.get("tblpX", "0")) / 20.0 + (left if attrs.get("horzAnchor") == "margin" else 0)
+        y = int(attrs.get("tblpY", "0")) / 20.0 + (top if attrs.get("vertAnchor", "margin") == "margin" else 0)
+        cols = [int(v) / 20.0 for v in re.findall(r'<w:gridCol w:w="(\d+)"', table)]
+        for row in re.finditer(r"<w:tr\b.*?</w:tr>", table, re.S):
+            height = re.search(r'<w:trHeight\b[^>]*w:val="(\d+)"', row.group(0))
+            height = int(height.group(1)) / 20.0 if height else 0.0
+            col = 0
+            for cell in re.finditer(r"<w:tc>.*?</w:tc>", row.group(0), re.S):
+                c = cell.group(0)
+                span = re.search(r'<w:gridSpan w:val="(\d+)"', c)
+                span = int(span.group(1)) if span else 1
+                cx = x + sum(cols[:col])
+                cw = sum(cols[col:col + span])
+                col += span
+                if "".join(re.findall(r"<w:t(?:\s[^>]*)?>([^<]*)</w:t>", c)).strip():
+                    continue
+                sides = {s: re.search(r'<w:%s w:val="(\w+)"([^>]*)/>' % s, c) for s in ("top", "left", "bottom",
+                                                                                        "right")}
+                if all(s and s.group(1) not in ("nil", "none") for s in sides.values()):
+                    t = sides["top"]
+                    sz = re.search(r'w:sz="(\d+)"', t.group(2))
+                    colour = re.search(r'w:color="(\w+)"', t.group(2))
+                    rects.append((cx, y, cw, height, dict(colour=colour.group(1).lower() if colour else None,
+                                                          width=int(sz.group(1)) / 8.0 if sz else 0.5)))
+            y += height
+    for m in re.finditer(r"<v:rect\b([^>]*)>", xml_text):
+        style = dict(re.findall(r"([\w-]+):([^;\"]+)", re.search(r'style="([^"]*)"', m.group(1)).group(1)))
+        if 'stroked="f"' in m.group(1):
+            continue
+        c = re.search(r'strokecolor="#?(\w+)"', m.group(1))
+        w = re.search(r'strokeweight="([^"]+)"', m.group(1))
+        rects.append((_pt(style.get("margin-left")), _pt(style.get("margin-top")), _pt(style.get("width")),
+                      _pt(style.get("height")), dict(colour=c.group(1).lower() if c else "000000",
+                                                     width=_pt(w.group(1)) if w else 0.75)))
+    frames = []
+    for m in re.finditer(r"<wp:anchor\b.*?</wp:anchor>", xml_text, re.S):
+        anchor = m.group(0)
+        h = re.search(r'<wp:positionH relativeFrom="page"><wp:posOffset>(-?\d+)<', anchor)
+        v = re.search(r'<wp:positionV relativeFrom="page"><wp:posOffset>(-?\d+)<', anchor)
+        ext = re.search(r'<wp:extent cx="(\d+)" cy="(\d+)"', anchor)
+        if "<pic:pic" not in anchor or not (h and v and ext):
+            continue
+        at = (int(h.group(1)) / 12700.0, int(v.group(1)) / 12700.0, int(ext.group(1)) / 12700.0,
+              int(ext.group(2)) / 12700.0)
+        sp_pr = re.search(r"<pic:spPr>.*?</pic:spPr>", anchor, re.S)
+        frames.append((at, _frame_of(at, _drawingml_line(sp_pr.group(0)) if sp_pr else None, rects, [])))
+    return frames
+
+
+def _odf_frames(xml_text):
+    """Pictures of an OpenDocument content part and their frames: the
+    frame's graphic style (a border or a stroke), a rectangle at its place,
+    or a line along each side."""
+    styles = {}
+    for m in re.finditer(r"<style:style\b([^>]*)>(.*?)</style:style>", xml_text, re.S):
+        name = re.search(r'style:name="([^"]+)"', m.group(1))
+        if name:
+            styles[name.group(1)] = m.group(2)
+
+    def stroke(attrs):
+        st = re.search(r'draw:style-name="([^"]+)"', attrs)
+        style = styles.get(st.group(1), "") if st else ""
+        border = re.search(r'fo:border="([\d.]+\w+) \w+ #(\w+)"', style)
+        if border:
+            return dict(colour=border.group(2).lower(), width=_pt(border.group(1)))
+        if not re.search(r'draw:stroke="(solid|dash)"', style):
+            return None
+        c = re.search(r'svg:stroke-color="#(\w+)"', style)
+        w = re.search(r'svg:stroke-width="([^"]+)"', style)
+        return dict(colour=c.group(1).lower() if c else "000000", width=_pt(w.group(1)) if w else 0.0)
+
+    def box(attrs):
+        v = [re.search(r'svg:%s="([^"]+)"' % k, attrs) for k in ("x", "y", "width", "height")]
+        return tuple(_pt(x.group(1)) for x in v) if all(v) else None
+
+    segments, rects, pictures = [], [], []
+    for m in re.finditer(r"<draw:(frame|line|connector|rect|custom-shape)\b([^>]*)>", xml_text):
+        tag, attrs = m.groups()
+        if tag in ("line", "connector"):
+            ends = [re.search(r'svg:%s="([^"]+)"' % k, attrs) for k in ("x1", "y1", "x2", "y2")]
+            if all(ends):
+                segments.append(tuple(_pt(e.group(1)) for e in ends) + (stroke(attrs),))
+        elif tag == "frame":
+            if re.match(r"\s*<draw:image\b", xml_text[m.end():m.end() + 200]) and box(attrs):
+                pictures.append((box(attrs), stroke(attrs)))
+        elif box(attrs):
+            rects.append(box(attrs) + (stroke(attrs),))
+    return [(at, _frame_of(at, own, rects, segments)) for at, own in pictures]
+
+
+def _rtf_frames(rtf):
+    """Pictures of an RTF file (picture shapes) and their frames: the
+    shape's own line, a rectangle shape at its place or a line shape along
+    each side."""
+    segments, rects, pictures = [], [], []
+    for chunk in rtf.split("{\\shp{")[1:]:
+        place = [re.search(r"\\shp%s(-?\d+)" % k, chunk) for k in ("left", "top", "right", "bottom")]
+        if not all(place):
+            continue
+        l, t, r, b = (int(p.group(1)) / 20.0 for p in place)
+        props = dict(re.findall(r"\{\\sn (\w+)\}\{\\sv ([^}]*)\}", chunk))
+        line = None
+        if props.get("fLine", "1") != "0" and ("lineColor" in props or "lineWidth" in props):
+            line = dict(colour=_bgr_hex(props.get("lineColor", "0")),
+                        width=int(props.get("lineWidth", "9525")) / 12700.0)
+        kind = props.get("shapeType")
+        if kind == "75" or "\\pict" in chunk[:chunk.find("}}}") + 3 if "}}}" in chunk else len(chunk)]:
+            pictures.append(((l, t, r - l, b - t), line if "lineColor" in props else None))
+        elif kind == "20":
+            segments.append((l, t, r, b, line))
+        elif kind in ("1", "2"):
+            rects.append((l, t, r - l, b - t, line))
+    return [(at, _frame_of(at, own, rects, segments)) for at, own in pictures]
+
+
+def picture_frames(family, text):
+    """Every picture a document, slide or RTF file places and how it is
+    framed: a list of ((x, y, width, height) in points, frame), the frame a
+    dict of colour (six hex digits) and width (points), or None."""
+    return {"pptx": _pptx_frames, "docx": _docx_frames, "odf": _odf_frames, "rtf": _rtf_frames}[family](text)

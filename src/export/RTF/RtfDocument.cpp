@@ -231,9 +231,14 @@ std::unique_ptr<RtfShape> MakeClosedShape(int lineStyle, int lineWidth, COLORREF
 } // namespace
 
 void RtfDocument::AddRect(int x, int y, int width, int height, int lineStyle, int lineWidth,
-                          COLORREF lineColor, bool transparent, COLORREF fillColor) {
-    AddShape(MakeClosedShape<RtfRectangle>(lineStyle, lineWidth, lineColor, transparent, fillColor), x, y,
-             width, height);
+                          COLORREF lineColor, bool transparent, COLORREF fillColor, int cornerRadius) {
+    auto shape = MakeClosedShape<RtfRectangle>(lineStyle, lineWidth, lineColor, transparent, fillColor);
+    if (cornerRadius > 0) {
+        auto& rect = static_cast<RtfRectangle&>(*shape);
+        rect.shapeType = 2;
+        rect.cornerRadius = cornerRadius;
+    }
+    AddShape(std::move(shape), x, y, width, height);
 }
 
 COLORREF RtfDocument::ColorOfIndex(int index) const {

@@ -101,8 +101,9 @@ public:
     void AddImage(int x, int y, int width, int height, RtfPictureFormat format, std::vector<uint8_t> bytes);
     void AddLine(int x, int y, int width, int height, bool flip, int lineStyle, int lineWidth,
                  COLORREF lineColor, int startArrow, int endArrow);
+    // A corner radius above 0 (points) rounds the corners.
     void AddRect(int x, int y, int width, int height, int lineStyle, int lineWidth, COLORREF lineColor,
-                 bool transparent, COLORREF fillColor);
+                 bool transparent, COLORREF fillColor, int cornerRadius = 0);
     void AddEllipse(int x, int y, int width, int height, int lineStyle, int lineWidth, COLORREF lineColor,
                     bool transparent, COLORREF fillColor);
 

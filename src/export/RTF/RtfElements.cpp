@@ -214,6 +214,14 @@ void RtfShape::WriteHeader(RtfOutputStream& out) const {
     WriteProperty(out, "fBehindDocument", behindText ? 1 : 0);
 }
 
+void RtfRectangle::WriteBody(RtfOutputStream& out) const {
+    const int shorter = std::min(width, height);
+    if (shapeType != 2 || shorter <= 0)
+        return;
+    // In 21600ths of the shorter side; half of it rounds the whole side.
+    WriteProperty(out, "adjustValue", std::clamp(cornerRadius * 21600LL / shorter, 0LL, 10800LL));
+}
+
 void RtfShape::Write(RtfOutputStream& out, const RtfWriteContext&) const {
     WriteHeader(out);
     WriteBody(out);

@@ -115,6 +115,13 @@ protected:
 class RtfRectangle final : public RtfShape {
 public:
     RtfRectangle() { shapeType = 1; }
+    // The corner radius in points; above 0 the shape is a rounded
+    // rectangle, whose adjust value gives the radius against the shorter
+    // side.
+    int cornerRadius = 0;
+
+protected:
+    void WriteBody(RtfOutputStream& out) const override;
 };
 
 class RtfCircle final : public RtfShape {

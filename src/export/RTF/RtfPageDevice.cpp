@@ -208,8 +208,9 @@ void RtfPageDevice::AddLine(double x, double y, double width, double height, int
 void RtfPageDevice::AddRect(double x, double y, double width, double height, int lineType, int thickness) {
     m_lineSpace = 0;
     m_document.AddRect(PlaceX(x), PlaceY(y), Truncate(width), Truncate(height), lineType,
-                       ShapeLineWidthOf(thickness), m_textColor, m_transparent, m_fillColor);
+                       ShapeLineWidthOf(thickness), m_textColor, m_transparent, m_fillColor, m_cornerRadius);
     m_transparent = true;
+    m_cornerRadius = 0;
 }
 
 void RtfPageDevice::AddEllipse(double x, double y, double width, double height, int lineType, int thickness) {

@@ -53,6 +53,9 @@ public:
     void AddLine(double x, double y, double width, double height, int direction, int lineType, int thickness,
                  int startArrow, int endArrow) override;
     void AddRect(double x, double y, double width, double height, int lineType, int thickness) override;
+    // The corner radius (points) of the next rectangle; each rectangle
+    // takes it back to 0.
+    void SetCornerRadius(int radius) { m_cornerRadius = radius; }
     void AddEllipse(double x, double y, double width, double height, int lineType, int thickness) override;
 
     // The current fill (when not transparent) and borders as shapes.
@@ -82,6 +85,7 @@ private:
     COLORREF m_textColor = 0;
     COLORREF m_fillColor = RGB(255, 255, 255);
     bool m_transparent = true;
+    int m_cornerRadius = 0;
     std::array<RtfBorder, 6> m_borders{};
     int m_lineSpace = 0;
     int m_textSpace = 0;

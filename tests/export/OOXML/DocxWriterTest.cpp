@@ -246,6 +246,11 @@ TEST(DocxWriterTest, CellsWriteTheirPropertiesRunsAndParagraphs) {
     styled.marginLeft = 2;
     styled.hAlign = 1;
     styled.vAlign = 1;
+    // The empty bordered cell that frames a picture: its entry leaves the
+    // font unset (size -1).
+    DocxCellInfo frame = PlainCell(0, 0, 48, 36, "");
+    frame.fontSize = -1;
+    frame.top = frame.bottom = frame.left = frame.right = DocxBorderInfo{kDocxLineSingle, 1, 0};
     const Case cases[] = {
         {"red cell",
          red,
@@ -284,6 +289,11 @@ TEST(DocxWriterTest, CellsWriteTheirPropertiesRunsAndParagraphs) {
           "<w:pPr><w:wordWrap/><w:autoSpaceDE", "<w:tcMar><w:left w:w=\"40\" w:type=\"dxa\"/></w:tcMar>",
           "<w:vAlign w:val=\"center\"/>", "<w:jc w:val=\"center\"/>"},
          {"<w:right w:w="}},
+        // A run size must be positive: the cell keeps the document's size.
+        {"picture frame cell without a font",
+         frame,
+         {"<w:top w:val=\"single\" w:sz=\"8\"", "<w:right w:val=\"single\" w:sz=\"8\""},
+         {"<w:sz ", "<w:szCs "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

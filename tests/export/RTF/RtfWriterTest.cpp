@@ -11,6 +11,7 @@
 #include "export/RTF/RtfTestSupport.h"
 #include "export/RTF/RtfWriter.h"
 #include "output/BorderLines.h"
+#include "output/PageEntries.h"
 #include "output/RichTextStyle.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
@@ -200,6 +201,37 @@ TEST_F(RtfWriterTest, PagesShapesAndTheirOrder) {
     const std::string last = text.substr(text.find("\\shplid1029"));
     EXPECT_EQ(last.find("fillColor"), std::string::npos);
     EXPECT_EQ(last.find("fLine"), std::string::npos);
+}
+
+TEST_F(RtfWriterTest, RoundedRectanglesKeepTheirCorner) {
+    // A 90 by 50 rounded rectangle with a corner of 16, the same corner on
+    // a rectangle item whose edge type rounds it, and a square one after
+    // them, which takes no corner from the shapes before it.
+    PageShapeEntry round;
+    round.kind = PageShapeKind::RoundRectangle;
+    round.box = EntryBox{400, 206, 90, 50};
+    round.item.edgeWidth = 16;
+    round.item.thickness = 1;
+    PageShapeEntry edged = round;
+    edged.kind = PageShapeKind::Rectangle;
+    edged.item.edgeType = 1;
+    PageShapeEntry square = round;
+    square.kind = PageShapeKind::Rectangle;
+    Page([&](RtfPageDevice& dc) {
+        dc.AddShapeEntry(round);
+        dc.AddShapeEntry(edged);
+        dc.AddShapeEntry(square);
+        // A corner wider than half the shorter side rounds the whole side.
+        dc.SetCornerRadius(40);
+        dc.AddRect(0.0, 0.0, 50.0, 20.0, 0, 1);
+    });
+    const std::string text = Saved(writer);
+    EXPECT_TRUE(BracesBalance(text));
+    // 16 of the shorter side's 50 points in 21600ths.
+    EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 2}}"), 3u) << text;
+    EXPECT_EQ(Count(text, "{\\sp{\\sn adjustValue}{\\sv 6912}}"), 2u) << text;
+    EXPECT_EQ(Count(text, "{\\sp{\\sn adjustValue}{\\sv 10800}}"), 1u) << text;
+    EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 1}}"), 1u) << text;
 }
 
 TEST_F(RtfWriterTest, PicturesAreTaggedByTheirBytes) {

@@ -263,7 +263,9 @@ void DocxTableCell::AppendRunPropertiesXml(XmlText& xml) const {
     xml.Raw("<w:color w:val=\"").Raw(ColorToHex(c.fontColor)).Raw("\"/>");
     if (c.textSpace != 0)
         xml.Raw("<w:spacing w:val=\"").Int(PointsToTwips(c.textSpace)).Raw("\"/>");
-    if (size != 10)
+    // An empty cell that only frames a picture has no font size of its
+    // own: a run size must be positive, so it keeps the document's.
+    if (size > 0 && size != 10)
         xml.Raw("<w:sz w:val=\"").Int(2LL * size).Raw("\"/><w:szCs w:val=\"").Int(2LL * size).Raw("\"/>");
     if (c.underline)
         xml.Raw("<w:u w:val=\"single\" w:color=\"").Raw(ColorToHex(c.underlineColor)).Raw("\"/>");
