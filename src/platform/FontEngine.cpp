@@ -358,7 +358,9 @@ struct Registry {
     std::unordered_map<std::string, std::shared_ptr<const FontInstance>> instances;
     // Counts the changes that can make a name resolve to another face, so
     // that an instance made across one is not kept.
-    uint64_t faceGeneration = 0;
+    // Atomic so that the advance caches can tell, without the lock, whether
+    // the fallback faces they measured in may have changed.
+    std::atomic<uint64_t> faceGeneration{0};
     // The last instances handed out, found by comparing their records: a
     // run of items asks for the same few fonts one after the other, and
     // this spares making and hashing the map's key for each of them.
@@ -369,6 +371,11 @@ struct Registry {
     };
     std::array<RecentInstance, 4> recent;
     size_t nextRecent = 0;
+    // The advance caches of the instances, by face, em, stretch and
+    // weight: the instances that differ in nothing else (underline,
+    // strike-out, escapement) measure alike.
+    using AdvanceKey = std::tuple<const FontFace*, double, double, bool>;
+    std::map<AdvanceKey, std::shared_ptr<FontInstance::AdvanceCache>> advanceCaches;
 };
 
 // Past this many instances the cache starts again, so that a process that
@@ -792,6 +799,7 @@ bool AddProcessFontFile(const std::string& path) {
     r.resolved.clear();
     r.fallbacks.clear();
     r.instances.clear();
+    r.advanceCaches.clear();
     ++r.faceGeneration;
     return true;
 }
@@ -854,6 +862,7 @@ void RegisterFixedMetricsFont(const FixedMetricsFont& font) {
     std::lock_guard<std::mutex> lock(r.mutex);
     r.fixedFaces[LowerName(font.name)] = std::make_shared<FixedFace>(font);
     r.instances.clear();
+    r.advanceCaches.clear();
     ++r.faceGeneration;
 }
 
@@ -865,11 +874,139 @@ double FontInstance::Scale() const {
     return upem > 0 ? em / upem : 0.0;
 }
 
+namespace {
+
+// Whole-pixel advances of a page of code points share one allocation.
+constexpr int kAdvancePageBits = 8;
+constexpr int kAdvancePageSize = 1 << kAdvancePageBits;
+constexpr int kAdvancePageCount = kBmpSize / kAdvancePageSize;
+// What an entry holds until its character is measured.
+constexpr int32_t kNotMeasured = INT32_MIN;
+// The instance's face lacks the character: the face fallback draws it in
+// gives its advance.
+constexpr int32_t kNotInFace = INT32_MIN + 1;
+// Pages of all caches together (a kilobyte each): a process that measures
+// ever new fonts keeps at most this much, and measures uncached past it.
+constexpr int kMaxAdvancePages = 16384;
+std::atomic<int> g_advancePages{0};
+// Entries of a cache's maps (characters beyond the basic plane, advances
+// measured in fallback faces).
+constexpr size_t kMaxAdvanceMapEntries = 4096;
+
+bool IsBold(const LOGFONTW& lf) {
+    return lf.lfWeight >= FW_SEMIBOLD;
+}
+
+} // namespace
+
+// Whole-pixel advances as Advance gives them, measured once per character:
+// measuring asks the face for each character's glyph under the face's lock,
+// and a long report measures the same few characters over and over. The
+// basic plane's entries are lock-free, so that threads measuring at once do
+// not wait for each other.
+struct FontInstance::AdvanceCache {
+    using Page = std::array<std::atomic<int32_t>, kAdvancePageSize>;
+
+    AdvanceCache(std::shared_ptr<const FontFace> f, double e, double x, bool b)
+        : face(std::move(f)), em(e), xScale(x), bold(b) {}
+    ~AdvanceCache() {
+        int freed = 0;
+        for (auto& slot : pages)
+            if (Page* page = slot.load(std::memory_order_relaxed)) {
+                delete page;
+                ++freed;
+            }
+        g_advancePages.fetch_sub(freed, std::memory_order_relaxed);
+    }
+    AdvanceCache(const AdvanceCache&) = delete;
+    AdvanceCache& operator=(const AdvanceCache&) = delete;
+
+    bool Fits(const FontInstance& fi) const {
+        return fi.face.get() == face.get() && fi.em == em && fi.xScale == xScale &&
+               IsBold(fi.logFont) == bold;
+    }
+
+    // kNotMeasured when the character has not been measured yet.
+    int32_t Find(char32_t cp) {
+        if (cp < static_cast<char32_t>(kBmpSize)) {
+            Page* page = pages[cp >> kAdvancePageBits].load(std::memory_order_acquire);
+            return page ? (*page)[cp & (kAdvancePageSize - 1)].load(std::memory_order_relaxed) : kNotMeasured;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = beyond.find(cp);
+        return it != beyond.end() ? it->second : kNotMeasured;
+    }
+
+    void Store(char32_t cp, int32_t value) {
+        if (cp >= static_cast<char32_t>(kBmpSize)) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (beyond.size() < kMaxAdvanceMapEntries)
+                beyond.emplace(cp, value);
+            return;
+        }
+        std::atomic<Page*>& slot = pages[cp >> kAdvancePageBits];
+        Page* page = slot.load(std::memory_order_acquire);
+        if (!page) {
+            if (g_advancePages.fetch_add(1, std::memory_order_relaxed) >= kMaxAdvancePages) {
+                g_advancePages.fetch_sub(1, std::memory_order_relaxed);
+                return;
+            }
+            auto* fresh = new Page;
+            for (auto& entry : *fresh)
+                entry.store(kNotMeasured, std::memory_order_relaxed);
+            // Another thread may have put a page there meanwhile: that stays.
+            if (slot.compare_exchange_strong(page, fresh, std::memory_order_acq_rel,
+                                             std::memory_order_acquire)) {
+                page = fresh;
+            } else {
+                delete fresh;
+                g_advancePages.fetch_sub(1, std::memory_order_relaxed);
+            }
+        }
+        (*page)[cp & (kAdvancePageSize - 1)].store(value, std::memory_order_relaxed);
+    }
+
+    // Advances in fallback faces hold while no face was added since
+    // (`generation`).
+    bool FindFallback(char32_t cp, uint64_t generation, int& value) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fallbackGeneration != generation)
+            return false;
+        auto it = fallbacks.find(cp);
+        if (it == fallbacks.end())
+            return false;
+        value = it->second;
+        return true;
+    }
+
+    void StoreFallback(char32_t cp, uint64_t generation, int value) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fallbackGeneration != generation) {
+            fallbacks.clear();
+            fallbackGeneration = generation;
+        }
+        if (fallbacks.size() < kMaxAdvanceMapEntries)
+            fallbacks.emplace(cp, value);
+    }
+
+    // The instance this cache measures for; the face is held so that its
+    // address stays its own while the cache lives.
+    const std::shared_ptr<const FontFace> face;
+    const double em;
+    const double xScale;
+    const bool bold;
+
+    std::array<std::atomic<Page*>, kAdvancePageCount> pages{};
+    std::mutex mutex;
+    std::unordered_map<char32_t, int32_t> beyond;
+    uint64_t fallbackGeneration = 0;
+    std::unordered_map<char32_t, int> fallbacks;
+};
+
 double FontInstance::ExactAdvance(char32_t cp) const {
     if (cp >= 0x20 && !face->HasGlyph(cp)) {
         // Measured in the face the devices draw the character in.
-        const FallbackGlyph fallback =
-            ChooseFallbackGlyph(cp, logFont.lfWeight >= FW_SEMIBOLD, face.get(), false, false);
+        const FallbackGlyph fallback = ChooseFallbackGlyph(cp, IsBold(logFont), face.get(), false, false);
         if (fallback.codePoint == 0)
             return 0; // an invisible formatting character: nothing is drawn
         if (fallback.face && fallback.face->UnitsPerEm() > 0)
@@ -879,10 +1016,45 @@ double FontInstance::ExactAdvance(char32_t cp) const {
     return face->CharAdvance(cp) * Scale() * xScale;
 }
 
+FontInstance::AdvanceCache* FontInstance::UsableCache() const {
+    // An instance copied and given another face or size keeps the cache of
+    // the one it was copied from, which does not measure for it.
+    return advanceCache && advanceCache->Fits(*this) ? advanceCache.get() : nullptr;
+}
+
+int FontInstance::MeasuredAdvance(char32_t cp, AdvanceCache* cache) const {
+    if (!cache)
+        return RoundPixels(ExactAdvance(cp));
+    int32_t v = cache->Find(cp);
+    if (v == kNotMeasured) {
+        if (cp >= 0x20 && !face->HasGlyph(cp)) {
+            v = kNotInFace;
+        } else {
+            v = RoundPixels(ExactAdvance(cp));
+            if (v == kNotMeasured || v == kNotInFace)
+                return v; // cannot be told from the marks: measured each time
+        }
+        cache->Store(cp, v);
+    }
+    if (v != kNotInFace)
+        return v;
+    // The thread's preferred faces choose the fallback face: what another
+    // thread measured need not hold for this one.
+    if (t_preferred)
+        return RoundPixels(ExactAdvance(cp));
+    const uint64_t generation = Reg().faceGeneration.load();
+    int fallback = 0;
+    if (cache->FindFallback(cp, generation, fallback))
+        return fallback;
+    fallback = RoundPixels(ExactAdvance(cp));
+    cache->StoreFallback(cp, generation, fallback);
+    return fallback;
+}
+
 int FontInstance::Advance(char32_t cp) const {
     if (!face)
         return 0;
-    return RoundPixels(ExactAdvance(cp));
+    return MeasuredAdvance(cp, UsableCache());
 }
 
 void FontInstance::Advances(const char16_t* text, int count, int* out) const {
@@ -890,17 +1062,17 @@ void FontInstance::Advances(const char16_t* text, int count, int* out) const {
         std::fill(out, out + std::max(0, count), 0);
         return;
     }
-    auto pixels = [&](char32_t cp) { return RoundPixels(ExactAdvance(cp)); };
+    AdvanceCache* cache = UsableCache();
     for (int i = 0; i < count; ++i) {
         char16_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            out[i] = pixels(cp);
+            out[i] = MeasuredAdvance(cp, cache);
             out[i + 1] = 0;
             ++i;
             continue;
         }
-        out[i] = pixels(c);
+        out[i] = MeasuredAdvance(c, cache);
     }
 }
 
@@ -923,7 +1095,22 @@ int64_t FontInstance::TextWidth(const char16_t* text, int count) const {
 
 namespace {
 
-std::shared_ptr<const FontInstance> MakeFontInstance(const LOGFONTW& lf);
+std::shared_ptr<FontInstance> MakeFontInstance(const LOGFONTW& lf);
+
+// The advance cache of the instance's face, size, stretch and weight, made
+// when there is none yet.
+std::shared_ptr<FontInstance::AdvanceCache> SharedAdvanceCache(Registry& r, const FontInstance& inst) {
+    Registry::AdvanceKey key{inst.face.get(), inst.em, inst.xScale, IsBold(inst.logFont)};
+    auto it = r.advanceCaches.find(key);
+    if (it != r.advanceCaches.end())
+        return it->second;
+    if (r.advanceCaches.size() >= kMaxCachedInstances)
+        r.advanceCaches.clear(); // the instances still using them keep theirs
+    auto cache =
+        std::make_shared<FontInstance::AdvanceCache>(inst.face, inst.em, inst.xScale, IsBold(inst.logFont));
+    r.advanceCaches.emplace(key, cache);
+    return cache;
+}
 
 } // namespace
 
@@ -956,8 +1143,9 @@ std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& logFont) 
             return remember(it->second);
         generation = r.faceGeneration;
     }
-    std::shared_ptr<const FontInstance> inst = MakeFontInstance(lf);
+    std::shared_ptr<FontInstance> inst = MakeFontInstance(lf);
     std::lock_guard<std::mutex> lock(r.mutex);
+    inst->advanceCache = SharedAdvanceCache(r, *inst);
     if (generation != r.faceGeneration)
         return inst;
     if (r.instances.size() >= kMaxCachedInstances)
@@ -968,7 +1156,7 @@ std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& logFont) 
 
 namespace {
 
-std::shared_ptr<const FontInstance> MakeFontInstance(const LOGFONTW& lf) {
+std::shared_ptr<FontInstance> MakeFontInstance(const LOGFONTW& lf) {
     auto inst = std::make_shared<FontInstance>();
     inst->logFont = lf;
     std::u16string name(inst->logFont.lfFaceName);

@@ -129,8 +129,16 @@ public:
     // Font units to pixels along the em.
     double Scale() const;
 
+    // The pixel advances already measured, shared by the instances of one
+    // face, size, stretch and weight; made by CreateFontInstance. Without
+    // one (an instance made by hand) every advance is measured anew.
+    struct AdvanceCache;
+    std::shared_ptr<AdvanceCache> advanceCache;
+
 private:
     double ExactAdvance(char32_t codePoint) const;
+    int MeasuredAdvance(char32_t codePoint, AdvanceCache* cache) const;
+    AdvanceCache* UsableCache() const;
 };
 
 // A face that has a glyph for the code point, for every device that shows a

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/CDC.h"
@@ -219,4 +220,126 @@ TEST(FontEngine, FontsAskedForInTurnKeepTheirInstances) {
     LOGFONTW padded = fonts[0];
     padded.lfFaceName[LF_FACESIZE - 1] = u'x';
     EXPECT_EQ(platform::CreateFontInstance(padded), first[0]);
+}
+
+namespace {
+
+// The same instance without its cache: every advance measured in the face.
+std::vector<int> UncachedAdvances(const platform::FontInstance& fi, const std::u16string& text) {
+    platform::FontInstance plain = fi;
+    plain.advanceCache.reset();
+    std::vector<int> out(text.size());
+    plain.Advances(text.data(), static_cast<int>(text.size()), out.data());
+    return out;
+}
+
+std::vector<int> CachedAdvances(const platform::FontInstance& fi, const std::u16string& text) {
+    std::vector<int> out(text.size());
+    fi.Advances(text.data(), static_cast<int>(text.size()), out.data());
+    return out;
+}
+
+// Latin, Korean, characters the face lacks (measured in a fallback face),
+// a supplementary-plane character, control and invisible formatting ones.
+const std::u16string kMeasuredTexts[] = {
+    u"Hana Trading O0001234 2026-01-28 123,000",
+    u"서울 부산 대구 김철수 이영희 힣",
+    u"Blue Harbor 박민준 AV Wa fi",
+    u"\x0627\x0644\x0639 \x0E01 一二 \u00E9\u00DF",
+    u"\U0001F600\U00020000 x",
+    u"tab\there\x01 \x200D\xFEFF end",
+};
+
+} // namespace
+
+TEST(FontEngine, CachedAdvancesAreTheFacesOwnForEveryFaceSizeAndWeight) {
+    struct Case {
+        const char16_t* face;
+        int height;
+        int weight;
+        int width;
+    };
+    const Case cases[] = {
+        {u"굴림", -13, FW_NORMAL, 0},       {u"굴림", -13, FW_BOLD, 0},  {u"바탕", 17, FW_NORMAL, 0},
+        {u"Arial", -11, FW_NORMAL, 0},      {u"Arial", -29, FW_BOLD, 0}, {u"Courier New", -10, FW_NORMAL, 7},
+        {u"Tahoma", -1000, FW_SEMIBOLD, 0},
+    };
+    for (const Case& c : cases) {
+        LOGFONTW lf = Font(c.face, c.height, c.weight);
+        lf.lfWidth = c.width;
+        auto fi = platform::CreateFontInstance(lf);
+        ASSERT_TRUE(fi->advanceCache) << "a made instance measures through its cache";
+        for (const std::u16string& text : kMeasuredTexts) {
+            const std::vector<int> expected = UncachedAdvances(*fi, text);
+            // The first pass fills the cache, the second reads it back.
+            EXPECT_EQ(CachedAdvances(*fi, text), expected) << CString(c.face).ToUtf8() << " " << c.height;
+            EXPECT_EQ(CachedAdvances(*fi, text), expected) << CString(c.face).ToUtf8() << " " << c.height;
+            int64_t sum = 0;
+            for (int a : expected)
+                sum += a;
+            EXPECT_EQ(fi->TextWidth(text.data(), static_cast<int>(text.size())), sum);
+        }
+        // A single character measures as in a string.
+        EXPECT_EQ(fi->Advance(U'한'), CachedAdvances(*fi, u"한")[0]);
+    }
+
+    // Fonts that differ only in underline share the measured advances.
+    LOGFONTW plain = Font(u"Arial", -23);
+    LOGFONTW underlined = plain;
+    underlined.lfUnderline = 1;
+    EXPECT_EQ(platform::CreateFontInstance(plain)->advanceCache,
+              platform::CreateFontInstance(underlined)->advanceCache);
+
+    // A copy given another face (as the shaping does) measures in that face,
+    // not from the cache it was copied with.
+    auto arial = platform::CreateFontInstance(Font(u"Arial", -40));
+    CachedAdvances(*arial, u"Wi한");
+    platform::FontInstance other = *arial;
+    other.face = platform::ResolveFontFace(u"Courier New", FW_NORMAL, false).face;
+    EXPECT_EQ(CachedAdvances(other, u"Wi한"), UncachedAdvances(other, u"Wi한"));
+    EXPECT_NE(CachedAdvances(other, u"Wi"), CachedAdvances(*arial, u"Wi"));
+}
+
+TEST(FontEngine, ThreadsMeasuringOneFontAtOnceAgree) {
+    // A size no other test asks for: both threads fill an empty cache.
+    auto fi = platform::CreateFontInstance(Font(u"굴림", -37, FW_BOLD));
+    std::vector<std::vector<int>> expected;
+    for (const std::u16string& text : kMeasuredTexts)
+        expected.push_back(UncachedAdvances(*fi, text));
+    std::vector<std::vector<int>> got[2];
+    auto measure = [&](int which, bool reversed) {
+        for (int round = 0; round < 50; ++round)
+            for (size_t k = 0; k < std::size(kMeasuredTexts); ++k) {
+                const size_t i = reversed ? std::size(kMeasuredTexts) - 1 - k : k;
+                std::vector<int> advances = CachedAdvances(*fi, kMeasuredTexts[i]);
+                if (advances != expected[i])
+                    got[which].push_back(std::move(advances));
+            }
+    };
+    std::thread first(measure, 0, false);
+    std::thread second(measure, 1, true);
+    first.join();
+    second.join();
+    EXPECT_TRUE(got[0].empty()) << got[0].size() << " strings measured otherwise";
+    EXPECT_TRUE(got[1].empty()) << got[1].size() << " strings measured otherwise";
+}
+
+TEST(FontEngine, AThreadsPreferredFacesMeasureTheCharactersTheFaceLacks) {
+    // Arial has no Hangul: fallback measures it, in the face the thread
+    // prefers for Hangul where it has one.
+    auto fi = platform::CreateFontInstance(Font(u"Arial", -100));
+    ASSERT_FALSE(fi->face->HasGlyph(U'한'));
+    const std::vector<int> plain = CachedAdvances(*fi, u"한A");
+    EXPECT_EQ(plain, UncachedAdvances(*fi, u"한A"));
+    std::vector<int> preferred, preferredExpected;
+    std::thread other([&] {
+        platform::ScopedPreferredFaces faces({{u"UnDotum", {{0xAC00, 0xD7A3}}}});
+        preferred = CachedAdvances(*fi, u"한A");
+        preferredExpected = UncachedAdvances(*fi, u"한A");
+    });
+    other.join();
+    EXPECT_EQ(preferred, preferredExpected);
+    EXPECT_NE(preferred[0], plain[0]) << "the preferred face has Hangul of another width";
+    EXPECT_EQ(preferred[1], plain[1]);
+    EXPECT_EQ(CachedAdvances(*fi, u"한A"), plain);
 }
