@@ -77,8 +77,8 @@ bool ZrfPageSpool::Finish(const ZlibDeflateStream::Sink& sink, CString& error) {
     }
     ZlibDeflateStream deflater(sink);
     return deflater.Write(head.data(), head.size() - kDocEnd.size(), error) &&
-           m_spool->ReadBack(
-               [&](std::string_view text, CString& why) { return deflater.Write(text.data(), text.size(), why); },
-               error) &&
+           m_spool->ReadBack([&](std::string_view text,
+                                 CString& why) { return deflater.Write(text.data(), text.size(), why); },
+                             error) &&
            deflater.Write(kDocEnd.data(), kDocEnd.size(), error) && deflater.Finish(error);
 }
