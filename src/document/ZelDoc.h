@@ -192,6 +192,9 @@ public:
 
     // Writes the whole document onto the Doc element given.
     void WriteXml(const CXmlNodeWrapper& docNode) const override;
+    // All of it but the pages, with the page count given: the head of a
+    // file whose pages were written out as they were recorded.
+    void WriteHeadXml(const CXmlNodeWrapper& docNode, int pageCount) const;
 
     // The ZRF file: one zlib stream (level 9) of the document's UTF-8 XML.
     // The file is written to a work file and renamed into place, so a failed

@@ -8,6 +8,7 @@
 
 #include "document/ZelChartComponent.h"
 #include "document/ZelDoc.h"
+#include "document/ZrfPageSpool.h"
 #include "file/DefinitionLimits.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileIO.h"
@@ -125,13 +126,20 @@ void CheckProperty(GeometryCheck& check, const ZelDocProperty& p) {
 } // namespace
 
 void ZelDoc::WriteXml(const CXmlNodeWrapper& docNode) const {
-    docNode.SetAttributeText(u"version", m_version);
     // Slots of pages still being streamed in are not written, and a reader
     // refuses a count beyond the pages the file holds.
     int written = 0;
     for (const auto& page : m_pages)
         written += page ? 1 : 0;
-    docNode.SetAttributeInt(u"pagecount", std::min(m_pageCount, written));
+    WriteHeadXml(docNode, std::min(m_pageCount, written));
+    for (const auto& page : m_pages)
+        if (page)
+            page->WriteXml(docNode);
+}
+
+void ZelDoc::WriteHeadXml(const CXmlNodeWrapper& docNode, int pageCount) const {
+    docNode.SetAttributeText(u"version", m_version);
+    docNode.SetAttributeInt(u"pagecount", pageCount);
     docNode.SetAttributeBool(u"fontRevision", m_fontRevision != 0);
     m_property->WriteXml(docNode);
     for (const auto& entry : m_fonts)
@@ -150,14 +158,16 @@ void ZelDoc::WriteXml(const CXmlNodeWrapper& docNode) const {
         node.SetAttributeText(u"key", key);
         node.SetText(value);
     }
-    for (const auto& page : m_pages)
-        if (page)
-            page->WriteXml(docNode);
+}
+
+CXmlDocumentWrapper NewZrfXmlDocument() {
+    CXmlDocumentWrapper xml;
+    xml.LoadBytes(kTemplate);
+    return xml;
 }
 
 std::string ZelDoc::SaveZrfXml() const {
-    CXmlDocumentWrapper xml;
-    xml.LoadBytes(kTemplate);
+    CXmlDocumentWrapper xml = NewZrfXmlDocument();
     WriteXml(xml.AsNode());
     return xml.SaveUtf8();
 }

@@ -1,8 +1,10 @@
 #include "engine/ExportZrf.h"
 
 #include "document/ZelDocument.h"
+#include "document/ZrfPageSpool.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "repository/CArgInfo.h"
@@ -146,7 +148,19 @@ public:
         m_document.AddPage(master ? 1 : 0, title);
         return &m_device;
     }
-    bool EndPage(int page, CDC&, CString&) override {
+    // A file's export: each page goes out to the spool once it is drawn.
+    void SpoolTo(ZrfPageSpool& spool, const CString& path) {
+        m_spool = &spool;
+        m_path = path;
+    }
+    bool EndPage(int page, CDC&, CString& error) override {
+        if (m_spool) {
+            CString reason;
+            if (!m_spool->SpoolPage(m_document.GetRoot()->GetPages().GetCount(), reason)) {
+                error = WriteFailure("ZRF", m_path, reason);
+                return false;
+            }
+        }
         if (m_building && m_exporter.m_settings.previewIsSearchable) {
             if (m_offset == 0 && page == 1)
                 m_exporter.m_context.SetSearchDocument(&m_document);
@@ -163,6 +177,8 @@ private:
     MasterPageCursor m_masters;
     bool m_building = false;
     int m_offset = 0;
+    ZrfPageSpool* m_spool = nullptr;
+    CString m_path;
 };
 
 ExportZrf::ExportZrf(IEngineContext& context, ReportRun& run, int fromPage, int toPage,
@@ -190,6 +206,15 @@ bool ExportZrf::Run(CString& error) {
     ExportFileTarget target;
     if (!ChooseOutput(kZrfFormat, target, error))
         return false;
+    // Written through the target, so that a confined export file stays in
+    // the folder that was checked; opened first, so that an output that
+    // cannot be written is known before any page is drawn. Until the commit
+    // the old file, or none, stays at the path.
+    platform::AtomicFileWriter file;
+    if (const int err = target.TryOpenWriter(file)) {
+        error = WriteFailure("ZRF", target.path, err);
+        return false;
+    }
     const bool progress = m_settings.progress;
     if (progress) {
         m_context.ShowProgressWindow();
@@ -200,20 +225,34 @@ bool ExportZrf::Run(CString& error) {
     if (m_settings.includeImageUrl)
         device->SetRecordMode(2);
     StoreReferenceValues(*document, m_context, GetReport());
-    DocumentPages pages(*this, *document, *device);
-    bool written = RunPages(pages, error, progress);
-    device.reset();
-    // Written through the target, so that a confined export file stays in
-    // the folder that was checked.
+    // Each page leaves the document for the spool once it is recorded; the
+    // resources stay, for the head that is written last.
+    ZrfPageSpool spool(*document->GetRoot());
+    CString reason;
+    bool written = spool.Open(reason);
+    if (!written)
+        error = WriteFailure("ZRF", target.path, reason);
     if (written) {
-        const std::vector<uint8_t> packed = document->PackZrf();
-        if (packed.empty()) {
-            error = WriteFailure("ZRF", target.path, CString("the document could not be packed"));
-            written = false;
-        } else {
-            written = WriteWholeFile(target, packed.data(), packed.size(), "ZRF", error);
-        }
+        DocumentPages pages(*this, *document, *device);
+        pages.SpoolTo(spool, target.path);
+        written = RunPages(pages, error, progress);
     }
+    device.reset();
+    if (written) {
+        int writeError = 0;
+        const auto toFile = [&](const uint8_t* data, size_t size, CString& why) {
+            writeError = file.TryWrite(data, size);
+            if (writeError)
+                why = CString("the file could not be written");
+            return writeError == 0;
+        };
+        written = spool.Finish(toFile, reason) && (writeError = file.TryCommit()) == 0;
+        if (!written)
+            error = writeError ? WriteFailure("ZRF", target.path, writeError)
+                               : WriteFailure("ZRF", target.path, reason);
+    }
+    if (!written)
+        file.Discard();
     if (progress) {
         if (written)
             m_context.UpdateProgress(100, kZrfFormat.finishText);

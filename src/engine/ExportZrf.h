@@ -1,8 +1,10 @@
 #pragma once
 // The ZRF export of a run: the pages of the range are recorded into a page
-// document (every item the report draws becomes a document item), which
-// saves itself as one ZRF file. The same recording builds a whole report
-// as a document in memory for the control's preview and printing
+// document (every item the report draws becomes a document item); each page
+// is written out to a spool and freed once it is recorded, and the file is
+// made from the document's head and the spooled pages at the end, so a long
+// report is never held whole. The same recording builds a whole report as a
+// document in memory for the control's preview and printing
 // (MakeDocument). Both store the reference values a document carries: the
 // control's common values ("[CT]"), the report's arguments ("[A]") and the
 // first-row values of the report's meta data sets ("[META]"); the HTML

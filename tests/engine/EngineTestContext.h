@@ -33,7 +33,9 @@ public:
             error = CString("unreadable: ") + source;
         return !text.IsEmpty();
     }
-    bool IsJobCancelled() const override { return false; }
+    // Asked before every page: with `cancelAtCheck` above 0 the job is
+    // stopped from that question on.
+    bool IsJobCancelled() const override { return cancelAtCheck > 0 && ++cancelChecks >= cancelAtCheck; }
     CString GetExportFileName() const override { return exportFileName; }
     const platform::ConfinedPath* FindExportTarget() const override {
         return exportTarget.IsOpen() ? &exportTarget : nullptr;
@@ -76,6 +78,8 @@ public:
     platform::ConfinedPath exportTarget;
     ExportSettings settings;
     const CMapStringToString* commonValues = nullptr;
+    int cancelAtCheck = 0;
+    mutable int cancelChecks = 0;
     int progressShown = 0;
     int progressHidden = 0;
     std::vector<std::string> progressTexts;

@@ -18,6 +18,7 @@
 #include "document/ZelTextItem.h"
 #include "engine/ExportHtml.h"
 #include "engine/ExportManager.h"
+#include "engine/ExportPDF.h"
 #include "engine/ExportZrf.h"
 #include "engine/ReportRun.h"
 #include "platform/CxImage.h"
@@ -335,6 +336,80 @@ TEST_F(HtmlZrfExportTest, ZrfThroughAConfinedTargetStaysInTheCheckedFolder) {
     ZelDocument written(CString::FromUtf8(root + "/allowed/moved/report.zrf"));
     ASSERT_TRUE(written.LoadZrfFile());
     EXPECT_EQ(written.GetPageCount(), 4);
+}
+
+// The pages go to the file as they are recorded; the file is still the one
+// the whole document saves as, its XML (inflated by python's zlib) counts
+// and numbers every page, and our reader opens as many pages as the PDF
+// export of the same report has.
+TEST_F(HtmlZrfExportTest, ZrfWrittenPageByPageIsTheWholeDocumentsFile) {
+    context.settings.progress = false;
+    run = MakeRun();
+    const std::string path = folder / "paged.zrf";
+    context.exportFileName = CString::FromUtf8(path);
+    ExportZrf exporter(*run, context);
+    CString error;
+    ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
+    const std::string written = ReadFile(path);
+
+    std::unique_ptr<ReportRun> reference = MakeRun();
+    const std::unique_ptr<ZelDocument> whole = BuildDocument(*reference);
+    const std::vector<uint8_t> packed = whole->PackZrf();
+    EXPECT_TRUE(written == std::string(packed.begin(), packed.end()));
+
+    ZEL_REQUIRE_PROGRAM("python3");
+    const zeltest::ProcessResult pages = zeltest::RunProgram(
+        {"python3", "-c",
+         "import sys, zlib, xml.etree.ElementTree as ET\n"
+         "doc = ET.fromstring(zlib.decompress(open(sys.argv[1], 'rb').read()))\n"
+         "print(doc.get('pagecount'), ','.join(p.get('pagenum') for p in doc.findall('Page')),\n"
+         "      len(doc.findall('Fontobj')) > 0, sum(len(p.findall('Item')) for p in doc.findall('Page')) > "
+         "0)",
+         path});
+    ASSERT_EQ(pages.status, 0) << pages.errors;
+    EXPECT_EQ(pages.output, "4 1,2,3,4 True True\n");
+
+    ZelDocument opened{CString::FromUtf8(path)};
+    ASSERT_TRUE(opened.LoadZrfFile());
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdfinfo"));
+    const std::string pdf = folder / "paged.pdf";
+    std::unique_ptr<ReportRun> pdfRun = MakeRun();
+    context.exportFileName = CString::FromUtf8(pdf);
+    ExportPDF pdfExporter(*pdfRun, context);
+    ASSERT_TRUE(pdfExporter.Run(error)) << error.ToUtf8();
+    const std::string info = zeltest::RunProgram({"pdfinfo", pdf}).output;
+    EXPECT_NE(info.find("Pages:           " + std::to_string(opened.GetPageCount()) + "\n"),
+              std::string::npos)
+        << info;
+}
+
+// An export that fails leaves the path as it was: no file where there was
+// none, the earlier file where there was one, and no work file beside it.
+TEST_F(HtmlZrfExportTest, AFailedZrfExportLeavesNoFileBehind) {
+    context.settings.progress = false;
+    CString error;
+    run = MakeRun();
+    context.exportFileName = CString::FromUtf8(folder / "missing/report.zrf");
+    ExportZrf unwritable(*run, context);
+    EXPECT_FALSE(unwritable.Run(error));
+    EXPECT_NE(error.Find(u"could not be written"), -1) << error.ToUtf8();
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+
+    // Stopped at its third page, after two were spooled.
+    const std::string path = folder / "stopped.zrf";
+    zeltest::WriteTextFile(path, "earlier");
+    context.exportFileName = CString::FromUtf8(path);
+    context.cancelAtCheck = 3;
+    run = MakeRun();
+    ExportZrf stopped(*run, context);
+    EXPECT_FALSE(stopped.Run(error));
+    EXPECT_EQ(error.ToUtf8(), "The export was stopped.");
+    EXPECT_EQ(ReadFile(path), "earlier");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+    EXPECT_TRUE(context.exportFilePath.IsEmpty());
 }
 
 TEST_F(HtmlZrfExportTest, GroupStartsBecomeMasterPages) {

@@ -1,0 +1,52 @@
+#pragma once
+// A ZRF file written while its pages are recorded, so that a long report is
+// never held whole: each finished page's XML goes to a work file (deflated
+// quickly on the way) and the page is freed. Only at the end are the
+// document's page count and its resources known -- the pages registered
+// them as they went -- and the head is written with them, followed by the
+// spooled pages, all as the one level-9 zlib stream the file is. The bytes
+// are those the whole document would have saved as. The work file goes
+// with the spool, after a failure too.
+
+#include <memory>
+#include <string>
+
+#include "document/CXmlNodeWrapper.h"
+#include "supporter/DeflateStream.h"
+
+class XmlSpool;
+class ZelDoc;
+namespace platform {
+class WorkFolder;
+}
+
+// A new XML document of the file's fixed start: the declaration and an
+// empty Doc element.
+CXmlDocumentWrapper NewZrfXmlDocument();
+
+class ZrfPageSpool {
+public:
+    // The root the pages are recorded into; it must outlive the spool.
+    explicit ZrfPageSpool(ZelDoc& root);
+    ~ZrfPageSpool();
+    ZrfPageSpool(const ZrfPageSpool&) = delete;
+    ZrfPageSpool& operator=(const ZrfPageSpool&) = delete;
+
+    // Makes the work file in a folder of its own; false with the reason.
+    bool Open(CString& error);
+    // Writes page n (from 1) of the root to the work file and frees it; its
+    // slot stays, empty. Pages go in the order they are spooled. False with
+    // the reason.
+    bool SpoolPage(int n, CString& error);
+    int GetPageCount() const { return m_pages; }
+    // The whole file, handed to the sink in pieces: the head with the page
+    // count and the resources, the spooled pages, the end. Once only; false
+    // with the reason.
+    bool Finish(const ZlibDeflateStream::Sink& sink, CString& error);
+
+private:
+    ZelDoc& m_root;
+    std::unique_ptr<platform::WorkFolder> m_folder;
+    std::unique_ptr<XmlSpool> m_spool;
+    int m_pages = 0;
+};
