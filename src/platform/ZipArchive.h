@@ -5,7 +5,8 @@
 // package whose first entry must be stored ("mimetype") adds it first.
 // Every entry goes to the file as it is added, so the archive holds no
 // entry's data once the call returns; only the data of file entries waits,
-// as their paths, until the next entry is added or the archive is closed.
+// as their paths, until the next entry is added or the archive is closed,
+// and that of the few background entries still being deflated.
 //
 // Entries added whole (bytes, and files up to tens of MB) are deflated in
 // one call each, faster than zlib for no more bytes; a larger file is
