@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <mutex>
 #include <random>
 #include <string>
@@ -754,8 +755,107 @@ struct ZipArchive::Handle {
     bool AddFileNow(const PendingFile& file, WholeFile* prepared, CString& error);
     bool AddPending(CString& error);
 
+    // The entries of AddBytesInBackground, deflated on threads of their
+    // own and written here, by the caller's thread, in the order added.
+    // They all come before the files pending, which wait for them.
+    struct Background;
+    std::unique_ptr<Background> background;
+    // Writes the entries deflated so far, in order, and waits until no
+    // more than `waiting` are left.
+    bool WriteBackground(size_t waiting, CString& error);
+
     bool WriteCentralDirectory(CString& error);
 };
+
+struct ZipArchive::Handle::Background {
+    struct Job {
+        CString entryName;
+        std::string data;
+        DeflatedEntry entry;
+        bool deflated = false;
+        bool done = false;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    // The entries not written yet, oldest first; the last `untaken` of
+    // them no thread has begun. A thread's job stays in place (a deque
+    // keeps its elements where they are) until it is done and written.
+    std::deque<Job> jobs;
+    size_t untaken = 0;
+    bool stop = false;
+    std::vector<std::thread> threads;
+
+    Background() {
+        try {
+            for (size_t t = 0; t < FileDeflaterCount(); ++t)
+                threads.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads, or none: then the caller deflates each entry.
+        }
+    }
+    ~Background() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    // How many entries may wait: enough to keep every thread busy while
+    // the caller makes the next one, few enough that memory stays flat.
+    size_t Ahead() const { return threads.size() * 2; }
+
+    void Work() {
+        libdeflate_compressor* own = nullptr;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stop || untaken > 0; });
+            if (stop)
+                break;
+            Job& job = jobs[jobs.size() - untaken];
+            --untaken;
+            lock.unlock();
+            job.deflated = DeflateWhole(own, reinterpret_cast<const uint8_t*>(job.data.data()),
+                                        job.data.size(), job.entry);
+            std::string().swap(job.data);
+            lock.lock();
+            job.done = true;
+            changed.notify_all();
+        }
+        lock.unlock();
+        libdeflate_free_compressor(own);
+    }
+};
+
+bool ZipArchive::Handle::WriteBackground(size_t waiting, CString& error) {
+    if (!background)
+        return true;
+    Background& b = *background;
+    std::unique_lock<std::mutex> lock(b.mutex);
+    while (!b.jobs.empty()) {
+        Background::Job& front = b.jobs.front();
+        if (!front.done) {
+            if (b.jobs.size() <= waiting)
+                break;
+            b.changed.wait(lock, [&] { return front.done; });
+        }
+        Background::Job job = std::move(front);
+        b.jobs.pop_front();
+        lock.unlock();
+        const bool ok =
+            job.deflated
+                ? AddWhole(EntryNameOf(job.entryName), job.entry, kMethodDeflated, error)
+                : Fail(CString("The entry ") + job.entryName + CString(" could not be compressed."), error);
+        if (!ok)
+            return false;
+        lock.lock();
+    }
+    return true;
+}
 
 bool ZipArchive::Handle::AddPending(CString& error) {
     std::vector<PendingFile> files = std::move(pending);
@@ -1020,7 +1120,7 @@ bool ZipArchive::Check(const CString& entryName, CString& error) {
         error = m_handle->failure;
         return false;
     }
-    return m_handle->AddPending(error);
+    return m_handle->WriteBackground(0, error) && m_handle->AddPending(error);
 }
 
 bool ZipArchive::AddFile(const CString& entryName, const CString& sourcePath, ZipStorage storage,
@@ -1059,6 +1159,34 @@ bool ZipArchive::AddBytes(const CString& entryName, std::vector<uint8_t> bytes, 
     entry.crc = libdeflate_crc32(0, bytes.data(), bytes.size());
     entry.bytes = std::move(bytes);
     return m_handle->AddWhole(name, entry, kMethodStored, error);
+}
+
+bool ZipArchive::AddBytesInBackground(const CString& entryName, std::string bytes, CString& error) {
+    if (!IsOpen()) {
+        error = CString("No archive is open to add ") + entryName + CString(" to.");
+        return false;
+    }
+    Handle& handle = *m_handle;
+    if (!handle.failure.IsEmpty()) {
+        error = handle.failure;
+        return false;
+    }
+    // Files added before this entry go in before it.
+    if (!handle.pending.empty() && !Check(entryName, error))
+        return false;
+    if (!handle.background)
+        handle.background = std::make_unique<Handle::Background>();
+    Handle::Background& background = *handle.background;
+    if (background.threads.empty())
+        return AddBytes(entryName, std::vector<uint8_t>(bytes.begin(), bytes.end()), ZipStorage::Deflated,
+                        error);
+    {
+        std::lock_guard<std::mutex> lock(background.mutex);
+        background.jobs.push_back(Handle::Background::Job{entryName, std::move(bytes), {}, false, false});
+        ++background.untaken;
+    }
+    background.changed.notify_all();
+    return handle.WriteBackground(background.Ahead(), error);
 }
 
 bool ZipArchive::AddDeflated(const CString& entryName, ZipDeflater deflater, CString& error) {
@@ -1104,7 +1232,8 @@ bool ZipArchive::Close(CString& error) {
         error = handle->failure;
         return false;
     }
-    if (!handle->AddPending(error) || !handle->WriteCentralDirectory(error))
+    if (!handle->WriteBackground(0, error) || !handle->AddPending(error) ||
+        !handle->WriteCentralDirectory(error))
         return false;
     const int fd = handle->fd;
     handle->fd = -1;

@@ -5,11 +5,17 @@
 // package whose first entry must be stored ("mimetype") adds it first.
 // Every entry goes to the file as it is added, so the archive holds no
 // entry's data once the call returns; only the data of file entries waits,
-// as their paths, until the next entry is added or the archive is closed.
+// as their paths, until the next entry is added or the archive is closed,
+// and that of the few background entries still being deflated.
 //
 // Entries added whole (bytes, and files up to tens of MB) are deflated in
 // one call each, faster than zlib for no more bytes; a larger file is
 // deflated by zlib as it is read.
+//
+// Many generated entries in a row (the slides of a presentation) can be
+// deflated on threads of the archive's own while the caller makes the next
+// ones (AddBytesInBackground); only a few wait at a time, and they are
+// written in the order added like every other entry.
 //
 // A large generated entry is deflated straight into the archive as it is
 // made (AddStreamed), so it is never held whole nor written to a file and
@@ -114,6 +120,11 @@ public:
     bool AddFile(const CString& entryName, const CString& sourcePath, ZipStorage storage, CString& error);
     // An entry with these bytes (the archive keeps its own copy).
     bool AddBytes(const CString& entryName, std::vector<uint8_t> bytes, ZipStorage storage, CString& error);
+    // An entry with these bytes, deflated as AddBytes does but on another
+    // thread while the caller goes on; the call waits only while a few
+    // entries are waiting already. A failure to deflate it is reported by
+    // a later call (at the latest Close) and abandons the archive.
+    bool AddBytesInBackground(const CString& entryName, std::string bytes, CString& error);
     // An entry with the finished deflater's bytes, taken as they are.
     bool AddDeflated(const CString& entryName, ZipDeflater deflater, CString& error);
     // An entry deflated at `level` (1 fastest to 9 smallest) from what

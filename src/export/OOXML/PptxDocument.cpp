@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "export/OOXML/OoxmlPackage.h"
 #include "platform/AtomicFileWriter.h"
@@ -17,11 +16,14 @@ CString NumberText(int number) {
     return CString(std::to_string(number).c_str());
 }
 
+// The package as it is made, beside the media files.
+constexpr const char* kPackageName = "package.zip";
+
 CString MediaName(int number) {
     return CString("ppt/media/image") + NumberText(number) + CString(".png");
 }
 
-// The part files live only until the package is zipped, in a folder of
+// The media files live only until the package is closed, in a folder of
 // this export's own: written plainly, every step checked. 0 or the errno.
 int WriteWholeFile(const CString& path, std::string_view text) {
     std::FILE* file = std::fopen(path.ToUtf8().c_str(), "wb");
@@ -148,26 +150,44 @@ bool PptxDocument::AddSlide(const std::vector<std::string>& shapes,
     return WritePart(CString("ppt/slides/_rels/slide") + NumberText(n) + CString(".xml.rels"), rels);
 }
 
+bool PptxDocument::OpenPackage(CString& error) {
+    if (m_package)
+        return true;
+    auto package = std::make_unique<platform::ZipArchive>();
+    if (!package->Create(m_workFolder->PathOf(CString(kPackageName)), error))
+        return false;
+    m_package = std::move(package);
+    return true;
+}
+
 bool PptxDocument::WritePart(const CString& name, std::string_view text) {
     if (!m_error.IsEmpty())
         return false;
     if (!m_workFolder)
         return Fail(CString("The presentation has no work folder for its parts."));
-    if (const int err = m_workFolder->TryMakeFoldersFor(name))
-        return Fail(CString("The folder of the part ") + name + CString(" could not be made: ") +
-                    CString::FromUtf8(std::strerror(err)));
-    if (const int err = WriteWholeFile(m_workFolder->PathOf(name), text))
-        return Fail(CString("The part ") + name + CString(" could not be written: ") +
-                    CString::FromUtf8(std::strerror(err)));
+    CString error;
+    // The part is deflated while the caller goes on; a failure to deflate
+    // it shows at a later part or at the save.
+    if (!OpenPackage(error) || !m_package->AddBytesInBackground(name, std::string(text), error))
+        return Fail(CString("The part ") + name + CString(" could not be written: ") + error);
     m_parts.push_back(name);
     return true;
 }
 
 bool PptxDocument::Save(platform::AtomicFileWriter& out, CString& error) {
+    if (m_error.IsEmpty() && !m_workFolder)
+        Fail(CString("The presentation has no work folder for its parts."));
+    if (m_error.IsEmpty() && !OpenPackage(error))
+        Fail(error);
+    // Only the pictures this export stored: the folder is its own.
+    for (size_t i = 0; m_error.IsEmpty() && i < m_media.size(); ++i) {
+        const CString name = MediaName(m_media[i]);
+        if (m_package->AddFile(name, m_workFolder->PathOf(name), platform::ZipStorage::Deflated, error))
+            m_parts.push_back(name);
+        else
+            Fail(error);
+    }
     if (m_error.IsEmpty()) {
-        // Only the pictures this export stored: the folder is its own.
-        for (int number : m_media)
-            m_parts.push_back(MediaName(number));
         const int slides = m_slideCount;
         (void)(WritePart(CString("[Content_Types].xml"), BuildPptxContentTypes(slides)) &&
                WritePart(CString("docProps/app.xml"), BuildPptxAppProperties(slides)) &&
@@ -191,13 +211,9 @@ bool PptxDocument::Save(platform::AtomicFileWriter& out, CString& error) {
         error = m_error;
         return false;
     }
-    const CString package = m_workFolder->PathOf(CString("package.zip"));
-    platform::ZipArchive archive;
-    bool ok = archive.Create(package, error);
-    for (size_t i = 0; ok && i < m_parts.size(); ++i)
-        ok = archive.AddFile(m_parts[i], m_workFolder->PathOf(m_parts[i]), platform::ZipStorage::Deflated,
-                             error);
-    ok = ok && archive.Close(error) && CopyPackageInto(package, out, "presentation", error);
+    const bool ok = m_package->Close(error) &&
+                    CopyPackageInto(m_workFolder->PathOf(CString(kPackageName)), out, "presentation", error);
+    m_package.reset();
     if (!ok)
         m_error = error;
     return ok;

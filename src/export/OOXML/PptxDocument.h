@@ -1,9 +1,11 @@
 #pragma once
-// The presentation of one PPTX export: what outlives a page. Slide parts
-// are written into the export's private work folder as each page is
-// flushed, pictures as PNG media files once per key; the save adds the
-// fixed parts (presentation, master, layout, theme, table styles, property
-// parts) and zips the folder's parts into the package.
+// The presentation of one PPTX export: what outlives a page. Each slide
+// goes into the package (an archive in the export's private work folder)
+// as its page is flushed, deflated on other threads while the next pages
+// are laid out, so that no slide is kept on disk or in memory; pictures are
+// kept as PNG media files in the folder once per key. The save adds the
+// media, then the fixed parts (presentation, master, layout, theme, table
+// styles, property parts), and closes the package.
 //
 // Every file and archive step is checked: the first failure is kept and
 // fails the export, and a picture that could not be stored is left out of
@@ -24,6 +26,7 @@ class CxImage;
 namespace platform {
 class AtomicFileWriter;
 class WorkFolder;
+class ZipArchive;
 } // namespace platform
 
 // The page set-up in points, the paper in the page's orientation.
@@ -83,8 +86,8 @@ public:
     // `shapeCount` shapes of the slide. False when a part failed.
     bool AddSlide(const std::vector<std::string>& shapes, const std::set<std::string>& relationships,
                   int shapeCount);
-    // Writes one part file (the declaration's byte-order mark included in
-    // `text`) and lists it for the archive.
+    // Adds one part to the package (the declaration's byte-order mark
+    // included in `text`) and lists its name.
     bool WritePart(const CString& name, std::string_view text);
     // The fixed parts and the archive, streamed into `out`.
     bool Save(platform::AtomicFileWriter& out, CString& error);
@@ -100,9 +103,13 @@ public:
 
 private:
     bool Fail(const CString& reason);
+    // Creates the package at the first part; false when it failed.
+    bool OpenPackage(CString& error);
 
     PptxPageSetup m_setup;
     std::unique_ptr<platform::WorkFolder> m_workFolder;
+    // Made in the work folder, and gone before it.
+    std::unique_ptr<platform::ZipArchive> m_package;
     std::vector<CString> m_parts;
     struct StoredImage {
         uint64_t fingerprint = 0;

@@ -292,9 +292,19 @@ protected:
         CString error;
         ASSERT_TRUE(document.TryOpen(error)) << error.ToUtf8();
     }
-    std::string ReadPart(const std::string& name) const {
-        std::ifstream in(Utf8(document.GetWorkFolderPath()) + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // The slides go into the package as they are flushed: a part is read
+    // back from the package, saved once the pages are done.
+    std::string ReadPart(const std::string& name) {
+        if (saved.empty()) {
+            saved = scratch.File("document.pptx");
+            platform::AtomicFileWriter out;
+            CString error;
+            EXPECT_EQ(out.TryOpen(CString::FromUtf8(saved)), 0);
+            EXPECT_TRUE(document.Save(out, error)) << error.ToUtf8();
+            EXPECT_EQ(out.TryCommit(), 0);
+        }
+        return zeltest::RunShell("unzip -p " + zeltest::ShellQuote(saved) + " " + zeltest::ShellQuote(name))
+            .output;
     }
     static CxImage Picture(COLORREF color) {
         CxImage picture;
@@ -309,6 +319,8 @@ protected:
     }
 
     CDC measuring;
+    ScratchFolder scratch;
+    std::string saved;
     PptxDocument document;
 };
 
@@ -598,17 +610,32 @@ TEST(PptxPackageTest, ThePackageHoldsItsPartsInOrderAndReadsBack) {
     ASSERT_TRUE(writer.TryOpen(error)) << error.ToUtf8();
     CxImage picture;
     picture.Create(4, 4, 24);
+    // The slides go straight into the package: the work folder never holds
+    // a part file, only the pictures and the package being made.
+    const std::string folder = Utf8(writer.GetDocument().GetWorkFolderPath());
+    auto partFiles = [&folder] {
+        std::vector<std::string> parts;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            const std::string name = std::filesystem::relative(entry.path(), folder).string();
+            if (entry.is_regular_file() && !name.starts_with("ppt/media/") && !name.starts_with(".zeltmp-") &&
+                name != "package.zip")
+                parts.push_back(name);
+        }
+        return parts;
+    };
     {
         std::unique_ptr<PptxPageDevice> page = writer.CreateDC();
         page->AddCell(0, 0, 40, 30, CString(), CString("IMAGE"), CRect(), &picture, CString("p"));
         page->AddText(0, 50, 100, 20, CString::FromUtf8("표 안의 글 text"), CString(), EntryMargins{});
         ASSERT_TRUE(page->FlushPage());
     }
+    EXPECT_EQ(partFiles(), std::vector<std::string>{});
     const std::string path = scratch.File("out.pptx");
     platform::AtomicFileWriter out;
     ASSERT_EQ(out.TryOpen(CString::FromUtf8(path)), 0);
     ASSERT_TRUE(writer.Save(out, error)) << error.ToUtf8();
     ASSERT_EQ(out.TryCommit(), 0);
+    EXPECT_EQ(partFiles(), std::vector<std::string>{});
 
     int status = -1;
     const std::string names = zeltest::RunCommand("unzip -Z1 " + path, &status);
@@ -642,9 +669,6 @@ TEST(PptxPackageTest, ThePackageHoldsItsPartsInOrderAndReadsBack) {
     EXPECT_NE(checked.find("slides 1\ntext 1 표 안의 글 text\nslide 1 pictures 1 tables 1\nchecked\n"),
               std::string::npos)
         << checked;
-    // The parts were written into the export's own folder, which goes with the writer.
-    const std::string folder = Utf8(writer.GetDocument().GetWorkFolderPath());
-    EXPECT_TRUE(std::filesystem::exists(folder));
 }
 
 TEST(PptxPackageTest, APartThatCannotBeWrittenFailsTheSaveAndKeepsTheOldFile) {
@@ -659,9 +683,9 @@ TEST(PptxPackageTest, APartThatCannotBeWrittenFailsTheSaveAndKeepsTheOldFile) {
         CString error;
         ASSERT_TRUE(writer.TryOpen(error));
         folder = Utf8(writer.GetDocument().GetWorkFolderPath());
-        // A file where the slides' folder belongs: no slide can be written.
-        std::filesystem::create_directories(folder + "/ppt");
-        std::ofstream(folder + "/ppt/slides") << "in the way";
+        // The work folder gone before the first slide: the package that
+        // takes the slides cannot be made.
+        std::filesystem::remove_all(folder);
         std::unique_ptr<PptxPageDevice> page = writer.CreateDC();
         page->AddText(0, 0, 10, 10, CString("x"), CString(), EntryMargins{});
         EXPECT_FALSE(page->FlushPage());

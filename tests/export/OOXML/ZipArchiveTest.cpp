@@ -229,6 +229,75 @@ TEST(ZipArchive, WholeEntriesReadBackAsAdded) {
     EXPECT_EQ(check.output, "ok\n");
 }
 
+// Entries deflated in the background keep their place among entries added
+// every other way, read back byte for byte, and come out exactly as AddBytes
+// deflates them, so a package is the same whichever way it was made.
+TEST(ZipArchive, BackgroundEntriesKeepTheirPlaceAndBytes) {
+    ZEL_REQUIRE_PYTHON_MODULE("zipfile");
+    zeltest::ScratchFolder folder;
+    std::vector<std::pair<std::string, std::string>> entries;
+    uint32_t seed = 7;
+    for (int i = 0; i < 60; ++i) {
+        std::string text;
+        for (int row = 0; row < (i % 7) * 900; ++row) {
+            seed = seed * 1103515245u + 12345u;
+            text += "<a:tc><a:t>" + std::to_string(seed >> 20) + "</a:t></a:tc>";
+        }
+        entries.emplace_back("ppt/slides/slide" + std::to_string(i + 1) + ".xml", text);
+    }
+    zeltest::WriteTextFile(folder.File("media.png"), std::string(3000, 'p'));
+    // Background, then a file and bytes in between, then background again.
+    auto make = [&](const std::string& name, bool background) {
+        const CString path = CString::FromUtf8(folder.File(name));
+        ZipArchive archive;
+        CString error;
+        EXPECT_TRUE(archive.Create(path, error)) << error.ToUtf8();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const auto& [entry, text] = entries[i];
+            if (i == 40)
+                EXPECT_TRUE(archive.AddFile(CString("ppt/media/image1.png"),
+                                            CString::FromUtf8(folder.File("media.png")), ZipStorage::Deflated,
+                                            error));
+            if (i == 50)
+                EXPECT_TRUE(archive.AddBytes(CString("stored"), {'s'}, ZipStorage::Stored, error));
+            const bool added = background
+                                   ? archive.AddBytesInBackground(CString::FromUtf8(entry), text, error)
+                                   : archive.AddBytes(CString::FromUtf8(entry),
+                                                      std::vector<uint8_t>(text.begin(), text.end()),
+                                                      ZipStorage::Deflated, error);
+            EXPECT_TRUE(added) << error.ToUtf8();
+        }
+        EXPECT_TRUE(archive.Close(error)) << error.ToUtf8();
+        EXPECT_FALSE(archive.AddBytesInBackground(CString("late"), "x", error));
+        return path.ToUtf8();
+    };
+    const std::string background = make("background.zip", true);
+    const std::string whole = make("whole.zip", false);
+    for (const auto& [entry, text] : entries)
+        zeltest::WriteTextFile(folder.File(entry.substr(entry.rfind('/') + 1)), text);
+    const std::string script =
+        "import sys, zipfile\n"
+        "a, b, d = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2]), sys.argv[3]\n"
+        "assert a.testzip() is None\n"
+        "names = ['ppt/slides/slide%d.xml' % i for i in range(1, 61)]\n"
+        "names[40:40] = ['ppt/media/image1.png']\n"
+        "names[51:51] = ['stored']\n"
+        "assert a.namelist() == names, a.namelist()\n"
+        "for i in range(1, 61):\n"
+        "    n = 'ppt/slides/slide%d.xml' % i\n"
+        "    assert a.read(n) == open(d + '/slide%d.xml' % i, 'rb').read(), n\n"
+        "for x, y in zip(a.infolist(), b.infolist()):\n"
+        "    assert (x.filename, x.CRC, x.compress_size, x.compress_type) == "
+        "(y.filename, y.CRC, y.compress_size, y.compress_type), x.filename\n"
+        "print('ok')\n";
+    const zeltest::ProcessResult check =
+        zeltest::RunShell(zeltest::PythonProgram() + " - " + zeltest::ShellQuote(background) + " " +
+                              zeltest::ShellQuote(whole) + " " + zeltest::ShellQuote(folder.Path()) + " 2>&1",
+                          script);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "ok\n");
+}
+
 // Entries of every kind in one archive, each written as it is added: a
 // streamed entry of several megabytes made in pieces with deflated bytes
 // joined into its middle (deflated a chunk at a time, and no larger than
