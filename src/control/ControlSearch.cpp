@@ -60,7 +60,8 @@ void ControlSearch::FindText(FindRequest request) {
         m_lastSearch = request;
         m_ctrl.UpdateToolbarPage(found);
     } else if (continued) {
-        AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kLastMatchLabel, CString(kLastMatchText)), MB_OK);
+        AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kLastMatchLabel, CString(kLastMatchText)),
+                      MB_OK | MB_ICONINFORMATION);
     } else {
         // Without wrap, a hit behind the start page means the search has
         // passed the last match rather than found none.
@@ -71,9 +72,11 @@ void ControlSearch::FindText(FindRequest request) {
             behind = document->FindFromPage(back, request.forward ? page - 1 : page + 1) > 0;
         }
         if (behind)
-            AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kLastMatchLabel, CString(kLastMatchText)), MB_OK);
+            AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kLastMatchLabel, CString(kLastMatchText)),
+                          MB_OK | MB_ICONINFORMATION);
         else
-            AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kNotFoundLabel, CString(kNotFoundText)), MB_OK);
+            AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kNotFoundLabel, CString(kNotFoundText)),
+                          MB_OK | MB_ICONINFORMATION);
         ResetFindRequest(request);
         if (preview)
             preview->SetFindRequest(request);

@@ -393,6 +393,8 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         // read only
         {"printStatus", nullptr, [](C& c) { return IntToString(c.RunValues().printStatus); }},
         {"retrieveStatus", nullptr, [](C& c) { return IntToString(c.RunValues().retrieveStatus); }},
+        {"exportStatus", nullptr, [](C& c) { return IntToString(c.RunValues().exportStatus); }},
+        {"exportError", nullptr, [](C& c) { return c.RunValues().exportError; }},
         {"exportFilePath", nullptr, [](C& c) { return c.RunValues().exportFilePath; }},
         {"Print.PrinterName", nullptr, [](C& c) { return c.Settings().PrintPrinterName; }},
         {"Print.PaperSize", nullptr, [](C& c) { return c.Settings().PrintPaperSize; }},

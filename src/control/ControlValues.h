@@ -72,6 +72,10 @@ struct ZelRunValues {
     int printStatus = 0;
     // How the last retrieve ended: 0 with a report or document to show, 1 without.
     int retrieveStatus = 0;
+    // How the last export job ended: 0 when it wrote its file, 1 when it
+    // did not; exportError says why not, as far as the job knows.
+    int exportStatus = 0;
+    CString exportError;
     CString exportFilePath;
     BOOL IsTableMerge = 0;
     CString invisibleexporttypes;

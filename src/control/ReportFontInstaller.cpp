@@ -133,7 +133,7 @@ bool ReportFontInstaller::LoadFontFile(const CString& path) {
     std::string native = path.ToUtf8();
     if (!platform::AddProcessFontFile(native)) {
         Log(CString("not a usable font file: ") + path);
-        AfxMessageBox(CString(kAddFailedText), MB_ABORTRETRYIGNORE);
+        AfxMessageBox(CString(kAddFailedText), MB_ABORTRETRYIGNORE | MB_ICONERROR);
         return false;
     }
     // Widgets that ask Qt for the family find it too.
@@ -162,7 +162,7 @@ ReportFontInstaller::Step ReportFontInstaller::InstallOne(const CString& name, c
         // A page must not make the viewer fetch code for the font engine over
         // a connection anyone on the way can change.
         Log(CString("refused, not an https address: ") + CString::FromUtf8(url));
-        AfxMessageBox(CString(kHttpsOnlyText), MB_OK);
+        AfxMessageBox(CString(kHttpsOnlyText), MB_OK | MB_ICONERROR);
         return Step::Stop;
     }
     int err = m_folder.IsEmpty() ? ENOENT : platform::TryMakeFolders(m_folder);
@@ -172,7 +172,7 @@ ReportFontInstaller::Step ReportFontInstaller::InstallOne(const CString& name, c
     if (err != 0) {
         Log(CString("the fonts folder cannot be written: ") + m_folder + CString(" (") +
             CString::FromUtf8(std::strerror(err)) + CString(")"));
-        AfxMessageBox(CString(kDownloadFailedText), MB_OK);
+        AfxMessageBox(CString(kDownloadFailedText), MB_OK | MB_ICONERROR);
         return Step::Stop;
     }
 
@@ -187,18 +187,18 @@ ReportFontInstaller::Step ReportFontInstaller::InstallOne(const CString& name, c
         Log(CString("download failed: ") + CString::FromUtf8(url) + CString(": ") +
             reader.FailureText(reply));
         writer.Discard();
-        AfxMessageBox(CString(kDownloadFailedText), MB_OK);
+        AfxMessageBox(CString(kDownloadFailedText), MB_OK | MB_ICONERROR);
         return Step::Stop;
     }
     if (!HasFontSignature(reader.head, reader.headSize)) {
         Log(CString("not a font file: ") + CString::FromUtf8(url));
         writer.Discard();
-        AfxMessageBox(CString(kAddFailedText), MB_ABORTRETRYIGNORE);
+        AfxMessageBox(CString(kAddFailedText), MB_ABORTRETRYIGNORE | MB_ICONERROR);
         return Step::Stop;
     }
     if (writer.TryCommit() != 0) {
         Log(CString("the font file cannot be written: ") + target);
-        AfxMessageBox(CString(kDownloadFailedText), MB_OK);
+        AfxMessageBox(CString(kDownloadFailedText), MB_OK | MB_ICONERROR);
         return Step::Stop;
     }
     if (!LoadFontFile(target)) {
@@ -233,5 +233,5 @@ void ReportFontInstaller::Install(const CString& fontList, const CString& fileUR
         }
     }
     if (m_installed)
-        AfxMessageBox(CString(kInstalledText), MB_OK);
+        AfxMessageBox(CString(kInstalledText), MB_OK | MB_ICONINFORMATION);
 }

@@ -176,7 +176,6 @@ void CZelViewerXCtrl::OnExport() {
     if (RunValues().IsZRF ? !m_display.ZrfDocument() : !(m_pReportForm && m_pReportForm->HasArgInfo()))
         return;
     RunValues().exportFilePath.Empty();
-    m_bExportDialog = 1;
     CString error;
     ControlEngineContext context(*this);
     // A cancelled dialog is a failure without a reason: nothing to show.
@@ -201,7 +200,6 @@ void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CStri
     // it is written by its path, outside the page's folders.
     m_exportTarget.Close();
     RunValues().exportFileName = MakeTempFilePath(tempPrefix, extension);
-    m_bExportDialog = 0;
     CString error;
     ControlEngineContext context(*this);
     const bool exported = ExportShown(context, format, false, error);

@@ -295,6 +295,13 @@ public:
     void ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
                          int exportDialog);
     void ExportFileJob(const CString& type);
+    // How an export job ends, for a host that reads "exportStatus" and
+    // "exportError" instead of watching boxes: a failure keeps its reason
+    // (shown as the job's box when show is set and there is one); the end
+    // of a written export raises ExportEnd.
+    void BeginExportJob();
+    void FailExportJob(const CString& why, bool show);
+    void FinishExportJob();
 
     // ---- events ----
     void FirePrintEnd();
@@ -761,7 +768,6 @@ private:
     // The export target of the run in progress (BeginExportToFileName).
     platform::ConfinedPath m_exportTarget;
     ControlDisplay m_display;
-    BOOL m_bExportDialog = 0;
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
     std::unique_ptr<IScriptFontTable> m_pScriptFonts;
     // The host's script (IHostScriptSite); guarded, as a run's job may ask it.

@@ -63,7 +63,6 @@ void CZelViewerXCtrl::exportHtmlZrf(int16_t exporttype, BOOL isStreaming, int to
         return;
     const CString option = HtmlZrfExportOption(exporttype);
     RunValues().exportFilePath.Empty();
-    m_bExportDialog = 0;
     auto exportPages = [this, totalPage, &option](ZelDocument& document) {
         return ExportPageDocument(document, totalPage, option);
     };

@@ -122,8 +122,11 @@ void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& ar
 void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
                                       int exportDialog) {
     WaitForPendingThreads();
-    if (!CheckViewerCreated())
+    BeginExportJob();
+    if (!CheckViewerCreated()) {
+        FailExportJob(CString("The control's window is not created yet."), false);
         return;
+    }
     if (fileName.IsEmpty() && exportDialog == 0) {
         ExportFile(type);
         return;
@@ -131,20 +134,23 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
     const CString name = fileName.IsEmpty() ? RunValues().jrfFileName : fileName;
     std::unique_ptr<IReportForm> form = Services().model->CreateReportForm();
     if (!form) {
-        AfxMessageBox(NoReportFormMessage(), MB_OK);
+        FailExportJob(NoReportFormMessage(), true);
         return;
     }
     form->MarkSingleRun();
     LoadJobForm(*form, name, argument, 1);
-    m_bExportDialog = exportDialog;
     RunValues().exportFilePath.Empty();
     // A form that did not load was reported by the load; nothing is
     // exported and no event is raised.
-    if (!form->HasArgInfo())
+    if (!form->HasArgInfo()) {
+        FailExportJob(CString("The report definition \"") + name + CString("\" could not be loaded."), false);
         return;
+    }
     CString pageFileName;
-    if (!exportDialog && !BeginExportToFileName(pageFileName))
+    if (!exportDialog && !BeginExportToFileName(pageFileName)) {
+        FailExportJob(RunValues().exportError, false);
         return;
+    }
     ControlEngineContext context(*this);
     CString error;
     const bool exported = Services().exporter->Export(context, form.get(), type, exportDialog != 0, error);
@@ -154,32 +160,65 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
     // they go with the job.
     ClearSecondaryRunData();
     if (!exported) {
-        AfxMessageBox(error, MB_OK);
+        // A dialog the user closed is a failure without a reason: nothing
+        // to show. Without a dialog every failure has one.
+        if (error.IsEmpty() && !exportDialog)
+            error = CString("The export as \"") + type + CString("\" ended without writing its file.");
+        FailExportJob(error, true);
         return;
     }
-    FireExportEnd();
+    FinishExportJob();
 }
 
 void CZelViewerXCtrl::ExportFileJob(const CString& type) {
     WaitForPendingThreads();
-    if (!CheckViewerCreated())
+    BeginExportJob();
+    if (!CheckViewerCreated()) {
+        FailExportJob(CString("The control's window is not created yet."), false);
         return;
+    }
     // Without a loaded report (or ZRF document) there is nothing to export
     // and no event.
-    if (RunValues().IsZRF ? !m_display.ZrfDocument() : !(m_pReportForm && m_pReportForm->HasArgInfo()))
+    if (RunValues().IsZRF ? !m_display.ZrfDocument() : !(m_pReportForm && m_pReportForm->HasArgInfo())) {
+        FailExportJob(CString(RunValues().IsZRF ? "No page document is loaded to export."
+                                                : "No report is loaded to export."),
+                      false);
         return;
+    }
     RunValues().exportFilePath.Empty();
-    m_bExportDialog = 0;
     CString error, pageFileName;
-    if (!BeginExportToFileName(pageFileName))
+    if (!BeginExportToFileName(pageFileName)) {
+        FailExportJob(RunValues().exportError, false);
         return;
+    }
     ControlEngineContext context(*this);
     bool exported = ExportShown(context, type, false, error);
     EndExportToFileName(pageFileName);
     if (!exported) {
-        AfxMessageBox(error, MB_OK);
+        if (error.IsEmpty())
+            error = CString("The export as \"") + type + CString("\" ended without writing its file.");
+        FailExportJob(error, true);
         return;
     }
+    FinishExportJob();
+}
+
+void CZelViewerXCtrl::BeginExportJob() {
+    // Until the file is written the job has failed.
+    RunValues().exportStatus = 1;
+    RunValues().exportError.Empty();
+}
+
+void CZelViewerXCtrl::FailExportJob(const CString& why, bool show) {
+    RunValues().exportStatus = 1;
+    RunValues().exportError = why;
+    if (show && !why.IsEmpty())
+        AfxMessageBox(why, MB_OK | MB_ICONERROR);
+}
+
+void CZelViewerXCtrl::FinishExportJob() {
+    RunValues().exportStatus = 0;
+    RunValues().exportError.Empty();
     FireExportEnd();
 }
 

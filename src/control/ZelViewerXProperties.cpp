@@ -346,18 +346,21 @@ void CZelViewerXCtrl::printset() {
 
 void CZelViewerXCtrl::exportset() {
     WaitForPendingThreads();
+    BeginExportJob();
     if (!CheckViewerCreated())
         return;
-    m_bExportDialog = 1;
     RunValues().exportFilePath.Empty();
-    if (!m_pReportForm || !m_pReportForm->HasArgInfo())
+    if (!m_pReportForm || !m_pReportForm->HasArgInfo()) {
+        FailExportJob(CString("No report is loaded to export."), false);
         return;
+    }
     CString error;
     ControlEngineContext context(*this);
     if (ExportShown(context, CString(), true, error))
-        FireExportEnd();
+        FinishExportJob();
     else
-        AfxMessageBox(error, MB_OK);
+        // A dialog the user closed is a failure without a reason.
+        FailExportJob(error, true);
 }
 
 void CZelViewerXCtrl::refresh() {
@@ -412,23 +415,23 @@ void CZelViewerXCtrl::showSearchWindow() {
 
 // The file-system methods are no longer offered to pages.
 BOOL CZelViewerXCtrl::ExistDir(const CString&) {
-    AfxMessageBox(CString("'ExistDir' is not supported anymore!"), MB_OK);
+    AfxMessageBox(CString("'ExistDir' is not supported anymore!"), MB_OK | MB_ICONWARNING);
     return FALSE;
 }
 BOOL CZelViewerXCtrl::CreateDir(const CString&) {
-    AfxMessageBox(CString("'CreateDir' is not supported anymore!"), MB_OK);
+    AfxMessageBox(CString("'CreateDir' is not supported anymore!"), MB_OK | MB_ICONWARNING);
     return FALSE;
 }
 BOOL CZelViewerXCtrl::DeleteDir(const CString&) {
-    AfxMessageBox(CString("'DeleteDir' is not supported anymore!"), MB_OK);
+    AfxMessageBox(CString("'DeleteDir' is not supported anymore!"), MB_OK | MB_ICONWARNING);
     return FALSE;
 }
 BOOL CZelViewerXCtrl::DeleteFile(const CString&) {
-    AfxMessageBox(CString("'DeleteFile' is not supported anymore!"), MB_OK);
+    AfxMessageBox(CString("'DeleteFile' is not supported anymore!"), MB_OK | MB_ICONWARNING);
     return FALSE;
 }
 BOOL CZelViewerXCtrl::ExistFile(const CString&) {
-    AfxMessageBox(CString("'ExistFile' is not supported anymore!"), MB_OK);
+    AfxMessageBox(CString("'ExistFile' is not supported anymore!"), MB_OK | MB_ICONWARNING);
     return FALSE;
 }
 

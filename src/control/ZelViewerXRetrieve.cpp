@@ -102,7 +102,7 @@ int CZelViewerXCtrl::RunReport() {
     // page document.
     if (Settings().PreviewIsSearchable || kind == 2 || kind == 3) {
         if (Settings().isPreviewMode) {
-            AfxMessageBox(CString(kNoPreviewModeForLists), MB_OK);
+            AfxMessageBox(CString(kNoPreviewModeForLists), MB_OK | MB_ICONINFORMATION);
             Settings().isPreviewMode = 0;
         }
         m_display.ZrfPreview() = 0;
@@ -217,7 +217,7 @@ int CZelViewerXCtrl::RunFormIntoPreview() {
 
 void CZelViewerXCtrl::LeavePreviewModeForDocuments() {
     if ((m_display.ZrfPreview() || Properties().IsZRF) && Settings().isPreviewMode) {
-        AfxMessageBox(CString(kNoPreviewModeForZrf), MB_OK);
+        AfxMessageBox(CString(kNoPreviewModeForZrf), MB_OK | MB_ICONINFORMATION);
         Settings().isPreviewMode = 0;
     }
 }

@@ -91,7 +91,8 @@ bool CZelViewerXCtrl::BeginExportToFileName(CString& original) {
     if (original.IsEmpty())
         return true;
     if (!OpenPagePath(original, platform::PathAccess::Write, m_exportTarget)) {
-        AfxMessageBox(CString("[ZelViewer]The export file may not be written there: ") + original, MB_OK);
+        RunValues().exportError = CString("[ZelViewer]The export file may not be written there: ") + original;
+        AfxMessageBox(RunValues().exportError, MB_OK | MB_ICONERROR);
         return false;
     }
     // The exporter writes through the folder opened by the check; the run

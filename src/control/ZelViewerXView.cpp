@@ -366,7 +366,7 @@ void CZelViewerXCtrl::AboutBox() {
     if (!window) {
         // A host without windows gets the same texts as a message.
         MessageBoxWithCaption(CString(kAboutName) + CString("\n") + CString(kAboutVersion),
-                              CString(kAboutCaption), MB_OK);
+                              CString(kAboutCaption), MB_OK | MB_ICONINFORMATION);
         return;
     }
     AboutDialog dialog(window);

@@ -422,7 +422,7 @@ ZelTextItem* ZelDocument::FindItem(const CString& text, int direction, int& page
             return item;
         }
     }
-    AfxMessageBox(FormatString(u"Cannot find string \"%s\"", text), MB_OK);
+    AfxMessageBox(FormatString(u"Cannot find string \"%s\"", text), MB_OK | MB_ICONINFORMATION);
     return nullptr;
 }
 

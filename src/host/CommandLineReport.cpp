@@ -26,6 +26,7 @@
 #include "host/ControlLibrary.h"
 #include "host/HostProtocol.h"
 #include "host/RunCleanup.h"
+#include "host/RunMessageSink.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
@@ -36,6 +37,8 @@
 #include "supporter/HttpURLUtil.h"
 
 namespace {
+
+using host_cli::FailureSink;
 
 constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 1;
@@ -218,7 +221,8 @@ void PrintHelp() {
                 "  ZelViewer4 --report sales.xml --database SQLite3:sales.db --arg 'REGION#North' \\\n"
                 "             --format PDF --out sales.pdf --format Text --out sales.txt\n\n"
                 "warnings: what the report could bind or read only in part goes to standard error as\n"
-                "  \"ZelViewer4: warning: ...\" and the files are written all the same (--strict: not).\n\n"
+                "  \"ZelViewer4: warning: ...\" and the files are written all the same (--strict: not);\n"
+                "  what the report only tells goes there as \"ZelViewer4: notice: ...\".\n\n"
                 "exit status: 0 when every file was written, 1 when the run failed (with --strict also when\n"
                 "it warned), 2 for a usage error\n");
 }
@@ -370,54 +374,6 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& cl) {
         cl.outPaths.push_back(out == "-" ? out : std::filesystem::absolute(out).lexically_normal().string());
     return {};
 }
-
-// The control's message boxes during a run: each one is a failure of the
-// run. Its warnings are not: they are kept, each text once however many
-// exports of the run give it, for standard error.
-class FailureSink final : public IMessageSink {
-public:
-    int Show(const CString& text, const CString& caption, unsigned) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_first.IsEmpty())
-            m_first = text.IsEmpty() ? caption : text;
-        m_count++;
-        return IDOK;
-    }
-    void Warn(const CString& text) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (std::find(m_warnings.begin(), m_warnings.end(), text) == m_warnings.end())
-            m_warnings.push_back(text);
-    }
-    // Prints the warnings not printed before, a line each; the number of
-    // warnings so far.
-    size_t PrintNewWarnings() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (; m_printed < m_warnings.size(); ++m_printed) {
-            const std::string text = m_warnings[m_printed].ToUtf8();
-            for (size_t at = 0; at <= text.size();) {
-                const size_t end = std::min(text.find('\n', at), text.size());
-                std::fprintf(stderr, "ZelViewer4: warning: %s\n", text.substr(at, end - at).c_str());
-                at = end + 1;
-            }
-        }
-        return m_warnings.size();
-    }
-    bool Failed() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_count > 0;
-    }
-    CString First() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_first;
-    }
-
-private:
-    std::mutex m_mutex;
-    CString m_first;
-    int m_count = 0;
-    std::vector<CString> m_warnings;
-    size_t m_printed = 0;
-};
 
 // The steps and pages of a run on standard error, as they come: a line
 // for each new caption when standard error is a file or a pipe, so a log
@@ -783,6 +739,22 @@ std::string ForThePerson(const std::string& text, const CommandLine& cl) {
     return message;
 }
 
+// Why an export job wrote no file, said once: the first error box of the
+// run, which names the cause where a later step only says it stopped; else
+// the reason the job kept for its status.
+std::string WhyNotExported(IDispatch* control, FailureSink& sink, const std::string& format,
+                           const CommandLine& cl) {
+    std::string why = sink.First().ToUtf8();
+    if (why.empty()) {
+        Variant error;
+        InvokeControlMethod(control, CString("GetVariable"), {Variant("exportError")}, &error);
+        why = error.Text().ToUtf8();
+    }
+    if (why.empty())
+        why = "the export as " + format + " ended without writing its file, and the control gave no reason";
+    return ForThePerson(why, cl);
+}
+
 // The --data files as the control takes them: delimited files by their
 // path in the data source text, XML data sets as their text. Either way
 // the report reads local data.
@@ -904,9 +876,10 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
         // says why not.
         Variant status;
         InvokeControlMethod(control, CString("GetVariable"), {Variant("retrieveStatus")}, &status);
+        sink.PrintNewWarnings();
         if (sink.Failed() || status.Text() != CString("0")) {
-            const std::string why = sink.Failed() ? ForThePerson(sink.First().ToUtf8(), cl)
-                                                  : std::string("the control shows no document");
+            const std::string why = !sink.First().IsEmpty() ? ForThePerson(sink.First().ToUtf8(), cl)
+                                                            : std::string("the control shows no document");
             std::fprintf(stderr, "ZelViewer4: the ZRF document %s cannot be read: %s\n", cl.report.c_str(),
                          why.c_str());
             return kExitFailed;
@@ -961,21 +934,20 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
                          static_cast<unsigned>(hr));
             return kExitFailed;
         }
-        platform::WaitPumping([&](std::chrono::milliseconds) {
-            return exportEnded.load() || sink.Failed() || std::chrono::steady_clock::now() >= deadline;
-        });
+        // The call returns when the job has ended, its event delivered on
+        // the way; what the job posted meanwhile is handled now.
+        platform::WaitPumping([](std::chrono::milliseconds) { return true; });
         progress.EndLine();
         warnings = settingWarnings + sink.PrintNewWarnings();
+        Variant status;
+        InvokeControlMethod(control, CString("GetVariable"), {Variant("exportStatus")}, &status);
+        const bool exported = exportEnded.load() && !sink.Failed() && status.Text() == CString("0");
         // A job stopped for the time limit reports its stop as a failure of
         // its own; the limit is what the person needs to hear.
-        if ((sink.Failed() || !exportEnded.load()) && std::chrono::steady_clock::now() >= deadline)
+        if (!exported && std::chrono::steady_clock::now() >= deadline)
             return TimeLimitFailure(cl);
-        if (sink.Failed()) {
-            std::fprintf(stderr, "ZelViewer4: %s\n", ForThePerson(sink.First().ToUtf8(), cl).c_str());
-            return kExitFailed;
-        }
-        if (!exportEnded.load()) {
-            std::fprintf(stderr, "ZelViewer4: the report ended without finishing its export\n");
+        if (!exported) {
+            std::fprintf(stderr, "ZelViewer4: %s\n", WhyNotExported(control, sink, format, cl).c_str());
             return kExitFailed;
         }
         // A format may add an extension to the name it was given, or write

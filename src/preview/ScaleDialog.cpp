@@ -118,12 +118,12 @@ void CScaleDialog::OnOK() {
     const int percent = GetEditNumber();
     const float scale = static_cast<float>(percent) / 100.0f;
     if (scale > m_largestScale) {
-        AfxMessageBox(CString(u"허용범위를 초과하여 최대값으로 변경됩니다."));
+        AfxMessageBox(CString(u"허용범위를 초과하여 최대값으로 변경됩니다."), MB_OK | MB_ICONWARNING);
         SetEditNumber(m_largestPercent);
         return;
     }
     if (scale < 0.1f) {
-        AfxMessageBox(CString(u"허용범위를 미달하여 최소값으로 변경됩니다."));
+        AfxMessageBox(CString(u"허용범위를 미달하여 최소값으로 변경됩니다."), MB_OK | MB_ICONWARNING);
         SetEditNumber(kSmallestPercent);
         return;
     }

@@ -302,8 +302,10 @@ CString HttpFailureText(const platform::HttpReply& reply) {
     bool replied = reply.Completed() || reply.result == platform::HttpResult::ReaderStopped;
     if (replied && reply.status != 0 && !reply.StatusIs2xx())
         return FormatString(CString("The server replied with status %d."), reply.status);
-    CString text = CString::FromUtf8(platform::HttpResultName(reply.result));
-    if (!reply.errorText.empty())
+    const char* name = platform::HttpResultName(reply.result);
+    CString text = CString::FromUtf8(name);
+    // Some failures' own words are the result's name: said once.
+    if (!reply.errorText.empty() && reply.errorText != name)
         text += CString(" (") + CString::FromUtf8(reply.errorText) + CString(")");
     return text;
 }

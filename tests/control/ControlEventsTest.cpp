@@ -33,6 +33,15 @@ public:
     std::vector<std::string> timeline;
 };
 
+// The engine as the control's model, viewer and exporter.
+template <class Engine> EngineServices ServicesOf(Engine& engine) {
+    EngineServices services;
+    services.model = &engine;
+    services.viewer = &engine;
+    services.exporter = &engine;
+    return services;
+}
+
 class Toolbar : public PagingToolBar {
 public:
     Toolbar(CZelViewerXCtrl* ctrl, TimelineEngine& engine) : m_ctrl(ctrl), m_engine(engine) {}
@@ -55,10 +64,7 @@ TEST(ControlEventsTest, AHostReceivesTheEventsInTheOrderOfItsCalls) {
     RecordingMessageSink sink;
     platform::ScopedMessageSink scopedSink(&sink);
     TimelineEngine engine;
-    EngineServices services;
-    services.model = &engine;
-    services.viewer = &engine;
-    services.exporter = &engine;
+    const EngineServices services = ServicesOf(engine);
     const long objectsBefore = ModuleObjectCount();
 
     void* p = nullptr;
@@ -121,6 +127,87 @@ TEST(ControlEventsTest, AHostReceivesTheEventsInTheOrderOfItsCalls) {
     static_cast<IOleObject*>(ole)->Release();
     EXPECT_EQ(d->Release(), 0u);
     EXPECT_EQ(ModuleObjectCount(), objectsBefore);
+}
+
+// An engine whose exports end as the test says: written, failed with a
+// reason, or failed without one (as when the user closes the dialog).
+class OutcomeEngine : public HoldingEngine, public IExportService {
+public:
+    bool IsAvailable() const override { return true; }
+    bool Export(IEngineContext&, IReportForm*, const CString&, bool, CString& error) override {
+        error = reason;
+        return written;
+    }
+    bool written = true;
+    CString reason;
+};
+
+// Each export job leaves its outcome in "exportStatus" and "exportError"
+// for a host without a person to read boxes: ExportEnd only for a written
+// file, the failure's reason in one error box where the job shows one, and
+// no empty box for a dialog closed without a choice.
+TEST(ControlEventsTest, AnExportJobSaysHowItEnded) {
+    OutcomeEngine engine;
+    const EngineServices services = ServicesOf(engine);
+    platform::ApplicationScope app;
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scopedSink(&sink);
+    void* p = nullptr;
+    ASSERT_EQ(CZelViewerXCtrlFactory::CreateControl(zeltest::WithDoubles(services), IID_IDispatch, &p), S_OK);
+    auto* d = static_cast<IDispatch*>(p);
+    void* ole = nullptr;
+    ASSERT_EQ(d->QueryInterface(IID_IOleObject, &ole), S_OK);
+    ASSERT_EQ(static_cast<IOleObject*>(ole)->DoVerb(OLEIVERB_INPLACEACTIVATE), S_OK);
+    EventRecorder events;
+    ASSERT_TRUE(events.Connect(d));
+    int exportEnds = 0;
+    events.onEvent = [&](DISPID id) { exportEnds += id == EVENTID_ExportEnd ? 1 : 0; };
+    Put(d, "isLocalFile", Variant::Bool(true));
+
+    struct Case {
+        const char* what;
+        const char* method;
+        bool written;
+        const char* reason;
+        const char* status;
+        const char* error;
+        unsigned boxType; // 0: no box
+    };
+    const unsigned errorBox = MB_OK | MB_ICONERROR;
+    const Case cases[] = {
+        {"nothing is loaded to export", "ExportFile", true, "", "1", "No report is loaded to export.", 0},
+        {"a written export", "exportReport", true, "", "0", "", 0},
+        {"a failure with its reason", "exportReport", false, "The disk is full.", "1", "The disk is full.",
+         errorBox},
+        {"a failure without a reason", "exportReport", false, "", "1",
+         "The export as \"PDF\" ended without writing its file.", errorBox},
+        {"a dialog closed without a choice", "exportsetReport", false, "", "1", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.Clear();
+        exportEnds = 0;
+        engine.written = c.written;
+        engine.reason = CString(c.reason);
+        if (std::string(c.method) == "ExportFile")
+            Call(d, "ExportFile", {Variant("PDF")});
+        else
+            Call(d, c.method, {Variant("sales.jrf"), Variant(""), Variant("PDF")});
+        EXPECT_EQ(Call(d, "GetVariable", {Variant("exportStatus")}).Text(), CString(c.status));
+        EXPECT_EQ(Call(d, "GetVariable", {Variant("exportError")}).Text(), CString(c.error));
+        EXPECT_EQ(exportEnds, std::string(c.status) == "0" ? 1 : 0);
+        const auto boxes = sink.Entries();
+        ASSERT_EQ(boxes.size(), c.boxType ? 1u : 0u);
+        if (c.boxType) {
+            EXPECT_EQ(boxes[0].text, CString(c.error));
+            EXPECT_EQ(boxes[0].type, c.boxType);
+        }
+    }
+
+    events.Disconnect();
+    static_cast<IOleObject*>(ole)->Close(OLECLOSE_NOSAVE);
+    static_cast<IOleObject*>(ole)->Release();
+    EXPECT_EQ(d->Release(), 0u);
 }
 
 } // namespace

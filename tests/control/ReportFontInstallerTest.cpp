@@ -117,6 +117,8 @@ TEST_F(ReportFontInstallerTest, AFetchedFontIsKeptPrivatelyAndMeasuredByTheFontL
     Call(ctrl, "setCopyfonts", {Variant(CString("ZelFace1.ttf"))});
 
     EXPECT_EQ(Messages(), std::vector<CString>{kInstalledText});
+    // It tells; a host without a person goes on.
+    EXPECT_EQ(messages.Entries().at(0).type, MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(Targets(), std::vector<std::string>{"/fonts/ZelFace1.ttf"});
     EXPECT_EQ(ReadFileBytes(fontsFolder + "/ZelFace1.ttf"), bytes);
     EXPECT_EQ(ModeOf(fontsFolder), 0700u);
@@ -196,16 +198,17 @@ TEST_F(ReportFontInstallerTest, AFailedFetchEndsTheRunWithItsMessage) {
         uint64_t limit;
     };
     const Case cases[] = {
-        {"missing on the server", R"({"status": 404, "body": "no"})", kDownloadFailedText, MB_OK, 0},
+        {"missing on the server", R"({"status": 404, "body": "no"})", kDownloadFailedText,
+         MB_OK | MB_ICONERROR, 0},
         {"no font at all", R"({"body": {"file": )" + JsonQuote(dir / "html.txt") + "}}", kAddFailedText,
-         MB_ABORTRETRYIGNORE, 0},
+         MB_ABORTRETRYIGNORE | MB_ICONERROR, 0},
         {"a font signature over garbage", R"({"body": {"file": )" + JsonQuote(dir / "fake.ttf") + "}}",
-         kAddFailedText, MB_ABORTRETRYIGNORE, 0},
+         kAddFailedText, MB_ABORTRETRYIGNORE | MB_ICONERROR, 0},
         {"announced larger than the limit", R"({"body": {"file": )" + JsonQuote(dir / "big.ttf") + "}}",
-         kDownloadFailedText, MB_OK, limit},
+         kDownloadFailedText, MB_OK | MB_ICONERROR, limit},
         {"larger than the limit, no length announced",
          R"({"content_length": null, "body": {"file": )" + JsonQuote(dir / "big.ttf") + "}}",
-         kDownloadFailedText, MB_OK, limit},
+         kDownloadFailedText, MB_OK | MB_ICONERROR, limit},
     };
     int round = 0;
     for (const Case& c : cases) {
