@@ -580,9 +580,9 @@ TEST(DocxWriterTest, SectionAndBandParagraphsFollowThePageSetup) {
     setup.footerHeight = 30;
     DocxDocument a4(setup);
     EXPECT_NE(
-        a4.BuildDocumentXml().find("<w:pgSz w:w=\"11900\" w:h=\"16840\"/><w:pgMar w:top=\"200\" "
-                                   "w:right=\"400\" w:bottom=\"200\" w:left=\"400\" w:header=\"200\" "
-                                   "w:footer=\"600\" w:gutter=\"0\"/><w:cols w:space=\"425\"/></w:sectPr>"),
+        a4.BuildDocumentXml().find("<w:pgSz w:w=\"11900\" w:h=\"16840\"/><w:pgMar w:top=\"400\" "
+                                   "w:right=\"400\" w:bottom=\"1000\" w:left=\"400\" w:header=\"400\" "
+                                   "w:footer=\"400\" w:gutter=\"0\"/><w:cols w:space=\"425\"/></w:sectPr>"),
         std::string::npos)
         << a4.BuildDocumentXml();
     setup.landscape = 1;
@@ -590,9 +590,11 @@ TEST(DocxWriterTest, SectionAndBandParagraphsFollowThePageSetup) {
     setup.rightToLeft = 1;
     DocxDocument landscape(setup);
     const std::string xml = landscape.BuildDocumentXml();
-    EXPECT_NE(xml.find("w:h=\"16840\" w:orient=\"landscape\"/><w:pgMar w:top=\"0\""), std::string::npos)
+    // The report's own top margin, also when it is small: the header and
+    // the body start where the PDF has them.
+    EXPECT_NE(xml.find("w:h=\"16840\" w:orient=\"landscape\"/><w:pgMar w:top=\"100\""), std::string::npos)
         << xml;
-    EXPECT_NE(xml.find("w:header=\"0\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("w:header=\"100\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("<w:rtlGutter/></w:sectPr>"), std::string::npos) << xml;
 
     for (const auto& [height, empty] : {std::pair{15, 0}, {16, 1}, {29, 1}, {30, 2}, {45, 3}}) {
