@@ -587,7 +587,7 @@ bool DocxDocument::BuildHeaderXml(XmlText& xml, CString& error, int index) const
 
 bool DocxDocument::BuildFooterXml(XmlText& xml, CString& error, int index) const {
     xml.Raw(kDocxXmlDeclaration).Raw("<w:ftr").Raw(kDocxNamespaces);
-    if (!m_body.AppendFooterBodyXml(xml, index, error))
+    if (!m_body.AppendFooterBodyXml(xml, index, m_footerHeight, error))
         return false;
     xml.Raw("</w:ftr>");
     return true;
