@@ -1,7 +1,6 @@
 #include "engine/ExportOdt.h"
 
 #include "engine/ReportRun.h"
-#include "platform/CheckedCast.h"
 
 namespace {
 
@@ -24,7 +23,5 @@ ExportOdt::ExportOdt(IEngineContext& context, ReportRun& run, int fromPage, int 
 bool ExportOdt::Run(CString& error) {
     OdtPageSetup setup;
     FillPageSetup(setup);
-    setup.bottomMargin = platform::SaturatingCast<int>(m_pageHeight - m_printableHeight - m_topMargin);
-    setup.rightMargin = platform::SaturatingCast<int>(m_pageWidth - m_printableWidth - m_leftMargin);
     return RunWriter(kOdtFormat, "ODT", setup, error);
 }

@@ -19,6 +19,7 @@
 #include "export/ODF/OdfContent.h"
 #include "export/ODF/OdfPackage.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
@@ -30,8 +31,8 @@ protected:
     // The whole export; `kind` names the format in messages ("ODT").
     bool RunWriter(const ExportFormat& format, const char* kind, const typename Writer::Setup& setup,
                    CString& error);
-    // The run's paper and its top and left margins, in whole points. The
-    // orientation word is compared exactly, case included.
+    // The run's paper and its margins, in whole points. The orientation
+    // word is compared exactly, case included.
     void FillPageSetup(OdfPageSetup& setup) {
         const CPageInfo* info = GetReport().GetPageInfo();
         setup.landscape = info && info->GetOrientation() == CString("Landscape");
@@ -39,6 +40,8 @@ protected:
         setup.pageHeight = static_cast<int>(m_pageHeight);
         setup.topMargin = static_cast<int>(m_topMargin);
         setup.leftMargin = static_cast<int>(m_leftMargin);
+        setup.bottomMargin = platform::SaturatingCast<int>(m_pageHeight - m_printableHeight - m_topMargin);
+        setup.rightMargin = platform::SaturatingCast<int>(m_pageWidth - m_printableWidth - m_leftMargin);
     }
 
 private:

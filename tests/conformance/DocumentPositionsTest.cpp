@@ -44,6 +44,25 @@ TEST(DocumentPositions, DocxWordsStandWhereThePdfHasThem) {
         EXPECT_NE(result.output.find(report), std::string::npos) << result.output << result.errors;
 }
 
+// A page of four different margins (top 30, bottom 20, left 40, right 50)
+// with a page header and a page tail, its rows reaching down to the tail:
+// DOCX and ODT write the report's margins, and every word of the header,
+// the rows and the tail stands within 3 points of the PDF's, on the PDF's
+// pages (a full page does not spill onto the next).
+TEST(DocumentPositions, DocxAndOdtPagesKeepTheReportsMargins) {
+    for (const char* program : {"soffice", "pdftotext"})
+        ZEL_REQUIRE_PROGRAM(program);
+    const zeltest::ProcessResult result =
+        RunPositions("document-positions-margins", {"--format", "Docx", "--format", "Odt", "--report",
+                                                    "orders_margins", "--tolerance", "3"});
+    std::cout << result.output;
+    EXPECT_EQ(result.status, 0) << result.output << result.errors;
+    for (const char* format : {"Docx", "Odt"})
+        EXPECT_NE(result.output.find(std::string(format) + " orders_margins ok"), std::string::npos)
+            << format << "\n"
+            << result.output << result.errors;
+}
+
 // ODT, ODP, PPTX and RTF the same way, in one run that exports each report
 // to PDF once: the engine's lines stand where the PDF has them, also on boxes
 // too small for their text (tests/data/odf-wrap): the document shows no word
@@ -61,6 +80,8 @@ TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
             EXPECT_NE(result.output.find(std::string(format) + report), std::string::npos)
                 << format << report << "\n"
                 << result.output << result.errors;
+    EXPECT_NE(result.output.find("Odp orders_margins ok"), std::string::npos)
+        << result.output << result.errors;
     for (const char* format : {"Odt", "Odp", "Pptx", "Rtf"})
         EXPECT_NE(result.output.find(std::string(format) + " overflow ok"), std::string::npos)
             << format << "\n"

@@ -4,10 +4,12 @@ with positions.py, that LibreOffice shows every word of the document on the
 page and at the place our PDF has it, and that it has the PDF's page count.
 
     document_positions.py --host build/asan/bin/ZelViewer4 --work DIR [--format Docx ...] [--tolerance 4]
+        [--report orders_margins ...]
     document_positions.py --host ... --work DIR --hml
 
 --format may be given more than once (Docx, Odt, Odp, Pptx, Rtf, Hwp); each
-report goes to PDF once and to every format named. Prints one line per
+report goes to PDF once and to every format named; --report (repeatable)
+checks only the reports named, in every format given. Prints one line per
 format and report ("Odt orders_by_region ok") and the words that moved or are
 missing; the exit status is 1 when a report does not match. With --hml, which LibreOffice does
 not read, the reports go to HML and the file's XML is read instead: every
@@ -88,6 +90,10 @@ REPORTS_OF["Hwpml"] = ["orders_by_region", "orders_no_tail", "conformance"]
 KNOWN["Hwpml"] = {"conformance": {"SPACED": "letter spacing", "세로VERT": "vertical text"}}
 for _fmt in ("Odt", "Odp", "Pptx", "Rtf"):
     REPORTS_OF[_fmt] = ["orders_by_region", "overflow", "conformance"]
+# A page of four different margins whose rows reach down to the page tail:
+# the slide's shapes stand where the PDF has the items. (DOCX and ODT are
+# checked on it alone, named by --report, at a closer tolerance.)
+REPORTS_OF["Odp"].insert(1, "orders_margins")
 # Reports whose every word the document shows must be on the PDF too: the
 # rest of a box too small for its text must not show in the document. (The
 # other reports have words that the reader splits otherwise, such as a date
@@ -111,6 +117,7 @@ REPORTS = [
     # name, definition, host arguments, texts each page N of M must show
     ("orders_by_region", os.path.join(EXAMPLES, "orders_by_region.xml"), ORDERS, "page {n} / {m}"),
     ("orders_no_tail", os.path.join(DATA, "docx-pages", "orders_no_tail.xml"), ORDERS, "page {n} / {m}"),
+    ("orders_margins", os.path.join(DATA, "docmargins", "orders_margins.xml"), ORDERS, "page {n} / {m}"),
     ("overflow", os.path.join(DATA, "odf-wrap", "overflow.xml"), [], None),
     ("conformance", os.path.join(CONFORMANCE, "conformance.xml"),
      ["--set", "isLocalData=true", "--set",
@@ -167,6 +174,7 @@ def main():
     parser.add_argument("--format", action="append", help="Docx (default), Odt, Odp, Pptx, Rtf or Hwp; repeatable")
     parser.add_argument("--extension", help="the file extension of a single --format (default from its name)")
     parser.add_argument("--tolerance", type=float, default=4.0)
+    parser.add_argument("--report", action="append", help="check only this report; repeatable")
     parser.add_argument("--hml", action="store_true", help="check the page headers of the HML export")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
@@ -183,7 +191,10 @@ def main():
     formats = args.format or ["Docx"]
     failed = False
     for name, definition, host_args, page_label in REPORTS:
-        wanted = [f for f in formats if name in REPORTS_OF.get(f, DEFAULT_REPORTS)]
+        if args.report:
+            wanted = formats if name in args.report else []
+        else:
+            wanted = [f for f in formats if name in REPORTS_OF.get(f, DEFAULT_REPORTS)]
         if not wanted:
             continue
         pdf = os.path.join(args.work, name + ".pdf")

@@ -123,18 +123,22 @@ TEST(DocxExportTest, TheSampleReadsBackInEveryReader) {
     EXPECT_EQ(checked.find("error"), std::string::npos) << checked;
     EXPECT_EQ(checked.find("Traceback"), std::string::npos) << checked;
     // A4 portrait; the body starts below the 200 points of the page
-    // header, and the bottom margin is the report's less the 10 points the
-    // writer keeps for the footer distance.
+    // header and ends above the 60 points of the page tail, which stand at
+    // the report's own top and bottom margins.
     EXPECT_NE(checked.find("section 595.0 842.0 PORTRAIT (0)"), std::string::npos) << checked;
     const ExportGeometry& g = sample.geometry;
     const int top = static_cast<int>(g.topMargin) + 200;
     const int left = static_cast<int>(g.leftMargin);
     const int right = static_cast<int>(g.pageWidth) - static_cast<int>(g.printableWidth) - left;
     const int bottom = static_cast<int>(g.pageHeight) - static_cast<int>(g.printableHeight) -
-                       static_cast<int>(g.topMargin) - 10;
+                       static_cast<int>(g.topMargin) + 60;
     EXPECT_NE(checked.find("margins " + Points(top) + " " + Points(right) + " " + Points(bottom) + " " +
                            Points(left)),
               std::string::npos)
+        << checked;
+    EXPECT_NE(
+        checked.find("band distances " + Points(static_cast<int>(g.topMargin)) + " " + Points(bottom - 60)),
+        std::string::npos)
         << checked;
     // The bands come out alike on every page: one header and one footer
     // part for all, the pages apart by page breaks.

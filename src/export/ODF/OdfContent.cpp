@@ -109,6 +109,18 @@ void AppendOdfStroke(XmlText& xml, int lineType) {
         xml.Raw("draw:stroke=\"solid\"");
 }
 
+void AppendOdfPageMargins(XmlText& xml, const OdfPageSetup& setup, OdfLength length) {
+    xml.Raw(" fo:margin-bottom=\"");
+    length(xml, setup.bottomMargin);
+    xml.Raw("\" fo:margin-left=\"");
+    length(xml, setup.leftMargin);
+    xml.Raw("\" fo:margin-right=\"");
+    length(xml, setup.rightMargin);
+    xml.Raw("\" fo:margin-top=\"");
+    length(xml, setup.topMargin);
+    xml.Raw("\"");
+}
+
 void AppendOdfStrokeDashes(XmlText& xml) {
     xml.Raw("<draw:stroke-dash draw:name=\"Dot\" draw:style=\"round\" draw:dots1=\"1\" "
             "draw:dots1-length=\"0.2pt\" draw:distance=\"2pt\"/>"

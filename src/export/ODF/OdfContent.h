@@ -53,6 +53,8 @@ struct OdfPageSetup {
     bool landscape = false;
     int topMargin = 0;
     int leftMargin = 0;
+    int bottomMargin = 0;
+    int rightMargin = 0;
 };
 
 // The sides a border map is read for, in this order.
@@ -140,6 +142,12 @@ void AppendOdfStroke(XmlText& xml, int lineType);
 // The named dashes the strokes refer to; they belong in styles.xml's
 // office:styles.
 void AppendOdfStrokeDashes(XmlText& xml);
+
+// A length in points as the document writes it ("14.111mm", "0.5in").
+using OdfLength = void (*)(XmlText& xml, double points);
+// The page layout's four margins, each attribute after a blank:
+// fo:margin-bottom, fo:margin-left, fo:margin-right, fo:margin-top.
+void AppendOdfPageMargins(XmlText& xml, const OdfPageSetup& setup, OdfLength length);
 
 // One line of cell text, escaped. Readers collapse runs of white space, so
 // spaces beyond a single inner one and every tab are written as text:s and

@@ -252,6 +252,8 @@ bool OdpCellStyle::SameAs(const OdpCellStyle& other) const {
 OdpDocument::OdpDocument(const OdpPageSetup& setup) : m_setup(setup), m_package(kOdfMediaType) {
     m_setup.topMargin = std::max(0, setup.topMargin);
     m_setup.leftMargin = std::max(0, setup.leftMargin);
+    m_setup.bottomMargin = std::max(0, setup.bottomMargin);
+    m_setup.rightMargin = std::max(0, setup.rightMargin);
 }
 
 bool OdpDocument::TryOpen(CString& error, bool spooled) {
@@ -585,7 +587,11 @@ std::string OdpDocument::BuildStyles() const {
     AppendOdfStrokeDashes(xml);
     xml.Raw("</office:styles>"
             "<office:automatic-styles><style:page-layout style:name=\"pageLayout1\">"
-            "<style:page-layout-properties fo:page-width=\"");
+            "<style:page-layout-properties");
+    // The slide's margins as the report's; the shapes stand from the
+    // slide's edge, where they already take the margins.
+    AppendOdfPageMargins(xml, m_setup, Inches);
+    xml.Raw(" fo:page-width=\"");
     Inches(xml, m_setup.pageWidth);
     xml.Raw("\" fo:page-height=\"");
     Inches(xml, m_setup.pageHeight);

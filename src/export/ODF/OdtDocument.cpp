@@ -58,8 +58,10 @@ void FrameProperties(XmlText& xml) {
 } // namespace
 
 OdtDocument::OdtDocument(const OdtPageSetup& setup) : m_setup(setup), m_package(kOdtMediaType) {
-    m_setup.topMargin = std::max(0, setup.topMargin - 10);
-    m_setup.bottomMargin = std::max(0, setup.bottomMargin - 10);
+    // The report's own margins: the frames stand from the top margin where
+    // the PDF has the items, and the page tail ends at the bottom margin.
+    m_setup.topMargin = std::max(0, setup.topMargin);
+    m_setup.bottomMargin = std::max(0, setup.bottomMargin);
     m_setup.leftMargin = std::max(0, setup.leftMargin);
     m_setup.rightMargin = std::max(0, setup.rightMargin);
     m_fontFaces.push_back(kDefaultFace);
@@ -486,15 +488,9 @@ std::string OdtDocument::BuildStyles() const {
     XmlText xml;
     xml.Raw(kOdfXmlDeclaration).Raw("<office:document-styles").Raw(kOdtNamespaces);
     xml.Raw("><office:automatic-styles><style:page-layout style:name=\"pm1\">"
-            "<style:page-layout-properties fo:margin-bottom=\"");
-    Mm(xml, m_setup.bottomMargin);
-    xml.Raw("\" fo:margin-left=\"");
-    Mm(xml, m_setup.leftMargin);
-    xml.Raw("\" fo:margin-right=\"");
-    Mm(xml, m_setup.rightMargin);
-    xml.Raw("\" fo:margin-top=\"");
-    Mm(xml, m_setup.topMargin);
-    xml.Raw("\" fo:page-height=\"");
+            "<style:page-layout-properties");
+    AppendOdfPageMargins(xml, m_setup, MmDouble);
+    xml.Raw(" fo:page-height=\"");
     Mm(xml, m_setup.pageHeight);
     xml.Raw("\" fo:page-width=\"");
     Mm(xml, m_setup.pageWidth);

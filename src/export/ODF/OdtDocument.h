@@ -62,10 +62,7 @@ struct OdtTextCell : GridCell {
     CString paragraphStyle;
 };
 
-struct OdtPageSetup : OdfPageSetup {
-    int bottomMargin = 0;
-    int rightMargin = 0;
-};
+struct OdtPageSetup : OdfPageSetup {};
 
 class OdtDocument {
 public:

@@ -331,6 +331,11 @@ TEST_F(OdpWriterTest, EveryStyleThePartsNameIsDefined) {
     EXPECT_STREQ(layout.attribute("fo:page-width").value(), "10.00000in");
     EXPECT_STREQ(layout.attribute("fo:page-height").value(), "7.50000in");
     EXPECT_STREQ(layout.attribute("style:print-orientation").value(), "landscape");
+    // The slide's margins are the report's (top 20, left 30 points).
+    EXPECT_STREQ(layout.attribute("fo:margin-top").value(), "0.27778in");
+    EXPECT_STREQ(layout.attribute("fo:margin-left").value(), "0.41667in");
+    EXPECT_STREQ(layout.attribute("fo:margin-bottom").value(), "0.00000in");
+    EXPECT_STREQ(layout.attribute("fo:margin-right").value(), "0.00000in");
 }
 
 // A turned text's cell takes the writing mode where a presentation reader

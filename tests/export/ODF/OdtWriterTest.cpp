@@ -159,8 +159,8 @@ TEST(OdtWriterMargins, MarginsBelowZeroBecomeZero) {
         int top, left, bottom, right;
         int storedTop, storedLeft, storedBottom, storedRight;
     } cases[] = {
-        {30, 20, 30, 20, 20, 20, 20, 20},
-        {5, -4, 10, -1, 0, 0, 0, 0},
+        {30, 20, 30, 20, 30, 20, 30, 20},
+        {5, -4, 10, -1, 5, 0, 10, 0},
         {-30, 0, -10, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -590,9 +590,9 @@ TEST(DocxWriterTest, SectionAndBandParagraphsFollowThePageSetup) {
     setup.footerHeight = 30;
     DocxDocument a4(setup);
     EXPECT_NE(
-        a4.BuildDocumentXml().find("<w:pgSz w:w=\"11900\" w:h=\"16840\"/><w:pgMar w:top=\"200\" "
-                                   "w:right=\"400\" w:bottom=\"200\" w:left=\"400\" w:header=\"200\" "
-                                   "w:footer=\"600\" w:gutter=\"0\"/><w:cols w:space=\"425\"/></w:sectPr>"),
+        a4.BuildDocumentXml().find("<w:pgSz w:w=\"11900\" w:h=\"16840\"/><w:pgMar w:top=\"400\" "
+                                   "w:right=\"400\" w:bottom=\"1000\" w:left=\"400\" w:header=\"400\" "
+                                   "w:footer=\"400\" w:gutter=\"0\"/><w:cols w:space=\"425\"/></w:sectPr>"),
         std::string::npos)
         << a4.BuildDocumentXml();
     setup.landscape = 1;
@@ -600,28 +600,40 @@ TEST(DocxWriterTest, SectionAndBandParagraphsFollowThePageSetup) {
     setup.rightToLeft = 1;
     DocxDocument landscape(setup);
     const std::string xml = landscape.BuildDocumentXml();
-    EXPECT_NE(xml.find("w:h=\"16840\" w:orient=\"landscape\"/><w:pgMar w:top=\"0\""), std::string::npos)
+    // The report's own top margin, also when it is small: the header and
+    // the body start where the PDF has them.
+    EXPECT_NE(xml.find("w:h=\"16840\" w:orient=\"landscape\"/><w:pgMar w:top=\"100\""), std::string::npos)
         << xml;
-    EXPECT_NE(xml.find("w:header=\"0\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("w:header=\"100\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("<w:rtlGutter/></w:sectPr>"), std::string::npos) << xml;
 
-    for (const auto& [height, empty] : {std::pair{15, 0}, {16, 1}, {29, 1}, {30, 2}, {45, 3}}) {
+    // The header's paragraphs, one per 15 points, and the footer's two fill
+    // no more than their band with lines of at most 10 points: the parts,
+    // at the page's margins, never reach into the body.
+    struct Band {
+        bool header;
+        int height, paragraphs, line;
+    };
+    for (const Band& band :
+         {Band{true, 15, 1, 200}, Band{true, 16, 2, 160}, Band{true, 29, 2, 200}, Band{true, 30, 3, 200},
+          Band{true, 45, 4, 200}, Band{true, 5, 1, 100}, Band{false, 30, 2, 200}, Band{false, 12, 2, 120}}) {
         DocxPageSetup banded = PlainSetup();
-        banded.headerHeight = height;
+        (band.header ? banded.headerHeight : banded.footerHeight) = band.height;
         DocxDocument document(banded);
-        XmlText header;
+        XmlText xml;
         CString error;
-        ASSERT_TRUE(document.BuildHeaderXml(header, error));
-        const std::string paragraph =
-            "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"200\" w:lineRule=\"auto\"/>"
-            "<w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr></w:pPr></w:p>";
-        size_t count = 0;
-        for (size_t at = header.Str().find(paragraph); at != std::string::npos;
-             at = header.Str().find(paragraph, at + 1))
-            ++count;
-        // The content paragraph has the same start and ends the same when
-        // the header holds no shapes.
-        EXPECT_EQ(count, static_cast<size_t>(empty) + 1) << height;
+        ASSERT_TRUE(band.header ? document.BuildHeaderXml(xml, error) : document.BuildFooterXml(xml, error));
+        const std::string part = xml.Str();
+        std::vector<int> lines;
+        const std::string start = "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"";
+        const std::string rule = "\" w:lineRule=\"exact\"/><w:rPr>";
+        for (size_t at = part.find(start); at != std::string::npos; at = part.find(start, at + 1)) {
+            const size_t value = at + start.size();
+            EXPECT_EQ(part.compare(part.find('"', value), rule.size(), rule), 0) << part;
+            lines.push_back(std::stoi(part.substr(value)));
+        }
+        EXPECT_EQ(lines, std::vector<int>(static_cast<size_t>(band.paragraphs), band.line))
+            << band.header << " " << band.height;
     }
 }
 

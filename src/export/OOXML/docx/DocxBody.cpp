@@ -1,5 +1,7 @@
 #include "export/OOXML/docx/DocxBody.h"
 
+#include <algorithm>
+
 #include "export/OOXML/docx/DocxDocument.h"
 #include "supporter/XmlSpool.h"
 
@@ -29,10 +31,16 @@ constexpr std::string_view kLastParagraph =
 constexpr std::string_view kSectionParagraph =
     "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/><w:rPr><w:sz w:val=\"2\"/>"
     "<w:szCs w:val=\"4\"/></w:rPr>";
-constexpr std::string_view kBandParagraph =
-    "<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"200\" "
-    "w:lineRule=\"auto\"/><w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr>"
-    "</w:pPr>";
+// The start of a paragraph of a page header or footer part, `paragraphs`
+// of which fill a band `bandHeight` points high. The header and footer
+// stand at the page's margins, the body right next to them: lines of an
+// exact height, no taller than ten points and together no taller than the
+// band, keep the part within its band, so that it never pushes the body.
+void AppendBandParagraph(XmlText& xml, int bandHeight, int paragraphs) {
+    const int line = std::clamp(PointsToTwips(bandHeight) / std::max(paragraphs, 1), 1, 200);
+    xml.Raw("<w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"").Int(line);
+    xml.Raw("\" w:lineRule=\"exact\"/><w:rPr><w:rFonts w:hint=\"eastAsia\"/></w:rPr></w:pPr>");
+}
 // The header part's height in empty paragraphs is one per this many points.
 constexpr int kHeaderLinePoints = 15;
 
@@ -305,23 +313,27 @@ bool DocxBody::AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CS
         return true;
     if (!header->AppendTablesXml(xml, error))
         return false;
-    xml.Raw(kBandParagraph);
+    const int empty = headerHeight > kHeaderLinePoints ? headerHeight / kHeaderLinePoints : 0;
+    AppendBandParagraph(xml, headerHeight, empty + 1);
     header->AppendShapesXml(xml);
     xml.Raw("</w:p>");
-    if (headerHeight > kHeaderLinePoints)
-        for (int i = 0; i < headerHeight / kHeaderLinePoints; ++i)
-            xml.Raw(kBandParagraph).Raw("</w:p>");
+    for (int i = 0; i < empty; ++i) {
+        AppendBandParagraph(xml, headerHeight, empty + 1);
+        xml.Raw("</w:p>");
+    }
     return true;
 }
 
-bool DocxBody::AppendFooterBodyXml(XmlText& xml, int index, CString& error) const {
+bool DocxBody::AppendFooterBodyXml(XmlText& xml, int index, int footerHeight, CString& error) const {
     const DocxPage* footer = GetFooterPage(index);
     if (!footer)
         return true;
     if (!footer->AppendTablesXml(xml, error))
         return false;
-    xml.Raw(kBandParagraph);
+    AppendBandParagraph(xml, footerHeight, 2);
     footer->AppendShapesXml(xml);
-    xml.Raw("</w:p>").Raw(kBandParagraph).Raw("</w:p>");
+    xml.Raw("</w:p>");
+    AppendBandParagraph(xml, footerHeight, 2);
+    xml.Raw("</w:p>");
     return true;
 }

@@ -105,7 +105,7 @@ public:
     static void AppendPageEndXml(XmlText& xml, bool afterShapes, int index,
                                  const std::function<void(XmlText&, int)>& section);
     bool AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CString& error) const;
-    bool AppendFooterBodyXml(XmlText& xml, int index, CString& error) const;
+    bool AppendFooterBodyXml(XmlText& xml, int index, int footerHeight, CString& error) const;
 
 private:
     void AddShape(std::unique_ptr<DocxShape> shape, int area);

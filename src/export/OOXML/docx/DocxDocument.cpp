@@ -120,10 +120,12 @@ void AppendOverride(XmlText& xml, const char* part, std::string_view typePrefix,
 } // namespace
 
 DocxDocument::DocxDocument(const DocxPageSetup& setup)
-    : m_setup(setup), m_topOffset(std::max(setup.topMargin - 10, 0)),
-      m_leftOffset(std::max(setup.leftMargin, 0)),
+    // The page's margins are the report's: the page header starts at the
+    // top margin and the page tail ends at the bottom margin, where the
+    // PDF has them.
+    : m_setup(setup), m_topOffset(std::max(setup.topMargin, 0)), m_leftOffset(std::max(setup.leftMargin, 0)),
       m_rightMargin(std::max(setup.pageWidth - setup.printableWidth - setup.leftMargin, 0)),
-      m_bottomMargin(std::max(setup.pageHeight - setup.printableHeight - setup.topMargin - 10, 0)),
+      m_bottomMargin(std::max(setup.pageHeight - setup.printableHeight - setup.topMargin, 0)),
       m_headerHeight(setup.headerHeight), m_footerHeight(setup.footerHeight),
       m_hasHeader(setup.headerHeight > 0), m_hasFooter(setup.footerHeight > 0),
       m_body(*this, m_hasHeader, m_hasFooter) {
@@ -550,15 +552,16 @@ void DocxDocument::AppendSectionXml(XmlText& xml, const DocxSectionParts& page, 
     xml.Raw("<w:pgSz w:w=\"").Int(PointsToTwips(m_setup.pageWidth)).Raw("\" w:h=\"");
     xml.Int(PointsToTwips(m_setup.pageHeight))
         .Raw(m_setup.landscape ? "\" w:orient=\"landscape\"/>" : "\"/>");
-    // The body starts below the page header, so that text flowing in it
-    // (tables that do not float) clears the header.
+    // The body starts below the page header and ends above the page tail,
+    // so that text flowing in it (tables that do not float) clears both;
+    // the header and the footer stand at the page's own margins.
     xml.Raw("<w:pgMar w:top=\"").Int(PointsToTwips(GetBodyMarginTop())).Raw("\" w:right=\"");
-    xml.Int(PointsToTwips(m_rightMargin)).Raw("\" w:bottom=\"").Int(PointsToTwips(m_bottomMargin));
+    xml.Int(PointsToTwips(m_rightMargin)).Raw("\" w:bottom=\"").Int(PointsToTwips(GetBodyMarginBottom()));
     xml.Raw("\" w:left=\"")
         .Int(PointsToTwips(m_leftOffset))
         .Raw("\" w:header=\"")
         .Int(PointsToTwips(m_topOffset));
-    xml.Raw("\" w:footer=\"").Int(PointsToTwips(m_footerHeight)).Raw("\" w:gutter=\"0\"/>");
+    xml.Raw("\" w:footer=\"").Int(PointsToTwips(m_bottomMargin)).Raw("\" w:gutter=\"0\"/>");
     // Page fields count from the first exported page's number.
     if (first && m_pageFieldsUsed && m_firstPageNumber > 1)
         xml.Raw("<w:pgNumType w:start=\"").Int(m_firstPageNumber).Raw("\"/>");
@@ -584,7 +587,7 @@ bool DocxDocument::BuildHeaderXml(XmlText& xml, CString& error, int index) const
 
 bool DocxDocument::BuildFooterXml(XmlText& xml, CString& error, int index) const {
     xml.Raw(kDocxXmlDeclaration).Raw("<w:ftr").Raw(kDocxNamespaces);
-    if (!m_body.AppendFooterBodyXml(xml, index, error))
+    if (!m_body.AppendFooterBodyXml(xml, index, m_footerHeight, error))
         return false;
     xml.Raw("</w:ftr>");
     return true;

@@ -71,6 +71,8 @@ public:
     int GetAreaTop(int area) const;
     // The body's top margin (points): below the page header when there is one.
     int GetBodyMarginTop() const { return m_hasHeader ? GetAreaTop(kDocxAreaBody) : m_topOffset; }
+    // The body's bottom margin (points): above the page footer when there is one.
+    int GetBodyMarginBottom() const { return m_bottomMargin + (m_hasFooter ? m_footerHeight : 0); }
     int GetLeftOffset() const { return m_leftOffset; }
     int GetTopOffset() const { return m_topOffset; }
     int GetRightMargin() const { return m_rightMargin; }

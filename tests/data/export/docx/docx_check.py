@@ -93,6 +93,7 @@ def main(path):
         print("section %s %s %s" % (section.page_width.pt, section.page_height.pt, section.orientation))
         print("margins %s %s %s %s" % (section.top_margin.pt, section.right_margin.pt,
                                        section.bottom_margin.pt, section.left_margin.pt))
+        print("band distances %s %s" % (section.header_distance.pt, section.footer_distance.pt))
         table_texts("header", section.header.tables)
         table_texts("footer", section.footer.tables)
     print("tables %d" % len(document.tables))
