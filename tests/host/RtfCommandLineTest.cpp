@@ -170,7 +170,8 @@ def near(x, y, want):
             if want == 'blue' and b > 180 and r < 90 and g < 90: return 1
             if want == 'ink' and r + g + b < 450: return 1
     return 0
-for name, (x0, y0, x1, y1) in (('picture', (100, 100, 260, 220)), ('vertical', (340, 100, 500, 220))):
+for name, (x0, y0, x1, y1) in (('picture', (100, 100, 260, 220)), ('vertical', (340, 100, 500, 220)),
+                               ('text', (100, 300, 260, 420))):
     for t in (0.25, 0.75):
         print('%s.down%.2f %d' % (name, t, near(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 'blue')))
         print('%s.up%.2f %d' % (name, t, near(x0 + (x1 - x0) * t, y1 - (y1 - y0) * t, 'red')))
@@ -187,8 +188,9 @@ print('dashed.top %.2f' % inked(((x / 2.0, 600) for x in range(220, 780)), (0, 1
 
 // Boxes with diagonals and with sides that differ, in LibreOffice's
 // rendering of the RTF and in the PDF export of the same run: the
-// diagonals of a picture's box and of a vertical text's box stand where the
-// PDF draws them, in their colours; a dotted side is drawn (the format's
+// diagonals of a picture's box, of a vertical text's box and of a plain
+// text's box (which a frame, painted over them, hid) stand where the PDF
+// draws them, in their colours; a dotted side is drawn (the format's
 // thick border that it was written as showed nothing), a dashed side has
 // gaps as the PDF's has, and a dashed bottom keeps its colour. The page
 // set-up fixture's corner word stands where the PDF has it.
@@ -227,7 +229,7 @@ TEST_F(RtfCommandLineTest, LibreOfficeDrawsBorderDiagonalsAndStylesAsThePdfDoes)
     };
     const std::map<std::string, double> pdf = marks(root + "/ours.pdf", "pdf");
     const std::map<std::string, double> rtf = marks(root + "/office/diagonals.pdf", "office");
-    ASSERT_EQ(pdf.size(), 11u);
+    ASSERT_EQ(pdf.size(), 15u);
     for (const auto& [key, value] : pdf) {
         SCOPED_TRACE(key);
         ASSERT_EQ(rtf.count(key), 1u);

@@ -171,13 +171,7 @@ void RtfDocument::AddTable(const GridTable& grid) {
             continue;
         AddBoxFill(table->x + cell.x, table->y + cell.y, cell.width, cell.height, format.fillColorIndex);
     }
-    // A frame has no diagonal sides: they are lines in front of the text,
-    // after the frames, which readers would draw over them.
-    const RtfTable& frames = *table;
     m_pages.back().push_back(std::move(table));
-    for (const RtfTableCell& cell : frames.cells)
-        AddBoxDiagonals(frames.x + cell.x, frames.y + cell.y, cell.width, cell.height, cell.format.borders,
-                        true);
 }
 
 void RtfDocument::AddShape(std::unique_ptr<RtfShape> shape, int x, int y, int width, int height) {
@@ -211,10 +205,6 @@ void RtfDocument::AddLine(int x, int y, int width, int height, bool flip, int li
 }
 
 namespace {
-
-bool IsDrawnBorder(const RtfBorder& border) {
-    return border.style != -1 && border.width > 0;
-}
 
 template <class Shape>
 std::unique_ptr<RtfShape> MakeClosedShape(int lineStyle, int lineWidth, COLORREF lineColor, bool transparent,
@@ -280,11 +270,11 @@ void RtfDocument::AddBoxBorders(int x, int y, int width, int height,
                         ShapeLineWidthOf(border.width), ColorOfIndex(border.colorIndex), 0, 0);
         }
     }
-    AddBoxDiagonals(x, y, width, height, borders, false);
+    AddBoxDiagonals(x, y, width, height, borders);
 }
 
 void RtfDocument::AddBoxDiagonals(int x, int y, int width, int height,
-                                  const std::array<RtfBorder, 6>& borders, bool inFront) {
+                                  const std::array<RtfBorder, 6>& borders) {
     // From the bottom-left corner up to the top-right one (a line turned
     // upside down), and from the top-left corner down.
     const std::pair<RtfBorderSide, bool> diagonals[] = {{kRtfDiagonalUp, true}, {kRtfDiagonalDown, false}};
@@ -297,20 +287,25 @@ void RtfDocument::AddBoxDiagonals(int x, int y, int width, int height,
         line->lineStyle = border.style;
         line->lineWidth = ShapeLineWidthOf(border.width);
         line->lineColor = ColorOfIndex(border.colorIndex);
-        line->behindText = !inFront;
         AddShape(std::move(line), x, y, width, height);
     }
 }
 
-void RtfDocument::AddTextBox(int x, int y, int width, int height, RtfCellFormat format) {
-    auto box = std::make_unique<RtfTextBox>();
+void RtfDocument::AddTextBox(int x, int y, int width, int height, RtfCellFormat format, bool vertical) {
     // The item's box keeps its fill and its borders behind the text box,
-    // which takes only the width of its lines.
+    // which takes only the width of its lines when they run down.
     if (!format.transparent)
         AddBoxFill(x, y, width, height, format.fillColorIndex);
     AddBoxBorders(x, y, width, height, format.borders);
+    if (format.text.IsEmpty())
+        return;
+    auto box = std::make_unique<RtfTextBox>();
+    box->vertical = vertical;
     box->format = std::move(format);
-    box->Place(x, width);
+    box->x = x;
+    box->width = width;
+    if (vertical)
+        box->Place(x, width);
     const int placedX = box->x, placedWidth = box->width;
     AddShape(std::move(box), placedX, y, placedWidth, height);
 }

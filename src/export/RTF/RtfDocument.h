@@ -107,18 +107,19 @@ public:
     void AddEllipse(int x, int y, int width, int height, int lineStyle, int lineWidth, COLORREF lineColor,
                     bool transparent, COLORREF fillColor);
 
-    // A vertical text's box; the text, its runs and its format as the
-    // cell has them.
-    void AddTextBox(int x, int y, int width, int height, RtfCellFormat format);
+    // A text box over the item's box drawn with shapes (a box without text
+    // gets the shapes only): vertical text, or a horizontal text whose box
+    // has a diagonal side; the text, its runs and its format as the cell
+    // has them.
+    void AddTextBox(int x, int y, int width, int height, RtfCellFormat format, bool vertical);
     // An item's box drawn with shapes: its fill behind what the box holds,
     // and its sides over it, each side as the item has it, its diagonals
     // included.
     void AddBoxFill(int x, int y, int width, int height, int fillColorIndex);
     // Its diagonals too, as the two diagonal lines do.
     void AddBoxBorders(int x, int y, int width, int height, const std::array<RtfBorder, 6>& borders);
-    // The box's diagonal sides as lines, behind the text or over it.
-    void AddBoxDiagonals(int x, int y, int width, int height, const std::array<RtfBorder, 6>& borders,
-                         bool inFront);
+    // The box's diagonal sides as lines.
+    void AddBoxDiagonals(int x, int y, int width, int height, const std::array<RtfBorder, 6>& borders);
 
     // Writes the whole file; throws RtfException when the stream fails.
     void Write(RtfOutputStream& out) const;

@@ -168,6 +168,38 @@ void WriteRuns(RtfOutputStream& out, const RtfCellFormat& format) {
     }
 }
 
+// The one paragraph of a horizontal box's text, in a box of the height
+// (points): the item's alignment, its inner margins, the place of the
+// lines down the box, their distance, then the runs.
+void WriteBoxParagraph(RtfOutputStream& out, const RtfWriteContext& context, const RtfCellFormat& format,
+                       int height) {
+    const int lineHeight = format.linePitch > 0 ? format.linePitch : -LowestLineHeightTwips(format);
+    const int lines =
+        1 + static_cast<int>(std::count(format.text.Str().begin(), format.text.Str().end(), u'\n'));
+    // The item's inner top and bottom margins keep the text off the box's
+    // edges, as its left and right ones do.
+    const int top = std::max(0, format.margins[2]) * 20;
+    const int boxTwips = height * 20 - top - std::max(0, format.margins[3]) * 20;
+    const int free = std::max(0, boxTwips - lines * lineHeight);
+    const int before = top + (format.vAlign == 1 ? free / 2 : format.vAlign == 2 ? free : 0);
+    if (context.rightToLeft)
+        out.Write("\\rtlpar ");
+    out.Write(AlignmentWord(format.hAlign));
+    // The item's inner left and right margins indent the frame's paragraph,
+    // and so does a border wider than a point: the page sets the text
+    // inside the border's width, where readers leave about a point.
+    out.Write(" \\li");
+    out.WriteTwips(std::max(0, format.margins[0]) + BorderInset(format.borders[kRtfLeft]));
+    out.Write("\\ri");
+    out.WriteTwips(std::max(0, format.margins[1]) + BorderInset(format.borders[kRtfRight]));
+    out.Write("\\sb");
+    out.WriteInt(before);
+    out.Write("\\sa0\\sl");
+    out.WriteInt(-lineHeight);
+    out.Write("\\slmult0\\nowidctlpar\\expnd0\\expndtw-3");
+    WriteRuns(out, format);
+}
+
 } // namespace
 
 void RtfShape::WriteProperty(RtfOutputStream& out, const char* name, long long value) {
@@ -277,15 +309,6 @@ void RtfTableCell::Write(RtfOutputStream& out, const RtfWriteContext& context, i
     // Every cell is a frame at its own place on the page: readers lay
     // positioned tables out in the text flow, one below the other, which
     // stacks cells that stand side by side on the page.
-    const int lineHeight = format.linePitch > 0 ? format.linePitch : -LineSpacingTwips();
-    const int lines =
-        1 + static_cast<int>(std::count(format.text.Str().begin(), format.text.Str().end(), u'\n'));
-    // The item's inner top and bottom margins keep the text off the box's
-    // edges, as its left and right ones do.
-    const int top = std::max(0, format.margins[2]) * 20;
-    const int boxTwips = height * 20 - top - std::max(0, format.margins[3]) * 20;
-    const int free = std::max(0, boxTwips - lines * lineHeight);
-    const int before = top + (format.vAlign == 1 ? free / 2 : format.vAlign == 2 ? free : 0);
     out.Write("\\pard\\plain \\phpg\\posx");
     out.WriteTwips(tableX + x);
     out.Write("\\pvpg\\posy");
@@ -304,22 +327,7 @@ void RtfTableCell::Write(RtfOutputStream& out, const RtfWriteContext& context, i
         out.Write("\\cbpat");
         out.WriteInt(format.fillColorIndex);
     }
-    if (context.rightToLeft)
-        out.Write("\\rtlpar ");
-    out.Write(AlignmentWord(format.hAlign));
-    // The item's inner left and right margins indent the frame's paragraph,
-    // and so does a border wider than a point: the page sets the text
-    // inside the border's width, where readers leave about a point.
-    out.Write(" \\li");
-    out.WriteTwips(std::max(0, format.margins[0]) + BorderInset(format.borders[kRtfLeft]));
-    out.Write("\\ri");
-    out.WriteTwips(std::max(0, format.margins[1]) + BorderInset(format.borders[kRtfRight]));
-    out.Write("\\sb");
-    out.WriteInt(before);
-    out.Write("\\sa0\\sl");
-    out.WriteInt(-lineHeight);
-    out.Write("\\slmult0\\nowidctlpar\\expnd0\\expndtw-3");
-    WriteRuns(out, format);
+    WriteBoxParagraph(out, context, format, height);
     out.Write("\\par");
 }
 
@@ -339,20 +347,27 @@ void RtfTextBox::Place(int boxX, int boxWidth) {
     width = used;
 }
 
-void RtfTextBox::WriteBody(RtfOutputStream& out) const {
+void RtfTextBox::Write(RtfOutputStream& out, const RtfWriteContext& context) const {
+    WriteHeader(out);
     WriteProperty(out, "fLine", 0);
     // Top to bottom, the lines from right to left.
-    WriteProperty(out, "txflTextFlow", 1);
+    if (vertical)
+        WriteProperty(out, "txflTextFlow", 1);
     for (const char* inset : {"dxTextLeft", "dyTextTop", "dxTextRight", "dyTextBottom"})
         WriteProperty(out, inset, 0);
     out.Write("{\\shptxt \\pard\\plain ");
-    out.Write(format.vAlign == 1 ? "\\qc" : format.vAlign == 2 ? "\\qr" : "\\ql");
-    // A negative line height is an exact one.
-    out.Write("\\sl");
-    out.WriteInt(-PitchTwips());
-    out.Write("\\slmult0\\nowidctlpar");
-    WriteRuns(out, format);
-    out.Write("\\par}");
+    if (vertical) {
+        out.Write(format.vAlign == 1 ? "\\qc" : format.vAlign == 2 ? "\\qr" : "\\ql");
+        // A negative line height is an exact one.
+        out.Write("\\sl");
+        out.WriteInt(-PitchTwips());
+        out.Write("\\slmult0\\nowidctlpar");
+        WriteRuns(out, format);
+    } else {
+        // The paragraph a frame of the box would hold.
+        WriteBoxParagraph(out, context, format, height);
+    }
+    out.Write("\\par}}}");
 }
 
 void RtfTable::Write(RtfOutputStream& out, const RtfWriteContext& context) const {

@@ -23,6 +23,11 @@ struct RtfBorder {
     int colorIndex = 0;
 };
 
+// A side that shows: a line type and a width.
+inline bool IsDrawnBorder(const RtfBorder& border) {
+    return border.style != -1 && border.width > 0;
+}
+
 // A report line's width as a shape's line width: the page draws a line
 // half a point wide per unit of the report's width (as a frame's border
 // width has it), and a shape counts quarter points.
@@ -155,8 +160,11 @@ protected:
     void WriteBody(RtfOutputStream& out) const override;
 };
 
-// Vertical text: a text box whose text runs from top to bottom, the lines
-// from right to left (Hangul upright, Latin turned), over the item's frame.
+// A text box over the item's box, which is drawn with shapes. Vertical
+// text runs from top to bottom, the lines from right to left (Hangul
+// upright, Latin turned). Horizontal text is a box's text whose box has a
+// diagonal side: readers paint a frame opaque over the shapes below it, the
+// diagonals among them, but keep a text box clear.
 class RtfTextBox final : public RtfShape {
 public:
     RtfTextBox() {
@@ -164,6 +172,7 @@ public:
         behindText = false;
     }
     RtfCellFormat format;
+    bool vertical = true;
 
     // The box's place across the item's box (points), from the lines and
     // the item's horizontal alignment.
@@ -171,8 +180,7 @@ public:
     // The distance of the lines, in twips.
     int PitchTwips() const;
 
-protected:
-    void WriteBody(RtfOutputStream& out) const override;
+    void Write(RtfOutputStream& out, const RtfWriteContext& context) const override;
 };
 
 struct RtfTableCell {

@@ -147,11 +147,13 @@ void RtfPageDevice::AddCell(int x, int y, int width, int height, const CString& 
     format.strikeOut = m_strikeOut;
     format.borders = m_borders;
     format.linePitch = m_linePitch;
-    if (m_textDirection != 0 && !text.IsEmpty()) {
-        // A frame's text runs across only: vertical text is a text box with
-        // the item's fill and border (a frame would hide it), which follows
-        // the page's frames.
-        m_textBoxes.push_back({cell->x, cell->y, width, height, std::move(format)});
+    // A frame's text runs across only: vertical text is a text box with
+    // the item's fill and border (a frame would hide it), which follows the
+    // page's frames. So is a box with a diagonal side, whose lines readers
+    // hide under a frame but not under a text box.
+    const bool vertical = m_textDirection != 0 && !text.IsEmpty();
+    if (vertical || IsDrawnBorder(m_borders[kRtfDiagonalUp]) || IsDrawnBorder(m_borders[kRtfDiagonalDown])) {
+        m_textBoxes.push_back({cell->x, cell->y, width, height, vertical, std::move(format)});
         m_transparent = true;
         return;
     }
@@ -242,6 +244,6 @@ void RtfPageDevice::FlushPage() {
     m_cells.clear();
     // After the frames, which readers would draw over them.
     for (PendingTextBox& box : m_textBoxes)
-        m_document.AddTextBox(box.x, box.y, box.width, box.height, std::move(box.format));
+        m_document.AddTextBox(box.x, box.y, box.width, box.height, std::move(box.format), box.vertical);
     m_textBoxes.clear();
 }

@@ -100,6 +100,7 @@ private:
     std::vector<std::unique_ptr<RtfTextCell>> m_cells;
     struct PendingTextBox {
         int x, y, width, height;
+        bool vertical;
         RtfCellFormat format;
     };
     std::vector<PendingTextBox> m_textBoxes;

@@ -345,8 +345,6 @@ TEST_F(RtfWriterTest, CellsBecomeFramesAtTheirPagePlaces) {
         const char16_t* sides[] = {u"T", u"B", u"L", u"R"};
         for (int i = 0; i < 4; ++i)
             borders.Set(CString(sides[i]), BorderLine{styles[i], 2 + i, RGB(0, 0, 255)});
-        borders.Set(CString("DU"), BorderLine{4, 1, 0});
-        borders.Set(CString("DD"), BorderLine{5, 40, 0});
         dc.SetBorder(&borders);
         // A cell three rows tall beside three rows of one cell each.
         dc.AddText(0.0, 0.0, 50.0, 60.0, CString("tall"), nullptr, EntryMargins{});
@@ -536,11 +534,13 @@ TEST_F(RtfWriterTest, VerticalTextKeepsEachSideOfItsBorder) {
         << text;
 }
 
-// The diagonal sides of a box drawn with shapes (a vertical text's) and of
-// a frame: lines across the whole box, the one up from the bottom-left
-// corner turned upside down, each in its own style, colour and width; a
-// frame's in front of the text and after the frames, which readers would
-// draw over them. A box without diagonals gets no lines across it.
+// The diagonal sides of a box drawn with shapes: a vertical text's, and a
+// horizontal text's, which is a text box over its box rather than a frame
+// (readers paint a frame over the lines below it): lines across the whole
+// box, the one up from the bottom-left corner turned upside down, each in
+// its own style, colour and width, before the text box. A crossed box
+// without text gets its lines and no box; a box without diagonals gets no
+// lines across it and stays a frame.
 TEST_F(RtfWriterTest, DiagonalSidesAreLinesAcrossTheBox) {
     Page([](RtfPageDevice& dc) {
         Plain(dc);
@@ -552,30 +552,49 @@ TEST_F(RtfWriterTest, DiagonalSidesAreLinesAcrossTheBox) {
             dc.SetTextDirection(direction);
             dc.SetBorder(&crossed);
             dc.AddText(direction != 0 ? 0.0 : 100.0, 0.0, direction != 0 ? 30.0 : 60.0,
-                       direction != 0 ? 80.0 : 20.0, CString(direction != 0 ? "V" : "framed"), nullptr,
-                       EntryMargins{});
+                       direction != 0 ? 80.0 : 20.0, CString(direction != 0 ? "V" : "crossed"), nullptr,
+                       EntryMargins{4, 0, 0, 0});
         }
+        dc.SetBorder(&crossed);
+        dc.AddText(300.0, 0.0, 40.0, 20.0, CString(""), nullptr, EntryMargins{});
     });
     const std::string text = Saved(writer);
     EXPECT_TRUE(BracesBalance(text));
-    EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 20}}"), 4u) << text;
-    EXPECT_EQ(Count(text, "{\\sp{\\sn fFlipV}{\\sv 1}}"), 2u) << text;
+    EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 20}}"), 6u) << text;
+    EXPECT_EQ(Count(text, "{\\sp{\\sn fFlipV}{\\sv 1}}"), 3u) << text;
     const char* up = "{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn lineDashing}{\\sv 2}}"
                      "{\\sp{\\sn lineWidth}{\\sv 12700}}";
     const char* down = "{\\sp{\\sn lineColor}{\\sv 16711680}}{\\sp{\\sn lineDashing}{\\sv 0}}"
                        "{\\sp{\\sn lineWidth}{\\sv 19050}}";
-    EXPECT_EQ(Count(text, up), 2u) << text;
-    EXPECT_EQ(Count(text, down), 2u) << text;
-    // The vertical text's box, behind the text.
-    EXPECT_EQ(Count(text, "\\shpleft400\\shptop400\\shpbottom2000\\shpright1000\\shpfhdr0\\shpbxpage"
-                          "\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1"),
-              2u)
+    EXPECT_EQ(Count(text, up), 3u) << text;
+    EXPECT_EQ(Count(text, down), 3u) << text;
+    // Every box's lines behind the text.
+    for (const char* box : {"\\shpleft400\\shptop400\\shpbottom2000\\shpright1000",
+                            "\\shpleft2400\\shptop400\\shpbottom800\\shpright3600",
+                            "\\shpleft6400\\shptop400\\shpbottom800\\shpright7200"}) {
+        SCOPED_TRACE(box);
+        EXPECT_EQ(Count(text, std::string(box) + "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage"
+                                                 "\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1"),
+                  2u)
+            << text;
+    }
+    // Two text boxes, the vertical one alone turned; the horizontal one
+    // the box's whole width, in front, after its lines, with the paragraph
+    // a frame would hold (the left margin, the alignment, the line height).
+    EXPECT_EQ(Count(text, "{\\sp{\\sn shapeType}{\\sv 202}}"), 2u) << text;
+    EXPECT_EQ(Count(text, "{\\sp{\\sn txflTextFlow}{\\sv 1}}"), 1u) << text;
+    const size_t box = text.find("\\shpleft2400\\shptop400\\shpbottom800\\shpright3600\\shpfhdr0\\shpbxpage"
+                                 "\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0");
+    ASSERT_NE(box, std::string::npos) << text;
+    EXPECT_GT(box, text.rfind("\\shpleft2400\\shptop400\\shpbottom800", box - 1)) << text;
+    EXPECT_NE(text.find("{\\shptxt \\pard\\plain \\ql \\li80\\ri0\\sb0\\sa0\\sl-200\\slmult0\\nowidctlpar"
+                        "\\expnd0\\expndtw-3\\f1\\fs20\\cf0 crossed\\par}}}",
+                        box),
+              std::string::npos)
         << text;
-    // The frame's, in front of it and after it.
-    const std::string frameLine = "\\shpleft2400\\shptop400\\shpbottom800\\shpright3600\\shpfhdr0\\shpbxpage"
-                                  "\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0";
-    EXPECT_EQ(Count(text, frameLine), 2u) << text;
-    EXPECT_GT(text.find(frameLine), text.find("framed\\par")) << text;
+    // Only the plain box is a frame.
+    EXPECT_EQ(Count(text, "\\absw"), 1u) << text;
+    EXPECT_NE(text.find("plain\\par"), std::string::npos) << text;
     EXPECT_EQ(text.find("\\shpleft4400"), std::string::npos) << text;
 }
 
