@@ -209,7 +209,9 @@ bool ExportImage::Run(CString& error) {
         PicturePages(ExportImage& exporter, RasterDC& canvas, const ExportFileTarget& target, int type,
                      bool fax, bool landscape, bool multiPage, const CString& baseName,
                      const CString& extensionText)
-            : m_exporter(exporter), m_canvas(canvas), m_target(target), m_type(type), m_fax(fax),
+            : multiPageFile(
+                  static_cast<uint32_t>(std::clamp(exporter.m_toPage - exporter.m_fromPage + 1, 1, 0xFFFF))),
+              m_exporter(exporter), m_canvas(canvas), m_target(target), m_type(type), m_fax(fax),
               m_landscape(landscape), m_multiPage(multiPage), m_baseName(baseName),
               m_extensionText(extensionText) {}
 
@@ -233,7 +235,10 @@ bool ExportImage::Run(CString& error) {
                 if (m_fax && m_landscape)
                     picture->RotateRight();
                 if (m_multiPage) {
-                    pictures.push_back(std::move(picture));
+                    // Encoded now and let go: the file holds the pages
+                    // done, not their pictures.
+                    if (!multiPageFile.Add(*picture))
+                        multiPageFailed = true;
                     return true;
                 }
             } else if (m_type == CXIMAGE_FORMAT_GIF) {
@@ -257,7 +262,9 @@ bool ExportImage::Run(CString& error) {
             return true;
         }
 
-        std::vector<std::unique_ptr<CxImage>> pictures;
+        // The multi-page TIFF, a page added as each is drawn.
+        CxMultipageTiff multiPageFile;
+        bool multiPageFailed = false;
         CString lastWritten;
 
     private:
@@ -276,12 +283,9 @@ bool ExportImage::Run(CString& error) {
         return false;
     }
     if (multiPage) {
-        std::vector<const CxImage*> slots;
-        for (const auto& picture : pages.pictures)
-            slots.push_back(picture.get());
         const ExportFileTarget file = target.WithFileName(baseName + extensionText);
         std::vector<uint8_t> bytes;
-        if (slots.empty() || !CxImage::EncodeMultipageTiff(slots, bytes))
+        if (pages.multiPageFailed || !pages.multiPageFile.Finish(bytes))
             return fail(error, CString("The pages could not be encoded as a TIFF file: ") + file.path);
         if (!ExportExe::WriteWholeFile(file, bytes.data(), bytes.size(), "picture", error)) {
             m_context.HideProgressWindow();

@@ -25,6 +25,9 @@
 class CDC;
 class CBitmap;
 class QImage;
+namespace platform {
+class TiffWriter;
+}
 
 // Picture types.
 enum : uint32_t {
@@ -164,7 +167,7 @@ public:
 
     // Internal to src/platform.
     const QImage& Image() const;
-    void SetImage(const QImage& image, uint32_t type);
+    void SetImage(QImage image, uint32_t type);
 
 private:
     std::unique_ptr<QImage> m_image;
@@ -174,4 +177,27 @@ private:
     RGBQUAD m_transColor{255, 255, 255, 0};
     int m_jpegQuality = 90;
     uint32_t m_tiffCompression = 0;
+
+    friend class CxMultipageTiff;
+};
+
+// A multi-page TIFF file made as the pages come: each picture is encoded
+// when it is added and may be let go then, so a long run holds the encoded
+// file only. The bytes are those of CxImage::EncodeMultipageTiff on the
+// same pictures.
+class CxMultipageTiff {
+public:
+    // `pageCount`: the pages to come (1 to 65535).
+    explicit CxMultipageTiff(uint32_t pageCount);
+    ~CxMultipageTiff();
+    CxMultipageTiff(const CxMultipageTiff&) = delete;
+    CxMultipageTiff& operator=(const CxMultipageTiff&) = delete;
+    // The picture as the next page, with its own codec option and
+    // resolution; false when it cannot be encoded (the file then fails).
+    bool Add(const CxImage& page);
+    // The file of the pages added; false after a failure or without pages.
+    bool Finish(std::vector<uint8_t>& out);
+
+private:
+    std::unique_ptr<platform::TiffWriter> m_writer;
 };

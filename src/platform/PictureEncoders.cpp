@@ -183,6 +183,45 @@ void PutWord(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
 }
 
+// Makes the page numbers of a finished file of several pages count `count`
+// pages: each page's number tag holds its two numbers in the tag's own
+// entry. A file of one page has no number tags and is marked a single
+// picture; false when the file cannot be read so.
+bool CountPagesAgain(std::vector<uint8_t>& file, uint32_t count) {
+    if (file.size() < 8 || count == 0)
+        return false;
+    const bool little = file[0] == 'I';
+    auto read = [&](size_t at, int size) -> uint32_t {
+        uint32_t v = 0;
+        for (int i = 0; i < size; ++i)
+            v |= static_cast<uint32_t>(file[at + (little ? i : size - 1 - i)]) << (8 * i);
+        return v;
+    };
+    auto write16 = [&](size_t at, uint32_t v) {
+        file[at + (little ? 0 : 1)] = static_cast<uint8_t>(v & 0xFF);
+        file[at + (little ? 1 : 0)] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    };
+    constexpr uint32_t kSubfileType = 254, kPageNumber = 297;
+    uint64_t directory = read(4, 4);
+    for (uint32_t page = 0; page < count; ++page) {
+        if (directory == 0 || directory + 2 > file.size())
+            return false;
+        const uint32_t entries = read(directory, 2);
+        if (directory + 2 + 12ull * entries + 4 > file.size())
+            return false;
+        for (uint32_t e = 0; e < entries; ++e) {
+            const size_t entry = directory + 2 + 12 * e;
+            const uint32_t tag = read(entry, 2);
+            if (tag == kPageNumber)
+                write16(entry + 10, count);
+            else if (tag == kSubfileType && count == 1)
+                write16(entry + (little ? 8 : 10), 0);
+        }
+        directory = read(directory + 2 + 12ull * entries, 4);
+    }
+    return true;
+}
+
 } // namespace
 
 uint32_t TiffPage::RowBytes() const {
@@ -202,20 +241,56 @@ bool EncodeTiff(const std::vector<const TiffPage*>& pages, std::vector<uint8_t>&
     out.clear();
     if (pages.empty() || pages.size() > 0xFFFF)
         return false;
-    MemoryFile file;
-    TIFF* tif =
-        TIFFClientOpen("picture.tif", "w", &file, MemoryFile::Read, MemoryFile::Write, MemoryFile::Seek,
-                       MemoryFile::Close, MemoryFile::Size, MemoryFile::Map, MemoryFile::Unmap);
-    if (!tif)
+    TiffWriter writer(static_cast<uint32_t>(pages.size()));
+    for (const TiffPage* page : pages)
+        if (!page || !writer.AddPage(*page))
+            return false;
+    return writer.Finish(out);
+}
+
+struct TiffWriter::File {
+    MemoryFile bytes;
+    TIFF* tif = nullptr;
+};
+
+TiffWriter::TiffWriter(uint32_t pageCount) : m_file(std::make_unique<File>()), m_announced(pageCount) {
+    if (pageCount == 0 || pageCount > 0xFFFF) {
+        m_failed = true;
+        return;
+    }
+    m_file->tif = TIFFClientOpen("picture.tif", "w", &m_file->bytes, MemoryFile::Read, MemoryFile::Write,
+                                 MemoryFile::Seek, MemoryFile::Close, MemoryFile::Size, MemoryFile::Map,
+                                 MemoryFile::Unmap);
+    m_failed = m_file->tif == nullptr;
+}
+
+TiffWriter::~TiffWriter() {
+    if (m_file->tif)
+        TIFFClose(m_file->tif);
+}
+
+bool TiffWriter::AddPage(const TiffPage& page) {
+    m_failed =
+        m_failed || m_added >= m_announced ||
+        !WritePage(m_file->tif, page, static_cast<uint16_t>(m_added), static_cast<uint16_t>(m_announced));
+    if (m_failed)
         return false;
-    bool ok = true;
-    for (size_t i = 0; ok && i < pages.size(); ++i)
-        ok = pages[i] &&
-             WritePage(tif, *pages[i], static_cast<uint16_t>(i), static_cast<uint16_t>(pages.size()));
-    TIFFClose(tif);
-    if (!ok)
+    ++m_added;
+    return true;
+}
+
+bool TiffWriter::Finish(std::vector<uint8_t>& out) {
+    out.clear();
+    if (m_file->tif) {
+        TIFFClose(m_file->tif);
+        m_file->tif = nullptr;
+    }
+    if (m_failed || m_added == 0)
         return false;
-    out = std::move(file.bytes);
+    std::vector<uint8_t>& bytes = m_file->bytes.bytes;
+    if (m_added != m_announced && !CountPagesAgain(bytes, m_added))
+        return false;
+    out = std::move(bytes);
     return true;
 }
 
