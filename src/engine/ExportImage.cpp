@@ -7,6 +7,7 @@
 
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/CDC.h"
 #include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
@@ -284,13 +285,21 @@ bool ExportImage::Run(CString& error) {
     }
     if (multiPage) {
         const ExportFileTarget file = target.WithFileName(baseName + extensionText);
-        std::vector<uint8_t> bytes;
-        if (pages.multiPageFailed || !pages.multiPageFile.Finish(bytes))
+        // The file goes from its temp file to the target a block at a time.
+        platform::AtomicFileWriter writer;
+        int err = 0;
+        const bool encoded =
+            !pages.multiPageFailed && (err = file.TryOpenWriter(writer)) == 0 &&
+            pages.multiPageFile.FinishTo([&writer, &err](const uint8_t* bytes, size_t count) {
+                err = writer.TryWrite(bytes, count);
+                return err == 0;
+            });
+        if (!err && encoded)
+            err = writer.TryCommit();
+        if (err)
+            return fail(error, WriteFailure("picture", file.path, err));
+        if (!encoded)
             return fail(error, CString("The pages could not be encoded as a TIFF file: ") + file.path);
-        if (!ExportExe::WriteWholeFile(file, bytes.data(), bytes.size(), "picture", error)) {
-            m_context.HideProgressWindow();
-            return false;
-        }
         pages.lastWritten = file.path;
     }
     m_context.UpdateProgress(100, CString("Image Exporting finished.."));

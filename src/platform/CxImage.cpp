@@ -472,15 +472,17 @@ bool CxImage::EncodeMultipageTiff(const std::vector<const CxImage*>& pages, std:
     out.clear();
     if (pages.empty() || pages.size() > 0xFFFF)
         return false;
-    CxMultipageTiff file(static_cast<uint32_t>(pages.size()));
+    CxMultipageTiff file(static_cast<uint32_t>(pages.size()), false);
     for (const CxImage* page : pages)
         if (!page || !file.Add(*page))
             return false;
     return file.Finish(out);
 }
 
-CxMultipageTiff::CxMultipageTiff(uint32_t pageCount)
-    : m_writer(std::make_unique<platform::TiffWriter>(pageCount)) {}
+CxMultipageTiff::CxMultipageTiff(uint32_t pageCount, bool spooled)
+    : m_writer(std::make_unique<platform::TiffWriter>(
+          pageCount, spooled ? platform::TiffWriter::Store::TempFile : platform::TiffWriter::Store::Memory)) {
+}
 
 CxMultipageTiff::~CxMultipageTiff() = default;
 
@@ -492,6 +494,10 @@ bool CxMultipageTiff::Add(const CxImage& page) {
 
 bool CxMultipageTiff::Finish(std::vector<uint8_t>& out) {
     return m_writer->Finish(out);
+}
+
+bool CxMultipageTiff::FinishTo(const std::function<bool(const uint8_t*, size_t)>& write) {
+    return m_writer->FinishTo(write);
 }
 
 bool CxImage::GrayScale() {

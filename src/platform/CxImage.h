@@ -16,6 +16,7 @@
 // 32767 pixels a side and 2^28 pixels in all).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -187,8 +188,9 @@ private:
 // same pictures.
 class CxMultipageTiff {
 public:
-    // `pageCount`: the pages to come (1 to 65535).
-    explicit CxMultipageTiff(uint32_t pageCount);
+    // `pageCount`: the pages to come (1 to 65535). `spooled`: the file is
+    // held in a temp file rather than in memory.
+    explicit CxMultipageTiff(uint32_t pageCount, bool spooled = true);
     ~CxMultipageTiff();
     CxMultipageTiff(const CxMultipageTiff&) = delete;
     CxMultipageTiff& operator=(const CxMultipageTiff&) = delete;
@@ -197,6 +199,8 @@ public:
     bool Add(const CxImage& page);
     // The file of the pages added; false after a failure or without pages.
     bool Finish(std::vector<uint8_t>& out);
+    // The same, the file handed to `write` in blocks.
+    bool FinishTo(const std::function<bool(const uint8_t*, size_t)>& write);
 
 private:
     std::unique_ptr<platform::TiffWriter> m_writer;
