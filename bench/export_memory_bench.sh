@@ -18,11 +18,19 @@ bench_label_width=14
 bench_start export-memory-bench "100000 1000000" "$@"
 bench_host
 
-read -ra formats <<<"${BENCH_FORMATS:-PDF Xlsx Excel Docx Ods Odt Pptx Hwpml Hwp Rtf Html}"
+read -ra formats <<<"${BENCH_FORMATS:-PDF Xlsx Excel Docx Ods Odt Pptx Hwpml Hwp Rtf Html Image}"
+# The picture export writes a file a page, JPEG (its default) here.
 extension() {
   case "$1" in
-  Text) echo txt ;; Excel) echo xls ;; Hwpml) echo hml ;; *) tr '[:upper:]' '[:lower:]' <<<"$1" ;;
+  Text) echo txt ;; Excel) echo xls ;; Hwpml) echo hml ;; Image) echo jpg ;; *) tr '[:upper:]' '[:lower:]' <<<"$1" ;;
   esac
+}
+# remove_output <out>: the export's file, an HTML page's picture folder and
+# the picture export's page files (name_1.jpg, ...: too many for one rm).
+remove_output() {
+  local stem=${1%.*}
+  rm -rf "$1" "$stem.files"
+  find "$(dirname "$1")" -maxdepth 1 -name "$(basename "$stem")_*.${1##*.}" -delete
 }
 
 peaks="$work/peaks.tsv"
@@ -33,7 +41,7 @@ for rows in "${sizes[@]}"; do
   for format in Text "${formats[@]}"; do
     [ "$format" = Text ] && [ -n "$text_kb" ] && continue
     out="$work/orders-$rows.$(extension "$format")"
-    rm -rf "$out" "${out%.*}.files"
+    remove_output "$out"
     stats="$work/time.txt"
     if /usr/bin/time -f "%e %M" -o "$stats" "$host" --quiet --report "$root/examples/orders_by_region.xml" \
       --set isLocalData=true --set "datasource=ORDERS#\"LRfile:$csv\"" --format "$format" --out "$out" \
@@ -47,7 +55,7 @@ for rows in "${sizes[@]}"; do
       printf '  %-*s failed (see %s)\n' "$bench_label_width" "$format" "$work/run.log"
       tail -3 "$work/run.log" | sed 's/^/    /'
     fi
-    rm -rf "$out" "${out%.*}.files"
+    remove_output "$out"
   done
   rm -f "$csv"
 done

@@ -7,6 +7,7 @@
 
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/CDC.h"
 #include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
@@ -209,7 +210,9 @@ bool ExportImage::Run(CString& error) {
         PicturePages(ExportImage& exporter, RasterDC& canvas, const ExportFileTarget& target, int type,
                      bool fax, bool landscape, bool multiPage, const CString& baseName,
                      const CString& extensionText)
-            : m_exporter(exporter), m_canvas(canvas), m_target(target), m_type(type), m_fax(fax),
+            : multiPageFile(
+                  static_cast<uint32_t>(std::clamp(exporter.m_toPage - exporter.m_fromPage + 1, 1, 0xFFFF))),
+              m_exporter(exporter), m_canvas(canvas), m_target(target), m_type(type), m_fax(fax),
               m_landscape(landscape), m_multiPage(multiPage), m_baseName(baseName),
               m_extensionText(extensionText) {}
 
@@ -233,7 +236,10 @@ bool ExportImage::Run(CString& error) {
                 if (m_fax && m_landscape)
                     picture->RotateRight();
                 if (m_multiPage) {
-                    pictures.push_back(std::move(picture));
+                    // Encoded now and let go: the file holds the pages
+                    // done, not their pictures.
+                    if (!multiPageFile.Add(*picture))
+                        multiPageFailed = true;
                     return true;
                 }
             } else if (m_type == CXIMAGE_FORMAT_GIF) {
@@ -257,7 +263,9 @@ bool ExportImage::Run(CString& error) {
             return true;
         }
 
-        std::vector<std::unique_ptr<CxImage>> pictures;
+        // The multi-page TIFF, a page added as each is drawn.
+        CxMultipageTiff multiPageFile;
+        bool multiPageFailed = false;
         CString lastWritten;
 
     private:
@@ -276,17 +284,22 @@ bool ExportImage::Run(CString& error) {
         return false;
     }
     if (multiPage) {
-        std::vector<const CxImage*> slots;
-        for (const auto& picture : pages.pictures)
-            slots.push_back(picture.get());
         const ExportFileTarget file = target.WithFileName(baseName + extensionText);
-        std::vector<uint8_t> bytes;
-        if (slots.empty() || !CxImage::EncodeMultipageTiff(slots, bytes))
+        // The file goes from its temp file to the target a block at a time.
+        platform::AtomicFileWriter writer;
+        int err = 0;
+        const bool encoded =
+            !pages.multiPageFailed && (err = file.TryOpenWriter(writer)) == 0 &&
+            pages.multiPageFile.FinishTo([&writer, &err](const uint8_t* bytes, size_t count) {
+                err = writer.TryWrite(bytes, count);
+                return err == 0;
+            });
+        if (!err && encoded)
+            err = writer.TryCommit();
+        if (err)
+            return fail(error, WriteFailure("picture", file.path, err));
+        if (!encoded)
             return fail(error, CString("The pages could not be encoded as a TIFF file: ") + file.path);
-        if (!ExportExe::WriteWholeFile(file, bytes.data(), bytes.size(), "picture", error)) {
-            m_context.HideProgressWindow();
-            return false;
-        }
         pages.lastWritten = file.path;
     }
     m_context.UpdateProgress(100, CString("Image Exporting finished.."));

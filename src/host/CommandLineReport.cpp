@@ -495,6 +495,10 @@ bool CopyIntoWriter(const std::string& from, const std::string& to, uint64_t max
         else
             err = writer.TryWrite(block.data(), static_cast<size_t>(n));
     }
+    // The run holds a writer for every file until all are whole (a picture
+    // export has one a page): none keeps a buffer meanwhile.
+    if (!err)
+        err = writer.TryWriteOut();
     ::close(fd);
     if (err) {
         writer.Discard();

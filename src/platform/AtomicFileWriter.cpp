@@ -132,7 +132,6 @@ int AtomicFileWriter::TryOpen(int folderFd, const std::string& name, unsigned ne
         }
         fchmod(m_fd, mode);
     }
-    m_buffer = std::make_unique<uint8_t[]>(kBufferSize);
     return 0;
 }
 
@@ -162,6 +161,16 @@ int AtomicFileWriter::TryFlush() {
     return 0;
 }
 
+int AtomicFileWriter::TryWriteOut() {
+    if (m_lastError != 0)
+        return m_lastError;
+    if (m_fd < 0)
+        return Fail(EBADF);
+    const int err = TryFlush();
+    m_buffer.reset();
+    return err;
+}
+
 int AtomicFileWriter::TryWrite(const uint8_t* data, size_t count) {
     if (m_lastError != 0)
         return m_lastError;
@@ -177,6 +186,10 @@ int AtomicFileWriter::TryWrite(const uint8_t* data, size_t count) {
         if (count >= kBufferSize)
             return WriteAll(m_fd, data, count) ? 0 : Fail(errno);
     }
+    // Made on the first bytes kept, and not cleared: a writer of large
+    // blocks only never needs it.
+    if (!m_buffer)
+        m_buffer = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
     std::memcpy(m_buffer.get() + m_buffered, data, count);
     m_buffered += count;
     return 0;

@@ -224,8 +224,10 @@ void CxImage::Destroy() {
     m_transIndex = -1;
 }
 
-void CxImage::SetImage(const QImage& image, uint32_t type) {
-    QImage img = image;
+void CxImage::SetImage(QImage image, uint32_t type) {
+    // Taken by value: a picture handed over whole (a bitmap's copy) is not
+    // copied again when its resolution is set.
+    QImage img = std::move(image);
     m_transIndex = -1;
     m_type = type;
     switch (img.format()) {
@@ -273,7 +275,7 @@ bool CxImage::Load(const CString& path, uint32_t type) {
     uint32_t found = 0;
     if (!ReadImage(file, img, found))
         return false;
-    SetImage(img, found);
+    SetImage(std::move(img), found);
     return true;
 }
 
@@ -290,7 +292,7 @@ bool CxImage::Decode(const uint8_t* data, size_t size, uint32_t type) {
     uint32_t found = 0;
     if (!ReadImage(buffer, img, found))
         return false;
-    SetImage(img, found);
+    SetImage(std::move(img), found);
     return true;
 }
 
@@ -468,17 +470,34 @@ uint32_t CxImage::GetCodecOption(uint32_t type) const {
 
 bool CxImage::EncodeMultipageTiff(const std::vector<const CxImage*>& pages, std::vector<uint8_t>& out) {
     out.clear();
-    std::vector<platform::TiffPage> converted;
-    converted.reserve(pages.size());
-    for (const CxImage* page : pages) {
-        if (!page || !page->IsValid())
+    if (pages.empty() || pages.size() > 0xFFFF)
+        return false;
+    CxMultipageTiff file(static_cast<uint32_t>(pages.size()), false);
+    for (const CxImage* page : pages)
+        if (!page || !file.Add(*page))
             return false;
-        converted.push_back(TiffPageOf(*page, page->m_tiffCompression));
-    }
-    std::vector<const platform::TiffPage*> pointers;
-    for (const platform::TiffPage& page : converted)
-        pointers.push_back(&page);
-    return platform::EncodeTiff(pointers, out);
+    return file.Finish(out);
+}
+
+CxMultipageTiff::CxMultipageTiff(uint32_t pageCount, bool spooled)
+    : m_writer(std::make_unique<platform::TiffWriter>(
+          pageCount, spooled ? platform::TiffWriter::Store::TempFile : platform::TiffWriter::Store::Memory)) {
+}
+
+CxMultipageTiff::~CxMultipageTiff() = default;
+
+bool CxMultipageTiff::Add(const CxImage& page) {
+    // A picture without pixels is an empty page, which fails the file.
+    return m_writer->AddPage(page.IsValid() ? TiffPageOf(page, page.m_tiffCompression)
+                                            : platform::TiffPage{});
+}
+
+bool CxMultipageTiff::Finish(std::vector<uint8_t>& out) {
+    return m_writer->Finish(out);
+}
+
+bool CxMultipageTiff::FinishTo(const std::function<bool(const uint8_t*, size_t)>& write) {
+    return m_writer->FinishTo(write);
 }
 
 bool CxImage::GrayScale() {
@@ -512,12 +531,11 @@ bool CxImage::DecreaseBpp(uint32_t bpp, bool errorDiffusion) {
     if (m_bpp <= bpp)
         return true;
     const Qt::ImageConversionFlags dither = errorDiffusion ? Qt::DiffuseDither : Qt::ThresholdDither;
-    const QImage reduced = bpp == 1
-                               ? m_image->convertToFormat(QImage::Format_Mono, Qt::MonoOnly | dither)
-                               : m_image->convertToFormat(QImage::Format_Indexed8, Qt::ColorOnly | dither);
+    QImage reduced = bpp == 1 ? m_image->convertToFormat(QImage::Format_Mono, Qt::MonoOnly | dither)
+                              : m_image->convertToFormat(QImage::Format_Indexed8, Qt::ColorOnly | dither);
     if (reduced.isNull())
         return false;
-    SetImage(reduced, m_type);
+    SetImage(std::move(reduced), m_type);
     // A black-and-white picture stays 1 bit whatever its palette holds.
     m_bpp = bpp;
     return true;
@@ -528,11 +546,11 @@ bool CxImage::QuantizeColours(uint32_t colours) {
         return false;
     if (IsIndexed(*m_image) && GetNumColors() <= colours)
         return true;
-    const QImage reduced = m_image->convertToFormat(QImage::Format_Indexed8,
-                                                    Qt::ColorOnly | Qt::ThresholdDither | Qt::AvoidDither);
+    QImage reduced = m_image->convertToFormat(QImage::Format_Indexed8,
+                                              Qt::ColorOnly | Qt::ThresholdDither | Qt::AvoidDither);
     if (reduced.isNull() || reduced.colorCount() > static_cast<int>(colours))
         return false;
-    SetImage(reduced, m_type);
+    SetImage(std::move(reduced), m_type);
     return true;
 }
 

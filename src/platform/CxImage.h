@@ -16,6 +16,7 @@
 // 32767 pixels a side and 2^28 pixels in all).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@
 class CDC;
 class CBitmap;
 class QImage;
+namespace platform {
+class TiffWriter;
+}
 
 // Picture types.
 enum : uint32_t {
@@ -164,7 +168,7 @@ public:
 
     // Internal to src/platform.
     const QImage& Image() const;
-    void SetImage(const QImage& image, uint32_t type);
+    void SetImage(QImage image, uint32_t type);
 
 private:
     std::unique_ptr<QImage> m_image;
@@ -174,4 +178,30 @@ private:
     RGBQUAD m_transColor{255, 255, 255, 0};
     int m_jpegQuality = 90;
     uint32_t m_tiffCompression = 0;
+
+    friend class CxMultipageTiff;
+};
+
+// A multi-page TIFF file made as the pages come: each picture is encoded
+// when it is added and may be let go then, so a long run holds the encoded
+// file only. The bytes are those of CxImage::EncodeMultipageTiff on the
+// same pictures.
+class CxMultipageTiff {
+public:
+    // `pageCount`: the pages to come (1 to 65535). `spooled`: the file is
+    // held in a temp file rather than in memory.
+    explicit CxMultipageTiff(uint32_t pageCount, bool spooled = true);
+    ~CxMultipageTiff();
+    CxMultipageTiff(const CxMultipageTiff&) = delete;
+    CxMultipageTiff& operator=(const CxMultipageTiff&) = delete;
+    // The picture as the next page, with its own codec option and
+    // resolution; false when it cannot be encoded (the file then fails).
+    bool Add(const CxImage& page);
+    // The file of the pages added; false after a failure or without pages.
+    bool Finish(std::vector<uint8_t>& out);
+    // The same, the file handed to `write` in blocks.
+    bool FinishTo(const std::function<bool(const uint8_t*, size_t)>& write);
+
+private:
+    std::unique_ptr<platform::TiffWriter> m_writer;
 };

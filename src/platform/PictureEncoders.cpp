@@ -1,11 +1,16 @@
 #include "platform/PictureEncoders.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
 #include <tiffio.h>
+#include <unistd.h>
+
+#include "platform/Folders.h"
 
 namespace platform {
 
@@ -18,18 +23,68 @@ bool IsKnownCompression(uint32_t c) {
            c == kPackBits;
 }
 
-// The file libtiff writes, held in memory so that the caller decides where
-// the finished bytes go.
+// The file libtiff writes, held in memory, or in a temp file without a
+// name when `fd` is open (a file of many pages), so that the caller decides
+// where the finished bytes go.
 struct MemoryFile {
     std::vector<uint8_t> bytes;
+    int fd = -1;
+    uint64_t size = 0;
     uint64_t position = 0;
+
+    ~MemoryFile() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    uint64_t Length() const { return fd >= 0 ? size : bytes.size(); }
+    // `count` bytes at `at` into `buffer`; the number read.
+    uint64_t ReadAt(uint64_t at, void* buffer, uint64_t count) const {
+        if (at >= Length())
+            return 0;
+        count = std::min(count, Length() - at);
+        if (fd < 0) {
+            std::memcpy(buffer, bytes.data() + at, count);
+            return count;
+        }
+        uint64_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd, static_cast<uint8_t*>(buffer) + done, count - done,
+                                      static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<uint64_t>(n);
+        }
+        return done;
+    }
+    bool WriteAt(uint64_t at, const void* data, uint64_t count) {
+        const uint64_t end = at + count;
+        if (fd < 0) {
+            if (end > bytes.size())
+                bytes.resize(end);
+            std::memcpy(bytes.data() + at, data, count);
+            return true;
+        }
+        uint64_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::pwrite(fd, static_cast<const uint8_t*>(data) + done, count - done,
+                                       static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<uint64_t>(n);
+        }
+        size = std::max(size, end);
+        return true;
+    }
 
     static tmsize_t Read(thandle_t h, void* buffer, tmsize_t size) {
         auto* f = static_cast<MemoryFile*>(h);
-        if (size <= 0 || f->position >= f->bytes.size())
+        if (size <= 0)
             return 0;
-        const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(size), f->bytes.size() - f->position);
-        std::memcpy(buffer, f->bytes.data() + f->position, n);
+        const uint64_t n = f->ReadAt(f->position, buffer, static_cast<uint64_t>(size));
         f->position += n;
         return static_cast<tmsize_t>(n);
     }
@@ -38,17 +93,15 @@ struct MemoryFile {
         constexpr uint64_t kLimit = std::numeric_limits<uint32_t>::max(); // a classic TIFF's offsets
         if (size < 0 || f->position + static_cast<uint64_t>(size) > kLimit)
             return -1;
-        const uint64_t end = f->position + static_cast<uint64_t>(size);
-        if (end > f->bytes.size())
-            f->bytes.resize(end);
-        std::memcpy(f->bytes.data() + f->position, buffer, static_cast<size_t>(size));
-        f->position = end;
+        if (!f->WriteAt(f->position, buffer, static_cast<uint64_t>(size)))
+            return -1;
+        f->position += static_cast<uint64_t>(size);
         return size;
     }
     static toff_t Seek(thandle_t h, toff_t offset, int whence) {
         auto* f = static_cast<MemoryFile*>(h);
         const int64_t base = whence == SEEK_CUR   ? static_cast<int64_t>(f->position)
-                             : whence == SEEK_END ? static_cast<int64_t>(f->bytes.size())
+                             : whence == SEEK_END ? static_cast<int64_t>(f->Length())
                                                   : 0;
         const int64_t to = base + static_cast<int64_t>(offset);
         if (to < 0)
@@ -57,10 +110,18 @@ struct MemoryFile {
         return f->position;
     }
     static int Close(thandle_t) { return 0; }
-    static toff_t Size(thandle_t h) { return static_cast<MemoryFile*>(h)->bytes.size(); }
+    static toff_t Size(thandle_t h) { return static_cast<MemoryFile*>(h)->Length(); }
     static int Map(thandle_t, void**, toff_t*) { return 0; }
     static void Unmap(thandle_t, void*, toff_t) {}
 };
+
+// A temp file that is gone once closed; -1 when none can be made.
+int OpenSpoolFile() {
+    const std::string folder = GetSystemTempPath().ToUtf8();
+    if (folder.empty())
+        return -1;
+    return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_EXCL, 0600);
+}
 
 bool WritePage(TIFF* tif, const TiffPage& page, uint16_t number, uint16_t count) {
     const uint32_t compression = page.compression == 0 ? kNone : page.compression;
@@ -183,6 +244,50 @@ void PutWord(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
 }
 
+// Makes the page numbers of a finished file of several pages count `count`
+// pages: each page's number tag holds its two numbers in the tag's own
+// entry. A file of one page has no number tags and is marked a single
+// picture; false when the file cannot be read so.
+bool CountPagesAgain(MemoryFile& file, uint32_t count) {
+    uint8_t header[8];
+    if (count == 0 || file.ReadAt(0, header, 8) != 8)
+        return false;
+    const bool little = header[0] == 'I';
+    auto value = [little](const uint8_t* at, int size) {
+        uint32_t v = 0;
+        for (int i = 0; i < size; ++i)
+            v |= static_cast<uint32_t>(at[little ? i : size - 1 - i]) << (8 * i);
+        return v;
+    };
+    auto put16 = [little](uint8_t* at, uint32_t v) {
+        at[little ? 0 : 1] = static_cast<uint8_t>(v & 0xFF);
+        at[little ? 1 : 0] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    };
+    constexpr uint32_t kSubfileType = 254, kPageNumber = 297;
+    uint64_t directory = value(header + 4, 4);
+    for (uint32_t page = 0; page < count; ++page) {
+        uint8_t countBytes[2];
+        if (directory == 0 || file.ReadAt(directory, countBytes, 2) != 2)
+            return false;
+        const uint32_t entries = value(countBytes, 2);
+        std::vector<uint8_t> table(12 * static_cast<size_t>(entries) + 4);
+        if (file.ReadAt(directory + 2, table.data(), table.size()) != table.size())
+            return false;
+        for (uint32_t e = 0; e < entries; ++e) {
+            uint8_t* entry = table.data() + 12 * static_cast<size_t>(e);
+            const uint32_t tag = value(entry, 2);
+            if (tag == kPageNumber)
+                put16(entry + 10, count);
+            else if (tag == kSubfileType && count == 1)
+                put16(entry + (little ? 8 : 10), 0);
+        }
+        if (!file.WriteAt(directory + 2, table.data(), table.size() - 4))
+            return false;
+        directory = value(table.data() + 12 * static_cast<size_t>(entries), 4);
+    }
+    return true;
+}
+
 } // namespace
 
 uint32_t TiffPage::RowBytes() const {
@@ -202,20 +307,85 @@ bool EncodeTiff(const std::vector<const TiffPage*>& pages, std::vector<uint8_t>&
     out.clear();
     if (pages.empty() || pages.size() > 0xFFFF)
         return false;
-    MemoryFile file;
-    TIFF* tif =
-        TIFFClientOpen("picture.tif", "w", &file, MemoryFile::Read, MemoryFile::Write, MemoryFile::Seek,
-                       MemoryFile::Close, MemoryFile::Size, MemoryFile::Map, MemoryFile::Unmap);
-    if (!tif)
+    TiffWriter writer(static_cast<uint32_t>(pages.size()));
+    for (const TiffPage* page : pages)
+        if (!page || !writer.AddPage(*page))
+            return false;
+    return writer.Finish(out);
+}
+
+struct TiffWriter::File {
+    MemoryFile bytes;
+    TIFF* tif = nullptr;
+};
+
+TiffWriter::TiffWriter(uint32_t pageCount, Store store)
+    : m_file(std::make_unique<File>()), m_announced(pageCount) {
+    if (pageCount == 0 || pageCount > 0xFFFF) {
+        m_failed = true;
+        return;
+    }
+    // Without a temp file the pages stay in memory: slower to grow, the
+    // same bytes.
+    if (store == Store::TempFile)
+        m_file->bytes.fd = OpenSpoolFile();
+    m_file->tif = TIFFClientOpen("picture.tif", "w", &m_file->bytes, MemoryFile::Read, MemoryFile::Write,
+                                 MemoryFile::Seek, MemoryFile::Close, MemoryFile::Size, MemoryFile::Map,
+                                 MemoryFile::Unmap);
+    m_failed = m_file->tif == nullptr;
+}
+
+TiffWriter::~TiffWriter() {
+    if (m_file->tif)
+        TIFFClose(m_file->tif);
+}
+
+bool TiffWriter::AddPage(const TiffPage& page) {
+    m_failed =
+        m_failed || m_added >= m_announced ||
+        !WritePage(m_file->tif, page, static_cast<uint16_t>(m_added), static_cast<uint16_t>(m_announced));
+    if (m_failed)
         return false;
-    bool ok = true;
-    for (size_t i = 0; ok && i < pages.size(); ++i)
-        ok = pages[i] &&
-             WritePage(tif, *pages[i], static_cast<uint16_t>(i), static_cast<uint16_t>(pages.size()));
-    TIFFClose(tif);
-    if (!ok)
+    ++m_added;
+    return true;
+}
+
+bool TiffWriter::Close() {
+    if (m_file->tif) {
+        TIFFClose(m_file->tif);
+        m_file->tif = nullptr;
+    }
+    if (m_failed || m_added == 0)
         return false;
-    out = std::move(file.bytes);
+    return m_added == m_announced || CountPagesAgain(m_file->bytes, m_added);
+}
+
+bool TiffWriter::Finish(std::vector<uint8_t>& out) {
+    out.clear();
+    if (!Close())
+        return false;
+    MemoryFile& file = m_file->bytes;
+    if (file.fd < 0) {
+        out = std::move(file.bytes);
+        return true;
+    }
+    out.resize(file.Length());
+    return file.ReadAt(0, out.data(), out.size()) == out.size();
+}
+
+bool TiffWriter::FinishTo(const std::function<bool(const uint8_t*, size_t)>& write) {
+    if (!Close())
+        return false;
+    MemoryFile& file = m_file->bytes;
+    if (file.fd < 0)
+        return write(file.bytes.data(), file.bytes.size());
+    std::vector<uint8_t> block(size_t{1} << 20);
+    for (uint64_t at = 0; at < file.Length();) {
+        const uint64_t n = file.ReadAt(at, block.data(), block.size());
+        if (n == 0 || !write(block.data(), static_cast<size_t>(n)))
+            return false;
+        at += n;
+    }
     return true;
 }
 

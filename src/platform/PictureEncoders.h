@@ -4,6 +4,8 @@
 // src/platform.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -30,6 +32,41 @@ struct TiffPage {
 // the compression cannot take a page (fax and RLE need a bilevel page) or
 // the encoder fails.
 bool EncodeTiff(const std::vector<const TiffPage*>& pages, std::vector<uint8_t>& out);
+
+// A TIFF file made a page at a time: each page is encoded as it is added,
+// so only the encoded file is held, never the pixels of the pages before;
+// with `Store::TempFile` it is held in a temp file without a name, not in
+// memory. The file is the one EncodeTiff makes of the same pages.
+class TiffWriter {
+public:
+    enum class Store { Memory, TempFile };
+    // `pageCount`: the pages the file is to hold (1 to 65535), which a file
+    // of several pages names in each page's number.
+    explicit TiffWriter(uint32_t pageCount, Store store = Store::Memory);
+    ~TiffWriter();
+    TiffWriter(const TiffWriter&) = delete;
+    TiffWriter& operator=(const TiffWriter&) = delete;
+    // False when the page cannot be encoded (as EncodeTiff) or the file
+    // already holds `pageCount` pages; the file cannot be finished then.
+    bool AddPage(const TiffPage& page);
+    uint32_t GetPageCount() const { return m_added; }
+    // The finished file; false after a failed page or without any page.
+    // A file given fewer pages than announced has its page numbers counting
+    // the pages it holds.
+    bool Finish(std::vector<uint8_t>& out);
+    // The same, the file handed to `write` in blocks; false also when
+    // `write` returns false.
+    bool FinishTo(const std::function<bool(const uint8_t*, size_t)>& write);
+
+private:
+    bool Close();
+
+    struct File;
+    std::unique_ptr<File> m_file;
+    uint32_t m_announced;
+    uint32_t m_added = 0;
+    bool m_failed = false;
+};
 
 // A GIF89a file of one picture: `indices` a byte a pixel, row after row,
 // into `palette` (at most 256 entries of 0xRRGGBB).

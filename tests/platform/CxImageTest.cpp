@@ -401,3 +401,63 @@ TEST(CxImage, GifAndTiffDecodeToThePixelsWritten) {
     EXPECT_EQ(back.GetXDPI(), 204);
     EXPECT_EQ(back.GetYDPI(), 196);
 }
+
+// A multi-page TIFF made a page at a time through its temp file is the file
+// made of all the pages at once; a run that added fewer pages than it
+// announced has page numbers counting the pages there, as libtiff's
+// tiffinfo reads them.
+TEST(CxImage, MultipageTiffMadeAPageAtATime) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("tiffinfo"));
+    CxImage grey = Noise(40, 30, 24);
+    ASSERT_TRUE(grey.GrayScale());
+    CxImage bilevel = Noise(203, 61, 1);
+    bilevel.SetCodecOption(4, CXIMAGE_FORMAT_TIF);
+    CxImage colour = Noise(64, 48, 24);
+    colour.SetCodecOption(32773, CXIMAGE_FORMAT_TIF);
+    const std::vector<const CxImage*> pages = {&grey, &bilevel, &colour};
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(CxImage::EncodeMultipageTiff(pages, whole));
+
+    auto madeByPage = [&](uint32_t announced, size_t added, std::vector<uint8_t>& out) {
+        CxMultipageTiff file(announced);
+        for (size_t i = 0; i < added; ++i)
+            if (!file.Add(*pages[i]))
+                return false;
+        out.clear();
+        return file.FinishTo([&out](const uint8_t* bytes, size_t count) {
+            out.insert(out.end(), bytes, bytes + count);
+            return true;
+        });
+    };
+    std::vector<uint8_t> streamed;
+    ASSERT_TRUE(madeByPage(3, 3, streamed));
+    EXPECT_TRUE(streamed == whole);
+
+    ScratchFolder scratch;
+    const struct {
+        size_t added;
+        std::vector<std::string> numbers;
+    } cases[] = {{3, {"0-3", "1-3", "2-3"}}, {2, {"0-2", "1-2"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(madeByPage(3, c.added, bytes));
+        const std::string path = scratch / "pages.tif";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        const zeltest::ProcessResult info = zeltest::RunProgram({"tiffinfo", path});
+        std::vector<std::string> numbers;
+        for (size_t at = info.output.find("Page Number: "); at != std::string::npos;
+             at = info.output.find("Page Number: ", at + 1))
+            numbers.push_back(info.output.substr(at + 13, info.output.find('\n', at) - at - 13));
+        EXPECT_EQ(numbers, c.numbers) << info.output;
+    }
+
+    // Nothing added, or a page without pixels: no file.
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(madeByPage(2, 0, none));
+    CxMultipageTiff broken(2);
+    EXPECT_TRUE(broken.Add(grey));
+    EXPECT_FALSE(broken.Add(CxImage()));
+    EXPECT_FALSE(broken.FinishTo([](const uint8_t*, size_t) { return true; }));
+}
