@@ -143,17 +143,16 @@ int HwpLineKind(int type, int width) {
 
 void HwpCharShape::Write(HwpStream& out) const {
     out.Units25(size);
-    for (int f : faces)
-        out.Byte(f);
-    for (int r : ratios)
-        out.Byte(r);
-    for (int s : spacings)
-        out.Byte(s);
-    out.Byte(0);
-    out.Byte(textColor);
-    out.Byte(0);
-    out.Byte(attributes);
-    out.Fill(0, 4);
+    // A shape for every character of a cell's text: its bytes go to the
+    // stream at once.
+    std::array<uint8_t, 3 * 7 + 8> bytes{};
+    size_t at = 0;
+    for (const std::array<int, 7>* list : {&faces, &ratios, &spacings})
+        for (int value : *list)
+            bytes[at++] = static_cast<uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<uint8_t>(textColor & 0xFF);
+    bytes[at + 3] = static_cast<uint8_t>(attributes & 0xFF);
+    out.Bytes(bytes.data(), bytes.size());
 }
 
 void HwpParaShape::Write(HwpStream& out) const {
