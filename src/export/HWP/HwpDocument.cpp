@@ -100,7 +100,15 @@ void HwpStream::Narrow(const CString& text, size_t count) {
 }
 
 void HwpStream::Units(int points) {
-    const int units = PointsToHwpUnits(points);
+    // Every object and cell writes lengths: the units of each 16-bit
+    // length, worked out once.
+    static const std::vector<int> kUnits = [] {
+        std::vector<int> units(65536);
+        for (int v = -32768; v <= 32767; ++v)
+            units[static_cast<size_t>(v + 32768)] = PointsToHwpUnits(v);
+        return units;
+    }();
+    const int units = kUnits[static_cast<size_t>(std::clamp(points, -32768, 32767) + 32768)];
     const int clamped = std::clamp(units, -32768, 65535);
     m_clamped += clamped != units;
     Word(clamped);
@@ -265,6 +273,23 @@ const HwpParagraph& CaptionParagraph() {
     return caption;
 }
 
+// The caption with its end mark as the file has it, written once: every
+// object of every page ends with it.
+const std::vector<uint8_t>& CaptionBytes() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> written;
+        HwpStream out([&written](const uint8_t* data, size_t count) {
+            written.insert(written.end(), data, data + count);
+            return 0;
+        });
+        CaptionParagraph().Write(out);
+        WriteEndMark(out);
+        out.Flush();
+        return written;
+    }();
+    return bytes;
+}
+
 } // namespace
 
 // --- objects --------------------------------------------------------------------
@@ -309,8 +334,8 @@ void HwpObject::WriteCommon(HwpStream& out) const {
 }
 
 void HwpObject::WriteCaption(HwpStream& out) const {
-    CaptionParagraph().Write(out);
-    WriteEndMark(out);
+    const std::vector<uint8_t>& caption = CaptionBytes();
+    out.Bytes(caption.data(), caption.size());
 }
 
 void HwpTable::Write(HwpStream& out) const {
@@ -477,8 +502,14 @@ void HwpDocument::AddWarning(const CString& text) {
 }
 
 int HwpDocument::FindFace(const CString& face) const {
+    // Cell after cell names the face found last; a face keeps its place.
+    if (m_lastFace < m_faces.size() && m_faces[m_lastFace] == face)
+        return static_cast<int>(m_lastFace);
     auto it = std::find(m_faces.begin(), m_faces.end(), face);
-    return it == m_faces.end() ? -1 : static_cast<int>(it - m_faces.begin());
+    if (it == m_faces.end())
+        return -1;
+    m_lastFace = static_cast<size_t>(it - m_faces.begin());
+    return static_cast<int>(m_lastFace);
 }
 
 void HwpDocument::RegisterFace(const CString& face) {

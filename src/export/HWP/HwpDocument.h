@@ -320,6 +320,8 @@ private:
 
     PageSetup m_setup;
     std::vector<CString> m_faces;
+    // Where FindFace found a face last.
+    mutable size_t m_lastFace = 0;
     CString m_date;
     int m_pageCount = 0;
     std::unique_ptr<HwpParagraph> m_current;
