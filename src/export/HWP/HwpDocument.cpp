@@ -99,7 +99,7 @@ void HwpStream::Narrow(const CString& text, size_t count) {
     Field(bytes, count);
 }
 
-void HwpStream::Units(int points) {
+int HwpStream::UnitsWord(int points) {
     // Every object and cell writes lengths: the units of each 16-bit
     // length, worked out once.
     static const std::vector<int> kUnits = [] {
@@ -111,14 +111,22 @@ void HwpStream::Units(int points) {
     const int units = kUnits[static_cast<size_t>(std::clamp(points, -32768, 32767) + 32768)];
     const int clamped = std::clamp(units, -32768, 65535);
     m_clamped += clamped != units;
-    Word(clamped);
+    return clamped;
 }
 
-void HwpStream::Units25(int points) {
+void HwpStream::Units(int points) {
+    Word(UnitsWord(points));
+}
+
+int HwpStream::Units25Word(int points) {
     const int units = PointsToHwpUnitsExact(points);
     const int clamped = std::clamp(units, -32768, 65535);
     m_clamped += clamped != units;
-    Word(clamped);
+    return clamped;
+}
+
+void HwpStream::Units25(int points) {
+    Word(Units25Word(points));
 }
 
 int PointsToHwpUnits(int points) {
@@ -146,6 +154,40 @@ int HwpLineKind(int type, int width) {
         return 3;
     return 1;
 }
+
+namespace {
+
+// The fixed fields of one record gathered before they go to the stream in
+// one piece: an object's or a cell's dozens of bytes and words.
+template <size_t N> class RecordBytes {
+public:
+    explicit RecordBytes(HwpStream& out) : m_out(out) {}
+    void Byte(int value) {
+        if (m_used < N)
+            m_bytes[m_used++] = static_cast<uint8_t>(value & 0xFF);
+    }
+    void Word(int value) {
+        Byte(value);
+        Byte(value >> 8);
+    }
+    void Fill(int value, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            Byte(value);
+    }
+    void Units(int points) { Word(m_out.UnitsWord(points)); }
+    void Units25(int points) { Word(m_out.Units25Word(points)); }
+    void Send() {
+        m_out.Bytes(m_bytes.data(), m_used);
+        m_used = 0;
+    }
+
+private:
+    HwpStream& m_out;
+    std::array<uint8_t, N> m_bytes{};
+    size_t m_used = 0;
+};
+
+} // namespace
 
 // --- shapes and paragraphs ----------------------------------------------------
 
@@ -213,31 +255,35 @@ void HwpParagraph::Write(HwpStream& out) const {
     int controls = 0;
     for (const std::unique_ptr<HwpObject>& object : objects)
         controls |= object->code == HwpObject::kTable ? 4 : object->code == HwpObject::kPicture ? 8 : 0;
-    out.Byte(reuseShape);
-    out.Word(charCount);
-    out.Word(lineCount);
-    out.Byte(hasCharShapes);
-    out.Byte(flags);
-    out.Byte(0);
-    out.Byte(controls);
-    out.Byte(0);
-    out.Byte(0);
-    out.Byte(charShape.leadByte);
+    RecordBytes<16> head(out);
+    head.Byte(reuseShape);
+    head.Word(charCount);
+    head.Word(lineCount);
+    head.Byte(hasCharShapes);
+    head.Byte(flags);
+    head.Byte(0);
+    head.Byte(controls);
+    head.Byte(0);
+    head.Byte(0);
+    head.Byte(charShape.leadByte);
+    head.Send();
     charShape.Write(out);
     if (!reuseShape)
         paraShape.Write(out);
     // The line segment.
-    out.Word(0);
-    out.Fill(0, 2);
-    out.Units25(lineHeight);
-    out.Units25(0);
-    out.Units25(0);
-    out.Fill(0, 2);
+    RecordBytes<16> line(out);
+    line.Word(0);
+    line.Fill(0, 2);
+    line.Units25(lineHeight);
+    line.Units25(0);
+    line.Units25(0);
+    line.Fill(0, 2);
     // The line's break word: bit 15 says the break bits are set, bit 0 that
     // the line begins a new page. Hangul lays the page out anew; a reader
     // without a layout of its own counts pages by it and places each page's
     // boxes on the page it counted.
-    out.Word(startsPage ? 0x8001 : 0);
+    line.Word(startsPage ? 0x8001 : 0);
+    line.Send();
     if (!reuseShape && !noCharShapes)
         for (const HwpCharShape& shape : charShapes) {
             out.Byte(shape.leadByte);
@@ -294,7 +340,8 @@ const std::vector<uint8_t>& CaptionBytes() {
 
 // --- objects --------------------------------------------------------------------
 
-void HwpObject::WriteCommon(HwpStream& out) const {
+void HwpObject::WriteCommon(HwpStream& stream) const {
+    RecordBytes<128> out(stream);
     out.Word(code);
     out.Fill(0, 4);
     out.Word(code);
@@ -331,6 +378,7 @@ void HwpObject::WriteCommon(HwpStream& out) const {
     out.Units(y);
     out.Fill(0, 4);
     out.Units(0);
+    out.Send();
 }
 
 void HwpObject::WriteCaption(HwpStream& out) const {
@@ -349,22 +397,24 @@ void HwpTable::Write(HwpStream& out) const {
     out.Word(cells.size() == 1 ? 1 : 0);
     out.Word(static_cast<int>(cells.size()));
     out.Fill(0, 2);
+    RecordBytes<64> record(out);
     for (const HwpTableCell& cell : cells) {
-        out.Fill(0, 2);
-        out.Word(cell.backColor);
-        out.Units(cell.columnOffset);
-        out.Units(cell.rowOffset);
-        out.Units(cell.width);
+        record.Fill(0, 2);
+        record.Word(cell.backColor);
+        record.Units(cell.columnOffset);
+        record.Units(cell.rowOffset);
+        record.Units(cell.width);
         for (int i = 0; i < 3; ++i)
-            out.Units(cell.height);
-        out.Fill(0, 2);
-        out.Byte(1);
-        out.Byte(cell.vAlign);
+            record.Units(cell.height);
+        record.Fill(0, 2);
+        record.Byte(1);
+        record.Byte(cell.vAlign);
         for (int kind : cell.borders)
-            out.Byte(kind);
-        out.Byte(cell.backColor < 7 ? 100 : 0);
-        out.Byte(cell.diagonal);
-        out.Byte(0);
+            record.Byte(kind);
+        record.Byte(cell.backColor < 7 ? 100 : 0);
+        record.Byte(cell.diagonal);
+        record.Byte(0);
+        record.Send();
     }
     for (const HwpTableCell& cell : cells) {
         for (const HwpParagraph& paragraph : cell.paragraphs)

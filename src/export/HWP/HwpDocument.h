@@ -84,6 +84,9 @@ public:
     // A length in points, in HWP units; and the exact form (times 25).
     void Units(int points);
     void Units25(int points);
+    // The word Units writes for a length, counted as Units counts it.
+    int UnitsWord(int points);
+    int Units25Word(int points);
 
     // Writes what is buffered; the error, 0 when all went through.
     int Flush();
