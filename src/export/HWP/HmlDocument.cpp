@@ -298,11 +298,16 @@ int HmlDocument::FindCharShapeId(const HmlCharShapeKey& key) const {
 }
 
 int HmlDocument::GetCharShapeId(const HmlCharShapeKey& key) {
-    const int found = FindCharShapeId(key);
-    if (found >= 0)
-        return found;
-    m_charShapes.push_back(ShapeOf(key, GetFaceId(key.face)));
-    return static_cast<int>(m_charShapes.size()) - 1;
+    if (m_lastCharShapeId >= 0 && key == m_lastCharShapeKey)
+        return m_lastCharShapeId;
+    int found = FindCharShapeId(key);
+    if (found < 0) {
+        m_charShapes.push_back(ShapeOf(key, GetFaceId(key.face)));
+        found = static_cast<int>(m_charShapes.size()) - 1;
+    }
+    m_lastCharShapeKey = key;
+    m_lastCharShapeId = found;
+    return found;
 }
 
 int HmlDocument::GetParaShapeId(const HmlParaShape& shape) {

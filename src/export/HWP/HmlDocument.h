@@ -95,6 +95,7 @@ struct HmlCharShapeKey {
     int spacing = 0;
     int superscript = 0;
     int subscript = 0;
+    friend bool operator==(const HmlCharShapeKey&, const HmlCharShapeKey&) = default;
 };
 
 class HmlDocument {
@@ -166,6 +167,10 @@ private:
     int m_pageCount = 0;
     std::vector<CString> m_faces;
     std::vector<HmlCharShape> m_charShapes;
+    // The key asked for last and its shape: cell after cell asks for the
+    // same, and a shape once handed out keeps its number.
+    HmlCharShapeKey m_lastCharShapeKey;
+    int m_lastCharShapeId = -1;
     std::vector<HmlParaShape> m_paraShapes;
     std::vector<HmlBorderFill> m_borderFills;
     int m_landscape = 0;

@@ -600,7 +600,8 @@ void HmlBody::WriteTableCell(const hml::Element& row, const HmlTableCell& cell,
     Set(paragraph, "ParaShape", cell.paraShapeId);
     const std::u16string_view all = cell.text.View();
     const int length = static_cast<int>(std::min<size_t>(all.size(), INT_MAX));
-    std::vector<std::u16string_view> lines, pieces;
+    std::vector<std::u16string_view>& lines = m_cellLines;
+    std::vector<std::u16string_view>& pieces = m_linePieces;
     for (const HmlRun& run : cell.runs) {
         const int start = std::clamp(run.start, 0, length);
         const int end = std::clamp(run.end, start, length);

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/grid/PageCellGrid.h"
@@ -238,6 +239,9 @@ private:
     size_t m_spilled = 0;
     // The pictures of the containers written out.
     std::vector<std::unique_ptr<HmlObject>> m_keptPictures;
+    // A cell's lines and their pieces while it is written, their room kept
+    // from cell to cell.
+    mutable std::vector<std::u16string_view> m_cellLines, m_linePieces;
 };
 
 // --- helpers shared by the writers of the file ------------------------------

@@ -6,14 +6,17 @@
 #include "export/HWP/HangulPoints.h"
 
 #include "export/HWP/HmlDocument.h"
+#include "output/BorderLines.h"
 #include "platform/CheckedCast.h"
 
 namespace {
 
 using hangul::TruncatePoints;
 
-const char16_t* const kSideKeys[] = {u"L", u"R", u"T", u"B", u"DD", u"DU"};
 enum Side { kLeft, kRight, kTop, kBottom, kBackslash, kSlash };
+// The map's sides in the order of Side.
+constexpr BorderSide kMapSides[] = {BorderSide::Left,   BorderSide::Right,        BorderSide::Top,
+                                    BorderSide::Bottom, BorderSide::DiagonalDown, BorderSide::DiagonalUp};
 
 int EdgeIndex(const std::vector<int>& edges, int value) {
     return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), value) - edges.begin());
@@ -42,10 +45,13 @@ void HmlPageDevice::SetVAlign(int align) {
 }
 
 void HmlPageDevice::SetBorder(const IBorderLines* border) {
+    // Every cell sets its borders: all six sides in one pass over the map.
+    BorderSideLines lines;
+    if (border)
+        border->FindBorderSides(lines);
     for (size_t side = 0; side < m_sides.size(); ++side) {
-        BorderLine line;
-        if (border && border->FindBorderLine(CString(kSideKeys[side]), line))
-            m_sides[side] = HmlBorderSide{line.type + 1, static_cast<double>(line.thickness), line.color};
+        if (const BorderLine* line = lines.Find(kMapSides[side]))
+            m_sides[side] = HmlBorderSide{line->type + 1, static_cast<double>(line->thickness), line->color};
         else
             m_sides[side] = HmlBorderSide{};
     }
@@ -126,12 +132,14 @@ void HmlPageDevice::AddCell(double x, double y, double width, double height, con
                             const CString& kind, const IRichTextStyle* style, int lineSpace,
                             const EntryMargins& margins, int textDirection, int wordWrap, int hAlign,
                             int vAlign, int area) {
+    // Every text cell passes here: the kind is compared in place.
+    const std::u16string_view kindName = kind.View();
     int itemKind = 0;
-    if (kind == CString("LINE"))
+    if (kindName == u"LINE")
         itemKind = 1;
-    else if (kind == CString("CIRCLE"))
+    else if (kindName == u"CIRCLE")
         itemKind = 2;
-    else if (kind == CString("RECTANGLE"))
+    else if (kindName == u"RECTANGLE")
         itemKind = 3;
     std::vector<HmlRun> runs;
     if (itemKind == 0)

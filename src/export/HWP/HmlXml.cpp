@@ -123,6 +123,30 @@ void XmlOut::Attribute(const Element& node, const char* name, std::string_view v
     m_out += '"';
 }
 
+void XmlOut::Attribute(const Element& node, const char* name, int value) {
+    const std::string_view key(name);
+    char piece[96];
+    if (key.size() + 16 > sizeof piece) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        Attribute(node, name, std::string_view(digits, static_cast<size_t>(end - digits)));
+        return;
+    }
+    if (node.out != this || node.depth != m_open.size() || !m_startOpen)
+        throw std::logic_error("HML body: an attribute after the element's children");
+    // Most of a page's attributes are numbers: the digits go straight
+    // into the piece appended.
+    piece[0] = ' ';
+    std::memcpy(piece + 1, key.data(), key.size());
+    size_t used = 1 + key.size();
+    piece[used++] = '=';
+    piece[used++] = '"';
+    char* const end = std::to_chars(piece + used, piece + sizeof piece - 1, value).ptr;
+    used = static_cast<size_t>(end - piece);
+    piece[used++] = '"';
+    m_out.append(piece, used);
+}
+
 void XmlOut::Text(const Element& node, std::u16string_view text) {
     if (node.out != this || node.depth > m_open.size() || node.depth == 0)
         throw std::logic_error("HML body: text in an element that is closed");
@@ -130,6 +154,17 @@ void XmlOut::Text(const Element& node, std::u16string_view text) {
     if (m_startOpen) {
         m_out += '>';
         m_startOpen = false;
+    }
+    // A cell's text is nearly always plain: no character to leave out,
+    // replace or escape, and no surrogate; it goes to the piece as UTF-8
+    // straight.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) {
+        return c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && (c < 0xD800 || c > 0xDFFF) &&
+               c != 0xFFFE && c != 0xFFFF;
+    });
+    if (plain) {
+        platform::AppendUtf8(m_out, text);
+        return;
     }
     m_safe.assign(text);
     platform::ReplaceLoneSurrogates(m_safe);
@@ -143,12 +178,6 @@ void XmlOut::Text(const Element& node, std::u16string_view text) {
 
 void Set(const Element& node, const char* name, const CString& value) {
     node.out->Attribute(node, name, value.ToUtf8());
-}
-
-void Set(const Element& node, const char* name, int value) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    node.out->Attribute(node, name, std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 
 } // namespace hml

@@ -64,6 +64,8 @@ public:
     // An attribute of `node`, which must be the element opened last and be
     // still without children; the value is escaped.
     void Attribute(const Element& node, const char* name, std::string_view value);
+    // The same for a number, which needs no escape.
+    void Attribute(const Element& node, const char* name, int value);
     // Text in `node`: the characters XML 1.0 forbids are left out, an
     // unpaired surrogate becomes U+FFFD (as HmlXmlSafeText).
     void Text(const Element& node, std::u16string_view text);
@@ -87,7 +89,9 @@ inline void Set(const Element& node, const char* name, const char* value) {
     node.out->Attribute(node, name, value);
 }
 
-void Set(const Element& node, const char* name, int value);
+inline void Set(const Element& node, const char* name, int value) {
+    node.out->Attribute(node, name, value);
+}
 
 inline Element Add(const Element& parent, const char* name) {
     return parent.out->Open(parent, name);

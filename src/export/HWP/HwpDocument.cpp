@@ -99,18 +99,34 @@ void HwpStream::Narrow(const CString& text, size_t count) {
     Field(bytes, count);
 }
 
-void HwpStream::Units(int points) {
-    const int units = PointsToHwpUnits(points);
+int HwpStream::UnitsWord(int points) {
+    // Every object and cell writes lengths: the units of each 16-bit
+    // length, worked out once.
+    static const std::vector<int> kUnits = [] {
+        std::vector<int> units(65536);
+        for (int v = -32768; v <= 32767; ++v)
+            units[static_cast<size_t>(v + 32768)] = PointsToHwpUnits(v);
+        return units;
+    }();
+    const int units = kUnits[static_cast<size_t>(std::clamp(points, -32768, 32767) + 32768)];
     const int clamped = std::clamp(units, -32768, 65535);
     m_clamped += clamped != units;
-    Word(clamped);
+    return clamped;
 }
 
-void HwpStream::Units25(int points) {
+void HwpStream::Units(int points) {
+    Word(UnitsWord(points));
+}
+
+int HwpStream::Units25Word(int points) {
     const int units = PointsToHwpUnitsExact(points);
     const int clamped = std::clamp(units, -32768, 65535);
     m_clamped += clamped != units;
-    Word(clamped);
+    return clamped;
+}
+
+void HwpStream::Units25(int points) {
+    Word(Units25Word(points));
 }
 
 int PointsToHwpUnits(int points) {
@@ -139,21 +155,54 @@ int HwpLineKind(int type, int width) {
     return 1;
 }
 
+namespace {
+
+// The fixed fields of one record gathered before they go to the stream in
+// one piece: an object's or a cell's dozens of bytes and words.
+template <size_t N> class RecordBytes {
+public:
+    explicit RecordBytes(HwpStream& out) : m_out(out) {}
+    void Byte(int value) {
+        if (m_used < N)
+            m_bytes[m_used++] = static_cast<uint8_t>(value & 0xFF);
+    }
+    void Word(int value) {
+        Byte(value);
+        Byte(value >> 8);
+    }
+    void Fill(int value, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            Byte(value);
+    }
+    void Units(int points) { Word(m_out.UnitsWord(points)); }
+    void Units25(int points) { Word(m_out.Units25Word(points)); }
+    void Send() {
+        m_out.Bytes(m_bytes.data(), m_used);
+        m_used = 0;
+    }
+
+private:
+    HwpStream& m_out;
+    std::array<uint8_t, N> m_bytes{};
+    size_t m_used = 0;
+};
+
+} // namespace
+
 // --- shapes and paragraphs ----------------------------------------------------
 
 void HwpCharShape::Write(HwpStream& out) const {
     out.Units25(size);
-    for (int f : faces)
-        out.Byte(f);
-    for (int r : ratios)
-        out.Byte(r);
-    for (int s : spacings)
-        out.Byte(s);
-    out.Byte(0);
-    out.Byte(textColor);
-    out.Byte(0);
-    out.Byte(attributes);
-    out.Fill(0, 4);
+    // A shape for every character of a cell's text: its bytes go to the
+    // stream at once.
+    std::array<uint8_t, 3 * 7 + 8> bytes{};
+    size_t at = 0;
+    for (const std::array<int, 7>* list : {&faces, &ratios, &spacings})
+        for (int value : *list)
+            bytes[at++] = static_cast<uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<uint8_t>(textColor & 0xFF);
+    bytes[at + 3] = static_cast<uint8_t>(attributes & 0xFF);
+    out.Bytes(bytes.data(), bytes.size());
 }
 
 void HwpParaShape::Write(HwpStream& out) const {
@@ -206,31 +255,35 @@ void HwpParagraph::Write(HwpStream& out) const {
     int controls = 0;
     for (const std::unique_ptr<HwpObject>& object : objects)
         controls |= object->code == HwpObject::kTable ? 4 : object->code == HwpObject::kPicture ? 8 : 0;
-    out.Byte(reuseShape);
-    out.Word(charCount);
-    out.Word(lineCount);
-    out.Byte(hasCharShapes);
-    out.Byte(flags);
-    out.Byte(0);
-    out.Byte(controls);
-    out.Byte(0);
-    out.Byte(0);
-    out.Byte(charShape.leadByte);
+    RecordBytes<16> head(out);
+    head.Byte(reuseShape);
+    head.Word(charCount);
+    head.Word(lineCount);
+    head.Byte(hasCharShapes);
+    head.Byte(flags);
+    head.Byte(0);
+    head.Byte(controls);
+    head.Byte(0);
+    head.Byte(0);
+    head.Byte(charShape.leadByte);
+    head.Send();
     charShape.Write(out);
     if (!reuseShape)
         paraShape.Write(out);
     // The line segment.
-    out.Word(0);
-    out.Fill(0, 2);
-    out.Units25(lineHeight);
-    out.Units25(0);
-    out.Units25(0);
-    out.Fill(0, 2);
+    RecordBytes<16> line(out);
+    line.Word(0);
+    line.Fill(0, 2);
+    line.Units25(lineHeight);
+    line.Units25(0);
+    line.Units25(0);
+    line.Fill(0, 2);
     // The line's break word: bit 15 says the break bits are set, bit 0 that
     // the line begins a new page. Hangul lays the page out anew; a reader
     // without a layout of its own counts pages by it and places each page's
     // boxes on the page it counted.
-    out.Word(startsPage ? 0x8001 : 0);
+    line.Word(startsPage ? 0x8001 : 0);
+    line.Send();
     if (!reuseShape && !noCharShapes)
         for (const HwpCharShape& shape : charShapes) {
             out.Byte(shape.leadByte);
@@ -266,11 +319,29 @@ const HwpParagraph& CaptionParagraph() {
     return caption;
 }
 
+// The caption with its end mark as the file has it, written once: every
+// object of every page ends with it.
+const std::vector<uint8_t>& CaptionBytes() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> written;
+        HwpStream out([&written](const uint8_t* data, size_t count) {
+            written.insert(written.end(), data, data + count);
+            return 0;
+        });
+        CaptionParagraph().Write(out);
+        WriteEndMark(out);
+        out.Flush();
+        return written;
+    }();
+    return bytes;
+}
+
 } // namespace
 
 // --- objects --------------------------------------------------------------------
 
-void HwpObject::WriteCommon(HwpStream& out) const {
+void HwpObject::WriteCommon(HwpStream& stream) const {
+    RecordBytes<128> out(stream);
     out.Word(code);
     out.Fill(0, 4);
     out.Word(code);
@@ -307,11 +378,12 @@ void HwpObject::WriteCommon(HwpStream& out) const {
     out.Units(y);
     out.Fill(0, 4);
     out.Units(0);
+    out.Send();
 }
 
 void HwpObject::WriteCaption(HwpStream& out) const {
-    CaptionParagraph().Write(out);
-    WriteEndMark(out);
+    const std::vector<uint8_t>& caption = CaptionBytes();
+    out.Bytes(caption.data(), caption.size());
 }
 
 void HwpTable::Write(HwpStream& out) const {
@@ -325,22 +397,24 @@ void HwpTable::Write(HwpStream& out) const {
     out.Word(cells.size() == 1 ? 1 : 0);
     out.Word(static_cast<int>(cells.size()));
     out.Fill(0, 2);
+    RecordBytes<64> record(out);
     for (const HwpTableCell& cell : cells) {
-        out.Fill(0, 2);
-        out.Word(cell.backColor);
-        out.Units(cell.columnOffset);
-        out.Units(cell.rowOffset);
-        out.Units(cell.width);
+        record.Fill(0, 2);
+        record.Word(cell.backColor);
+        record.Units(cell.columnOffset);
+        record.Units(cell.rowOffset);
+        record.Units(cell.width);
         for (int i = 0; i < 3; ++i)
-            out.Units(cell.height);
-        out.Fill(0, 2);
-        out.Byte(1);
-        out.Byte(cell.vAlign);
+            record.Units(cell.height);
+        record.Fill(0, 2);
+        record.Byte(1);
+        record.Byte(cell.vAlign);
         for (int kind : cell.borders)
-            out.Byte(kind);
-        out.Byte(cell.backColor < 7 ? 100 : 0);
-        out.Byte(cell.diagonal);
-        out.Byte(0);
+            record.Byte(kind);
+        record.Byte(cell.backColor < 7 ? 100 : 0);
+        record.Byte(cell.diagonal);
+        record.Byte(0);
+        record.Send();
     }
     for (const HwpTableCell& cell : cells) {
         for (const HwpParagraph& paragraph : cell.paragraphs)
@@ -478,8 +552,14 @@ void HwpDocument::AddWarning(const CString& text) {
 }
 
 int HwpDocument::FindFace(const CString& face) const {
+    // Cell after cell names the face found last; a face keeps its place.
+    if (m_lastFace < m_faces.size() && m_faces[m_lastFace] == face)
+        return static_cast<int>(m_lastFace);
     auto it = std::find(m_faces.begin(), m_faces.end(), face);
-    return it == m_faces.end() ? -1 : static_cast<int>(it - m_faces.begin());
+    if (it == m_faces.end())
+        return -1;
+    m_lastFace = static_cast<size_t>(it - m_faces.begin());
+    return static_cast<int>(m_lastFace);
 }
 
 void HwpDocument::RegisterFace(const CString& face) {

@@ -84,6 +84,9 @@ public:
     // A length in points, in HWP units; and the exact form (times 25).
     void Units(int points);
     void Units25(int points);
+    // The word Units writes for a length, counted as Units counts it.
+    int UnitsWord(int points);
+    int Units25Word(int points);
 
     // Writes what is buffered; the error, 0 when all went through.
     int Flush();
@@ -320,6 +323,8 @@ private:
 
     PageSetup m_setup;
     std::vector<CString> m_faces;
+    // Where FindFace found a face last.
+    mutable size_t m_lastFace = 0;
     CString m_date;
     int m_pageCount = 0;
     std::unique_ptr<HwpParagraph> m_current;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "export/HWP/HangulPoints.h"
+#include "output/BorderLines.h"
 
 #include "platform/CxImage.h"
 
@@ -45,15 +46,19 @@ void HwpPageDevice::SetVAlign(int align) {
 }
 
 void HwpPageDevice::SetBorder(const IBorderLines* border) {
-    auto kind = [&](const char16_t* key) {
-        BorderLine line;
-        return border && border->FindBorderLine(CString(key), line) ? HwpLineKind(line.type, line.thickness)
-                                                                    : 0;
+    // Every cell sets its borders: all six sides in one pass over the map.
+    BorderSideLines lines;
+    if (border)
+        border->FindBorderSides(lines);
+    auto kind = [&](BorderSide side) {
+        const BorderLine* line = lines.Find(side);
+        return line ? HwpLineKind(line->type, line->thickness) : 0;
     };
-    static const char16_t* const kSides[] = {u"L", u"R", u"T", u"B"};
+    static constexpr BorderSide kSides[] = {BorderSide::Left, BorderSide::Right, BorderSide::Top,
+                                            BorderSide::Bottom};
     for (size_t i = 0; i < 4; ++i)
         m_borders[i] = kind(kSides[i]);
-    m_diagonal = (kind(u"DD") != 0 ? 1 : 0) + (kind(u"DU") != 0 ? 2 : 0);
+    m_diagonal = (kind(BorderSide::DiagonalDown) != 0 ? 1 : 0) + (kind(BorderSide::DiagonalUp) != 0 ? 2 : 0);
 }
 
 void HwpPageDevice::SetRectBorder(int style, int width) {
