@@ -282,12 +282,13 @@ private:
                 const size_t first = rows.size() * t / threads;
                 const size_t last = rows.size() * (t + 1) / threads;
                 DatasetRowBuilder builder;
+                DatasetRowMaker maker;
                 for (size_t i = first; i < last; ++i) {
                     const RowRef& ref = rows[i];
                     DATASET_DATAINFO& record = *sets[ref.set];
                     SplitBytesInto(ref.body, ref.length, static_cast<size_t>(std::max(record.columnCount, 0)),
                                    builder);
-                    auto row = std::make_shared<DatasetRow>();
+                    DatasetRowPtr row = maker.Next();
                     builder.Finish(*row);
                     record.rows[ref.slot] = std::move(row);
                 }
@@ -441,7 +442,7 @@ private:
         if (!slow && !current.pendingColumns) {
             // The common case: cells decoded straight into the new row.
             SplitBytesInto(p, n, static_cast<size_t>(record.columnCount), m_builder);
-            auto row = std::make_shared<DatasetRow>();
+            DatasetRowPtr row = m_rowMaker.Next();
             m_builder.Finish(*row);
             record.rows.Add(std::move(row));
             ++record.rowCount;
@@ -470,7 +471,7 @@ private:
                     cell = it->second;
             }
         }
-        auto row = std::make_shared<DatasetRow>();
+        DatasetRowPtr row = m_rowMaker.Next();
         row->Assign(m_tokens);
         record.rows.Add(std::move(row));
         ++record.rowCount;
@@ -495,6 +496,7 @@ private:
     std::u16string m_coldimWide;
     std::vector<CString> m_tokens;
     DatasetRowBuilder m_builder;
+    DatasetRowMaker m_rowMaker;
     std::unordered_map<std::u16string, CString> m_pictureNames;
     int m_pictureCounter = 0;
     // Rows of every data set the stream keeps, against the limit.

@@ -49,10 +49,12 @@ std::unique_ptr<DATASET_DATAINFO> NewShapedDataset(const CString& sqlid, int col
     return record;
 }
 
-void AppendRow(DATASET_DATAINFO& record, std::vector<CString>& cells) {
+void AppendRow(DATASET_DATAINFO& record, DatasetRowMaker& rows, std::vector<CString>& cells) {
     // Exactly the record's columns: missing cells empty, extra ones dropped.
     cells.resize(static_cast<size_t>(record.columnCount));
-    record.rows.Add(MakeDatasetRow(cells));
+    DatasetRowPtr row = rows.Next();
+    row->Assign(cells);
+    record.rows.Add(std::move(row));
     ++record.rowCount;
 }
 
@@ -75,6 +77,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadDelimitedDataset(DataContext& context, con
     if (n < 1)
         return nullptr;
     auto record = NewShapedDataset(sqlid, n);
+    DatasetRowMaker rows;
     std::u16string rowdim(context.settings.rowdim.View());
     std::u16string coldim(context.settings.coldim.View());
     std::vector<CString> cells;
@@ -99,7 +102,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadDelimitedDataset(DataContext& context, con
         }
         if (extra)
             notes.NoteExtraCells(recordNumber);
-        AppendRow(*record, cells);
+        AppendRow(*record, rows, cells);
         return true;
     });
     notes.Report(context, sqlid, n);
@@ -114,6 +117,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext& context, con
     if (n < 1)
         return nullptr;
     auto record = NewShapedDataset(sqlid, n);
+    DatasetRowMaker rows;
     std::u16string p(WithoutByteOrderMark(payload.View()));
     p += u"\r\n";
     // A backslash before a double quote is read as a doubled quote.
@@ -164,7 +168,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadQuotedCsvDataset(DataContext& context, con
                 notes.NoteExtraCells(recordNumber);
                 break;
             }
-        AppendRow(*record, fields);
+        AppendRow(*record, rows, fields);
     };
     for (size_t i = 0; i < p.size(); ++i) {
         char16_t ch = p[i];
@@ -268,6 +272,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadSsvDataset(DataContext& context, const CRe
     }
 
     auto record = NewShapedDataset(sqlid, n);
+    DatasetRowMaker rows;
     CPictureStore& pictures = context.Pictures();
     std::vector<CString> cells;
     std::vector<std::pair<int, CString>> tested;
@@ -310,7 +315,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadSsvDataset(DataContext& context, const CRe
         }
         if (record->rowCount == std::numeric_limits<int>::max())
             break;
-        AppendRow(*record, cells);
+        AppendRow(*record, rows, cells);
     }
     return record;
 }

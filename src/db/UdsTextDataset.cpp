@@ -75,6 +75,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
     int64_t recordNumber = 0;
     // Each row's cells are written straight into the row's one block.
     DatasetRowBuilder builder;
+    DatasetRowMaker rows;
     int read = 0;
     bool extra = false;
     // A double quote seen in a row of a CSV text: from that row on the text
@@ -128,7 +129,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
             notes.NoteExtraCells(recordNumber);
         if (!filter.Empty() && !RowPassesArgumentFilter(filter, values))
             return;
-        auto row = std::make_shared<DatasetRow>();
+        DatasetRowPtr row = rows.Next();
         builder.Finish(*row);
         record->rows.Add(std::move(row));
         ++record->rowCount;

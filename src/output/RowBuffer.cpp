@@ -16,8 +16,10 @@ int RowsToCopy(const DATASET_DATAINFO& record) {
     return count;
 }
 
-DatasetRowPtr CopyRow(const DatasetRowPtr& row, int columnCount) {
-    auto copy = row ? std::make_shared<DatasetRow>(*row) : std::make_shared<DatasetRow>();
+DatasetRowPtr CopyRow(DatasetRowMaker& maker, const DatasetRowPtr& row, int columnCount) {
+    DatasetRowPtr copy = maker.Next();
+    if (row)
+        *copy = *row;
     copy->resize(static_cast<size_t>(std::max(columnCount, 0)));
     return copy;
 }
@@ -39,6 +41,19 @@ DatasetRowPtr MakeDatasetRow(const std::vector<CString>& cells) {
     return row;
 }
 
+DatasetRowPtr DatasetRowMaker::Next() {
+    // Slabs grow from a few rows, so that a small data set keeps little
+    // unused, to a size whose unused tail is small beside the rows.
+    constexpr size_t kFirstSlab = 8;
+    constexpr size_t kLargestSlab = 1024;
+    if (!m_slab || m_used == m_size) {
+        m_size = m_slab ? std::min(m_size * 2, kLargestSlab) : kFirstSlab;
+        m_slab = std::make_shared<DatasetRow[]>(m_size);
+        m_used = 0;
+    }
+    return DatasetRowPtr(m_slab, &m_slab[m_used++]);
+}
+
 std::unique_ptr<DATASET_DATAINFO> NewDataset() {
     return std::make_unique<DATASET_DATAINFO>();
 }
@@ -50,8 +65,9 @@ std::unique_ptr<DATASET_DATAINFO> DeepCopyDataset(const DATASET_DATAINFO* record
     auto copy = CopyHeader(*record);
     copy->rowCount = count;
     copy->rows.reserve(static_cast<size_t>(count));
+    DatasetRowMaker maker;
     for (int i = 0; i < count; ++i)
-        copy->rows.push_back(CopyRow(record->rows[static_cast<size_t>(i)], record->columnCount));
+        copy->rows.push_back(CopyRow(maker, record->rows[static_cast<size_t>(i)], record->columnCount));
     return copy;
 }
 
@@ -76,8 +92,9 @@ std::unique_ptr<DATASET_DATAINFO> CopyDatasetRange(const DATASET_DATAINFO* recor
     if (first > last)
         return copy;
     copy->rows.reserve(static_cast<size_t>(last - first + 1));
+    DatasetRowMaker maker;
     for (int i = first; i <= last; ++i)
-        copy->rows.push_back(CopyRow(record->rows[static_cast<size_t>(i)], record->columnCount));
+        copy->rows.push_back(CopyRow(maker, record->rows[static_cast<size_t>(i)], record->columnCount));
     copy->rowCount = last - first + 1;
     return copy;
 }

@@ -56,6 +56,22 @@ using DatasetMap = CMap<CString, std::shared_ptr<DATASET_DATAINFO>>;
 // A new row holding exactly these cells.
 DatasetRowPtr MakeDatasetRow(const std::vector<CString>& cells);
 
+// Hands out new empty rows to a reader that makes a data set's many rows.
+// A row made on its own costs a shared-pointer control block and a row
+// object (32 bytes of heap in one block) besides its cells; these rows come
+// in slabs that share one allocation and one reference count, so a row
+// costs its 8-byte row object. A slab stays while any of its rows is held.
+// One maker belongs to one thread; the rows it gives may go anywhere.
+class DatasetRowMaker {
+public:
+    DatasetRowPtr Next();
+
+private:
+    std::shared_ptr<DatasetRow[]> m_slab;
+    size_t m_size = 0;
+    size_t m_used = 0;
+};
+
 // A new record with empty name and rows and both counts 0.
 std::unique_ptr<DATASET_DATAINFO> NewDataset();
 

@@ -262,3 +262,44 @@ TEST(RowBuffer, RowCellsSurviveTheWideLimit) {
         check(row, c.cells);
     }
 }
+
+// Rows a reader makes share slabs: each must stay its own row, and a row
+// held on its own must keep its cells after the maker, the data set and the
+// other rows of its slab are gone (the address sanitizer sees any use of a
+// freed slab).
+TEST(RowBuffer, RowsFromOneMakerLiveOnTheirOwn) {
+    DatasetRowPtr kept;
+    DatasetRowPtr keptCopy;
+    {
+        auto record = NewDataset();
+        record->columnCount = 2;
+        {
+            DatasetRowMaker maker;
+            // Past the first slabs and the largest slab size.
+            for (int r = 0; r < 3000; ++r) {
+                DatasetRowPtr row = maker.Next();
+                ASSERT_TRUE(row);
+                EXPECT_EQ(row->size(), 0u);
+                row->Assign(std::vector<CString>{CString(std::to_string(r).c_str()), CString("값")});
+                record->rows.Add(std::move(row));
+                ++record->rowCount;
+            }
+        }
+        record->rows[7]->SetAt(0, CString("changed"));
+        EXPECT_EQ(record->rows[6]->GetAt(0).ToUtf8(), "6");
+        EXPECT_EQ(record->rows[8]->GetAt(0).ToUtf8(), "8");
+        EXPECT_EQ(record->rows[2999]->GetAt(0).ToUtf8(), "2999");
+        auto deep = DeepCopyDataset(record.get());
+        auto range = CopyDatasetRange(record.get(), 1020, 1030);
+        ASSERT_EQ(range->rowCount, 11);
+        EXPECT_EQ(range->rows[4]->GetAt(0).ToUtf8(), "1024");
+        kept = record->rows[1500];
+        keptCopy = deep->rows[7];
+        FreeDataset(std::move(record));
+    }
+    EXPECT_EQ(kept->GetAt(0).ToUtf8(), "1500");
+    EXPECT_EQ(kept->GetAt(1).ToUtf8(), "값");
+    EXPECT_EQ(keptCopy->GetAt(0).ToUtf8(), "changed");
+    kept->SetAt(1, CString("still mine"));
+    EXPECT_EQ(kept->GetAt(1).ToUtf8(), "still mine");
+}
