@@ -313,7 +313,7 @@ TEST(PptxTableTest, EscapedText) {
 // from the first: each cell keeps the XML it has alone, however the looks
 // repeat and alternate.
 TEST(PptxTableTest, CellsOfManyLooksKeepTheirOwnXml) {
-    const std::vector<std::function<void(PptxCellRecord&)>> changes = {
+    std::vector<std::function<void(PptxCellRecord&)>> changes = {
         [](PptxCellRecord&) {},
         [](PptxCellRecord& c) { c.fontSize = 11; },
         [](PptxCellRecord& c) { c.lineSpace = 3; },
@@ -335,15 +335,11 @@ TEST(PptxTableTest, CellsOfManyLooksKeepTheirOwnXml) {
         [](PptxCellRecord& c) { c.textDirection = 4; },
         [](PptxCellRecord& c) { c.transparent = false; },
         [](PptxCellRecord& c) { c.transparent = false, c.backColor = 0x123456; },
-        [](PptxCellRecord& c) { c.borders[kPptxSideLeft].color = 0xFF; },
-        [](PptxCellRecord& c) { c.borders[kPptxSideRight].color = 0xFF; },
-        [](PptxCellRecord& c) { c.borders[kPptxSideTop].color = 0xFF; },
-        [](PptxCellRecord& c) { c.borders[kPptxSideBottom].color = 0xFF; },
-        [](PptxCellRecord& c) { c.borders[kPptxSideUp].color = 0xFF; },
-        [](PptxCellRecord& c) { c.borders[kPptxSideDown].color = 0xFF; },
         [](PptxCellRecord& c) { c.borders[kPptxSideLeft].type = 2; },
         [](PptxCellRecord& c) { c.borders[kPptxSideLeft].thickness = 3; },
     };
+    for (size_t side = 0; side < 6; ++side)
+        changes.push_back([side](PptxCellRecord& c) { c.borders[side].color = 0xFF; });
     const int looks = static_cast<int>(changes.size());
     const auto look = [&](int i, int x, int y) {
         PptxCellRecord cell = Cell(x, y, 10, 20, "a<1\n둘째 줄");
