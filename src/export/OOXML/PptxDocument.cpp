@@ -116,15 +116,17 @@ void PptxDocument::AddTable(const PptxRegion& region) {
 bool PptxDocument::AddSlide(const std::vector<std::string>& shapes,
                             const std::set<std::string>& relationships, int shapeCount) {
     const int n = ++m_slideCount;
-    // One text for the slide: its tables are written into it, not copied.
-    XmlText slide;
-    slide.Raw(kPptxXmlDeclaration);
-    slide.Raw("<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-              "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>");
-    slide.Raw(kPptxGroupShapeHeader);
+    // One text for the slide: its tables are written into it, not copied,
+    // and it is handed on whole. A slide is mostly as long as the one before.
+    std::string slide;
+    slide.reserve(m_slideReserve);
+    slide += kPptxXmlDeclaration;
+    slide += "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+             "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>";
+    slide += kPptxGroupShapeHeader;
     for (const std::string& shape : shapes)
-        slide.Raw(shape);
+        slide += shape;
     // A table's frame takes the next shape id of the slide: numbering it
     // from the document's table count could repeat a shape's id.
     int nextShape = shapeCount;
@@ -133,11 +135,12 @@ bool PptxDocument::AddSlide(const std::vector<std::string>& shapes,
         ++nextShape;
         table->AppendXml(slide, nextShape + 1, m_tableCount);
     }
-    slide.Raw("</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr><p:timing><p:tnLst><p:par>"
-              "<p:cTn id=\"1\" dur=\"indefinite\" restart=\"never\" nodeType=\"tmRoot\"/></p:par></p:tnLst>"
-              "</p:timing></p:sld>");
+    slide += "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr><p:timing><p:tnLst><p:par>"
+             "<p:cTn id=\"1\" dur=\"indefinite\" restart=\"never\" nodeType=\"tmRoot\"/></p:par></p:tnLst>"
+             "</p:timing></p:sld>";
     m_pendingTables.clear();
-    if (!WritePart(CString("ppt/slides/slide") + NumberText(n) + CString(".xml"), slide.Str()))
+    m_slideReserve = slide.size() + slide.size() / 8;
+    if (!WritePart(CString("ppt/slides/slide") + NumberText(n) + CString(".xml"), std::move(slide)))
         return false;
 
     std::string rels(kPptxXmlDeclaration);
@@ -147,7 +150,8 @@ bool PptxDocument::AddSlide(const std::vector<std::string>& shapes,
     rels += "<Relationship Id=\"rId1\" "
             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout\" "
             "Target=\"../slideLayouts/slideLayout1.xml\"/></Relationships>";
-    return WritePart(CString("ppt/slides/_rels/slide") + NumberText(n) + CString(".xml.rels"), rels);
+    return WritePart(CString("ppt/slides/_rels/slide") + NumberText(n) + CString(".xml.rels"),
+                     std::move(rels));
 }
 
 bool PptxDocument::OpenPackage(CString& error) {
@@ -160,7 +164,7 @@ bool PptxDocument::OpenPackage(CString& error) {
     return true;
 }
 
-bool PptxDocument::WritePart(const CString& name, std::string_view text) {
+bool PptxDocument::WritePart(const CString& name, std::string text) {
     if (!m_error.IsEmpty())
         return false;
     if (!m_workFolder)
@@ -168,7 +172,7 @@ bool PptxDocument::WritePart(const CString& name, std::string_view text) {
     CString error;
     // The part is deflated while the caller goes on; a failure to deflate
     // it shows at a later part or at the save.
-    if (!OpenPackage(error) || !m_package->AddBytesInBackground(name, std::string(text), error))
+    if (!OpenPackage(error) || !m_package->AddBytesInBackground(name, std::move(text), error))
         return Fail(CString("The part ") + name + CString(" could not be written: ") + error);
     m_parts.push_back(name);
     return true;

@@ -88,7 +88,7 @@ public:
                   int shapeCount);
     // Adds one part to the package (the declaration's byte-order mark
     // included in `text`) and lists its name.
-    bool WritePart(const CString& name, std::string_view text);
+    bool WritePart(const CString& name, std::string text);
     // The fixed parts and the archive, streamed into `out`.
     bool Save(platform::AtomicFileWriter& out, CString& error);
 
@@ -119,6 +119,8 @@ private:
     std::map<CString, std::vector<StoredImage>> m_images;
     std::vector<int> m_media;
     int m_slideCount = 0;
+    // What the next slide's text reserves: a little more than the last one.
+    size_t m_slideReserve = 1 << 12;
     int m_imageCount = 0;
     int m_tableCount = 0;
     int m_missingPictures = 0;

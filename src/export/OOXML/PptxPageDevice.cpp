@@ -129,8 +129,10 @@ void PptxPageDevice::AddEntry(double x, double y, double width, double height, c
     CString number;
     if (picture)
         number = m_document.AddImage(*picture, key);
-    const CString effective = kind.IsEmpty() ? CString("CELL") : kind;
-    if (m_tableMode != 0 && effective == CString("CELL")) {
+    // Most entries are text cells: their kind is looked at without a copy.
+    static const CString kCellKind(u"CELL");
+    const bool textCell = kind.IsEmpty() || kind == kCellKind;
+    if (m_tableMode != 0 && textCell) {
         auto cell = std::make_unique<PptxCellRecord>();
         cell->x = platform::SaturatingCast<int>(x);
         cell->y = platform::SaturatingCast<int>(y);
@@ -161,7 +163,8 @@ void PptxPageDevice::AddEntry(double x, double y, double width, double height, c
         m_textDirection = 0;
         return;
     }
-    WriteShape(effective, x, y, width, height, key, number, picture != nullptr, LineStyle{});
+    WriteShape(kind.IsEmpty() ? kCellKind : kind, x, y, width, height, key, number, picture != nullptr,
+               LineStyle{});
 }
 
 void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double width, double height,

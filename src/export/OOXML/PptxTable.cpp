@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <charconv>
+#include <cstdint>
 
 #include "export/OOXML/XlsxDocument.h"
 #include "export/XLS/SortUniqueInts.h"
 #include "platform/CheckedCast.h"
-#include "platform/UnicodeText.h"
 #include "supporter/XmlText.h"
 
 namespace {
@@ -37,16 +37,78 @@ void AppendColor(XmlText& xml, COLORREF color) {
     xml.Raw("\"/></a:solidFill>");
 }
 
-// The text escaped as PptxEscapedText has it, copied only when it has an
-// unpaired surrogate to mend.
-void AppendEscapedText(XmlText& xml, std::u16string_view text) {
-    if (!platform::HasLoneSurrogate(text)) {
-        xml.Text(text);
-        return;
+// A character of a UTF-16 text as XML 1.0 has it, in UTF-8 at `at`: the
+// four characters markup reads escaped, the characters XML forbids dropped,
+// an unpaired surrogate as U+FFFD; `i` moves past a surrogate pair. Returns
+// the end of what was written (at most six bytes).
+char* PutXmlCharacter(char* at, std::u16string_view text, size_t& i) {
+    const char32_t c = text[i];
+    if (c < 0x80) {
+        switch (c) {
+        case u'"':
+            return std::copy_n("&quot;", 6, at);
+        case u'&':
+            return std::copy_n("&amp;", 5, at);
+        case u'<':
+            return std::copy_n("&lt;", 4, at);
+        case u'>':
+            return std::copy_n("&gt;", 4, at);
+        case u'\t':
+        case u'\n':
+        case u'\r':
+            break;
+        default:
+            if (c < 0x20)
+                return at;
+            break;
+        }
+        *at = static_cast<char>(c);
+        return at + 1;
     }
-    std::u16string mended(text);
-    platform::ReplaceLoneSurrogates(mended);
-    xml.Text(std::u16string_view(mended));
+    if (c < 0x800) {
+        at[0] = static_cast<char>(0xC0 | (c >> 6));
+        at[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return at + 2;
+    }
+    char32_t code = c;
+    if (c >= 0xD800 && c <= 0xDFFF) {
+        if (c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+            at[0] = static_cast<char>(0xF0 | (code >> 18));
+            at[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            at[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            at[3] = static_cast<char>(0x80 | (code & 0x3F));
+            return at + 4;
+        }
+        code = 0xFFFD;
+    } else if (c >= 0xFFFE) {
+        return at;
+    }
+    at[0] = static_cast<char>(0xE0 | (code >> 12));
+    at[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    at[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return at + 3;
+}
+
+// The text escaped as XmlText::Text escapes it, written straight into the
+// slide's text: every cell's text passes here.
+void AppendEscapedText(std::string& out, std::u16string_view text) {
+    // Six bytes at most for each UTF-16 unit ("&quot;"); the rest is cut off
+    // again after.
+    const size_t start = out.size();
+    out.resize(start + text.size() * 6);
+    char* const begin = out.data() + start;
+    char* at = begin;
+    for (size_t i = 0; i < text.size(); ++i)
+        at = PutXmlCharacter(at, text, i);
+    out.resize(start + static_cast<size_t>(at - begin));
+}
+
+void AppendInt(std::string& out, long long value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
 }
 
 const char* AlignmentName(int hAlign) {
@@ -104,29 +166,6 @@ void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line)
     xml.Raw("</").Raw(element).Raw(">");
 }
 
-// The XML of the last line written for each border element: the cells of a
-// table mostly repeat their neighbours' borders.
-class BorderLineCache {
-public:
-    void Append(XmlText& xml, size_t element, const char* name, const BorderLine& line) {
-        Entry& entry = m_entries[element];
-        if (!entry.valid || !(entry.line == line)) {
-            XmlText made;
-            AppendBorderLine(made, name, line);
-            entry = Entry{true, line, made.Str()};
-        }
-        xml.Raw(entry.xml);
-    }
-
-private:
-    struct Entry {
-        bool valid = false;
-        BorderLine line;
-        std::string xml;
-    };
-    std::array<Entry, 6> m_entries;
-};
-
 // A paragraph's start with its alignment and line distance.
 void AppendParagraphProperties(XmlText& xml, const PptxCellRecord& cell) {
     xml.Raw("<a:p><a:pPr algn=\"").Raw(AlignmentName(cell.hAlign));
@@ -176,15 +215,108 @@ void AppendRunProperties(XmlText& xml, const PptxCellRecord& cell) {
     xml.Raw("</a:rPr>");
 }
 
-// The text is one run, its line feeds kept inside the text element: the
-// readers show each line of a multi-line cell on a line of its own.
-void AppendRun(XmlText& xml, const PptxCellRecord& cell, std::u16string_view text) {
-    xml.Raw("<a:r>");
-    AppendRunProperties(xml, cell);
-    xml.Raw("<a:t>");
-    AppendEscapedText(xml, text);
-    xml.Raw("</a:t></a:r>");
+constexpr std::string_view kParagraphEnd =
+    "<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\"/></a:p>";
+
+// Whether two cells give the same XML around their text: every attribute
+// the cell's paragraph, run, properties and borders are written from.
+bool SameCellFormat(const PptxCellRecord& a, const PptxCellRecord& b) {
+    return a.hAlign == b.hAlign && a.vAlign == b.vAlign && a.fontSize == b.fontSize &&
+           a.lineSpace == b.lineSpace && a.linePitch == b.linePitch && a.style == b.style &&
+           a.underline == b.underline && a.strikeOut == b.strikeOut && a.charSpacing == b.charSpacing &&
+           a.textColor == b.textColor && a.underlineColor == b.underlineColor &&
+           a.transparent == b.transparent && a.backColor == b.backColor &&
+           a.textDirection == b.textDirection && a.marginLeft == b.marginLeft &&
+           a.marginRight == b.marginRight && a.marginTop == b.marginTop && a.marginBottom == b.marginBottom &&
+           a.borders == b.borders && a.face == b.face;
 }
+
+// The XML of a cell around its text, the same for every cell of the same
+// attributes: up to the run's text, between two of the engine's lines, and
+// after the text to the cell's end.
+struct PptxCellFormat {
+    std::string head;
+    std::string lineBreak;
+    std::string tail;
+};
+
+PptxCellFormat MakeCellFormat(const PptxCellRecord& cell) {
+    PptxCellFormat format;
+    XmlText run;
+    run.Raw("<a:r>");
+    AppendRunProperties(run, cell);
+    run.Raw("<a:t>");
+
+    XmlText head;
+    AppendParagraphStart(head, cell);
+    format.head = head.Str() + run.Str();
+
+    // The engine's lines, each a paragraph of its own, so that every line
+    // is set the same distance below the one before.
+    XmlText lineBreak;
+    lineBreak.Raw("</a:t></a:r>").Raw(kParagraphEnd);
+    AppendParagraphProperties(lineBreak, cell);
+    format.lineBreak = lineBreak.Str() + run.Str();
+
+    XmlText tail;
+    tail.Raw("</a:t></a:r>").Raw(kParagraphEnd).Raw("</a:txBody>");
+    tail.Raw("<a:tcPr  ").Raw(AnchorAttribute(cell.vAlign)).Raw(VerticalAttribute(cell.textDirection));
+    tail.Raw(" marL=\"").Int(static_cast<long long>(cell.marginLeft) * kPptxEmuPerPoint);
+    tail.Raw("\" marR=\"").Int(static_cast<long long>(cell.marginRight) * kPptxEmuPerPoint);
+    tail.Raw("\" marT=\"").Int(static_cast<long long>(cell.marginTop) * kPptxEmuPerPoint);
+    tail.Raw("\" marB=\"").Int(static_cast<long long>(cell.marginBottom) * kPptxEmuPerPoint).Raw("\">");
+    AppendBorderLine(tail, "a:lnL", cell.borders[kPptxSideLeft]);
+    AppendBorderLine(tail, "a:lnR", cell.borders[kPptxSideRight]);
+    AppendBorderLine(tail, "a:lnT", cell.borders[kPptxSideTop]);
+    AppendBorderLine(tail, "a:lnB", cell.borders[kPptxSideBottom]);
+    AppendBorderLine(tail, "a:lnTlToBr", cell.borders[kPptxSideDown]);
+    AppendBorderLine(tail, "a:lnBlToTr", cell.borders[kPptxSideUp]);
+    if (cell.transparent)
+        tail.Raw("<a:noFill/>");
+    else
+        AppendColor(tail, cell.backColor);
+    tail.Raw("</a:tcPr></a:tc>").Raw(kRowEnd);
+    format.tail = tail.Str();
+    return format;
+}
+
+// The formats of a table's cells, built once for each distinct set of
+// attributes: a table's columns mostly share a few.
+class PptxCellFormats {
+public:
+    const PptxCellFormat& Find(const PptxCellRecord& cell) {
+        if (m_last < m_entries.size() && SameCellFormat(*m_entries[m_last].cell, cell))
+            return m_entries[m_last].format;
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (SameCellFormat(*m_entries[i].cell, cell)) {
+                m_last = i;
+                return m_entries[i].format;
+            }
+        // A page of many different cells takes the places round: the search
+        // stays short.
+        Entry made{&cell, MakeCellFormat(cell)};
+        if (m_entries.size() < kPlaces) {
+            m_entries.push_back(std::move(made));
+            m_last = m_entries.size() - 1;
+        } else {
+            m_last = m_next;
+            m_entries[m_next] = std::move(made);
+            m_next = (m_next + 1) % kPlaces;
+        }
+        return m_entries[m_last].format;
+    }
+
+private:
+    static constexpr size_t kPlaces = 16;
+    struct Entry {
+        // The cell the format was made from; it outlives the table's XML.
+        const PptxCellRecord* cell;
+        PptxCellFormat format;
+    };
+    std::vector<Entry> m_entries;
+    size_t m_last = 0;
+    size_t m_next = 0;
+};
 
 // One position of the table as written: the cell there (the table's own,
 // not a copy) with its spans and merge kind.
@@ -195,79 +327,75 @@ struct PptxSlot {
     PptxMerge merge = PptxMerge::Plain;
 };
 
-void AppendCellXml(XmlText& xml, const PptxSlot& entry, BorderLineCache& borders) {
-    const PptxCellRecord& cell = *entry.cell;
+void AppendCellStart(std::string& out, const PptxSlot& entry) {
     switch (entry.merge) {
     case PptxMerge::Plain:
-        xml.Raw("<a:tc>");
+        out += "<a:tc>";
         break;
     case PptxMerge::ColumnSpan:
-        xml.Raw("<a:tc gridSpan=\"").Int(entry.columnSpan).Raw("\">");
+        out += "<a:tc gridSpan=\"";
+        AppendInt(out, entry.columnSpan);
+        out += "\">";
         break;
     case PptxMerge::RowSpan:
-        xml.Raw("<a:tc rowSpan=\"").Int(entry.rowSpan).Raw("\">");
+        out += "<a:tc rowSpan=\"";
+        AppendInt(out, entry.rowSpan);
+        out += "\">";
         break;
     case PptxMerge::BothSpans:
-        xml.Raw("<a:tc gridSpan=\"").Int(entry.columnSpan).Raw("\" rowSpan=\"").Int(entry.rowSpan).Raw("\">");
+        out += "<a:tc gridSpan=\"";
+        AppendInt(out, entry.columnSpan);
+        out += "\" rowSpan=\"";
+        AppendInt(out, entry.rowSpan);
+        out += "\">";
         break;
     case PptxMerge::HorizontalPlaceholder:
-        xml.Raw("<a:tc hMerge=\"1\">");
+        out += "<a:tc hMerge=\"1\">";
         break;
     case PptxMerge::VerticalPlaceholder:
-        xml.Raw("<a:tc vMerge=\"1\">");
+        out += "<a:tc vMerge=\"1\">";
         break;
     case PptxMerge::BothPlaceholder:
-        xml.Raw("<a:tc hMerge=\"1\" vMerge=\"1\">");
+        out += "<a:tc hMerge=\"1\" vMerge=\"1\">";
         break;
     }
-    AppendParagraphStart(xml, cell);
+}
+
+void AppendCellXml(std::string& out, const PptxSlot& entry, PptxCellFormats& formats) {
+    const PptxCellRecord& cell = *entry.cell;
+    AppendCellStart(out, entry);
     if (entry.merge >= PptxMerge::HorizontalPlaceholder) {
-        xml.Raw(
-            "<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\"/></a:p></a:txBody><a:tcPr/></a:tc>");
-        xml.Raw(kRowEnd);
+        XmlText start;
+        AppendParagraphStart(start, cell);
+        out += start.Str();
+        out += kParagraphEnd;
+        out += "</a:txBody><a:tcPr/></a:tc>";
+        out += kRowEnd;
         return;
     }
+    const PptxCellFormat& format = formats.Find(cell);
+    out += format.head;
+    // The text is one run, its line feeds kept inside the text element: the
+    // readers show each line of a multi-line cell on a line of its own.
+    // The engine's lines are paragraphs of their own.
+    std::u16string_view rest = cell.text.View();
     if (cell.linePitch > 0) {
-        // The engine's lines, each a paragraph of its own, so that every line
-        // is set the same distance below the one before.
-        std::u16string_view rest = cell.text.View();
-        for (;;) {
-            const size_t end = rest.find(u'\n');
-            AppendRun(xml, cell, rest.substr(0, end));
-            if (end == std::u16string_view::npos)
-                break;
+        for (size_t end = rest.find(u'\n'); end != std::u16string_view::npos; end = rest.find(u'\n')) {
+            AppendEscapedText(out, rest.substr(0, end));
+            out += format.lineBreak;
             rest.remove_prefix(end + 1);
-            xml.Raw("<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\"/></a:p>");
-            AppendParagraphProperties(xml, cell);
         }
-    } else {
-        AppendRun(xml, cell, cell.text.View());
     }
-    xml.Raw("<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\"/></a:p></a:txBody>");
-    xml.Raw("<a:tcPr  ").Raw(AnchorAttribute(cell.vAlign)).Raw(VerticalAttribute(cell.textDirection));
-    xml.Raw(" marL=\"").Int(static_cast<long long>(cell.marginLeft) * kPptxEmuPerPoint);
-    xml.Raw("\" marR=\"").Int(static_cast<long long>(cell.marginRight) * kPptxEmuPerPoint);
-    xml.Raw("\" marT=\"").Int(static_cast<long long>(cell.marginTop) * kPptxEmuPerPoint);
-    xml.Raw("\" marB=\"").Int(static_cast<long long>(cell.marginBottom) * kPptxEmuPerPoint).Raw("\">");
-    borders.Append(xml, 0, "a:lnL", cell.borders[kPptxSideLeft]);
-    borders.Append(xml, 1, "a:lnR", cell.borders[kPptxSideRight]);
-    borders.Append(xml, 2, "a:lnT", cell.borders[kPptxSideTop]);
-    borders.Append(xml, 3, "a:lnB", cell.borders[kPptxSideBottom]);
-    borders.Append(xml, 4, "a:lnTlToBr", cell.borders[kPptxSideDown]);
-    borders.Append(xml, 5, "a:lnBlToTr", cell.borders[kPptxSideUp]);
-    if (cell.transparent)
-        xml.Raw("<a:noFill/>");
-    else
-        AppendColor(xml, cell.backColor);
-    xml.Raw("</a:tcPr></a:tc>").Raw(kRowEnd);
+    AppendEscapedText(out, rest);
+    out += format.tail;
 }
 
 // A grid position that no cell of the table covers still needs its own
 // cell, or the row would have fewer cells than the grid has columns.
-void AppendFillerCell(XmlText& xml) {
-    xml.Raw("<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" "
-            "dirty=\"0\"/></a:p></a:txBody><a:tcPr><a:noFill/></a:tcPr></a:tc>");
-    xml.Raw(kRowEnd);
+void AppendFillerCell(std::string& out) {
+    out += "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" "
+           "dirty=\"0\"/></a:p></a:txBody><a:tcPr><a:noFill/></a:tcPr></a:tc>";
+    out += kRowEnd;
 }
 
 PptxTableCell MakePlaceholder(const PptxSlot& owner, PptxMerge kind) {
@@ -310,10 +438,9 @@ const char* PptxDashName(int lineType) {
 }
 
 std::string PptxEscapedText(const CString& text) {
-    // The shared escaping drops unpaired surrogates; a run keeps their place.
-    XmlText xml;
-    AppendEscapedText(xml, text.View());
-    return xml.Str();
+    std::string out;
+    AppendEscapedText(out, text.View());
+    return out;
 }
 
 int PptxTableEmu(int points) {
@@ -407,18 +534,52 @@ void CloseOpenRegions(std::vector<PptxRegion>& open, std::vector<PptxRegion>& re
     open.clear();
 }
 
+// The cells met, each once: a set of open addresses, as many as the
+// positions scanned could hold twice over, so that no search runs long.
+class MetCells {
+public:
+    explicit MetCells(size_t positions) {
+        while ((size_t{1} << m_bits) < 2 * positions + 2)
+            ++m_bits;
+        m_slots.assign(size_t{1} << m_bits, nullptr);
+    }
+    // True when the cell was not met before.
+    bool Insert(const PptxCellRecord* cell) {
+        const size_t mask = m_slots.size() - 1;
+        // Fibonacci hashing: the product's top bits.
+        size_t at = static_cast<size_t>(
+            (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(cell)) * 0x9E3779B97F4A7C15ULL) >>
+            (64 - m_bits));
+        while (m_slots[at]) {
+            if (m_slots[at] == cell)
+                return false;
+            at = (at + 1) & mask;
+        }
+        m_slots[at] = cell;
+        return true;
+    }
+
+private:
+    int m_bits = 3;
+    std::vector<const PptxCellRecord*> m_slots;
+};
+
 void CollectCandidates(const PptxPageGrid& grid, PptxRegion& region) {
     region.x = grid.xs[static_cast<size_t>(region.c0)];
     region.y = grid.ys[static_cast<size_t>(region.r0)];
     region.w = grid.xs[static_cast<size_t>(region.c1) + 1] - region.x;
     region.h = grid.ys[static_cast<size_t>(region.r1) + 1] - region.y;
-    std::set<const PptxCellRecord*> met;
-    for (int i = region.r0; i < grid.rows; ++i)
+    MetCells met(static_cast<size_t>(grid.rows - region.r0) * static_cast<size_t>(grid.columns - region.c0));
+    for (int i = region.r0; i < grid.rows; ++i) {
+        const PptxCellRecord* last = nullptr;
         for (int j = region.c0; j < grid.columns; ++j) {
             const PptxCellRecord* cell = grid.At(j, i);
-            if (cell && met.insert(cell).second)
+            // A cell mostly goes on over the next columns: met already.
+            if (cell && cell != last && met.Insert(cell))
                 region.candidates.push_back(cell);
+            last = cell;
         }
+    }
 }
 
 } // namespace
@@ -473,15 +634,21 @@ PptxTable::PptxTable(const PptxRegion& region, int leftOffset, int topOffset)
 }
 
 std::string PptxTable::BuildXml(int shapeId, int number) const {
-    XmlText xml;
-    AppendXml(xml, shapeId, number);
-    return xml.Str();
+    std::string out;
+    AppendXml(out, shapeId, number);
+    return out;
 }
 
 void PptxTable::AppendXml(XmlText& xml, int shapeId, int number) const {
+    xml.Raw(BuildXml(shapeId, number));
+}
+
+void PptxTable::AppendXml(std::string& out, int shapeId, int number) const {
     if (m_cells.empty())
         return;
     std::vector<int> xs, ys;
+    xs.reserve(m_cells.size() * 2);
+    ys.reserve(m_cells.size() * 2);
     for (const PptxTableCell& entry : m_cells) {
         xs.push_back(entry.cell.x);
         xs.push_back(entry.cell.x + entry.cell.w);
@@ -492,28 +659,25 @@ void PptxTable::AppendXml(XmlText& xml, int shapeId, int number) const {
     ys = SortUniqueInts(ys);
     const size_t width = xs.size();
 
-    // The spans beside the cells: the cells themselves are not copied.
+    // The spans beside the cells: the cells themselves are not copied. The
+    // grid lines a cell covers are counted in the sorted lines, from the
+    // line of its corner on.
     std::vector<PptxSlot> cells(m_cells.size());
+    // The entries of the table's positions, row by row; placeholders are
+    // kept here too and take the place of what a span covers.
+    std::vector<const PptxSlot*> positions(width * ys.size(), nullptr);
     for (size_t i = 0; i < m_cells.size(); ++i) {
         const PptxCellRecord& c = m_cells[i].cell;
         PptxSlot& entry = cells[i];
         entry.cell = &c;
-        entry.rowSpan = static_cast<int>(
-            std::count_if(ys.begin(), ys.end(), [&](int v) { return c.y <= v && v < c.y + c.h; }));
-        entry.columnSpan = static_cast<int>(std::count_if(
-            xs.begin(), xs.end(), [&](int v) { return c.x <= v && v < c.x + c.w && v < m_x + m_w; }));
+        const int r = IndexOfValue(ys, c.y), q = IndexOfValue(xs, c.x);
+        entry.rowSpan = std::max(0, IndexOfValue(ys, c.y + c.h) - r);
+        entry.columnSpan = std::max(0, IndexOfValue(xs, std::min(c.x + c.w, m_x + m_w)) - q);
         if (entry.columnSpan >= 2)
             entry.merge = entry.rowSpan >= 2 ? PptxMerge::BothSpans : PptxMerge::ColumnSpan;
         else
             entry.merge = entry.rowSpan >= 2 ? PptxMerge::RowSpan : PptxMerge::Plain;
-    }
-    // The entries of the table's positions, row by row; placeholders are
-    // kept here too and take the place of what a span covers.
-    std::vector<const PptxSlot*> positions(width * ys.size(), nullptr);
-    for (const PptxSlot& entry : cells) {
-        const size_t r = static_cast<size_t>(IndexOfValue(ys, entry.cell->y));
-        const size_t q = static_cast<size_t>(IndexOfValue(xs, entry.cell->x));
-        positions[r * width + q] = &entry;
+        positions[static_cast<size_t>(r) * width + static_cast<size_t>(q)] = &entry;
     }
     std::vector<std::unique_ptr<PptxTableCell>> placeholders;
     std::vector<std::unique_ptr<PptxSlot>> placeholderSlots;
@@ -527,28 +691,38 @@ void PptxTable::AppendXml(XmlText& xml, int shapeId, int number) const {
         positions[r * width + q] = placeholderSlots.back().get();
     };
 
-    BorderLineCache borders;
-    xml.Raw("<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"")
-        .Int(shapeId)
-        .Raw("\" name=\"표 ")
-        .Int(number);
-    xml.Raw("\"/><p:cNvGraphicFramePr><a:graphicFrameLocks noGrp=\"1\"/></p:cNvGraphicFramePr><p:nvPr/>"
-            "</p:nvGraphicFramePr>");
-    xml.Raw("<p:xfrm><a:off x=\"").Int(PptxTableEmu(m_leftOffset + m_x)).Raw("\" y=\"");
-    xml.Int(PptxTableEmu(m_topOffset + m_y)).Raw("\"/><a:ext cx=\"").Int(PptxTableEmu(m_w)).Raw("\" cy=\"");
-    xml.Int(PptxTableEmu(m_h)).Raw("\"/></p:xfrm>");
-    xml.Raw("<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\"><a:tbl>"
-            "<a:tblPr firstRow=\"1\" bandRow=\"1\"><a:tableStyleId>{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}"
-            "</a:tableStyleId></a:tblPr><a:tblGrid>");
-    for (size_t j = 0; j + 1 < width; ++j)
-        xml.Raw("<a:gridCol w=\"").Int(PptxTableEmu(xs[j + 1] - xs[j])).Raw("\"/>");
-    xml.Raw("</a:tblGrid>");
+    PptxCellFormats formats;
+    out += "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"";
+    AppendInt(out, shapeId);
+    out += "\" name=\"표 ";
+    AppendInt(out, number);
+    out += "\"/><p:cNvGraphicFramePr><a:graphicFrameLocks noGrp=\"1\"/></p:cNvGraphicFramePr><p:nvPr/>"
+           "</p:nvGraphicFramePr><p:xfrm><a:off x=\"";
+    AppendInt(out, PptxTableEmu(m_leftOffset + m_x));
+    out += "\" y=\"";
+    AppendInt(out, PptxTableEmu(m_topOffset + m_y));
+    out += "\"/><a:ext cx=\"";
+    AppendInt(out, PptxTableEmu(m_w));
+    out += "\" cy=\"";
+    AppendInt(out, PptxTableEmu(m_h));
+    out += "\"/></p:xfrm>"
+           "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\"><a:tbl>"
+           "<a:tblPr firstRow=\"1\" bandRow=\"1\"><a:tableStyleId>{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}"
+           "</a:tableStyleId></a:tblPr><a:tblGrid>";
+    for (size_t j = 0; j + 1 < width; ++j) {
+        out += "<a:gridCol w=\"";
+        AppendInt(out, PptxTableEmu(xs[j + 1] - xs[j]));
+        out += "\"/>";
+    }
+    out += "</a:tblGrid>";
     for (size_t r = 0; r + 1 < ys.size(); ++r) {
-        xml.Raw("<a:tr h=\"").Int(PptxTableEmu(ys[r + 1] - ys[r])).Raw("\">");
+        out += "<a:tr h=\"";
+        AppendInt(out, PptxTableEmu(ys[r + 1] - ys[r]));
+        out += "\">";
         for (size_t q = 0; q + 1 < width; ++q) {
             const PptxSlot* entry = positions[r * width + q];
             if (!entry || entry->cell->w <= 0) {
-                AppendFillerCell(xml);
+                AppendFillerCell(out);
                 continue;
             }
             const int rs = entry->rowSpan, cs = entry->columnSpan;
@@ -567,9 +741,10 @@ void PptxTable::AppendXml(XmlText& xml, int shapeId, int number) const {
                                       PptxMerge::BothPlaceholder);
                 }
             }
-            AppendCellXml(xml, *entry, borders);
+            AppendCellXml(out, *entry, formats);
         }
-        xml.Raw("</a:tr>").Raw(kRowEnd);
+        out += "</a:tr>";
+        out += kRowEnd;
     }
-    xml.Raw("</a:tbl></a:graphicData></a:graphic></p:graphicFrame>");
+    out += "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
 }

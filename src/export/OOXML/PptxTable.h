@@ -135,6 +135,7 @@ public:
     std::string BuildXml(int shapeId, int number) const;
     // The same, written into the slide's text.
     void AppendXml(XmlText& xml, int shapeId, int number) const;
+    void AppendXml(std::string& out, int shapeId, int number) const;
 
 private:
     int m_x;

@@ -19,6 +19,7 @@
 #include "platform/CxImage.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
+#include "supporter/XmlText.h"
 
 namespace pptx_writer_test {
 
@@ -255,6 +256,140 @@ TEST(PptxTableTest, CellXml) {
         for (const std::string& text : c.absent)
             EXPECT_EQ(xml.find(text), std::string::npos) << c.name << ": " << text << "\n" << xml;
     }
+}
+
+// A run's text is escaped as every other XML part's text, straight from
+// UTF-16: the markup characters as entities, the apostrophe as it is, the
+// characters XML forbids dropped and an unpaired surrogate as U+FFFD.
+TEST(PptxTableTest, EscapedText) {
+    const auto text = [](std::initializer_list<char16_t> units) { return CString(std::u16string(units)); };
+    struct Case {
+        const char* name;
+        CString text;
+        std::string escaped;
+    };
+    const std::vector<Case> cases = {
+        {"markup", CString(u"a<b&\"c'd>"), "a&lt;b&amp;&quot;c'd&gt;"},
+        {"entities twice", CString(u"&&<<"), "&amp;&amp;&lt;&lt;"},
+        {"control characters", text({0x01, u'a', 0x08, 0x0B, 0x0C, 0x1F, u'b', 0x00}), "ab"},
+        {"tab, line feed, carriage return", CString(u"\t\n\r"), "\t\n\r"},
+        {"delete and the two-byte range", text({0x7F, 0x80, 0x7FF}), "\x7F\xC2\x80\xDF\xBF"},
+        {"three bytes", text({0x800, 0xD7FF, 0xE000, 0xFFFD}),
+         "\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD"},
+        {"not characters", text({u'x', 0xFFFE, 0xFFFF, u'y'}), "xy"},
+        {"Hangul", CString(u"서울 합계"), "\xEC\x84\x9C\xEC\x9A\xB8 \xED\x95\xA9\xEA\xB3\x84"},
+        {"a pair", text({0xD83D, 0xDE00}), "\xF0\x9F\x98\x80"},
+        {"the last pair", text({0xDBFF, 0xDFFF}), "\xF4\x8F\xBF\xBF"},
+        {"a high half at the end", text({u'a', 0xD800}), "a\xEF\xBF\xBD"},
+        {"a high half before a letter", text({0xD800, u'a'}),
+         "\xEF\xBF\xBD"
+         "a"},
+        {"a low half alone", text({0xDC00, u'&'}), "\xEF\xBF\xBD&amp;"},
+        {"two high halves, then a low one", text({0xD800, 0xD800, 0xDC00}), "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+        {"a low half before a high one", text({0xDC00, 0xD800}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"empty", CString(), ""},
+        {"six bytes for every unit at most", CString(u"\"\"\"\""), "&quot;&quot;&quot;&quot;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PptxEscapedText(c.text), c.escaped) << c.name;
+    // Every UTF-16 unit alone and beside a letter and each kind of half, as
+    // the shared escaping writes it.
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        for (const char16_t next : {u'a', char16_t(0xD800), char16_t(0xDC00), char16_t(0xDFFF)}) {
+            const std::u16string units = {static_cast<char16_t>(unit), next};
+            XmlText shared;
+            shared.Text(std::u16string_view(units));
+            const std::string escaped = PptxEscapedText(CString(units));
+            if (escaped != shared.Str()) {
+                ADD_FAILURE() << "unit " << static_cast<unsigned>(unit) << " before "
+                              << static_cast<unsigned>(next);
+                return;
+            }
+        }
+    }
+}
+
+// Cells of many different looks in one table, each look one attribute away
+// from the first: each cell keeps the XML it has alone, however the looks
+// repeat and alternate.
+TEST(PptxTableTest, CellsOfManyLooksKeepTheirOwnXml) {
+    std::vector<std::function<void(PptxCellRecord&)>> changes = {
+        [](PptxCellRecord&) {},
+        [](PptxCellRecord& c) { c.fontSize = 11; },
+        [](PptxCellRecord& c) { c.lineSpace = 3; },
+        [](PptxCellRecord& c) { c.linePitch = 1250; },
+        [](PptxCellRecord& c) { c.hAlign = 1; },
+        [](PptxCellRecord& c) { c.vAlign = 2; },
+        [](PptxCellRecord& c) { c.style = 1; },
+        [](PptxCellRecord& c) { c.style = 2; },
+        [](PptxCellRecord& c) { c.underline = true; },
+        [](PptxCellRecord& c) { c.underline = true, c.underlineColor = 0x0000FF; },
+        [](PptxCellRecord& c) { c.strikeOut = true; },
+        [](PptxCellRecord& c) { c.charSpacing = -1; },
+        [](PptxCellRecord& c) { c.textColor = 0x336699; },
+        [](PptxCellRecord& c) { c.face = CString::FromUtf8("A&B"); },
+        [](PptxCellRecord& c) { c.marginLeft = 2; },
+        [](PptxCellRecord& c) { c.marginRight = 2; },
+        [](PptxCellRecord& c) { c.marginTop = 2; },
+        [](PptxCellRecord& c) { c.marginBottom = 2; },
+        [](PptxCellRecord& c) { c.textDirection = 4; },
+        [](PptxCellRecord& c) { c.transparent = false; },
+        [](PptxCellRecord& c) { c.transparent = false, c.backColor = 0x123456; },
+        [](PptxCellRecord& c) { c.borders[kPptxSideLeft].type = 2; },
+        [](PptxCellRecord& c) { c.borders[kPptxSideLeft].thickness = 3; },
+    };
+    for (size_t side = 0; side < 6; ++side)
+        changes.push_back([side](PptxCellRecord& c) { c.borders[side].color = 0xFF; });
+    const int looks = static_cast<int>(changes.size());
+    const auto look = [&](int i, int x, int y) {
+        PptxCellRecord cell = Cell(x, y, 10, 20, "a<1\n둘째 줄");
+        cell.fontSize = 9;
+        cell.face = CString::FromUtf8("굴림");
+        cell.borders.fill(BorderLine{0, 1, 0});
+        changes[static_cast<size_t>(i)](cell);
+        return cell;
+    };
+    // Row 0 in order, row 1 backwards, row 2 every third look: more looks
+    // than a table keeps at once, each met again.
+    std::vector<PptxCellRecord> records;
+    std::vector<int> order;
+    for (int i = 0; i < looks; ++i)
+        order.push_back(i);
+    for (int i = looks - 1; i >= 0; --i)
+        order.push_back(i);
+    for (int i = 0; i < looks; ++i)
+        order.push_back(i * 3 % looks);
+    for (size_t k = 0; k < order.size(); ++k)
+        records.push_back(look(order[k], static_cast<int>(k % looks) * 10, static_cast<int>(k / looks) * 20));
+    std::vector<const PptxCellRecord*> candidates;
+    for (const PptxCellRecord& record : records)
+        candidates.push_back(&record);
+    PptxRegion region;
+    region.w = looks * 10;
+    region.h = 60;
+    region.candidates = candidates;
+    const std::string xml = PptxTable(region, 0, 0).BuildXml(2, 1);
+
+    const auto cellsOf = [](const std::string& table) {
+        std::vector<std::string> cells;
+        for (size_t at = table.find("<a:tc>"); at != std::string::npos; at = table.find("<a:tc>", at)) {
+            const size_t end = table.find("</a:tc>\r\n", at) + 9;
+            cells.push_back(table.substr(at, end - at));
+            at = end;
+        }
+        return cells;
+    };
+    const std::vector<std::string> cells = cellsOf(xml);
+    ASSERT_EQ(cells.size(), order.size()) << xml;
+    std::set<std::string> distinct;
+    for (size_t k = 0; k < order.size(); ++k) {
+        PptxCellRecord alone = look(order[k], 0, 0);
+        const std::vector<std::string> own = cellsOf(CellXml(alone));
+        ASSERT_EQ(own.size(), 1u);
+        EXPECT_EQ(cells[k], own[0]) << "cell " << k << " of look " << order[k];
+        distinct.insert(own[0]);
+    }
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(looks));
 }
 
 TEST(PptxTableTest, PlaceholdersKeepTheCellsLookWithoutText) {
