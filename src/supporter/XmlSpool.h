@@ -29,8 +29,8 @@ public:
     // or several chunks side by side on threads of its own, gathered in
     // order as Here (ZipDeflater::InParallel).
     enum class Deflate { Here, OnWorker, InParallel };
-    // The deflater's zlib level: the package's own, for a spool that is
-    // joined as it is.
+    // The deflater's level (zlib's; libdeflate's InParallel): the package's
+    // own, for a spool that is joined as it is.
     explicit XmlSpool(int level, Deflate where = Deflate::Here);
     ~XmlSpool();
     XmlSpool(const XmlSpool&) = delete;
