@@ -154,6 +154,147 @@ size_t FileDeflaterCount() {
     return static_cast<size_t>(std::clamp(count, 1, 8));
 }
 
+// libdeflate makes each chunk a whole stream: its last block is made not
+// the last and followed by an empty stored block (as zlib's sync flush
+// ends), so the next chunk's blocks follow on a byte boundary and readers
+// see one stream. What came before is not referred back to. The chunk's
+// bytes are the first `n` of `out`; false when it could not be compressed.
+bool MakeChunk(libdeflate_compressor*& compressor, int level, const uint8_t* bytes, size_t size,
+               std::vector<uint8_t>& out, size_t& n) {
+    if (!compressor)
+        compressor = libdeflate_alloc_compressor(level);
+    out.resize(compressor ? libdeflate_deflate_compress_bound(compressor, size) + 6 : 0);
+    n = compressor ? libdeflate_deflate_compress(compressor, bytes, size, out.data(), out.size() - 6) : 0;
+    uint64_t last = 0;
+    uint64_t end = 0;
+    if (n == 0 || !FindLastBlock(out.data(), n, last, end))
+        return false;
+    out[last >> 3] = static_cast<uint8_t>(out[last >> 3] & ~(1u << (last & 7)));
+    // The stored block's three header bits (all 0) go into the padding
+    // after the end code when there is room, else into a byte of their own.
+    if ((end & 7) != 0)
+        out[end >> 3] = static_cast<uint8_t>(out[end >> 3] & ((1u << (end & 7)) - 1));
+    if (n * 8 - end < 3)
+        out[n++] = 0;
+    static constexpr uint8_t kEmptyStored[] = {0x00, 0x00, 0xFF, 0xFF};
+    std::memcpy(out.data() + n, kEmptyStored, sizeof kEmptyStored);
+    n += sizeof kEmptyStored;
+    return true;
+}
+
+// One thread a core running `work`: fewer, or none, where the system
+// refuses more (the callers then deflate on their own thread).
+std::vector<std::thread> StartDeflaterThreads(const std::function<void()>& work) {
+    std::vector<std::thread> threads;
+    try {
+        for (size_t t = 0; t < FileDeflaterCount(); ++t)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    return threads;
+}
+
+// Sets `stop` under `mutex`, wakes the threads and waits for them to end.
+void StopDeflaterThreads(std::mutex& mutex, std::condition_variable& changed, bool& stop,
+                         std::vector<std::thread>& threads) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    changed.notify_all();
+    for (std::thread& thread : threads)
+        thread.join();
+    threads.clear();
+}
+
+// Chunks of one entry deflated side by side: each thread takes the oldest
+// chunk not begun. Whoever hands them on waits for each in turn, so the
+// bytes keep their order whichever thread finishes first.
+struct ChunkPool {
+    struct Job {
+        std::vector<uint8_t> data;
+        std::vector<uint8_t> out;
+        size_t size = 0;
+        uint32_t crc = 0;
+        bool ok = false;
+        bool done = false;
+    };
+
+    // Without threads Post deflates each chunk itself.
+    explicit ChunkPool(int chunkLevel)
+        : level(chunkLevel), threads(StartDeflaterThreads([this] { Work(); })) {}
+    ~ChunkPool() {
+        StopDeflaterThreads(mutex, changed, stop, threads);
+        libdeflate_free_compressor(own);
+    }
+    ChunkPool(const ChunkPool&) = delete;
+    ChunkPool& operator=(const ChunkPool&) = delete;
+
+    // How many chunks may wait to be handed on: enough to keep every
+    // thread busy while the caller makes the next, few enough that memory
+    // stays flat.
+    size_t Ahead() const { return threads.size() + 1; }
+
+    std::shared_ptr<Job> Post(std::vector<uint8_t> data) {
+        auto job = std::make_shared<Job>();
+        job->data = std::move(data);
+        job->size = job->data.size();
+        if (threads.empty()) {
+            Deflate(*job, own);
+            job->done = true;
+            return job;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            queue.push_back(job);
+        }
+        changed.notify_all();
+        return job;
+    }
+
+    void Wait(const Job& job) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return job.done; });
+    }
+
+    void Deflate(Job& job, libdeflate_compressor*& compressor) const {
+        size_t n = 0;
+        job.ok = MakeChunk(compressor, level, job.data.data(), job.size, job.out, n);
+        job.out.resize(job.ok ? n : 0);
+        job.out.shrink_to_fit();
+        job.crc = libdeflate_crc32(0, job.data.data(), job.size);
+        std::vector<uint8_t>().swap(job.data);
+    }
+
+    void Work() {
+        libdeflate_compressor* compressor = nullptr;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stop || !queue.empty(); });
+            if (stop)
+                break;
+            std::shared_ptr<Job> job = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            Deflate(*job, compressor);
+            lock.lock();
+            job->done = true;
+            changed.notify_all();
+        }
+        lock.unlock();
+        libdeflate_free_compressor(compressor);
+    }
+
+    const int level;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Job>> queue;
+    bool stop = false;
+    std::vector<std::thread> threads;
+    // The caller's compressor when no thread could be made.
+    libdeflate_compressor* own = nullptr;
+};
+
 } // namespace
 
 struct ZipDeflater::Stream {
@@ -178,14 +319,22 @@ struct ZipDeflater::Stream {
     libdeflate_compressor* chunker = nullptr;
     std::vector<uint8_t> chunkOut;
     std::vector<uint8_t> staged;
+    // With a pool the chunks are deflated side by side and handed on by the
+    // worker in order. A deflater without a sink of the caller's gathers
+    // them in `held` for TakeOutput.
+    std::unique_ptr<ChunkPool> pool;
+    bool gathered = false;
+    std::mutex heldMutex;
+    std::vector<uint8_t> held;
     uint64_t given = 0;
     std::atomic<bool> failed{false};
     CString failure;
 
     Stream() { entry.crc = crc32(0, nullptr, 0); }
     ~Stream() {
-        // The worker's task may still use the stream.
+        // The worker's task may still use the stream, and wait for the pool.
         worker.reset();
+        pool.reset();
         libdeflate_free_compressor(chunker);
         if (open)
             deflateEnd(&z);
@@ -230,6 +379,10 @@ struct ZipDeflater::Stream {
         std::vector<uint8_t> chunk;
         chunk.swap(staged);
         staged.reserve(kChunk);
+        if (pool)
+            return Apply([job = pool->Post(std::move(chunk))](
+                             Stream& s, CString& why) { return s.SinkChunk(*job, why); },
+                         error);
         return Apply(
             [chunk = std::move(chunk)](Stream& s, CString& why) {
                 return s.chunkLevel > 0 ? s.DeflateChunk(chunk.data(), chunk.size(), why)
@@ -238,39 +391,33 @@ struct ZipDeflater::Stream {
             error);
     }
 
-    // libdeflate makes each chunk a whole stream: its last block is made
-    // not the last and followed by an empty stored block (as zlib's sync
-    // flush ends), so the next chunk's blocks follow on a byte boundary and
-    // readers see one stream. What came before is not referred back to.
     bool DeflateChunk(const uint8_t* bytes, size_t size, CString& error) {
-        if (!chunker)
-            chunker = libdeflate_alloc_compressor(chunkLevel);
-        chunkOut.resize(chunker ? libdeflate_deflate_compress_bound(chunker, size) + 6 : 0);
-        size_t n =
-            chunker ? libdeflate_deflate_compress(chunker, bytes, size, chunkOut.data(), chunkOut.size() - 6)
-                    : 0;
-        uint64_t last = 0;
-        uint64_t end = 0;
-        if (n == 0 || !FindLastBlock(chunkOut.data(), n, last, end)) {
+        size_t n = 0;
+        if (!MakeChunk(chunker, chunkLevel, bytes, size, chunkOut, n)) {
             error = CString("The entry could not be compressed.");
             return false;
         }
-        chunkOut[last >> 3] = static_cast<uint8_t>(chunkOut[last >> 3] & ~(1u << (last & 7)));
-        // The stored block's three header bits (all 0) go into the padding
-        // after the end code when there is room, else into a byte of their own.
-        if ((end & 7) != 0)
-            chunkOut[end >> 3] = static_cast<uint8_t>(chunkOut[end >> 3] & ((1u << (end & 7)) - 1));
-        if (n * 8 - end < 3)
-            chunkOut[n++] = 0;
-        static constexpr uint8_t kEmptyStored[] = {0x00, 0x00, 0xFF, 0xFF};
-        std::memcpy(chunkOut.data() + n, kEmptyStored, sizeof kEmptyStored);
-        n += sizeof kEmptyStored;
         entry.crc = libdeflate_crc32(static_cast<uint32_t>(entry.crc), bytes, size);
         entry.size += size;
         if (!Drain(error) || !sink(chunkOut.data(), n, error))
             return false;
         sunk += n;
         return true;
+    }
+
+    // Hands on a chunk deflated by the pool, in its turn.
+    bool SinkChunk(ChunkPool::Job& job, CString& error) {
+        pool->Wait(job);
+        if (!job.ok) {
+            error = CString("The entry could not be compressed.");
+            return false;
+        }
+        entry.crc = crc32_combine(entry.crc, job.crc, static_cast<z_off_t>(job.size));
+        entry.size += job.size;
+        const bool ok = Drain(error) && sink(job.out.data(), job.out.size(), error);
+        sunk += ok ? job.out.size() : 0;
+        std::vector<uint8_t>().swap(job.out);
+        return ok;
     }
 
     // The empty last block that ends a stream of chunks.
@@ -366,6 +513,30 @@ ZipDeflater::ZipDeflater(int level, Sink sink) : ZipDeflater(level) {
     s.staged.reserve(Stream::kChunk);
 }
 
+ZipDeflater::ZipDeflater(int level, InParallel) : ZipDeflater(level) {
+    Stream& s = *m_stream;
+    s.gathered = true;
+    s.sink = [&s](const uint8_t* data, size_t size, CString&) {
+        std::lock_guard<std::mutex> lock(s.heldMutex);
+        s.held.insert(s.held.end(), data, data + size);
+        return true;
+    };
+    StartPool(level);
+}
+
+ZipDeflater::ZipDeflater(int level, InParallel, Sink sink) : ZipDeflater(level) {
+    m_stream->sink = std::move(sink);
+    StartPool(level);
+}
+
+void ZipDeflater::StartPool(int level) {
+    Stream& s = *m_stream;
+    s.chunkLevel = level;
+    s.pool = std::make_unique<ChunkPool>(level);
+    s.worker = std::make_unique<SerialWorker>(s.pool->Ahead());
+    s.staged.reserve(Stream::kChunk);
+}
+
 ZipDeflater::~ZipDeflater() = default;
 
 bool ZipDeflater::Wait(CString& error) {
@@ -406,7 +577,13 @@ bool ZipDeflater::Finish(CString& error) {
     if (!s.Apply(finish, error) || !s.Settle(error))
         return false;
     s.worker.reset();
+    s.pool.reset();
     s.entry.bytes.resize(s.entry.bytes.size() - s.z.avail_out);
+    if (s.gathered) {
+        s.entry.bytes = std::move(s.held);
+        s.sink = nullptr;
+        s.gathered = false;
+    }
     s.entry.bytes.shrink_to_fit();
     s.z.avail_out = 0;
     s.finished = true;
@@ -416,15 +593,26 @@ bool ZipDeflater::Finish(CString& error) {
 }
 
 bool ZipDeflater::SyncFlush(CString& error) {
-    // Chunks end on a byte boundary already.
+    // Chunks end on a byte boundary already; those deflated side by side
+    // are waited for, so that TakeOutput has them all.
     return IsOpen(error) &&
            m_stream->Apply(
-               [](Stream& s, CString& why) { return s.chunkLevel > 0 || s.Flush(Z_SYNC_FLUSH, why); }, error);
+               [](Stream& s, CString& why) { return s.chunkLevel > 0 || s.Flush(Z_SYNC_FLUSH, why); },
+               error) &&
+           (!m_stream->pool || m_stream->Settle(error));
 }
 
 void ZipDeflater::TakeOutput(std::vector<uint8_t>& out) {
+    if (!m_stream || m_stream->finished)
+        return;
+    if (m_stream->gathered) {
+        std::lock_guard<std::mutex> lock(m_stream->heldMutex);
+        out.insert(out.end(), m_stream->held.begin(), m_stream->held.end());
+        m_stream->held.clear();
+        return;
+    }
     // A deflater writing into an archive hands its bytes there instead.
-    if (!m_stream || m_stream->finished || m_stream->sink)
+    if (m_stream->sink)
         return;
     std::vector<uint8_t>& bytes = m_stream->entry.bytes;
     const size_t used = bytes.size() - m_stream->z.avail_out;
@@ -785,23 +973,9 @@ struct ZipArchive::Handle::Background {
     bool stop = false;
     std::vector<std::thread> threads;
 
-    Background() {
-        try {
-            for (size_t t = 0; t < FileDeflaterCount(); ++t)
-                threads.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            // Fewer threads, or none: then the caller deflates each entry.
-        }
-    }
-    ~Background() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        changed.notify_all();
-        for (std::thread& thread : threads)
-            thread.join();
-    }
+    // Without threads the caller deflates each entry.
+    Background() : threads(StartDeflaterThreads([this] { Work(); })) {}
+    ~Background() { StopDeflaterThreads(mutex, changed, stop, threads); }
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
 
@@ -1204,14 +1378,27 @@ bool ZipArchive::AddDeflated(const CString& entryName, ZipDeflater deflater, CSt
 
 bool ZipArchive::AddStreamed(const CString& entryName, int level,
                              const std::function<bool(ZipDeflater&, CString&)>& write, CString& error) {
+    return AddStreamedEntry(entryName, level, false, write, error);
+}
+
+bool ZipArchive::AddStreamedInParallel(const CString& entryName, int level,
+                                       const std::function<bool(ZipDeflater&, CString&)>& write,
+                                       CString& error) {
+    return AddStreamedEntry(entryName, level, true, write, error);
+}
+
+bool ZipArchive::AddStreamedEntry(const CString& entryName, int level, bool parallel,
+                                  const std::function<bool(ZipDeflater&, CString&)>& write, CString& error) {
     if (!Check(entryName, error))
         return false;
     Handle& handle = *m_handle;
     if (!handle.Begin(EntryNameOf(entryName), kMethodDeflated, nullptr, error))
         return false;
-    ZipDeflater deflater(level, [&handle](const uint8_t* data, size_t size, CString& why) {
+    ZipDeflater::Sink sink = [&handle](const uint8_t* data, size_t size, CString& why) {
         return handle.Write(data, size, why);
-    });
+    };
+    ZipDeflater deflater = parallel ? ZipDeflater(level, ZipDeflater::InParallel{}, std::move(sink))
+                                    : ZipDeflater(level, std::move(sink));
     ZipDeflater::Stream& s = *deflater.m_stream;
     // A failure of the caller's own fails the archive too: the entry is
     // half written. The worker is done with the archive before it hears.

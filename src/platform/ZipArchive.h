@@ -52,6 +52,17 @@ public:
     // there as they are made (TakeOutput has none). The sink is done with
     // once Wait returns or the deflater is gone.
     ZipDeflater(int level, Sink sink);
+    // Deflates a chunk of about a megabyte at a time with libdeflate at
+    // `level`, several chunks side by side on threads of its own (one a core
+    // this process may run on, up to eight), so that a small level costs
+    // the caller little more wall time than a fast one. The bytes keep their
+    // order: handed to `sink` (on a thread of the deflater's) as each chunk
+    // is done, or, without a sink, gathered for TakeOutput. Each chunk is
+    // compressed without reference to those before it and ends on a byte
+    // boundary. SyncFlush waits until what was written so far is deflated.
+    struct InParallel {};
+    ZipDeflater(int level, InParallel);
+    ZipDeflater(int level, InParallel, Sink sink);
     ~ZipDeflater();
     ZipDeflater(ZipDeflater&&) noexcept;
     ZipDeflater& operator=(ZipDeflater&&) noexcept;
@@ -85,6 +96,7 @@ public:
 private:
     friend class ZipArchive;
     struct Stream;
+    void StartPool(int level);
     // False with the reason once finished or when zlib could not start.
     bool IsOpen(CString& error) const;
     std::unique_ptr<Stream> m_stream;
@@ -132,6 +144,10 @@ public:
     // it is made. A failure, `write`'s own too, abandons the archive.
     bool AddStreamed(const CString& entryName, int level,
                      const std::function<bool(ZipDeflater&, CString&)>& write, CString& error);
+    // As AddStreamed, deflated as a ZipDeflater InParallel does: chunks side
+    // by side on threads of the archive's own, written in order.
+    bool AddStreamedInParallel(const CString& entryName, int level,
+                               const std::function<bool(ZipDeflater&, CString&)>& write, CString& error);
     // Reads the files still waiting, writes the directory and puts the
     // archive at its path.
     bool Close(CString& error);
@@ -142,6 +158,8 @@ private:
     // False with the reason when no entry can be added now; writes the
     // files waiting before the next entry.
     bool Check(const CString& entryName, CString& error);
+    bool AddStreamedEntry(const CString& entryName, int level, bool parallel,
+                          const std::function<bool(ZipDeflater&, CString&)>& write, CString& error);
     std::unique_ptr<Handle> m_handle;
     CString m_path;
 };

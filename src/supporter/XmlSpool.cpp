@@ -19,8 +19,9 @@ constexpr size_t kReadBackPiece = size_t{1} << 16;
 } // namespace
 
 XmlSpool::XmlSpool(int level, Deflate where)
-    : m_deflater(where == Deflate::Here
-                     ? std::make_unique<platform::ZipDeflater>(level)
+    : m_deflater(where == Deflate::Here ? std::make_unique<platform::ZipDeflater>(level)
+                 : where == Deflate::InParallel
+                     ? std::make_unique<platform::ZipDeflater>(level, platform::ZipDeflater::InParallel{})
                      : std::make_unique<platform::ZipDeflater>(
                            level, [this](const uint8_t* data, size_t size,
                                          CString& error) { return WriteFileBytes(data, size, error); })),

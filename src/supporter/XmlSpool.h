@@ -25,10 +25,12 @@ class XmlSpool {
 public:
     // Where the text is deflated: on the caller's thread by zlib, or a
     // chunk at a time on a thread of its own as the archive's streamed
-    // parts are (the deflated text then goes to the work file from there).
-    enum class Deflate { Here, OnWorker };
-    // The deflater's zlib level: the package's own, for a spool that is
-    // joined as it is.
+    // parts are (the deflated text then goes to the work file from there),
+    // or several chunks side by side on threads of its own, gathered in
+    // order as Here (ZipDeflater::InParallel).
+    enum class Deflate { Here, OnWorker, InParallel };
+    // The deflater's level (zlib's; libdeflate's InParallel): the package's
+    // own, for a spool that is joined as it is.
     explicit XmlSpool(int level, Deflate where = Deflate::Here);
     ~XmlSpool();
     XmlSpool(const XmlSpool&) = delete;

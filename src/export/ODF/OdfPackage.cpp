@@ -144,7 +144,7 @@ bool OdfPackage::TryWrite(const Output& out, CString& error) const {
                 xml.Raw("\xEF\xBB\xBF");
                 return part.write(xml, why) && xml.Flush(why);
             };
-            if (!zip.AddStreamed(CString::FromUtf8(part.name), kStreamedPartLevel, write, error))
+            if (!zip.AddStreamedInParallel(CString::FromUtf8(part.name), kStreamedPartLevel, write, error))
                 return false;
         } else if (!zip.AddBytes(CString::FromUtf8(part.name), BytesOf(part.xml, true),
                                  platform::ZipStorage::Deflated, error)) {

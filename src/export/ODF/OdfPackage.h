@@ -22,9 +22,13 @@ class WorkFolder;
 
 class OdfPackage {
 public:
-    // The zlib level of the streamed parts: on the largest spreadsheets the
-    // fast levels are both quicker and smaller than the lazy-matching ones.
-    static constexpr int kStreamedPartLevel = 2;
+    // The libdeflate level of the streamed parts and of the writers' spools
+    // joined into them. Their chunks are deflated side by side on threads of
+    // their own (ZipDeflater::InParallel), so a small level costs the export
+    // little wall time: at 8 the packages' XML is within a fraction of a
+    // percent of level 9 in two thirds of its time, and smaller than zlib
+    // makes a part deflated whole; at 7 a presentation comes out larger.
+    static constexpr int kStreamedPartLevel = 8;
 
     // `mediaType` is the "mimetype" entry's text.
     explicit OdfPackage(std::string mediaType);

@@ -264,7 +264,8 @@ bool OdpDocument::TryOpen(CString& error, bool spooled) {
     static constexpr const char* kRunFiles[RunCount] = {"shape-styles.xml", "column-styles.xml",
                                                         "row-styles.xml", "slides.xml"};
     for (size_t run = 0; run < RunCount; ++run) {
-        m_spools[run] = std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel);
+        m_spools[run] =
+            std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel, XmlSpool::Deflate::InParallel);
         if (!m_spools[run]->Open(m_package.WorkPathOf(CString(kRunFiles[run])), error)) {
             for (std::unique_ptr<XmlSpool>& spool : m_spools)
                 spool.reset();

@@ -414,7 +414,8 @@ void OdsDocument::StartSheetRows() {
     // they can be taken into content.xml between the sheet's columns and
     // what follows.
     m_rowsXml.reset();
-    m_rows = std::make_unique<platform::ZipDeflater>(OdfPackage::kStreamedPartLevel);
+    m_rows = std::make_unique<platform::ZipDeflater>(OdfPackage::kStreamedPartLevel,
+                                                     platform::ZipDeflater::InParallel{});
     m_rowsXml = std::make_unique<XmlText>(m_rows.get());
 }
 

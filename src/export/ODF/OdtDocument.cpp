@@ -72,8 +72,8 @@ bool OdtDocument::TryOpen(CString& error) {
         return false;
     // The finished pages' styles and bodies wait in work files until the
     // save, so that a long report is never held whole.
-    m_styleSpool = std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel);
-    m_bodySpool = std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel);
+    m_styleSpool = std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel, XmlSpool::Deflate::InParallel);
+    m_bodySpool = std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel, XmlSpool::Deflate::InParallel);
     if (!m_styleSpool->Open(m_package.WorkPathOf(CString("page-styles.xml")), error) ||
         !m_bodySpool->Open(m_package.WorkPathOf(CString("pages.xml")), error)) {
         m_styleSpool.reset();

@@ -298,6 +298,32 @@ TEST(ZipArchive, BackgroundEntriesKeepTheirPlaceAndBytes) {
     EXPECT_EQ(check.output, "ok\n");
 }
 
+// Writes `head` in uneven pieces (so that the archive's buffer fills many
+// times), joins the deflated `joined` (of `size` bytes, CRC `crc`) in two
+// parts, then writes `tail`.
+bool WriteAroundJoin(platform::ZipDeflater& out, const std::string& head, const std::vector<uint8_t>& joined,
+                     uint32_t crc, uint64_t size, const std::string& tail, CString& why) {
+    for (size_t at = 0; at < head.size(); at += 40000 + at % 777)
+        if (!out.Write(head.data() + at, std::min<size_t>(head.size() - at, 40000 + at % 777), why))
+            return false;
+    if (!out.BeginJoin(why) || !out.JoinBytes(joined.data(), 10, why) ||
+        !out.JoinBytes(joined.data() + 10, joined.size() - 10, why))
+        return false;
+    out.EndJoin(crc, size);
+    return out.Write(tail.data(), tail.size(), why);
+}
+
+// Runs the python3 `script` on the archive at `path` and the folder `folder`;
+// it prints "ok" when every check holds.
+void ExpectPythonOk(const std::string& script, const std::string& path, const std::string& folder) {
+    const zeltest::ProcessResult check =
+        zeltest::RunShell(zeltest::PythonProgram() + " - " + zeltest::ShellQuote(path) + " " +
+                              zeltest::ShellQuote(folder) + " 2>&1",
+                          script);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "ok\n");
+}
+
 // Entries of every kind in one archive, each written as it is added: a
 // streamed entry of several megabytes made in pieces with deflated bytes
 // joined into its middle (deflated a chunk at a time, and no larger than
@@ -332,15 +358,7 @@ TEST(ZipArchive, StreamedEntriesReadBackWithTheOthers) {
     ASSERT_TRUE(archive.AddStreamed(
         CString("stream.xml"), 4,
         [&](platform::ZipDeflater& out, CString& why) {
-            // Uneven pieces, so the archive's buffer fills many times.
-            for (size_t at = 0; at < head.size(); at += 40000 + at % 777)
-                if (!out.Write(head.data() + at, std::min<size_t>(head.size() - at, 40000 + at % 777), why))
-                    return false;
-            if (!out.BeginJoin(why) || !out.JoinBytes(pieceBytes.data(), 10, why) ||
-                !out.JoinBytes(pieceBytes.data() + 10, pieceBytes.size() - 10, why))
-                return false;
-            out.EndJoin(piece.GetCrc(), piece.GetSize());
-            return out.Write(tail.data(), tail.size(), why);
+            return WriteAroundJoin(out, head, pieceBytes, piece.GetCrc(), piece.GetSize(), tail, why);
         },
         error))
         << error.ToUtf8();
@@ -373,11 +391,84 @@ TEST(ZipArchive, StreamedEntriesReadBackWithTheOthers) {
         "assert z.read('empty.xml') == b''\n"
         "assert z.read('late.txt') == b'written after it was added'\n"
         "print('ok')\n";
-    const zeltest::ProcessResult check = zeltest::RunShell(zeltest::PythonProgram() + " - " + quoted + " " +
-                                                               zeltest::ShellQuote(folder.Path()) + " 2>&1",
-                                                           script);
-    EXPECT_EQ(check.status, 0) << check.output;
-    EXPECT_EQ(check.output, "ok\n");
+    ExpectPythonOk(script, path.ToUtf8(), folder.Path());
+}
+
+// One entry of many megabytes made in uneven pieces, deflated a chunk at a
+// time on several threads (more chunks than threads, so that they finish
+// out of turn), with a spool deflated the same way, taken out part by part
+// and joined into its middle, and an empty entry made the same way. The
+// chunks must come out in order as one deflate stream, with one CRC over
+// all of them, as small as zlib deflates the whole text at its best level:
+// python3's zipfile checks every CRC and byte, unzip tests the archive.
+TEST(ZipArchive, ChunksDeflatedSideBySideReadBackInOrder) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PYTHON_MODULE("zipfile");
+    zeltest::ScratchFolder folder;
+    CString error;
+    auto text = [](int from, size_t bytes) {
+        std::string out;
+        for (int i = from; out.size() < bytes; ++i)
+            out += "<table:table-row r=\"" + std::to_string(i * 7919 % 100003) + "\"><text:p>" +
+                   std::string(i % 61, static_cast<char>('a' + i % 26)) + "</text:p></table:table-row>";
+        return out;
+    };
+    const std::string head = text(0, 7u << 20);
+    const std::string first = text(3, 2u << 20);
+    const std::string second = text(11, 300000);
+    const std::string tail = "</office:body>";
+
+    platform::ZipDeflater spool(9, platform::ZipDeflater::InParallel{});
+    std::vector<uint8_t> spoolBytes;
+    for (size_t at = 0; at < first.size(); at += 65536) {
+        ASSERT_TRUE(spool.Write(first.data() + at, std::min<size_t>(first.size() - at, 65536), error))
+            << error.ToUtf8();
+        spool.TakeOutput(spoolBytes);
+    }
+    ASSERT_TRUE(spool.SyncFlush(error)) << error.ToUtf8();
+    spool.TakeOutput(spoolBytes);
+    ASSERT_TRUE(spool.Write(second.data(), second.size(), error) && spool.SyncFlush(error)) << error.ToUtf8();
+    spool.TakeOutput(spoolBytes);
+    EXPECT_EQ(spool.GetSize(), first.size() + second.size());
+    platform::ZipInflater inflater;
+    std::string inflated;
+    ASSERT_TRUE(inflater.Inflate(spoolBytes.data(), spoolBytes.size(), inflated, error)) << error.ToUtf8();
+    EXPECT_TRUE(inflated == first + second);
+    zeltest::WriteTextFile(folder.File("stream.txt"), head + first + second + tail);
+
+    const CString path = CString::FromUtf8(folder.File("parallel.zip"));
+    ZipArchive archive;
+    ASSERT_TRUE(archive.Create(path, error)) << error.ToUtf8();
+    ASSERT_TRUE(archive.AddBytes(CString("mimetype"), {'a', '/', 'b'}, ZipStorage::Stored, error));
+    ASSERT_TRUE(archive.AddStreamedInParallel(
+        CString("content.xml"), 9,
+        [&](platform::ZipDeflater& out, CString& why) {
+            return WriteAroundJoin(out, head, spoolBytes, spool.GetCrc(), spool.GetSize(), tail, why);
+        },
+        error))
+        << error.ToUtf8();
+    ASSERT_TRUE(archive.AddStreamedInParallel(
+        CString("empty.xml"), 9, [](platform::ZipDeflater&, CString&) { return true; }, error));
+    ASSERT_TRUE(archive.AddBytes(CString("styles.xml"), {'<', 'a', '/', '>'}, ZipStorage::Deflated, error));
+    ASSERT_TRUE(archive.Close(error)) << error.ToUtf8();
+
+    const std::string quoted = zeltest::ShellQuote(path.ToUtf8());
+    EXPECT_EQ(zeltest::RunShell("unzip -tq " + quoted).status, 0);
+    const std::string script =
+        "import sys, zipfile, zlib\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "assert z.testzip() is None\n"
+        "assert z.namelist() == ['mimetype', 'content.xml', 'empty.xml', 'styles.xml'], z.namelist()\n"
+        "want = open(sys.argv[2] + '/stream.txt', 'rb').read()\n"
+        "assert z.read('content.xml') == want\n"
+        "c = zlib.compressobj(9, zlib.DEFLATED, -15)\n"
+        "best = len(c.compress(want) + c.flush())\n"
+        "assert z.getinfo('content.xml').compress_size <= best, (z.getinfo('content.xml').compress_size, "
+        "best)\n"
+        "assert z.read('empty.xml') == b''\n"
+        "assert z.read('styles.xml') == b'<a/>'\n"
+        "print('ok')\n";
+    ExpectPythonOk(script, path.ToUtf8(), folder.Path());
 }
 
 // Nothing but the files the test made itself: no archive, no work file.
