@@ -465,11 +465,14 @@ private:
 
 // Copies a whole regular file of at most `maxBytes` in blocks, so that a
 // large export is never held in memory, into the writer's work file beside
-// `to`; the target is replaced only when the caller commits the writer. A
-// FIFO or device is refused before it is read (opening does not wait for a
-// FIFO's writer). False with the reason (the work file is then gone).
+// `to`. With a set, the work file goes to the set, closed, and the target is
+// replaced when the set commits; without one, when the caller commits the
+// writer. A FIFO or device is refused before it is read (opening does not
+// wait for a FIFO's writer). False with the reason (the work file is then
+// gone).
 bool CopyIntoWriter(const std::string& from, const std::string& to, uint64_t maxBytes,
-                    platform::AtomicFileWriter& writer, std::string& error) {
+                    platform::AtomicFileWriter& writer, std::string& error,
+                    platform::AtomicFileSet* set = nullptr) {
     const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = from + ": " + std::strerror(errno);
@@ -482,7 +485,8 @@ bool CopyIntoWriter(const std::string& from, const std::string& to, uint64_t max
         ::close(fd);
         return false;
     }
-    int err = writer.TryOpen(CString::FromUtf8(to));
+    const CString target = CString::FromUtf8(to);
+    int err = set ? set->TryOpen(writer, target) : writer.TryOpen(target);
     std::vector<uint8_t> block(size_t{1} << 16);
     while (!err) {
         const ssize_t n = ::read(fd, block.data(), block.size());
@@ -495,10 +499,8 @@ bool CopyIntoWriter(const std::string& from, const std::string& to, uint64_t max
         else
             err = writer.TryWrite(block.data(), static_cast<size_t>(n));
     }
-    // The run holds a writer for every file until all are whole (a picture
-    // export has one a page): none keeps a buffer meanwhile.
-    if (!err)
-        err = writer.TryWriteOut();
+    if (!err && set)
+        err = set->TryAdd(writer);
     ::close(fd);
     if (err) {
         writer.Discard();
@@ -843,7 +845,7 @@ bool CopyToStandardOutput(const std::string& from) {
 int RunExports(IDispatch* control, const std::vector<std::string>& settable, const CommandLine& cl,
                const StagingFolder& staging, const std::string& stagedReport, FailureSink& sink,
                ProgressPrinter& progress, std::atomic<bool>& exportEnded,
-               std::chrono::steady_clock::time_point deadline) {
+               std::chrono::steady_clock::time_point deadline, RunCleanup& cleanup) {
     Variant ignored;
     InvokeControlMethod(control, CString("setExecType"), {Variant("TYPE4")}, &ignored);
     // The definition goes by its full path: no report folder goes before it.
@@ -998,29 +1000,48 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
     // Every file is written beside its target first; only when all of them
     // are whole is any target replaced, so a file that cannot be written
     // leaves every --out as it was.
-    std::vector<std::unique_ptr<platform::AtomicFileWriter>> writers;
+    // Each one is closed once whole (a picture export has a file a page,
+    // far more than a process may hold open), and the set renames them all.
+    platform::AtomicFileSet files;
+    // A picture folder the run made goes again when the run writes nothing.
+    std::vector<std::string> madeFolders;
+    const auto fail = [&] {
+        files.Discard();
+        for (const std::string& folder : madeFolders)
+            ::rmdir(folder.c_str());
+        return kExitFailed;
+    };
     for (const auto& [from, to] : staged) {
         const std::string folder = to.substr(0, to.find_last_of('/'));
         std::error_code folderError;
-        if (folder.size() > 6 && folder.compare(folder.size() - 6, 6, ".files") == 0 && !IsFolder(folder) &&
-            !std::filesystem::create_directory(folder, folderError)) {
-            std::fprintf(stderr, "ZelViewer4: cannot make the folder %s: %s\n", folder.c_str(),
-                         folderError.message().c_str());
-            return kExitFailed;
+        if (folder.size() > 6 && folder.compare(folder.size() - 6, 6, ".files") == 0 && !IsFolder(folder)) {
+            if (!std::filesystem::create_directory(folder, folderError)) {
+                std::fprintf(stderr, "ZelViewer4: cannot make the folder %s: %s\n", folder.c_str(),
+                             folderError.message().c_str());
+                return fail();
+            }
+            madeFolders.push_back(folder);
+            // An interrupted run leaves no work file in it either.
+            cleanup.AddOutputFolder(folder);
         }
         std::string copyError;
-        writers.push_back(std::make_unique<platform::AtomicFileWriter>());
-        if (!CopyIntoWriter(from, to, UINT64_MAX, *writers.back(), copyError)) {
+        platform::AtomicFileWriter writer;
+        if (!CopyIntoWriter(from, to, UINT64_MAX, writer, copyError, &files)) {
             std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", to.c_str(), copyError.c_str());
-            return kExitFailed;
+            return fail();
         }
     }
-    for (size_t i = 0; i < writers.size(); ++i) {
-        if (const int err = writers[i]->TryCommit()) {
-            std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", staged[i].second.c_str(),
-                         std::strerror(err));
-            return kExitFailed;
-        }
+    size_t failed = 0;
+    if (const int err = files.TryCommit(&failed)) {
+        std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", staged[failed].second.c_str(),
+                     std::strerror(err));
+        fail();
+        if (const size_t left = files.Unrestored())
+            std::fprintf(stderr,
+                         "ZelViewer4: %zu earlier file%s had already been replaced and could not be put "
+                         "back\n",
+                         left, left == 1 ? "" : "s");
+        return kExitFailed;
     }
     if (!toStandardOutput.empty() && !CopyToStandardOutput(toStandardOutput))
         return kExitFailed;
@@ -1171,7 +1192,7 @@ int RunCommandLineReport(int argc, char** argv) {
             return kExitFailed;
         }
         result = RunExports(site.GetControl(), library.GetSettableNames(), cl, staging, stagedReport, sink,
-                            progress, exportEnded, deadline);
+                            progress, exportEnded, deadline, cleanup);
         site.DestroyControl();
     }
     library.SetMessageSink(nullptr);

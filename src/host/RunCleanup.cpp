@@ -137,6 +137,11 @@ void RunCleanup::ClearHardDeadline() {
     m_hasDeadline = false;
 }
 
+void RunCleanup::AddOutputFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_outputFolders.push_back(folder);
+}
+
 void RunCleanup::RemoveLeftovers() {
     // A job still writing may add a file while the folder goes: try again.
     for (int attempt = 0; attempt < 5 && !m_runFolder.empty(); ++attempt) {
@@ -145,7 +150,12 @@ void RunCleanup::RemoveLeftovers() {
         if (!ec)
             break;
     }
-    RemoveOwnWorkFiles(m_outputFolders);
+    std::vector<std::string> folders;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        folders = m_outputFolders;
+    }
+    RemoveOwnWorkFiles(folders);
 }
 
 void RunCleanup::Watch() {

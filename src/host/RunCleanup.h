@@ -49,6 +49,10 @@ public:
     void SetHardDeadline(std::chrono::steady_clock::time_point at, std::string message);
     void ClearHardDeadline();
 
+    // One more folder the run writes work files into (a picture folder
+    // beside an HTML page, made by the run).
+    void AddOutputFolder(const std::string& folder);
+
     // Removes the run's folder and this process's work files now.
     void RemoveLeftovers();
 
@@ -56,7 +60,7 @@ private:
     void Watch();
 
     std::string m_runFolder;
-    std::vector<std::string> m_outputFolders;
+    std::vector<std::string> m_outputFolders; // guarded by m_mutex
     sigset_t m_signals{};
     sigset_t m_oldMask{};
     std::atomic<bool> m_stop{false};

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -52,6 +53,22 @@ std::string WorkName() {
 bool IsSingleName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
+}
+
+// The folder and the single name of a path; 0 or an errno value. A path
+// that ends in '/' names a folder: EISDIR.
+int SplitPath(const CString& path, std::string& folder, std::string& name) {
+    std::string native;
+    if (!TryNativePath(path, native))
+        return EINVAL;
+    if (native.empty())
+        return ENOENT;
+    if (native.back() == '/')
+        return EISDIR;
+    const size_t slash = native.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+    name = slash == std::string::npos ? native : native.substr(slash + 1);
+    return 0;
 }
 
 } // namespace
@@ -136,16 +153,9 @@ int AtomicFileWriter::TryOpen(int folderFd, const std::string& name, unsigned ne
 }
 
 int AtomicFileWriter::TryOpen(const CString& path, unsigned newFileMode) {
-    std::string native;
-    if (!TryNativePath(path, native))
-        return Fail(EINVAL);
-    if (native.empty())
-        return Fail(ENOENT);
-    if (native.back() == '/')
-        return Fail(EISDIR);
-    const size_t slash = native.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
-    const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+    std::string folder, name;
+    if (const int err = SplitPath(path, folder, name))
+        return Fail(err);
     const int folderFd = OpenAtRetry(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return Fail(errno);
@@ -195,9 +205,8 @@ int AtomicFileWriter::TryWrite(const uint8_t* data, size_t count) {
     return 0;
 }
 
-int AtomicFileWriter::TryCommit() {
-    if (m_committed)
-        return 0;
+// Flushes, syncs and closes the work file, which stays under its work name.
+int AtomicFileWriter::TryClose() {
     if (m_lastError != 0)
         return m_lastError;
     if (m_fd < 0)
@@ -210,15 +219,139 @@ int AtomicFileWriter::TryCommit() {
     m_fd = -1;
     if (closed != 0)
         return Fail(errno);
+    m_buffer.reset();
+    return 0;
+}
+
+int AtomicFileWriter::TryCommit() {
+    if (m_committed)
+        return 0;
+    if (int err = TryClose())
+        return err;
     // renameat replaces whatever entry has the name, a link included, and
     // never writes through it.
     if (renameat(m_folderFd, m_temp.c_str(), m_folderFd, m_name.c_str()) != 0)
         return Fail(errno);
     m_temp.clear();
-    m_buffer.reset();
     m_committed = true;
     // Makes the rename itself durable; a failure here no longer loses data.
     fsync(m_folderFd);
+    return 0;
+}
+
+int AtomicFileWriter::TryHandOver(std::string& workName) {
+    if (m_committed)
+        return Fail(EBUSY);
+    if (int err = TryClose())
+        return err;
+    workName = std::move(m_temp);
+    m_temp.clear();
+    close(m_folderFd);
+    m_folderFd = -1;
+    return 0;
+}
+
+AtomicFileSet::~AtomicFileSet() {
+    Discard();
+    for (const int fd : m_folderFds)
+        close(fd);
+}
+
+void AtomicFileSet::Discard() {
+    for (const Entry& entry : m_entries)
+        unlinkat(m_folderFds[entry.folder], entry.work.c_str(), 0);
+    m_entries.clear();
+}
+
+int AtomicFileSet::TryOpen(AtomicFileWriter& writer, const CString& path, unsigned newFileMode) {
+    std::string folder, name;
+    if (const int err = SplitPath(path, folder, name))
+        return err;
+    auto found = m_folderIndex.find(folder);
+    if (found == m_folderIndex.end()) {
+        const int fd = OpenAtRetry(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        m_folderFds.push_back(fd);
+        found = m_folderIndex.emplace(folder, m_folderFds.size() - 1).first;
+    }
+    m_pendingFolder = found->second;
+    m_pendingName = name;
+    return writer.TryOpen(m_folderFds[m_pendingFolder], name, newFileMode);
+}
+
+int AtomicFileSet::TryAdd(AtomicFileWriter& writer) {
+    std::string work;
+    if (const int err = writer.TryHandOver(work))
+        return err;
+    m_entries.push_back(Entry{m_pendingFolder, std::move(work), std::move(m_pendingName)});
+    m_pendingName.clear();
+    return 0;
+}
+
+// Puts the new file at the target's name. Where the file system can swap
+// two names, the old file is swapped out to the work name rather than
+// dropped, so that a later failure of the set can put it back.
+int AtomicFileSet::TryReplace(Entry& entry) {
+    const int fd = m_folderFds[entry.folder];
+    if (renameat2(fd, entry.work.c_str(), fd, entry.name.c_str(), RENAME_EXCHANGE) == 0) {
+        entry.exchanged = entry.replaced = true;
+        // A folder that took the name after the files were written is never
+        // moved aside: a file does not replace a folder.
+        struct stat st {};
+        if (fstatat(fd, entry.work.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+            Restore(entry);
+            return EISDIR;
+        }
+        return 0;
+    }
+    // ENOENT: there is no old file to keep; anything else but a refusal of
+    // the swap itself is the rename's failure too.
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    struct stat old {};
+    const bool hadOld = fstatat(fd, entry.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (renameat(fd, entry.work.c_str(), fd, entry.name.c_str()) != 0)
+        return errno;
+    entry.replaced = true;
+    entry.overwrote = hadOld;
+    if (hadOld)
+        ++m_unrestored;
+    return 0;
+}
+
+void AtomicFileSet::Restore(Entry& entry) {
+    const int fd = m_folderFds[entry.folder];
+    if (entry.exchanged) {
+        if (renameat2(fd, entry.work.c_str(), fd, entry.name.c_str(), RENAME_EXCHANGE) != 0)
+            ++m_unrestored;
+    } else if (entry.replaced && !entry.overwrote) {
+        // The target was new: it goes back to being absent.
+        renameat(fd, entry.name.c_str(), fd, entry.work.c_str());
+    }
+    entry.exchanged = entry.replaced = false;
+}
+
+int AtomicFileSet::TryCommit(size_t* failed) {
+    m_unrestored = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (const int err = TryReplace(m_entries[i])) {
+            if (failed)
+                *failed = i;
+            for (size_t j = i; j-- > 0;)
+                Restore(m_entries[j]);
+            // What is left under the work names is new and goes.
+            Discard();
+            return err;
+        }
+    }
+    // The old files swapped out go; the renames are made durable.
+    for (const Entry& entry : m_entries)
+        if (entry.exchanged)
+            unlinkat(m_folderFds[entry.folder], entry.work.c_str(), 0);
+    m_entries.clear();
+    for (const int fd : m_folderFds)
+        fsync(fd);
     return 0;
 }
 

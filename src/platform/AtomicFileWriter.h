@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/CString.h"
 
@@ -50,6 +52,12 @@ public:
     // Flushes and syncs the work file and renames it into place. Committing
     // twice does nothing more.
     int TryCommit();
+    // Flushes, syncs and closes the work file without renaming it, and
+    // hands it over: `workName` is its name in the folder given TryOpen,
+    // for the caller to rename over the target or remove. The writer then
+    // holds no descriptor and no file (AtomicFileSet keeps many this way),
+    // and may be opened again.
+    int TryHandOver(std::string& workName);
     // Drops the work file; the target stays as it was.
     void Discard();
 
@@ -61,6 +69,7 @@ public:
 private:
     int Fail(int err);
     int TryFlush();
+    int TryClose();
 
     int m_folderFd = -1;
     int m_fd = -1;
@@ -70,6 +79,63 @@ private:
     size_t m_buffered = 0;
     int m_lastError = 0;
     bool m_committed = false;
+};
+
+// Replaces many files together: each is written whole beside its target and
+// closed, and only TryCommit renames them into place, so a file that cannot
+// be written leaves every target as it was. The set holds one descriptor
+// per folder, none per file, so tens of thousands of files stay far below
+// the descriptor limit. Destroyed or discarded before a successful commit,
+// it removes every work file it holds.
+class AtomicFileSet {
+public:
+    AtomicFileSet() = default;
+    ~AtomicFileSet();
+    AtomicFileSet(const AtomicFileSet&) = delete;
+    AtomicFileSet& operator=(const AtomicFileSet&) = delete;
+
+    // Starts a fresh `writer` on `path`, in the path's folder as the set
+    // holds it open; the errors are the writer's.
+    int TryOpen(AtomicFileWriter& writer, const CString& path, unsigned newFileMode = 0666);
+    // Takes over the whole work file of the writer last started by TryOpen
+    // (AtomicFileWriter::TryHandOver). After a failure the writer's work
+    // file is gone and the set holds what it held before.
+    int TryAdd(AtomicFileWriter& writer);
+    // Renames every work file over its target, in the order added. When one
+    // cannot be renamed, each target already replaced gets its old file
+    // back (or is removed when there was none) and the rest stay as they
+    // were; `failed` is then the index of the file that failed. Returns 0
+    // or the errno of the failure; either way the set holds no work file.
+    int TryCommit(size_t* failed = nullptr);
+    // Removes every work file; no target is touched.
+    void Discard();
+
+    size_t Count() const { return m_entries.size(); }
+    // After a failed commit, the targets that stay replaced because their
+    // file system cannot swap two names to put the old file back.
+    size_t Unrestored() const { return m_unrestored; }
+
+private:
+    struct Entry {
+        size_t folder;
+        std::string work;
+        std::string name;
+        // The work name holds the old file, swapped out of the target.
+        bool exchanged = false;
+        // The target is the new file.
+        bool replaced = false;
+        // ... and the old one is gone: it could not be swapped out.
+        bool overwrote = false;
+    };
+    int TryReplace(Entry& entry);
+    void Restore(Entry& entry);
+
+    std::vector<int> m_folderFds;
+    std::unordered_map<std::string, size_t> m_folderIndex;
+    std::vector<Entry> m_entries;
+    size_t m_pendingFolder = 0;
+    std::string m_pendingName;
+    size_t m_unrestored = 0;
 };
 
 // The whole of `count` bytes as the file `path`, through one writer; returns

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -30,6 +31,19 @@ protected:
             runAs + "env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=" + zeltest::ShellQuote(root) +
             " XDG_CONFIG_HOME=" + zeltest::ShellQuote(root + "/cfg") + " timeout 120 " +
             zeltest::ShellQuote(ZEL_HOST_PROGRAM) + " " + options);
+    }
+    // Root writes into any folder: a test of a folder that may not be
+    // written runs the host as nobody, with the scratch folder its own.
+    void RunAsUnprivileged() {
+        if (::geteuid() != 0)
+            return;
+        zeltest::GiveToUnprivileged(root);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            zeltest::GiveToUnprivileged(entry.path().string());
+        runAs = "setpriv --reuid=" + std::to_string(zeltest::kNobody) +
+                " --regid=" + std::to_string(zeltest::kNobody) +
+                " --clear-groups env HOME=" + zeltest::ShellQuote(root) +
+                " XDG_DATA_HOME=" + zeltest::ShellQuote(root + "/data") + " ";
     }
     // What a python3 script prints, its complaints after it.
     static std::string Python(const char* script, const std::vector<std::string>& args) {

@@ -152,17 +152,7 @@ TEST_F(PdfExportCommandLineTest, AnUnwritableFolderKeepsTheEarlierFile) {
     const std::string locked = root + "/locked";
     std::filesystem::create_directory(locked);
     zeltest::WriteTextFile(locked + "/out.pdf", "earlier");
-    if (::geteuid() == 0) {
-        // Root writes anywhere: the host runs as nobody, in a scratch
-        // folder of its own.
-        zeltest::GiveToUnprivileged(root);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-            zeltest::GiveToUnprivileged(entry.path().string());
-        runAs = "setpriv --reuid=" + std::to_string(zeltest::kNobody) +
-                " --regid=" + std::to_string(zeltest::kNobody) +
-                " --clear-groups env HOME=" + zeltest::ShellQuote(root) +
-                " XDG_DATA_HOME=" + zeltest::ShellQuote(root + "/data") + " ";
-    }
+    RunAsUnprivileged();
     ::chmod(locked.c_str(), 0500);
     const zeltest::ProcessResult r = Export("PDF", locked + "/out.pdf");
     ::chmod(locked.c_str(), 0700);

@@ -13,6 +13,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "support/ScratchFolder.h"
 
+using platform::AtomicFileSet;
 using platform::AtomicFileWriter;
 using zeltest::ScratchFolder;
 
@@ -235,6 +236,80 @@ TEST(AtomicFileWriterTest, ErrorsAreReportedAndLeaveNothing) {
         true);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(zeltest::ReadTextFile(locked + "/file"), "old");
+}
+
+// Writes `text` as the next file of the set; 0 or the first errno.
+int AddToSet(AtomicFileSet& set, const std::string& path, const std::string& text) {
+    AtomicFileWriter writer;
+    int err = set.TryOpen(writer, P(path));
+    if (!err)
+        err = writer.TryWrite(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return err ? err : set.TryAdd(writer);
+}
+
+// Many files replaced together hold no descriptor each: a set of more
+// files than the process may open commits them all.
+TEST(AtomicFileSetTest, HoldsNoDescriptorPerFile) {
+    ScratchFolder scratch;
+    ASSERT_EQ(mkdir((scratch / "sub").c_str(), 0700), 0);
+    const int rc = zeltest::RunInChild([&] {
+        rlimit limit{64, 64};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        AtomicFileSet set;
+        for (int i = 0; i < 300; ++i)
+            if (AddToSet(set, scratch / (i % 2 ? "sub/f" : "f") + std::to_string(i), std::to_string(i)) != 0)
+                return 1;
+        return set.Count() == 300 && set.TryCommit() == 0 ? 0 : 2;
+    });
+    ASSERT_EQ(rc, 0);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(zeltest::ReadTextFile(scratch / (i % 2 ? "sub/f" : "f") + std::to_string(i)),
+                  std::to_string(i));
+    EXPECT_EQ(Names(scratch / "sub").size(), 150u);
+    EXPECT_EQ(Names(scratch.Path()).size(), 151u);
+}
+
+// A set that is not committed, or whose commit fails half-way, leaves
+// every target as it was: the ones already replaced get their old file
+// back, a new one goes again, and no work file stays.
+TEST(AtomicFileSetTest, AFailedCommitPutsTheReplacedFilesBack) {
+    ScratchFolder scratch;
+    zeltest::WriteTextFile(scratch / "a", "old a");
+    zeltest::WriteTextFile(scratch / "c", "old c");
+    {
+        AtomicFileSet set;
+        ASSERT_EQ(AddToSet(set, scratch / "a", "new a"), 0);
+        ASSERT_EQ(AddToSet(set, scratch / "b", "new b"), 0);
+    }
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"a", "c"}));
+
+    AtomicFileSet set;
+    for (const char* name : {"a", "b", "c", "d"})
+        ASSERT_EQ(AddToSet(set, scratch / name, std::string("new ") + name), 0);
+    // A folder takes a name after its file was written.
+    ASSERT_EQ(mkdir((scratch / "d").c_str(), 0700), 0);
+    size_t failed = 0;
+    EXPECT_EQ(set.TryCommit(&failed), EISDIR);
+    EXPECT_EQ(failed, 3u);
+    EXPECT_EQ(set.Unrestored(), 0u);
+    EXPECT_EQ(set.Count(), 0u);
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "a"), "old a");
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "c"), "old c");
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"a", "c", "d"}));
+    EXPECT_TRUE(Names(scratch / "d").empty());
+
+    // Without the folder the same files go into place, and nothing else stays.
+    ASSERT_EQ(rmdir((scratch / "d").c_str()), 0);
+    for (const char* name : {"a", "b", "c", "d"})
+        ASSERT_EQ(AddToSet(set, scratch / name, std::string("new ") + name), 0);
+    ASSERT_EQ(set.TryCommit(), 0);
+    for (const char* name : {"a", "b", "c", "d"})
+        EXPECT_EQ(zeltest::ReadTextFile(scratch / name), std::string("new ") + name);
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"a", "b", "c", "d"}));
+    // The errors of a file are the writer's.
+    EXPECT_EQ(AddToSet(set, scratch / "a/", "x"), EISDIR);
+    EXPECT_EQ(AddToSet(set, scratch / "missing/x", "x"), ENOENT);
+    EXPECT_EQ(set.Count(), 0u);
 }
 
 } // namespace
