@@ -162,6 +162,12 @@ check("export of nothing", recv(a, 60) == b"EXPORTEND#0\0")
 b = connect()
 b.send(request(("reqtype", "checkversion#4, 0, 2312, 802")))
 check("second page answered", recv(b) == b"CHECKVERSION#false")
+# A result that comes while a job is still being carried out answers that
+# job's page, and the first page's export may still be winding down in the
+# host after its answer came: the second page's own job, queued behind it,
+# makes sure the first page's job is over before the host's next result.
+b.send(request(("reqtype", "exportfile#PDF")))
+check("second page's export of nothing", recv(b, 60) == b"EXPORTEND#0\0")
 check("host result sent", send_to_bridge(101, "/tmp/report.pdf") == struct.pack("<q", 0))
 check("result to the current page", recv(b) == b"EXPORTEND#/tmp/report.pdf\0")
 check("nothing to the first page", recv(a, 1) is None)
