@@ -96,9 +96,10 @@ TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
 TEST(DocumentPositions, OdtAndOdpBaselinesStandWithinTwoPoints) {
     for (const char* program : {"soffice", "pdftotext", "qpdf"})
         ZEL_REQUIRE_PROGRAM(program);
-    const zeltest::ProcessResult result = RunPositions(
-        "document-positions-odf-baselines", {"--format", "Odt", "--format", "Odp", "--report", "orders_by_region",
-                                             "--report", "orders_margins", "--baseline", "--tolerance", "2"});
+    const zeltest::ProcessResult result =
+        RunPositions("document-positions-odf-baselines",
+                     {"--format", "Odt", "--format", "Odp", "--report", "orders_by_region", "--report",
+                      "orders_margins", "--baseline", "--tolerance", "2"});
     std::cout << result.output;
     EXPECT_EQ(result.status, 0) << result.output << result.errors;
     for (const char* format : {"Odt", "Odp"})
