@@ -88,6 +88,27 @@ TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
             << result.output << result.errors;
 }
 
+// ODT and ODP closer, by the words' baselines (LibreOffice's PDF gives its
+// faces no ascent, so its word boxes start higher for the same baseline):
+// the sample report and the page of four margins within 2 points, the text
+// set inside each side's line and Hangul and Latin letters side by side
+// as the PDF has them.
+TEST(DocumentPositions, OdtAndOdpBaselinesStandWithinTwoPoints) {
+    for (const char* program : {"soffice", "pdftotext", "qpdf"})
+        ZEL_REQUIRE_PROGRAM(program);
+    const zeltest::ProcessResult result =
+        RunPositions("document-positions-odf-baselines",
+                     {"--format", "Odt", "--format", "Odp", "--report", "orders_by_region", "--report",
+                      "orders_margins", "--baseline", "--tolerance", "2"});
+    std::cout << result.output;
+    EXPECT_EQ(result.status, 0) << result.output << result.errors;
+    for (const char* format : {"Odt", "Odp"})
+        for (const char* report : {" orders_by_region ok", " orders_margins ok"})
+            EXPECT_NE(result.output.find(std::string(format) + report), std::string::npos)
+                << format << report << "\n"
+                << result.output << result.errors;
+}
+
 // HWP 3.0 as LibreOffice's reader draws it. The reader sets a cell's lines
 // from its top whatever the file's vertical alignment field and space above
 // say, and every text in a Hangul face of its own: positions.py expects the

@@ -463,7 +463,7 @@ PATTERNS = {
         "text.background": r'background-color="#ffff00"', "text.halign": r'text-align="center"',
         "text.valign": r'vertical-align="bottom"|textarea-vertical-align="bottom"',
         "text.char-spacing": r'fo:letter-spacing="(?!normal)', "text.line-spacing": r'fo:line-height="[^"]+"|style:line-spacing="[^"]+"',
-        "text.vertical": r'writing-mode="tb|direction="ttb', "text.margins": r'fo:padding-left="(?!0(\.0*)?[a-z]*")',
+        "text.vertical": r'writing-mode="tb|direction="ttb', "text.margins": r'fo:padding-left="(?!0(\.0*)?[a-z]*")[^"]*"',
         "border.solid": r'fo:border[^=]*="[^"]*solid', "border.dashed": r'fo:border[^=]*="[^"]*dashed',
         "border.dotted": r'fo:border[^=]*="[^"]*dotted', "border.width": r'fo:border[^=]*="(3|2\.)[^"]*pt',
         "border.per-side": r'fo:border-top="[^"]*#ff0000',

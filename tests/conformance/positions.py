@@ -71,12 +71,37 @@ def convert(document, work, profile=None):
     return pdf
 
 
-def words(pdf):
-    """Per page, the words as (text, xMin, yMin, xMax, yMax) in points from the top left."""
+_ASCENT = re.compile(rb"/Ascent\s+(-?[\d.]+)\s+/Descent\s+(-?[\d.]+)")
+
+
+def baseline_share(pdf):
+    """How far down a word's pdftotext box its baseline stands, as a share of
+    the box's height. pdftotext makes the box from the font's ascent and
+    descent as the PDF's font descriptors give them, or from its own 0.95 and
+    -0.35 where they are zero, as LibreOffice writes them: the same baseline
+    gives the two PDFs boxes of other tops. The PDF's most common pair stands
+    for all its faces (within half a point for the faces of the fixtures)."""
+    p = subprocess.run(["qpdf", "--qdf", "--object-streams=disable", pdf, "-"], capture_output=True)
+    pairs = {}
+    for ascent, descent in _ASCENT.findall(p.stdout):
+        pair = (float(ascent), float(descent))
+        if pair[0] <= 0 or pair[0] - pair[1] <= 0:
+            pair = (0.95, -0.35)
+        pairs[pair] = pairs.get(pair, 0) + 1
+    ascent, descent = max(pairs, key=pairs.get) if pairs else (0.95, -0.35)
+    return ascent / (ascent - descent)
+
+
+def words(pdf, baseline=False):
+    """Per page, the words as (text, xMin, yMin, xMax, yMax) in points from the
+    top left; with `baseline`, each word's baseline (baseline_share) instead
+    of yMin."""
     p = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, check=True)
+    share = baseline_share(pdf) if baseline else 0.0
     pages = []
     for match in _PAGE.finditer(p.stdout.decode("utf-8", "replace")):
-        pages.append([(html.unescape(w[4]), float(w[0]), float(w[1]), float(w[2]), float(w[3]))
+        pages.append([(html.unescape(w[4]), float(w[0]), float(w[1]) + (float(w[3]) - float(w[1])) * share,
+                       float(w[2]), float(w[3]))
                       for w in _WORD.findall(match.group(3))])
     return pages
 
@@ -92,14 +117,15 @@ def page_count(pdf):
     return len(words(pdf))
 
 
-def compare(reference, converted, tolerance=4.0, expect=None):
+def compare(reference, converted, tolerance=4.0, expect=None, baseline=False):
     """Matches every word of the reference PDF with the nearest equal word on
     the same page of the converted PDF (each used once). `expect` (page
     index, word, the page's words) may give where the reader is to draw a
     word instead, as (x, y, whether x counts, how much lower than y it may
-    stand beyond the tolerance)."""
-    ref_pages = words(reference)
-    got_pages = words(converted)
+    stand beyond the tolerance). With `baseline` the words' baselines are
+    compared instead of their boxes' tops."""
+    ref_pages = words(reference, baseline)
+    got_pages = words(converted, baseline)
     moved, missing, matched = [], [], 0
     for index, ref_words in enumerate(ref_pages):
         got_words = list(got_pages[index]) if index < len(got_pages) else []

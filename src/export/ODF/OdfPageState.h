@@ -4,6 +4,7 @@
 // what the text and presentation ones make of lines and rectangles. `Base` is the drawing layer's device
 // class of the format.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -82,7 +83,7 @@ public:
         else
             m_linePitch = item.lineSpace > 0 && item.fontSize > 0 ? item.fontSize + item.lineSpace : 0;
         const CString text = WithCheckBoxMark(entry, this->TextEntrySource(entry));
-        this->AddText(box.left, box.top, box.width, box.height, text, entry.margins);
+        this->AddText(box.left, box.top, box.width, box.height, text, WithSideInsets(entry.margins));
         m_linePitch = 0;
     }
     // A shape entry as the document keeps it (MakeOdfEntryShape); its line
@@ -114,6 +115,19 @@ public:
     }
 
 protected:
+    // The page sets a text inside the left and right side's line, a point
+    // at least even where the side has none, while the readers set a cell's
+    // text at its padding whatever its border: the padding takes the line.
+    EntryMargins WithSideInsets(EntryMargins margins) const {
+        const auto inset = [&](OdfSide side) {
+            const OdfBorderLine& line = m_lines[static_cast<size_t>(side)];
+            return line.type != 0 ? std::max(1, line.thickness) : 1;
+        };
+        margins.left += inset(kOdfLeft);
+        margins.right += inset(kOdfRight);
+        return margins;
+    }
+
     // The page's text cells cut into tables for the document; the list is
     // emptied.
     template <class Cell, class Document>

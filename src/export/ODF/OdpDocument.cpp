@@ -472,16 +472,21 @@ bool OdpDocument::WriteContent(XmlText& xml, CString& error) {
             " style:writing-mode=\"lr-tb\"/></style:style>");
     if (!WriteRun(xml, ColumnStyles, error) || !WriteRun(xml, RowStyles, error))
         return false;
-    xml.Raw("<style:style style:name=\"p1\" style:family=\"paragraph\"><style:paragraph-properties/>"
-            "</style:style><style:style style:name=\"p2\" style:family=\"paragraph\">"
-            "<style:paragraph-properties fo:text-align=\"center\"/></style:style>"
-            "<style:style style:name=\"p3\" style:family=\"paragraph\">"
-            "<style:paragraph-properties fo:text-align=\"right\"/></style:style>");
+    xml.Raw("<style:style style:name=\"p1\" style:family=\"paragraph\"><style:paragraph-properties"
+            " style:text-autospace=\"none\"/></style:style><style:style style:name=\"p2\""
+            " style:family=\"paragraph\"><style:paragraph-properties style:text-autospace=\"none\""
+            " fo:text-align=\"center\"/></style:style><style:style style:name=\"p3\""
+            " style:family=\"paragraph\"><style:paragraph-properties style:text-autospace=\"none\""
+            " fo:text-align=\"right\"/></style:style>");
     for (size_t i = 0; i < m_paragraphStyles.size(); ++i) {
         const auto [hAlign, lineHeight] = m_paragraphStyles[i];
         xml.Raw("<style:style style:name=\"pl")
             .Int(static_cast<long long>(i + 1))
             .Raw("\" style:family=\"paragraph\"><style:paragraph-properties");
+        // No space between Hangul and Latin letters beyond the text's own:
+        // the page sets them side by side, and presentation readers widen
+        // each change of script unless told not to.
+        xml.Raw(" style:text-autospace=\"none\"");
         if (hAlign == 1 || hAlign == 2)
             xml.Raw(hAlign == 1 ? " fo:text-align=\"center\"" : " fo:text-align=\"right\"");
         xml.Raw(" fo:line-height=\"");
