@@ -81,6 +81,48 @@ def words(pdf):
     return pages
 
 
+_STEXT_LINE = re.compile(r"<line .*?</line>", re.S)
+_STEXT_CHAR = re.compile(r'<font name="[^"]*" size="([\d.]+)"|<char quad="([-\d. ]+)" x="([-\d.]+)" y="([-\d.]+)"'
+                         r'[^>]*c="([^"]*)"')
+
+
+def baseline_words(pdf):
+    """Per page, the words as (text, xMin, baseline, xMax, baseline) in points
+    from the top left, from the glyphs' origins (mutool's structured text).
+    The box pdftotext gives a word stands on the ascent the PDF's font
+    descriptor states, which LibreOffice writes as 0 (the reader then takes
+    a default of its own, 0.95 of the size where ours has the face's): the
+    baseline is where the glyphs really stand in either file."""
+    p = subprocess.run(["mutool", "draw", "-q", "-F", "stext", "-o", "-", pdf], capture_output=True, check=True)
+    pages = []
+    for page in re.split(r"<page ", p.stdout.decode("utf-8", "replace"))[1:]:
+        found = []
+        for line in _STEXT_LINE.findall(page):
+            word, size = None, 10.0
+            for m in _STEXT_CHAR.finditer(line):
+                if m.group(1):
+                    size = float(m.group(1))
+                    continue
+                quad = [float(v) for v in m.group(2).split()]
+                x, y, c = float(m.group(3)), float(m.group(4)), html.unescape(m.group(5))
+                # A blank or a gap of a fifth of the size ends the word (a
+                # line of vertical text is one word, as pdftotext has it).
+                if word and (c.isspace() or x - word[3] > size / 5):
+                    found.append(tuple(word))
+                    word = None
+                if c.isspace():
+                    continue
+                if word is None:
+                    word = [c, x, y, max(quad[2], x), y]
+                else:
+                    word[0] += c
+                    word[3] = max(quad[2], word[3])
+            if word:
+                found.append(tuple(word))
+        pages.append(found)
+    return pages
+
+
 def page_text(pdf, page):
     """The text of one page (1-based)."""
     p = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), "-layout", pdf, "-"],
@@ -92,14 +134,16 @@ def page_count(pdf):
     return len(words(pdf))
 
 
-def compare(reference, converted, tolerance=4.0, expect=None):
+def compare(reference, converted, tolerance=4.0, expect=None, baselines=False):
     """Matches every word of the reference PDF with the nearest equal word on
     the same page of the converted PDF (each used once). `expect` (page
     index, word, the page's words) may give where the reader is to draw a
     word instead, as (x, y, whether x counts, how much lower than y it may
-    stand beyond the tolerance)."""
-    ref_pages = words(reference)
-    got_pages = words(converted)
+    stand beyond the tolerance). With `baselines`, a word's y is its
+    baseline (baseline_words) instead of its box's top."""
+    read = baseline_words if baselines else words
+    ref_pages = read(reference)
+    got_pages = read(converted)
     moved, missing, matched = [], [], 0
     for index, ref_words in enumerate(ref_pages):
         got_words = list(got_pages[index]) if index < len(got_pages) else []
@@ -333,10 +377,11 @@ def main():
     parser.add_argument("--document", required=True, help="the document export of the same run")
     parser.add_argument("--tolerance", type=float, default=4.0, help="points a word may move")
     parser.add_argument("--work", help="folder for the converted PDF (default: a temporary one)")
+    parser.add_argument("--baselines", action="store_true", help="compare the words' baselines")
     args = parser.parse_args()
     work = args.work or tempfile.mkdtemp(prefix="positions-")
     try:
-        report = compare(args.reference, convert(args.document, work), args.tolerance)
+        report = compare(args.reference, convert(args.document, work), args.tolerance, baselines=args.baselines)
     finally:
         if not args.work:
             shutil.rmtree(work, ignore_errors=True)
