@@ -2,7 +2,8 @@
 // (a page header with "page N / M", with and without a page tail band) and
 // the conformance fixture exported to PDF and to DOCX, ODT, ODP, PPTX and
 // RTF, the document converted to PDF by LibreOffice, and every word matched
-// with the PDF export's (pdftotext -bbox) through document_positions.py and positions.py: each
+// with the PDF export's (pdftotext -bbox, or the glyphs' baselines through
+// mutool) through document_positions.py and positions.py: each
 // word on its page within a few points, each page's own page number on it,
 // and the PDF's page count. The HML export's cells and page headers are read
 // from its XML.
@@ -33,34 +34,50 @@ zeltest::ProcessResult RunPositions(const char* folder, const std::vector<std::s
     return zeltest::RunProgram(argv);
 }
 
-TEST(DocumentPositions, DocxWordsStandWhereThePdfHasThem) {
-    for (const char* program : {"soffice", "pdftotext"})
-        ZEL_REQUIRE_PROGRAM(program);
-    const zeltest::ProcessResult result =
-        RunPositions("document-positions", {"--format", "Docx", "--extension", "docx", "--tolerance", "4"});
+// RunPositions, its output printed, and each of `lines` ("Docx overflow ok")
+// in it.
+void ExpectPositions(const char* folder, const std::vector<std::string>& options,
+                     const std::vector<std::string>& lines) {
+    const zeltest::ProcessResult result = RunPositions(folder, options);
     std::cout << result.output;
     EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    for (const char* report : {"orders_by_region ok", "orders_no_tail ok", "overflow ok", "conformance ok"})
-        EXPECT_NE(result.output.find(report), std::string::npos) << result.output << result.errors;
+    for (const std::string& line : lines)
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n"
+                                                               << result.output << result.errors;
+}
+
+// DOCX by the words' baselines (the box pdftotext gives a word stands on
+// the ascent the PDF states, which LibreOffice leaves at 0): within 2
+// points on the sample reports. The fixture's cells with a thick top border
+// stand up to half that border's width lower, as LibreOffice sets the text
+// of such a cell (a 4-point line: 2.3 points), hence 2.5 there.
+TEST(DocumentPositions, DocxWordsStandWhereThePdfHasThem) {
+    for (const char* program : {"soffice", "pdftotext", "mutool"})
+        ZEL_REQUIRE_PROGRAM(program);
+    ExpectPositions("document-positions",
+                    {"--format", "Docx", "--extension", "docx", "--baselines", "--tolerance", "2", "--report",
+                     "orders_by_region", "--report", "orders_no_tail", "--report", "overflow"},
+                    {"Docx orders_by_region ok", "Docx orders_no_tail ok", "Docx overflow ok"});
+    ExpectPositions("document-positions-fixture",
+                    {"--format", "Docx", "--baselines", "--tolerance", "2.5", "--report", "conformance"},
+                    {"Docx conformance ok"});
 }
 
 // A page of four different margins (top 30, bottom 20, left 40, right 50)
 // with a page header and a page tail, its rows reaching down to the tail:
 // DOCX and ODT write the report's margins, and every word of the header,
-// the rows and the tail stands within 3 points of the PDF's, on the PDF's
-// pages (a full page does not spill onto the next).
+// the rows and the tail stands within 3 points of the PDF's (DOCX: its
+// baseline within 2), on the PDF's pages (a full page does not spill onto
+// the next).
 TEST(DocumentPositions, DocxAndOdtPagesKeepTheReportsMargins) {
-    for (const char* program : {"soffice", "pdftotext"})
+    for (const char* program : {"soffice", "pdftotext", "mutool"})
         ZEL_REQUIRE_PROGRAM(program);
-    const zeltest::ProcessResult result =
-        RunPositions("document-positions-margins", {"--format", "Docx", "--format", "Odt", "--report",
-                                                    "orders_margins", "--tolerance", "3"});
-    std::cout << result.output;
-    EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    for (const char* format : {"Docx", "Odt"})
-        EXPECT_NE(result.output.find(std::string(format) + " orders_margins ok"), std::string::npos)
-            << format << "\n"
-            << result.output << result.errors;
+    ExpectPositions("document-positions-margins",
+                    {"--format", "Odt", "--report", "orders_margins", "--tolerance", "3"},
+                    {"Odt orders_margins ok"});
+    ExpectPositions("document-positions-margins-docx",
+                    {"--format", "Docx", "--report", "orders_margins", "--baselines", "--tolerance", "2"},
+                    {"Docx orders_margins ok"});
 }
 
 // ODT, ODP, PPTX and RTF the same way, in one run that exports each report
@@ -94,12 +111,12 @@ TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
 // set inside each side's line and Hangul and Latin letters side by side
 // as the PDF has them.
 TEST(DocumentPositions, OdtAndOdpBaselinesStandWithinTwoPoints) {
-    for (const char* program : {"soffice", "pdftotext", "qpdf"})
+    for (const char* program : {"soffice", "pdftotext", "mutool"})
         ZEL_REQUIRE_PROGRAM(program);
     const zeltest::ProcessResult result =
         RunPositions("document-positions-odf-baselines",
                      {"--format", "Odt", "--format", "Odp", "--report", "orders_by_region", "--report",
-                      "orders_margins", "--baseline", "--tolerance", "2"});
+                      "orders_margins", "--baselines", "--tolerance", "2"});
     std::cout << result.output;
     EXPECT_EQ(result.status, 0) << result.output << result.errors;
     for (const char* format : {"Odt", "Odp"})

@@ -4,7 +4,7 @@ with positions.py, that LibreOffice shows every word of the document on the
 page and at the place our PDF has it, and that it has the PDF's page count.
 
     document_positions.py --host build/asan/bin/ZelViewer4 --work DIR [--format Docx ...] [--tolerance 4]
-        [--report orders_margins ...] [--baseline]
+        [--report orders_margins ...] [--baselines]
     document_positions.py --host ... --work DIR --hml
 
 --format may be given more than once (Docx, Odt, Odp, Pptx, Rtf, Hwp); each
@@ -76,6 +76,9 @@ KNOWN["Hwp"] = {"conformance": dict(
     **{w: "the reader's line pitch" for w in ("LINEONE", "LINETWO", "for", "this", "narrow", "box",
                                               "WRAPEND")},
     **{w: "vertical text" for w in ("세", "로", "VERT")})}
+# LibreOffice turns the Latin letters of vertical text and sets them from
+# the glyphs' side, where the PDF stands them upright one under another.
+KNOWN["Docx"] = {"conformance": {"VERT": "vertical text"}}
 # Reports each format is checked on: DOCX and HML keep their own page header
 # and footer parts, so they are also checked without a page tail band.
 REPORTS_OF = {
@@ -176,10 +179,8 @@ def main():
     parser.add_argument("--tolerance", type=float, default=4.0)
     parser.add_argument("--report", action="append", help="check only this report; repeatable")
     parser.add_argument("--hml", action="store_true", help="check the page headers of the HML export")
-    # LibreOffice's PDF gives its faces no ascent, which sets the tops of its
-    # word boxes 0.15 of the size higher than ours for the same baseline.
-    parser.add_argument("--baseline", action="store_true",
-                        help="compare the words' baselines rather than their boxes' tops")
+    parser.add_argument("--baselines", action="store_true",
+                        help="compare the words' baselines instead of their boxes' tops (see positions.baseline_words)")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     cfg = os.path.join(args.work, "cfg", "ZelViewer")
@@ -232,7 +233,7 @@ def check_document(args, env, profile, name, definition, host_args, page_label, 
     export(args.host, env, definition, host_args, fmt, document)
     shown = positions.convert(document, os.path.join(args.work, fmt, "shown"), profile)
     expect = positions.hwp_reader_places(document) if fmt == "Hwp" else None
-    report = positions.compare(pdf, shown, args.tolerance, expect, args.baseline)
+    report = positions.compare(pdf, shown, args.tolerance, expect, args.baselines)
     known = known_words(fmt, name)
     report.moved = [m for m in report.moved if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]
     report.missing = [m for m in report.missing if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]

@@ -71,38 +71,55 @@ def convert(document, work, profile=None):
     return pdf
 
 
-_ASCENT = re.compile(rb"/Ascent\s+(-?[\d.]+)\s+/Descent\s+(-?[\d.]+)")
-
-
-def baseline_share(pdf):
-    """How far down a word's pdftotext box its baseline stands, as a share of
-    the box's height. pdftotext makes the box from the font's ascent and
-    descent as the PDF's font descriptors give them, or from its own 0.95 and
-    -0.35 where they are zero, as LibreOffice writes them: the same baseline
-    gives the two PDFs boxes of other tops. The PDF's most common pair stands
-    for all its faces (within half a point for the faces of the fixtures)."""
-    p = subprocess.run(["qpdf", "--qdf", "--object-streams=disable", pdf, "-"], capture_output=True)
-    pairs = {}
-    for ascent, descent in _ASCENT.findall(p.stdout):
-        pair = (float(ascent), float(descent))
-        if pair[0] <= 0 or pair[0] - pair[1] <= 0:
-            pair = (0.95, -0.35)
-        pairs[pair] = pairs.get(pair, 0) + 1
-    ascent, descent = max(pairs, key=pairs.get) if pairs else (0.95, -0.35)
-    return ascent / (ascent - descent)
-
-
-def words(pdf, baseline=False):
-    """Per page, the words as (text, xMin, yMin, xMax, yMax) in points from the
-    top left; with `baseline`, each word's baseline (baseline_share) instead
-    of yMin."""
+def words(pdf):
+    """Per page, the words as (text, xMin, yMin, xMax, yMax) in points from the top left."""
     p = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, check=True)
-    share = baseline_share(pdf) if baseline else 0.0
     pages = []
     for match in _PAGE.finditer(p.stdout.decode("utf-8", "replace")):
-        pages.append([(html.unescape(w[4]), float(w[0]), float(w[1]) + (float(w[3]) - float(w[1])) * share,
-                       float(w[2]), float(w[3]))
+        pages.append([(html.unescape(w[4]), float(w[0]), float(w[1]), float(w[2]), float(w[3]))
                       for w in _WORD.findall(match.group(3))])
+    return pages
+
+
+_STEXT_LINE = re.compile(r"<line .*?</line>", re.S)
+_STEXT_CHAR = re.compile(r'<font name="[^"]*" size="([\d.]+)"|<char quad="([-\d. ]+)" x="([-\d.]+)" y="([-\d.]+)"'
+                         r'[^>]*c="([^"]*)"')
+
+
+def baseline_words(pdf):
+    """Per page, the words as (text, xMin, baseline, xMax, baseline) in points
+    from the top left, from the glyphs' origins (mutool's structured text).
+    The box pdftotext gives a word stands on the ascent the PDF's font
+    descriptor states, which LibreOffice writes as 0 (the reader then takes
+    a default of its own, 0.95 of the size where ours has the face's): the
+    baseline is where the glyphs really stand in either file."""
+    p = subprocess.run(["mutool", "draw", "-q", "-F", "stext", "-o", "-", pdf], capture_output=True, check=True)
+    pages = []
+    for page in re.split(r"<page ", p.stdout.decode("utf-8", "replace"))[1:]:
+        found = []
+        for line in _STEXT_LINE.findall(page):
+            word, size = None, 10.0
+            for m in _STEXT_CHAR.finditer(line):
+                if m.group(1):
+                    size = float(m.group(1))
+                    continue
+                quad = [float(v) for v in m.group(2).split()]
+                x, y, c = float(m.group(3)), float(m.group(4)), html.unescape(m.group(5))
+                # A blank or a gap of a fifth of the size ends the word (a
+                # line of vertical text is one word, as pdftotext has it).
+                if word and (c.isspace() or x - word[3] > size / 5):
+                    found.append(tuple(word))
+                    word = None
+                if c.isspace():
+                    continue
+                if word is None:
+                    word = [c, x, y, max(quad[2], x), y]
+                else:
+                    word[0] += c
+                    word[3] = max(quad[2], word[3])
+            if word:
+                found.append(tuple(word))
+        pages.append(found)
     return pages
 
 
@@ -117,15 +134,16 @@ def page_count(pdf):
     return len(words(pdf))
 
 
-def compare(reference, converted, tolerance=4.0, expect=None, baseline=False):
+def compare(reference, converted, tolerance=4.0, expect=None, baselines=False):
     """Matches every word of the reference PDF with the nearest equal word on
     the same page of the converted PDF (each used once). `expect` (page
     index, word, the page's words) may give where the reader is to draw a
     word instead, as (x, y, whether x counts, how much lower than y it may
-    stand beyond the tolerance). With `baseline` the words' baselines are
-    compared instead of their boxes' tops."""
-    ref_pages = words(reference, baseline)
-    got_pages = words(converted, baseline)
+    stand beyond the tolerance). With `baselines`, a word's y is its
+    baseline (baseline_words) instead of its box's top."""
+    read = baseline_words if baselines else words
+    ref_pages = read(reference)
+    got_pages = read(converted)
     moved, missing, matched = [], [], 0
     for index, ref_words in enumerate(ref_pages):
         got_words = list(got_pages[index]) if index < len(got_pages) else []
@@ -359,10 +377,11 @@ def main():
     parser.add_argument("--document", required=True, help="the document export of the same run")
     parser.add_argument("--tolerance", type=float, default=4.0, help="points a word may move")
     parser.add_argument("--work", help="folder for the converted PDF (default: a temporary one)")
+    parser.add_argument("--baselines", action="store_true", help="compare the words' baselines")
     args = parser.parse_args()
     work = args.work or tempfile.mkdtemp(prefix="positions-")
     try:
-        report = compare(args.reference, convert(args.document, work), args.tolerance)
+        report = compare(args.reference, convert(args.document, work), args.tolerance, baselines=args.baselines)
     finally:
         if not args.work:
             shutil.rmtree(work, ignore_errors=True)

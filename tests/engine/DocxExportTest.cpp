@@ -247,8 +247,20 @@ TEST(DocxExportTest, PicturesAndTextKindsReachTheBody) {
     const size_t mark = document.find("<v:rect ", start);
     EXPECT_LT(mark, cell) << document.substr(start, cell - start);
     EXPECT_NE(document.find("margin-left:10pt;margin-top:", start), std::string::npos);
-    // Lines one font line high, no exact line heights.
-    EXPECT_EQ(document.find("w:lineRule=\"exact\"/></w:pPr><w:r>"), std::string::npos);
+    // The page sets a text a border's width inside its box, a point where
+    // the line is thinner: the cell's margins hold that inset.
+    const size_t arabic = document.find("\u0645\u0631\u062d\u0628\u0627");
+    ASSERT_NE(arabic, std::string::npos);
+    const size_t arabicCell = document.rfind("<w:tc>", arabic);
+    EXPECT_NE(
+        document.substr(arabicCell, arabic - arabicCell)
+            .find("<w:tcMar><w:top w:w=\"20\" w:type=\"dxa\"/><w:left w:w=\"20\" w:type=\"dxa\"/><w:bottom "
+                  "w:w=\"20\" w:type=\"dxa\"/><w:right w:w=\"20\" w:type=\"dxa\"/></w:tcMar>"),
+        std::string::npos)
+        << document.substr(arabicCell, arabic - arabicCell);
+    // The engine's lines keep its line height; vertical text, which the
+    // document lays out itself, single lines of its face.
+    EXPECT_NE(document.find("w:lineRule=\"exact\"/><w:jc w:val=\"left\"/></w:pPr><w:r>"), std::string::npos);
 }
 
 // A target that cannot be written fails the export with its reason, before

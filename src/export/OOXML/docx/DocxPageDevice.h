@@ -70,6 +70,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<DocxCellInfo>>* CellsOf(int area);
+    // The entry's margins widened by the text's inset from each border.
+    EntryMargins WithBorderInset(const EntryMargins& margins) const;
     bool FlushArea(int area, CString& error);
 
     DocxDocument& m_document;
@@ -79,6 +81,8 @@ private:
     int m_fontSize = 0;
     // The letter spacing, in points.
     int m_textSpace = 0;
+    // The line height of the text entry being added (twips); 0 for none.
+    int m_lineHeight = 0;
     int m_underline = 0;
     COLORREF m_underlineColor = 0;
     int m_strikeOut = 0;

@@ -214,7 +214,12 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     // height the engine lays lines out with); the item's line spacing
     // stands between the lines, before every line but the first.
     xml.Raw("<w:spacing w:before=\"").Int(first ? 0 : PointsToTwips(std::max(c.lineSpace, 0)));
-    xml.Raw("\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>");
+    // The engine's lines stand its line height apart, which is whole points
+    // where a reader's single line is the face's own height.
+    if (c.lineHeight > 0)
+        xml.Raw("\" w:after=\"0\" w:line=\"").Int(c.lineHeight).Raw("\" w:lineRule=\"exact\"/>");
+    else
+        xml.Raw("\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>");
     if (justify)
         xml.Raw("<w:jc w:val=\"").Raw(justify).Raw("\"/>");
     xml.Raw("</w:pPr>");

@@ -52,6 +52,9 @@ struct DocxCellInfo {
     CString fontFace;
     COLORREF fontColor = 0;
     int lineSpace = 0;
+    // The height of each line as the engine laid the lines out (twips); 0
+    // when the text did not come as the engine's lines.
+    int lineHeight = 0;
     // The letter spacing, in points.
     int textSpace = 0;
     int wordWrap = 0;

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cmath>
+
 #include "export/OOXML/docx/DocxPageDevice.h"
+#include "output/BorderLines.h"
 #include "output/CheckBoxMark.h"
 
 TextEntryLayout DocxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
@@ -10,6 +14,17 @@ TextEntryLayout DocxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) c
     return entry.tableCell || entry.item.textDirection != 0 ? TextEntryLayout::None : TextEntryLayout::Text;
 }
 
+EntryMargins DocxPageDevice::WithBorderInset(const EntryMargins& margins) const {
+    // The page sets the text inside each side's line, a point in even where
+    // the side has none; a Word cell's text starts at its edge, under the
+    // line, so the inset goes into the cell's own margins.
+    const auto inset = [&](BorderSide side) {
+        return std::max(1, m_borders[static_cast<size_t>(side)].width);
+    };
+    return EntryMargins{margins.left + inset(BorderSide::Left), margins.right + inset(BorderSide::Right),
+                        margins.top + inset(BorderSide::Top), margins.bottom + inset(BorderSide::Bottom)};
+}
+
 void DocxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // A picture's frame is an empty cell without a fill.
     if (entry.pictureFrame)
@@ -17,7 +32,15 @@ void DocxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     else
         LoadTextEntryState(entry);
     const ZelItemRecord& item = entry.item;
+    // The engine's lines keep its line height, the item's spacing between them.
+    const float pitch = GetWrappedLinePitch();
+    SetWrappedLinePitch(0);
+    const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
+    m_lineHeight =
+        pitch > 0 && engineLines ? static_cast<int>(std::lround((pitch - item.lineSpace) * 20)) : 0;
     const CString text = entry.pictureFrame ? CString() : WithCheckBoxMark(entry, TextEntrySource(entry));
     AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, text, CString(), item.lineSpace,
-            entry.margins, item.textDirection, item.bandPlacement);
+            entry.pictureFrame ? entry.margins : WithBorderInset(entry.margins), item.textDirection,
+            item.bandPlacement);
+    m_lineHeight = 0;
 }
