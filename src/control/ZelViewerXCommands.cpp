@@ -173,29 +173,37 @@ void CZelViewerXCtrl::RunPrint(bool withDialog) {
 
 void CZelViewerXCtrl::OnExport() {
     WaitForPendingThreads();
-    if (RunValues().IsZRF ? !m_display.ZrfDocument() : !(m_pReportForm && m_pReportForm->HasArgInfo()))
+    BeginExportJob();
+    if (const CString nothing = NothingShownToExport(); !nothing.IsEmpty()) {
+        FailExportJob(nothing, false);
         return;
+    }
     RunValues().exportFilePath.Empty();
     CString error;
     ControlEngineContext context(*this);
     // A cancelled dialog is a failure without a reason: nothing to show.
-    if (!ExportShown(context, CString(), true, error) && !error.IsEmpty())
-        AfxMessageBox(error, MB_OK);
-    FireExportEnd();
+    const bool exported = ExportShown(context, CString(), true, error);
+    EndExportJob(exported, error, CString(), {.withDialog = true});
 }
 
 void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CString& tempPrefix,
                                     const CString& format) {
     WaitForPendingThreads();
-    if (!CheckViewerCreated() || !m_pReportForm)
+    BeginExportJob();
+    if (!CheckViewerCreated()) {
+        FailExportJob(CString("The control's window is not created yet."), false);
         return;
+    }
+    const CString nothing =
+        m_pReportForm ? NothingShownToExport() : CString("No report is loaded to export.");
+    if (!nothing.IsEmpty()) {
+        FailExportJob(nothing, false);
+        return;
+    }
     if (command == 32845 && Settings().ExportHMLDefaultExtension == CString("hwp"))
         extension = CString("hwp");
     RunValues().exportFilePath.Empty();
     const CString remembered = RunValues().exportFileName;
-    const bool loaded = RunValues().IsZRF ? m_display.ZrfDocument() != nullptr : m_pReportForm->HasArgInfo();
-    if (!loaded)
-        return;
     // The file is the control's own temp file, not a name the page gave:
     // it is written by its path, outside the page's folders.
     m_exportTarget.Close();
@@ -206,12 +214,11 @@ void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CStri
     const CString written =
         RunValues().exportFilePath.IsEmpty() ? RunValues().exportFileName : RunValues().exportFilePath;
     RunValues().exportFileName = remembered;
-    // A failed export has no file to open: its reason is shown instead.
+    // A failed export has no file to open: its reason is shown instead,
+    // and no ExportEnd says it was written.
     if (exported)
         OpenWithDesktop(written);
-    else if (!error.IsEmpty())
-        AfxMessageBox(error, MB_OK);
-    FireExportEnd();
+    EndExportJob(exported, error, format, {});
 }
 
 void CZelViewerXCtrl::OnFullScreen() {

@@ -302,6 +302,25 @@ public:
     void BeginExportJob();
     void FailExportJob(const CString& why, bool show);
     void FinishExportJob();
+    // How a run that reached the exporter ends, for every export entry
+    // point. A failure names no exported file and keeps its reason (made
+    // up when no dialog could have been closed without one).
+    struct ExportRunEnd {
+        // The export dialog was shown: a failure without a reason is a
+        // dialog closed without a choice, with nothing to say.
+        bool withDialog = false;
+        // The reason in an error box; off where the run has shown its own.
+        bool showFailure = true;
+        // ExportEnd after a failure too, raised once the status says so.
+        bool announceFailure = false;
+    };
+    void EndExportJob(bool exported, CString why, const CString& type, ExportRunEnd how);
+    // Runs an export job in the slot: one whose thread never starts has
+    // failed, and says so.
+    void RunExportJob(JobSlotIndex slot, std::function<void()> body);
+    // Why the shown report (or page document) cannot be exported; empty
+    // when it can.
+    CString NothingShownToExport() const;
 
     // ---- events ----
     void FirePrintEnd();
@@ -789,8 +808,11 @@ private:
     // hands the job's document to `use` and is false when nothing could be
     // printed or exported.
     using PageDocumentUse = std::function<bool(ZelDocument& document)>;
-    bool UseStreamedPages(int totalPage, int exportType, const CString& zrfUrl, const PageDocumentUse& use);
-    bool UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use);
+    // `failure` says why a job that used no pages failed, where `use` did
+    // not say it itself.
+    bool UseStreamedPages(int totalPage, int exportType, const CString& zrfUrl, const PageDocumentUse& use,
+                          CString& failure);
+    bool UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use, CString& failure);
     // The whole ZRF document of an address or a file the page names; null
     // with `failure` saying why ("ERROR:ZRF FILE DOWN FAIL", the reader's
     // message), which the caller shows.
@@ -826,6 +848,7 @@ private:
     // button shown when it holds several reports.
     void ApplyMergedDocumentToolbar(const IZelDocument& document);
     // Exports pages 1 to `totalPage` of the job's page document with the
-    // option to the `exportFileName` property; false after the reason.
-    bool ExportPageDocument(ZelDocument& document, int totalPage, const CString& option);
+    // option to the `exportFileName` property; false with the reason in
+    // `error`, shown.
+    bool ExportPageDocument(ZelDocument& document, int totalPage, const CString& option, CString& error);
 };

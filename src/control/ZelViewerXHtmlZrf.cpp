@@ -43,8 +43,9 @@ void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage
     auto print = [this, totalPage, currentPage](ZelDocument& document) {
         return m_xPrintOwner.PrintPageDocument(document, totalPage, currentPage);
     };
-    const bool printed =
-        isStreaming ? UseStreamedPages(totalPage, 0, zrfUrl, print) : UseLoadedPages(zrfUrl, print);
+    CString failure;
+    const bool printed = isStreaming ? UseStreamedPages(totalPage, 0, zrfUrl, print, failure)
+                                     : UseLoadedPages(zrfUrl, print, failure);
     if (!printed)
         RunValues().printStatus = 1;
     FirePrintEnd();
@@ -53,29 +54,37 @@ void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage
 void CZelViewerXCtrl::exportHtmlZrf(int16_t exporttype, BOOL isStreaming, int totalPage, int currentPage,
                                     const CString& zrfUrl) {
     WaitForPendingThreads();
+    BeginExportJob();
     if (Settings().isLog)
         WriteLog(FormatString(CString("[exportHtmlZrf] totalpage: %d, currentpage: %d\n"), totalPage,
                               currentPage));
-    if (zrfUrl.IsEmpty())
+    // A call that names no pages exports nothing and raises no event.
+    if (zrfUrl.IsEmpty()) {
+        FailExportJob(CString("No page address is given to export."), false);
         return;
+    }
     RunValues().jrfFileName = zrfUrl;
-    if (totalPage < 1 || currentPage < 1)
+    if (totalPage < 1 || currentPage < 1) {
+        FailExportJob(FormatString(CString("The pages to export are not given (total %d, current %d)."),
+                                   totalPage, currentPage),
+                      false);
         return;
+    }
     const CString option = HtmlZrfExportOption(exporttype);
     RunValues().exportFilePath.Empty();
-    auto exportPages = [this, totalPage, &option](ZelDocument& document) {
-        return ExportPageDocument(document, totalPage, option);
+    CString error;
+    auto exportPages = [this, totalPage, &option, &error](ZelDocument& document) {
+        return ExportPageDocument(document, totalPage, option, error);
     };
-    const bool exported = isStreaming ? UseStreamedPages(totalPage, exporttype, zrfUrl, exportPages)
-                                      : UseLoadedPages(zrfUrl, exportPages);
-    // A failed job names no exported file, even when some pages were written.
-    if (!exported)
-        RunValues().exportFilePath.Empty();
-    FireExportEnd();
+    const bool exported = isStreaming ? UseStreamedPages(totalPage, exporttype, zrfUrl, exportPages, error)
+                                      : UseLoadedPages(zrfUrl, exportPages, error);
+    // The job's end event comes after a failure too; the boxes on the way
+    // have said what went wrong.
+    EndExportJob(exported, error, option, {.showFailure = false, .announceFailure = true});
 }
 
 bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CString& zrfUrl,
-                                       const PageDocumentUse& use) {
+                                       const PageDocumentUse& use, CString& failure) {
     HtmlZrfPageStream::Job job;
     job.pageUrl = zrfUrl;
     job.totalPage = totalPage;
@@ -87,14 +96,23 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
     // A download that cannot start fails the job as one that breaks off
     // does: the print status or the empty export path says so.
     if (!stream.Start(job)) {
+        failure = CString("The page download could not be started.");
         if (Settings().isLog)
             WriteLog(CString("[HtmlZrf] the page download could not be started\n"));
-    } else if (stream.WaitForFirstPage() == StreamedPageWait::Made)
+    } else if (const StreamedPageWait first = stream.WaitForFirstPage(); first != StreamedPageWait::Made) {
+        failure = first == StreamedPageWait::Cancelled
+                      ? CString("The job was stopped before its first page came.")
+                      : CString("The first page could not be downloaded from ") + zrfUrl + CString(".");
+    } else {
         used = use(*stream.GetDocument());
+    }
     // The threads end before the job's pages go; the job failed when one
     // of its pages did not come.
     stream.Stop();
-    used = used && !stream.Failed();
+    if (used && stream.Failed()) {
+        used = false;
+        failure = CString("Not every page could be downloaded from ") + zrfUrl + CString(".");
+    }
     m_pageJob.EndStream();
     return used;
 }
@@ -136,8 +154,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadZrfFileAt(const CString& path,
     return document;
 }
 
-bool CZelViewerXCtrl::UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use) {
-    CString failure;
+bool CZelViewerXCtrl::UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use, CString& failure) {
     m_pageJob.SetDocument(LoadWholeZrf(zrfUrl, failure));
     ZelDocument* document = m_pageJob.Document();
     if (!document) {
@@ -149,16 +166,17 @@ bool CZelViewerXCtrl::UseLoadedPages(const CString& zrfUrl, const PageDocumentUs
     return used;
 }
 
-bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, const CString& option) {
+bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, const CString& option,
+                                         CString& error) {
     ShowProgressWindow();
     UpdateProgress(0, CString("Start Exporting.."));
     CString pageFileName;
     if (!BeginExportToFileName(pageFileName)) {
+        error = RunValues().exportError;
         HideProgressWindow();
         return false;
     }
     ControlEngineContext context(*this);
-    CString error;
     const bool exported =
         Services().exporter->ExportDocument(context, document, totalPage, option, false, error);
     EndExportToFileName(pageFileName);

@@ -159,15 +159,7 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
     // The job's form kept its data sets apart from the displayed report's;
     // they go with the job.
     ClearSecondaryRunData();
-    if (!exported) {
-        // A dialog the user closed is a failure without a reason: nothing
-        // to show. Without a dialog every failure has one.
-        if (error.IsEmpty() && !exportDialog)
-            error = CString("The export as \"") + type + CString("\" ended without writing its file.");
-        FailExportJob(error, true);
-        return;
-    }
-    FinishExportJob();
+    EndExportJob(exported, error, type, {.withDialog = exportDialog != 0});
 }
 
 void CZelViewerXCtrl::ExportFileJob(const CString& type) {
@@ -179,10 +171,8 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
     }
     // Without a loaded report (or ZRF document) there is nothing to export
     // and no event.
-    if (RunValues().IsZRF ? !m_display.ZrfDocument() : !(m_pReportForm && m_pReportForm->HasArgInfo())) {
-        FailExportJob(CString(RunValues().IsZRF ? "No page document is loaded to export."
-                                                : "No report is loaded to export."),
-                      false);
+    if (const CString nothing = NothingShownToExport(); !nothing.IsEmpty()) {
+        FailExportJob(nothing, false);
         return;
     }
     RunValues().exportFilePath.Empty();
@@ -192,15 +182,16 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
         return;
     }
     ControlEngineContext context(*this);
-    bool exported = ExportShown(context, type, false, error);
+    const bool exported = ExportShown(context, type, false, error);
     EndExportToFileName(pageFileName);
-    if (!exported) {
-        if (error.IsEmpty())
-            error = CString("The export as \"") + type + CString("\" ended without writing its file.");
-        FailExportJob(error, true);
-        return;
-    }
-    FinishExportJob();
+    EndExportJob(exported, error, type, {});
+}
+
+CString CZelViewerXCtrl::NothingShownToExport() const {
+    if (RunValues().IsZRF)
+        return m_display.ZrfDocument() ? CString() : CString("No page document is loaded to export.");
+    return m_pReportForm && m_pReportForm->HasArgInfo() ? CString()
+                                                        : CString("No report is loaded to export.");
 }
 
 void CZelViewerXCtrl::BeginExportJob() {
@@ -222,23 +213,45 @@ void CZelViewerXCtrl::FinishExportJob() {
     FireExportEnd();
 }
 
+void CZelViewerXCtrl::EndExportJob(bool exported, CString why, const CString& type, ExportRunEnd how) {
+    if (exported) {
+        FinishExportJob();
+        return;
+    }
+    // A failed run names no exported file, even when a writer got as far
+    // as naming one.
+    RunValues().exportFilePath.Empty();
+    if (why.IsEmpty() && !how.withDialog)
+        why = CString("The export as \"") + type + CString("\" ended without writing its file.");
+    FailExportJob(why, how.showFailure);
+    // The status already says the run failed when its listeners hear the end.
+    if (how.announceFailure)
+        FireExportEnd();
+}
+
+void CZelViewerXCtrl::RunExportJob(JobSlotIndex slot, std::function<void()> body) {
+    // The job's own start says otherwise; a job whose thread never starts
+    // keeps this, not what the job before it left.
+    WaitForPendingThreads();
+    FailExportJob(CString("The export job could not be started."), false);
+    m_jobs.Run(slot, Settings().isPluginAsync != 0, std::move(body));
+}
+
 void CZelViewerXCtrl::refreshFrame(const CString& filename, const CString& argument, const CString& type) {
     m_jobs.Run(SlotRefreshFrame, Settings().isPluginAsync != 0,
                [this, filename, argument, type] { RefreshFrameJob(filename, argument, type); });
 }
 
 void CZelViewerXCtrl::ExportFile(const CString& type) {
-    m_jobs.Run(SlotExportFile, Settings().isPluginAsync != 0, [this, type] { ExportFileJob(type); });
+    RunExportJob(SlotExportFile, [this, type] { ExportFileJob(type); });
 }
 
 void CZelViewerXCtrl::exportReport(const CString& filename, const CString& arg, const CString& type) {
-    m_jobs.Run(SlotExportReport, Settings().isPluginAsync != 0,
-               [this, filename, arg, type] { ExportReportJob(filename, arg, type, 0); });
+    RunExportJob(SlotExportReport, [this, filename, arg, type] { ExportReportJob(filename, arg, type, 0); });
 }
 
 void CZelViewerXCtrl::exportsetReport(const CString& filename, const CString& arg, const CString& type) {
-    m_jobs.Run(SlotExportReport, Settings().isPluginAsync != 0,
-               [this, filename, arg, type] { ExportReportJob(filename, arg, type, 1); });
+    RunExportJob(SlotExportReport, [this, filename, arg, type] { ExportReportJob(filename, arg, type, 1); });
 }
 
 void CZelViewerXCtrl::printReport(const CString& filename, const CString& arg) {

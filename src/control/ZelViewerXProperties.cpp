@@ -347,8 +347,10 @@ void CZelViewerXCtrl::printset() {
 void CZelViewerXCtrl::exportset() {
     WaitForPendingThreads();
     BeginExportJob();
-    if (!CheckViewerCreated())
+    if (!CheckViewerCreated()) {
+        FailExportJob(CString("The control's window is not created yet."), false);
         return;
+    }
     RunValues().exportFilePath.Empty();
     if (!m_pReportForm || !m_pReportForm->HasArgInfo()) {
         FailExportJob(CString("No report is loaded to export."), false);
@@ -356,11 +358,9 @@ void CZelViewerXCtrl::exportset() {
     }
     CString error;
     ControlEngineContext context(*this);
-    if (ExportShown(context, CString(), true, error))
-        FinishExportJob();
-    else
-        // A dialog the user closed is a failure without a reason.
-        FailExportJob(error, true);
+    // A dialog the user closed is a failure without a reason.
+    const bool exported = ExportShown(context, CString(), true, error);
+    EndExportJob(exported, error, CString(), {.withDialog = true});
 }
 
 void CZelViewerXCtrl::refresh() {

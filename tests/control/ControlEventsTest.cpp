@@ -4,12 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
+
 #include "ControlTestSupport.h"
 #include "control/ZelViewerXModule.h"
 #include "platform/Notifier.h"
 #include "support/NullViewerWindows.h"
 
 using namespace zeltest;
+
+// Stands in for the desktop's program: the files the control opens.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
 
 namespace {
 
@@ -134,7 +147,9 @@ TEST(ControlEventsTest, AHostReceivesTheEventsInTheOrderOfItsCalls) {
 class OutcomeEngine : public HoldingEngine, public IExportService {
 public:
     bool IsAvailable() const override { return true; }
-    bool Export(IEngineContext&, IReportForm*, const CString&, bool, CString& error) override {
+    bool Export(IEngineContext& context, IReportForm*, const CString&, bool, CString& error) override {
+        // A writer that names its file before it fails to write it.
+        context.SetExportFilePath(CString("named.pdf"));
         error = reason;
         return written;
     }
@@ -145,69 +160,118 @@ public:
 // Each export job leaves its outcome in "exportStatus" and "exportError"
 // for a host without a person to read boxes: ExportEnd only for a written
 // file, the failure's reason in one error box where the job shows one, and
-// no empty box for a dialog closed without a choice.
+// no empty box for a dialog closed without a choice. The toolbar's export
+// and export-and-open commands end the same way; a failed run names no
+// exported file, whatever its writer named on the way.
 TEST(ControlEventsTest, AnExportJobSaysHowItEnded) {
     OutcomeEngine engine;
     const EngineServices services = ServicesOf(engine);
     platform::ApplicationScope app;
     RecordingMessageSink sink;
     platform::ScopedMessageSink scopedSink(&sink);
+    OpenedFiles opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
     void* p = nullptr;
     ASSERT_EQ(CZelViewerXCtrlFactory::CreateControl(zeltest::WithDoubles(services), IID_IDispatch, &p), S_OK);
     auto* d = static_cast<IDispatch*>(p);
+    auto* ctrl = static_cast<CZelViewerXCtrl*>(d);
     void* ole = nullptr;
     ASSERT_EQ(d->QueryInterface(IID_IOleObject, &ole), S_OK);
     ASSERT_EQ(static_cast<IOleObject*>(ole)->DoVerb(OLEIVERB_INPLACEACTIVATE), S_OK);
     EventRecorder events;
     ASSERT_TRUE(events.Connect(d));
     int exportEnds = 0;
-    events.onEvent = [&](DISPID id) { exportEnds += id == EVENTID_ExportEnd ? 1 : 0; };
+    std::string statusAtEnd;
+    events.onEvent = [&](DISPID id) {
+        if (id != EVENTID_ExportEnd)
+            return;
+        ++exportEnds;
+        // What a listener reads when it hears the end.
+        statusAtEnd = Call(d, "GetVariable", {Variant("exportStatus")}).Text().ToUtf8();
+    };
     Put(d, "isLocalFile", Variant::Bool(true));
 
     struct Case {
         const char* what;
-        const char* method;
+        const char* method; // a dispatch method, or "command N" for a toolbar command
         bool written;
         const char* reason;
         const char* status;
         const char* error;
         unsigned boxType; // 0: no box
+        const char* path; // the exported file's path afterwards; null: not looked at
+        size_t opened;    // files handed to the desktop so far
     };
     const unsigned errorBox = MB_OK | MB_ICONERROR;
+    const char* const unwritable = "The export file could not be written: Permission denied";
     const Case cases[] = {
-        {"nothing is loaded to export", "ExportFile", true, "", "1", "No report is loaded to export.", 0},
-        {"a written export", "exportReport", true, "", "0", "", 0},
+        {"nothing is loaded to export", "ExportFile", true, "", "1", "No report is loaded to export.", 0,
+         nullptr, 0},
+        {"nothing is loaded for the toolbar", "command 32768", true, "", "1",
+         "No report is loaded to export.", 0, nullptr, 0},
+        {"nothing is loaded to open", "command 32841", true, "", "1", "No report is loaded to export.", 0,
+         nullptr, 0},
+        {"a written export", "exportReport", true, "", "0", "", 0, "named.pdf", 0},
         {"a failure with its reason", "exportReport", false, "The disk is full.", "1", "The disk is full.",
-         errorBox},
+         errorBox, "", 0},
         {"a failure without a reason", "exportReport", false, "", "1",
-         "The export as \"PDF\" ended without writing its file.", errorBox},
-        {"a dialog closed without a choice", "exportsetReport", false, "", "1", "", 0},
+         "The export as \"PDF\" ended without writing its file.", errorBox, "", 0},
+        {"a dialog closed without a choice", "exportsetReport", false, "", "1", "", 0, "", 0},
+        {"the toolbar's written export", "command 32768", true, "", "0", "", 0, "named.pdf", 0},
+        {"the toolbar's export to an unwritable path", "command 32768", false, unwritable, "1", unwritable,
+         errorBox, "", 0},
+        {"the toolbar's dialog closed without a choice", "command 32768", false, "", "1", "", 0, "", 0},
+        {"a written export opened", "command 32841", true, "", "0", "", 0, "named.pdf", 1},
+        {"an export to open that cannot be written", "command 32841", false, unwritable, "1", unwritable,
+         errorBox, "", 1},
+        {"an export to open without a reason", "command 32841", false, "", "1",
+         "The export as \"Pdf\" ended without writing its file.", errorBox, "", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sink.Clear();
         exportEnds = 0;
+        statusAtEnd.clear();
         engine.written = c.written;
         engine.reason = CString(c.reason);
-        if (std::string(c.method) == "ExportFile")
+        // Each run starts from the outcome of a written one: a failure must
+        // not keep what the run before it left.
+        ctrl->RunValues().exportStatus = 0;
+        ctrl->RunValues().exportFilePath = CString("earlier.pdf");
+        const std::string method = c.method;
+        if (method.starts_with("command ")) {
+            ctrl->OnCommand(static_cast<UINT>(std::stoi(method.substr(8))));
+        } else if (method == "ExportFile") {
             Call(d, "ExportFile", {Variant("PDF")});
-        else
+        } else {
             Call(d, c.method, {Variant("sales.jrf"), Variant(""), Variant("PDF")});
+        }
         EXPECT_EQ(Call(d, "GetVariable", {Variant("exportStatus")}).Text(), CString(c.status));
         EXPECT_EQ(Call(d, "GetVariable", {Variant("exportError")}).Text(), CString(c.error));
         EXPECT_EQ(exportEnds, std::string(c.status) == "0" ? 1 : 0);
+        if (exportEnds)
+            EXPECT_EQ(statusAtEnd, "0");
+        if (c.path)
+            EXPECT_EQ(ctrl->RunValues().exportFilePath, CString(c.path));
+        EXPECT_EQ(opened.urls.size(), c.opened);
         const auto boxes = sink.Entries();
         ASSERT_EQ(boxes.size(), c.boxType ? 1u : 0u);
         if (c.boxType) {
             EXPECT_EQ(boxes[0].text, CString(c.error));
             EXPECT_EQ(boxes[0].type, c.boxType);
         }
+        // The toolbar's commands export the report shown, once there is one.
+        if (std::string(c.what) == "nothing is loaded to open")
+            ctrl->SetReportForm(std::make_unique<FakeForm>());
     }
 
     events.Disconnect();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     static_cast<IOleObject*>(ole)->Close(OLECLOSE_NOSAVE);
     static_cast<IOleObject*>(ole)->Release();
     EXPECT_EQ(d->Release(), 0u);
 }
 
 } // namespace
+
+#include "ControlEventsTest.moc"

@@ -450,6 +450,58 @@ TEST_F(ControlHtmlZrfTest, AnExportThatCannotFinishLeavesNoFileAndNoPath) {
     }
 }
 
+// The job keeps its outcome where the page reads it: its end event comes
+// either way, with the status already saying whether the file was written.
+TEST_F(ControlHtmlZrfTest, AnExportOfServerPagesSaysHowItEnded) {
+    ZEL_REQUIRE_CHECKER(MissingProgram("pdfinfo"));
+    std::string statusAtEnd;
+    events.onEvent = [&](DISPID id) {
+        if (id == EVENTID_ExportEnd)
+            statusAtEnd = Call(ctrl, "GetVariable", {Variant("exportStatus")}).Text().ToUtf8();
+    };
+    struct Case {
+        const char* name;
+        const char* file;
+        bool streaming;
+        const char* status;
+        bool refused;
+    } cases[] = {
+        {"streamed and written", "streamed.pdf", true, "0", false},
+        {"loaded and written", "loaded.pdf", false, "0", false},
+        {"streamed to a folder that is not there", "missing/streamed.pdf", true, "1", true},
+        {"loaded to a folder that is not there", "missing/loaded.pdf", false, "1", true},
+    };
+    ZelDocument document{CString()};
+    ASSERT_EQ(document.LoadZrfText(CString::FromUtf8(ZrfPage(PageName(1)))), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(
+            c.streaming
+                ? server.Script("/pages", PageStream(Pages(1, 2)))
+                : server.Script("/pages", "{\"zlib\": " + JsonQuote(document.GetRoot()->SaveZrfXml()) + "}"));
+        messages.Clear();
+        statusAtEnd.clear();
+        // What a written run before it left.
+        ctrl->RunValues().exportStatus = 0;
+        ctrl->RunValues().exportFilePath = CString("earlier.pdf");
+        const int endsBefore = ExportEnds();
+        const std::string file = Export(c.streaming, c.streaming ? 2 : 1, 1, "/pages", 11, c.file);
+        const CString error = c.refused ? CString("[ZelViewer]The export file may not be written there: ") +
+                                              CString::FromUtf8(file)
+                                        : CString();
+        EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("exportStatus")}).Text(), CString(c.status));
+        EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("exportError")}).Text(), error);
+        EXPECT_EQ(ExportEnds(), endsBefore + 1);
+        EXPECT_EQ(statusAtEnd, c.status);
+        EXPECT_EQ(ExportedPath(), c.refused ? std::string() : file);
+        EXPECT_EQ(std::filesystem::exists(file), !c.refused);
+        if (!c.refused)
+            EXPECT_EQ(PdfPageCount(file), c.streaming ? 2 : 1);
+        // The refusal's one box, and no second one for the same reason.
+        EXPECT_EQ(messages.Texts(), c.refused ? std::vector<CString>{error} : std::vector<CString>{});
+    }
+}
+
 TEST_F(ControlHtmlZrfTest, AWholeDocumentIsExportedAfterItLoads) {
     ZEL_REQUIRE_CHECKER(MissingProgram("pdfinfo"));
     ZelDocument document{CString()};
