@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "export/HWP/HangulPoints.h"
 
@@ -266,13 +267,19 @@ void HmlPageDevice::FlushArea(std::vector<std::unique_ptr<HmlTextCell>>& cells, 
         // Where each cell of the table begins, column by column.
         const int columns = c1 - c0 + 1, rows = r1 - r0 + 1;
         std::vector<char> begins(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+        // A cell spans many slots; the set finds the ones already taken
+        // without searching the table's list at every slot.
+        std::unordered_set<const GridCell*> taken;
+        taken.reserve(table.cells.size());
         table.cells.clear();
         for (int c = c0; c <= c1; ++c)
             for (int r = r0; r <= r1; ++r)
                 if (GridCell* cell = grid.GetSlot(c, r)) {
-                    if (std::find(table.cells.begin(), table.cells.end(), cell) != table.cells.end())
+                    if (!taken.insert(cell).second)
                         continue;
-                    table.AddCell(cell, 0, 0);
+                    cell->columnOffset = 0;
+                    cell->rowOffset = 0;
+                    table.cells.push_back(cell);
                     begins[static_cast<size_t>(c - c0) * static_cast<size_t>(rows) +
                            static_cast<size_t>(r - r0)] = 1;
                 }
@@ -295,10 +302,11 @@ void HmlPageDevice::FlushArea(std::vector<std::unique_ptr<HmlTextCell>>& cells, 
             emptyColumns[static_cast<size_t>(c)] = count;
         }
         table.cells.clear();
+        taken.clear();
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c)
                 if (GridCell* member = grid.GetSlot(c, r)) {
-                    if (std::find(table.cells.begin(), table.cells.end(), member) != table.cells.end())
+                    if (!taken.insert(member).second)
                         continue;
                     auto* cell = static_cast<HmlTextCell*>(member);
                     cell->emptyRowsBefore = emptyRows[static_cast<size_t>(r - r0)];
