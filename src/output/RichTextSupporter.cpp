@@ -85,9 +85,7 @@ int RichTextSupporter::AssignRunRange(CDC* dc, int start, int end, int font, int
         return 1;
     LOGFONTW lf = fontTable[static_cast<size_t>(font)];
     const int u = Magnitude(lf.lfHeight);
-    CFont measuring;
-    CDC memory;
-    SelectMeasuringFont(dc, lf, measuring, memory);
+    CDC& memory = MeasuringDevice(dc, lf);
     const int count = end - start + 1;
     std::vector<int> adv(static_cast<size_t>(count), 0);
     memory.GetTextAdvances(text + start, count, adv.data());

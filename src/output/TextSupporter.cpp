@@ -77,7 +77,8 @@ TextSupporter::TextSupporter(const char16_t* t, int len, int lineSpacingValue, i
 // Measuring
 
 void TextSupporter::MeasureCharWidths(CDC* memory, std::vector<int>& raw) {
-    std::vector<int> adv(static_cast<size_t>(length), 0);
+    thread_local std::vector<int> adv;
+    adv.assign(static_cast<size_t>(length), 0);
     if (length > 0)
         memory->GetTextAdvances(text, length, adv.data());
     bool previousStartedKhmer = false;
@@ -146,11 +147,11 @@ int TextSupporter::Measure(CDC* dc, CFont* font, float sz) {
     if (!source || !source->GetLogFont(&lf))
         return 0;
     const bool hasWidth = lf.lfWidth != 0;
-    CFont measuring;
-    CDC memory;
-    SelectMeasuringFont(dc, lf, measuring, memory);
+    CDC& memory = MeasuringDevice(dc, lf);
     hasArabic = 0;
-    std::vector<int> raw(static_cast<size_t>(length), 0);
+    // The raw advances are read just below; the buffer stays with the thread.
+    thread_local std::vector<int> raw;
+    raw.assign(static_cast<size_t>(length), 0);
     MeasureCharWidths(&memory, raw);
     TEXTMETRICW tm;
     if (!memory.GetTextMetrics(&tm))

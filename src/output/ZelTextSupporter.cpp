@@ -23,16 +23,66 @@ int CountText(const char16_t* text) {
     return n;
 }
 
+// The vectors of the last supporter freed on this thread. A page lays out
+// thousands of short texts one after the other; each would otherwise
+// allocate and free the same buffers. Only one supporter at a time holds
+// them; another made meanwhile starts with buffers of its own.
+struct SpareBuffers {
+    std::vector<float> widths;
+    std::vector<float> baseWidths;
+    std::vector<int> unitFlags;
+    std::vector<std::pair<int, int>> lines;
+    std::vector<int> lineWidths;
+    std::vector<int> lineEndFlags;
+    bool taken = false;
+};
+
+SpareBuffers& Spares() {
+    thread_local SpareBuffers spares;
+    return spares;
+}
+
+// Empties the vector and hands its buffer to `to`.
+template <typename T> void GiveBack(std::vector<T>& from, std::vector<T>& to) {
+    from.clear();
+    to = std::move(from);
+}
+
 } // namespace
 
 ZelTextSupporter::ZelTextSupporter(const char16_t* t, int len)
     : text(t), length(len < 0 ? CountText(t) : len) {
     if (!text)
         length = 0;
+    SpareBuffers& spares = Spares();
+    if (!spares.taken) {
+        spares.taken = true;
+        m_sparesTaken = true;
+        widths = std::move(spares.widths);
+        baseWidths = std::move(spares.baseWidths);
+        unitFlags = std::move(spares.unitFlags);
+        lines = std::move(spares.lines);
+        lineWidths = std::move(spares.lineWidths);
+        lineEndFlags = std::move(spares.lineEndFlags);
+        lines.clear();
+        lineWidths.clear();
+        lineEndFlags.clear();
+    }
     ResizeArrays();
 }
 
-ZelTextSupporter::~ZelTextSupporter() = default;
+ZelTextSupporter::~ZelTextSupporter() {
+    if (!m_sparesTaken)
+        return;
+    SpareBuffers& spares = Spares();
+    GiveBack(widths, spares.widths);
+    GiveBack(baseWidths, spares.baseWidths);
+    GiveBack(unitFlags, spares.unitFlags);
+    GiveBack(lines, spares.lines);
+    GiveBack(lineWidths, spares.lineWidths);
+    GiveBack(lineEndFlags, spares.lineEndFlags);
+    spares.taken = false;
+}
 
 void ZelTextSupporter::ResizeArrays() {
     size_t n = static_cast<size_t>(length);
@@ -71,14 +121,22 @@ void ZelTextSupporter::OriginToDevice(float& x, float& y, float scale, int model
     y = static_cast<float>(RoundedUnits(y * static_cast<double>(scale)));
 }
 
-void ZelTextSupporter::SelectMeasuringFont(CDC* dc, LOGFONTW lf, CFont& measuring, CDC& memory) {
+CDC& ZelTextSupporter::MeasuringDevice(CDC* dc, LOGFONTW lf) {
+    // Made once per thread: a device context selects its stock objects when
+    // it is made, which costs more than measuring a short text.
+    struct Measuring {
+        CDC memory;
+        CFont font;
+    };
+    thread_local Measuring measuring;
     lf.lfHeight = -72;
     lf.lfWidth = 0;
     if (lf.lfWeight == FW_BOLD)
         lf.lfWeight = FW_DONTCARE;
-    measuring.CreateFontIndirect(&lf);
-    memory.CreateCompatibleDC(dc);
-    memory.SelectObject(&measuring);
+    measuring.font.CreateFontIndirect(&lf);
+    measuring.memory.CreateCompatibleDC(dc);
+    measuring.memory.SelectObject(&measuring.font);
+    return measuring.memory;
 }
 
 int64_t ZelTextSupporter::PitchLineCount(int64_t boxH, int64_t cap) const {

@@ -143,10 +143,11 @@ protected:
     // A drawing origin in device units: scaled and rounded when it is given
     // in model units, else as it is.
     static void OriginToDevice(float& x, float& y, float scale, int modelUnits);
-    // Selects into `memory` (made compatible with dc) the font of lf at the
-    // reference height of 72 that widths are measured with; bold text takes
-    // the advances of its regular weight.
-    static void SelectMeasuringFont(CDC* dc, LOGFONTW lf, CFont& measuring, CDC& memory);
+    // The memory device context widths are measured on, with the font of lf
+    // at the reference height of 72 selected; bold text takes the advances
+    // of its regular weight. One device per thread serves every measure: the
+    // font is made again each time, so the device is good until the next call.
+    static CDC& MeasuringDevice(CDC* dc, LOGFONTW lf);
     // Lines of the pitch a box boxH tall holds, a part line counted, at most cap.
     int64_t PitchLineCount(int64_t boxH, int64_t cap) const;
     // Where a broken line's bottom falls (for the fit test) and how far below
@@ -165,6 +166,10 @@ protected:
                    int distribute, int wordWrap, const std::function<LineStep(int, int, float)>& step);
 
     int m_storedLines = 0;
+
+private:
+    // The vectors came from the thread's spare set and go back to it.
+    bool m_sparesTaken = false;
 };
 
 // Bounds the cumulative rounding: whole device units of a model sum.

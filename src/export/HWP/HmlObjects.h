@@ -48,6 +48,9 @@ struct HmlTextCell : GridCell {
     int firstRow = 0;
     int emptyRowsBefore = 0;
     int emptyColumnsBefore = 0;
+    // The last of the page's passes over the grid slots that took the cell
+    // (0: none yet), so a cell spanning many slots is taken once a pass.
+    int takenInPass = 0;
     std::vector<HmlRun> runs;
     int pictureInstance = -1;
 };

@@ -261,18 +261,27 @@ void HmlPageDevice::FlushArea(std::vector<std::unique_ptr<HmlTextCell>>& cells, 
         cell->firstColumn = EdgeIndex(xs, cell->x);
         cell->firstRow = EdgeIndex(ys, cell->y);
     }
+    // The page's cells are new to this call: their marks start at 0.
+    int pass = 0;
     for (GridTable& table : hangul::GridTablesWithGeometry(grid)) {
         const int c0 = table.firstColumn, c1 = table.lastColumn, r0 = table.firstRow, r1 = table.lastRow;
         // Where each cell of the table begins, column by column.
         const int columns = c1 - c0 + 1, rows = r1 - r0 + 1;
         std::vector<char> begins(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+        // A cell spans many slots; its pass mark tells one already taken
+        // without searching the table's list at every slot.
+        ++pass;
         table.cells.clear();
         for (int c = c0; c <= c1; ++c)
             for (int r = r0; r <= r1; ++r)
-                if (GridCell* cell = grid.GetSlot(c, r)) {
-                    if (std::find(table.cells.begin(), table.cells.end(), cell) != table.cells.end())
+                if (GridCell* slot = grid.GetSlot(c, r)) {
+                    auto* cell = static_cast<HmlTextCell*>(slot);
+                    if (cell->takenInPass == pass)
                         continue;
-                    table.AddCell(cell, 0, 0);
+                    cell->takenInPass = pass;
+                    cell->columnOffset = 0;
+                    cell->rowOffset = 0;
+                    table.cells.push_back(cell);
                     begins[static_cast<size_t>(c - c0) * static_cast<size_t>(rows) +
                            static_cast<size_t>(r - r0)] = 1;
                 }
@@ -295,12 +304,14 @@ void HmlPageDevice::FlushArea(std::vector<std::unique_ptr<HmlTextCell>>& cells, 
             emptyColumns[static_cast<size_t>(c)] = count;
         }
         table.cells.clear();
+        ++pass;
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c)
                 if (GridCell* member = grid.GetSlot(c, r)) {
-                    if (std::find(table.cells.begin(), table.cells.end(), member) != table.cells.end())
-                        continue;
                     auto* cell = static_cast<HmlTextCell*>(member);
+                    if (cell->takenInPass == pass)
+                        continue;
+                    cell->takenInPass = pass;
                     cell->emptyRowsBefore = emptyRows[static_cast<size_t>(r - r0)];
                     cell->emptyColumnsBefore = emptyColumns[static_cast<size_t>(c - c0)];
                     table.cells.push_back(member);

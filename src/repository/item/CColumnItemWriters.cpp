@@ -105,7 +105,8 @@ void CColumnItem::DrawOnWriter(CDC* dc, int kind, double x, double y, double sca
 CString CColumnItem::ProduceShownText(ExportCDC* writer, const PageTextEntry& entry, double x, double y,
                                       double scale) {
     FontSelection font;
-    BeginFontSelection(font, writer, CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0));
+    if (TextLayoutReadsDeviceFont())
+        BeginFontSelection(font, writer, CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0));
     writer->ClearTextLines();
     CString shown = GetValue();
     // The cell keeps the value as bound; the text shown is the value as the

@@ -93,6 +93,11 @@ public:
     // hands the wrapped lines to the writer; the characters placed, -1 when
     // nothing was laid out.
     int DrawText(CDC* dc, double x, double y, const CString& text, double scale);
+    // True when DrawText reads the font selected on the device before it
+    // selects its measuring font: the older layouts, marked-up text and the
+    // text-fit test read it; the engine's layout otherwise measures with a
+    // font of its own.
+    bool TextLayoutReadsDeviceFont() const;
     // Lays the value out (drawing it with `draw`) and keeps the part that
     // did not fit as the value.
     void DrawTextKeepRest(CDC* dc, double x, double y, double scale, int draw);

@@ -35,9 +35,12 @@ void LoadWriterItemState(ExportCDC* dc, const CReportItem& item) {
 int LayoutWriterText(ExportCDC* dc, CReportItem& item, double x, double y, double scale) {
     if (!dc)
         return -1;
+    // The text engine measures with a font it selects itself; the writer's
+    // own font is made only for the layouts that read it.
     FontSelection font;
-    BeginFontSelection(font, dc,
-                       CreateReportFont(item.GetFaceName(), item.GetFontStyle(), item.GetFontSize(), 0));
+    if (item.TextLayoutReadsDeviceFont())
+        BeginFontSelection(font, dc,
+                           CreateReportFont(item.GetFaceName(), item.GetFontStyle(), item.GetFontSize(), 0));
     return item.DrawText(dc, x + item.GetLeft(), y + item.GetTop(), item.GetValue(), scale);
 }
 

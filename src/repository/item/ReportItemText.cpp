@@ -87,6 +87,11 @@ std::unique_ptr<ZelTextSupporter> CReportItem::MakeTextEngine(CDC* dc, const CSt
     return engine;
 }
 
+bool CReportItem::TextLayoutReadsDeviceFont() const {
+    const ItemSettings& settings = Settings();
+    return settings.fontRevision != 1 || GetHtmlCodeProc() || settings.textFitOption;
+}
+
 int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, double scale) {
     const int kind = GetDeviceKind(dc);
     ExportCDC* writer = TextLineWriter(dc, kind);
