@@ -107,20 +107,23 @@ TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
 
 // ODT and ODP closer, by the words' baselines (LibreOffice's PDF gives its
 // faces no ascent, so its word boxes start higher for the same baseline):
-// the sample report and the page of four margins within 2 points, the text
-// set inside each side's line and Hangul and Latin letters side by side
-// as the PDF has them.
+// the sample report, the page of four margins, the fixture and the boxes
+// too small for their text within 2 points, the text set inside each side's
+// line, Hangul and Latin letters side by side as the PDF has them, and the
+// lines of a text with line spacing (the fixture's LINEONE and LINETWO,
+// the wrapped lines) each on the PDF's baseline, the first one too.
 TEST(DocumentPositions, OdtAndOdpBaselinesStandWithinTwoPoints) {
     for (const char* program : {"soffice", "pdftotext", "mutool"})
         ZEL_REQUIRE_PROGRAM(program);
-    const zeltest::ProcessResult result =
-        RunPositions("document-positions-odf-baselines",
-                     {"--format", "Odt", "--format", "Odp", "--report", "orders_by_region", "--report",
-                      "orders_margins", "--baselines", "--tolerance", "2"});
+    const zeltest::ProcessResult result = RunPositions(
+        "document-positions-odf-baselines",
+        {"--format", "Odt", "--format", "Odp", "--report", "orders_by_region", "--report", "orders_margins",
+         "--report", "conformance", "--report", "overflow", "--baselines", "--tolerance", "2"});
     std::cout << result.output;
     EXPECT_EQ(result.status, 0) << result.output << result.errors;
     for (const char* format : {"Odt", "Odp"})
-        for (const char* report : {" orders_by_region ok", " orders_margins ok"})
+        for (const char* report :
+             {" orders_by_region ok", " orders_margins ok", " conformance ok", " overflow ok"})
             EXPECT_NE(result.output.find(std::string(format) + report), std::string::npos)
                 << format << report << "\n"
                 << result.output << result.errors;

@@ -450,7 +450,8 @@ PATTERNS = {
         "text.italic": r'\bi="1"', "text.underline": r'\bu="(?!none)', "text.strike": r'strike="s',
         "text.colour": r'srgbClr val="FF0000"', "text.background": r'srgbClr val="FFFF00"',
         "text.halign": r'<a:pPr[^>]*algn="ctr"', "text.valign": r'anchor="b"', "text.char-spacing": r'\bspc="[1-9]',
-        "text.line-spacing": r'<a:lnSpc><a:spcPts val="\d+"', "text.vertical": r'vert="(?!horz)', "text.margins": r'marL="[1-9]',
+        # The item's spacing in the line distance, or as space before each line but the first.
+        "text.line-spacing": r'<a:lnSpc><a:spcPts val="\d+"|<a:spcBef><a:spcPts val="[1-9]', "text.vertical": r'vert="(?!horz)', "text.margins": r'marL="[1-9]',
         "border.solid": r'<a:prstDash val="solid"', "border.dashed": r'prstDash val="(dash|lgDash|sysDash)"',
         "border.dotted": r'prstDash val="(dot|sysDot)"', "border.width": r'<a:ln[LRTB] w="(3[0-9]{4}|[4-9][0-9]{4})"',
         "border.per-side": r'<a:lnT[^>]*>.*FF0000.*</a:lnT>',
@@ -462,7 +463,8 @@ PATTERNS = {
         "text.strike": r'text-line-through-style="(?!none)', "text.colour": r'fo:color="#ff0000"',
         "text.background": r'background-color="#ffff00"', "text.halign": r'text-align="center"',
         "text.valign": r'vertical-align="bottom"|textarea-vertical-align="bottom"',
-        "text.char-spacing": r'fo:letter-spacing="(?!normal)', "text.line-spacing": r'fo:line-height="[^"]+"|style:line-spacing="[^"]+"',
+        # The item's spacing in the line height, or as space above each line but the first.
+        "text.char-spacing": r'fo:letter-spacing="(?!normal)', "text.line-spacing": r'fo:line-height="[^"]+"|style:line-spacing="[^"]+"|fo:margin-top="(?!0(\.0*)?[a-z]*")[^"]*"',
         "text.vertical": r'writing-mode="tb|direction="ttb', "text.margins": r'fo:padding-left="(?!0(\.0*)?[a-z]*")[^"]*"',
         "border.solid": r'fo:border[^=]*="[^"]*solid', "border.dashed": r'fo:border[^=]*="[^"]*dashed',
         "border.dotted": r'fo:border[^=]*="[^"]*dotted', "border.width": r'fo:border[^=]*="(3|2\.)[^"]*pt',

@@ -72,19 +72,27 @@ public:
         }
         this->LoadTextEntryState(entry);
         // The engine's own lines keep its distance, so that they stand where
-        // the page has them and as many fit the box; other lines set apart
-        // by the item's spacing keep the font size and the spacing.
+        // the page has them and as many fit the box: each line as tall as the
+        // engine's line box, the item's spacing above every line but the
+        // first. (A reader sets the extra height of a taller fixed line above
+        // its text, which would put the first line lower than the page.)
+        // Other lines set apart by the item's spacing keep the font size and
+        // the spacing.
         const ZelItemRecord& item = entry.item;
         const float pitch = this->GetWrappedLinePitch();
         this->SetWrappedLinePitch(0);
         const bool engineLines = DocumentTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
-        if (pitch > 0 && engineLines)
-            m_linePitch = static_cast<int>(std::lround(pitch));
-        else
-            m_linePitch = item.lineSpace > 0 && item.fontSize > 0 ? item.fontSize + item.lineSpace : 0;
+        if (pitch > 0 && engineLines) {
+            const int whole = static_cast<int>(std::lround(pitch));
+            m_lineGap = std::clamp(item.lineSpace, 0, std::max(whole - 1, 0));
+            m_lineHeight = whole - m_lineGap;
+        } else {
+            m_lineHeight = item.lineSpace > 0 && item.fontSize > 0 ? item.fontSize + item.lineSpace : 0;
+        }
         const CString text = WithCheckBoxMark(entry, this->TextEntrySource(entry));
         this->AddText(box.left, box.top, box.width, box.height, text, WithSideInsets(entry.margins));
-        m_linePitch = 0;
+        m_lineHeight = 0;
+        m_lineGap = 0;
     }
     // A shape entry as the document keeps it (MakeOdfEntryShape); its line
     // colour, fill and transparent flag become the current state, and the
@@ -170,8 +178,11 @@ protected:
     OdfBorderLines m_lines{};
     // The next cell's text direction: 1 stacked, 2 turned down, 4 turned up.
     int m_textDirection = 0;
-    // The distance of the next cell's lines, in points; 0 for the reader's own.
-    int m_linePitch = 0;
+    // The height of each of the next cell's lines, in points; 0 for the
+    // reader's own.
+    int m_lineHeight = 0;
+    // The space above each of the next cell's lines but the first, in points.
+    int m_lineGap = 0;
 
 private:
     OdfShape MakeShape(OdfShape::Kind kind, double x, double y, double width, double height, int lineType,

@@ -292,8 +292,8 @@ int OdpDocument::GetTextStyle(const OdpTextStyle& style) {
     return static_cast<int>(OdfFindOrAppend(m_textStyles, style, std::equal_to<>()));
 }
 
-CString OdpDocument::GetParagraphStyle(int hAlign, int lineHeight) {
-    const std::pair<int, int> key{hAlign, lineHeight};
+CString OdpDocument::GetParagraphStyle(int hAlign, int lineHeight, int spaceBefore) {
+    const std::array<int, 3> key{hAlign, lineHeight, spaceBefore};
     return OdfNumbered("pl", OdfFindOrAppend(m_paragraphStyles, key, std::equal_to<>()) + 1);
 }
 
@@ -373,10 +373,13 @@ void OdpDocument::WriteTableFrame(XmlText& xml, const TableFrame& frame) const {
             if (slot.columnSpan > 1)
                 xml.Raw(" table:number-columns-spanned=\"").Int(slot.columnSpan).Raw("\"");
             xml.Raw(">");
+            bool later = false;
             ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) {
+                const CString& style = later && !cell.laterParagraphStyle.IsEmpty() ? cell.laterParagraphStyle
+                                                                                    : cell.paragraphStyle;
+                later = true;
                 xml.Raw("<text:list text:style-name=\"e1\"><text:list-item><text:p text:style-name=\"")
-                    .Raw(cell.paragraphStyle.IsEmpty() ? std::string(ParagraphStyleOf(cell.hAlign))
-                                                       : cell.paragraphStyle.ToUtf8())
+                    .Raw(style.IsEmpty() ? std::string(ParagraphStyleOf(cell.hAlign)) : style.ToUtf8())
                     .Raw("\" text:class-names=\"\"><text:span text:style-name=\"f")
                     .Int(cell.textStyle)
                     .Raw("\" text:class-names=\"\">");
@@ -479,7 +482,7 @@ bool OdpDocument::WriteContent(XmlText& xml, CString& error) {
             " style:family=\"paragraph\"><style:paragraph-properties style:text-autospace=\"none\""
             " fo:text-align=\"right\"/></style:style>");
     for (size_t i = 0; i < m_paragraphStyles.size(); ++i) {
-        const auto [hAlign, lineHeight] = m_paragraphStyles[i];
+        const auto [hAlign, lineHeight, spaceBefore] = m_paragraphStyles[i];
         xml.Raw("<style:style style:name=\"pl")
             .Int(static_cast<long long>(i + 1))
             .Raw("\" style:family=\"paragraph\"><style:paragraph-properties");
@@ -491,7 +494,13 @@ bool OdpDocument::WriteContent(XmlText& xml, CString& error) {
             xml.Raw(hAlign == 1 ? " fo:text-align=\"center\"" : " fo:text-align=\"right\"");
         xml.Raw(" fo:line-height=\"");
         Inches(xml, lineHeight);
-        xml.Raw("\"/></style:style>");
+        xml.Raw("\"");
+        if (spaceBefore > 0) {
+            xml.Raw(" fo:margin-top=\"");
+            Inches(xml, spaceBefore);
+            xml.Raw("\"");
+        }
+        xml.Raw("/></style:style>");
     }
     for (size_t i = 0; i < m_cellStyles.size(); ++i)
         WriteCellStyle(xml, m_cellStyles[i], i);

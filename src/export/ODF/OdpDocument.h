@@ -56,9 +56,11 @@ struct OdpTextCell : GridCell {
     int hAlign = 0;
     int textStyle = 0;
     CString cellStyle;
-    // The paragraph style of a fixed line distance; empty for the
+    // The paragraph style of a fixed line height; empty for the
     // alignment's own style.
     CString paragraphStyle;
+    // The style of the lines after the first; empty for paragraphStyle.
+    CString laterParagraphStyle;
 };
 
 using OdpPageSetup = OdfPageSetup;
@@ -77,9 +79,9 @@ public:
 
     int GetTextStyle(const OdpTextStyle& style);
     CString GetCellStyle(const OdpCellStyle& style);
-    // The paragraph style of an alignment with a fixed distance from line to
-    // line, in points.
-    CString GetParagraphStyle(int hAlign, int lineHeight);
+    // The paragraph style of an alignment with a fixed height of each line
+    // and a space above the paragraph, in points.
+    CString GetParagraphStyle(int hAlign, int lineHeight, int spaceBefore = 0);
 
     // Saves the picture and puts its frame on the current slide. A picture
     // that cannot be saved gets no frame; the first such failure is kept and
@@ -148,8 +150,8 @@ private:
     OdfPackage m_package;
     std::vector<OdpTextStyle> m_textStyles;
     std::vector<OdpCellStyle> m_cellStyles;
-    // Alignment and line distance of each paragraph style "pl<n>".
-    std::vector<std::pair<int, int>> m_paragraphStyles;
+    // Alignment, line height and space above of each paragraph style "pl<n>".
+    std::vector<std::array<int, 3>> m_paragraphStyles;
     // The slides not spooled yet; the first is slide m_spooledSlides.
     std::vector<Slide> m_slides;
     size_t m_spooledSlides = 0;

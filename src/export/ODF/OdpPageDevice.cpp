@@ -18,8 +18,10 @@ void OdpPageDevice::AddText(double x, double y, double width, double height, con
     cell.text = text;
     const OdfCellAlignments align = OdfTurnedAlignments(m_textDirection, m_hAlign, m_vAlign);
     cell.hAlign = align.paragraph;
-    if (m_linePitch > 0)
-        cell.paragraphStyle = m_document.GetParagraphStyle(align.paragraph, m_linePitch);
+    if (m_lineHeight > 0)
+        cell.paragraphStyle = m_document.GetParagraphStyle(align.paragraph, m_lineHeight);
+    if (m_lineHeight > 0 && m_lineGap > 0)
+        cell.laterParagraphStyle = m_document.GetParagraphStyle(align.paragraph, m_lineHeight, m_lineGap);
     cell.textStyle = m_document.GetTextStyle(
         OdpTextStyle{{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut}, m_textSpace});
     OdpCellStyle style;

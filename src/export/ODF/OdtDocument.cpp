@@ -161,8 +161,10 @@ void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const CStri
             xml.Raw(">");
             bool any = false;
             ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) {
+                const CString& style = any && !cell.laterParagraphStyle.IsEmpty() ? cell.laterParagraphStyle
+                                                                                  : cell.paragraphStyle;
                 any = true;
-                xml.Raw("<text:p text:style-name=\"").Text(cell.paragraphStyle).Raw("\">");
+                xml.Raw("<text:p text:style-name=\"").Text(style).Raw("\">");
                 xml.Raw("<text:span text:style-name=\"").Text(cell.textStyle).Raw("\">");
                 AppendOdfTextLine(xml, line);
                 xml.Raw("</text:span></text:p>");
@@ -205,6 +207,8 @@ void OdtDocument::AppendContentHead(XmlText& xml) const {
                                     : " fo:text-align=\"left\"");
         if (style.lineHeight > 0)
             xml.Raw(" fo:line-height=\"").Int(style.lineHeight).Raw("pt\"");
+        if (style.spaceBefore > 0)
+            xml.Raw(" fo:margin-top=\"").Int(style.spaceBefore).Raw("pt\"");
         xml.Raw("/></style:style>");
     }
     for (size_t i = 0; i < m_cellStyles.size(); ++i) {

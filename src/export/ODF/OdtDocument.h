@@ -49,8 +49,10 @@ struct OdtParagraphStyleKey {
     int hAlign = 0;
     int lineSpace = 0;
     int fontSize = 0;
-    // A fixed distance from line to line, in points; 0 for the font's own.
+    // A fixed height of each line, in points; 0 for the font's own.
     int lineHeight = 0;
+    // The space above the paragraph, in points.
+    int spaceBefore = 0;
     friend bool operator==(const OdtParagraphStyleKey&, const OdtParagraphStyleKey&) = default;
 };
 
@@ -60,6 +62,8 @@ struct OdtTextCell : GridCell {
     CString textStyle;
     CString cellStyle;
     CString paragraphStyle;
+    // The style of the lines after the first; empty for paragraphStyle.
+    CString laterParagraphStyle;
 };
 
 struct OdtPageSetup : OdfPageSetup {};

@@ -27,7 +27,10 @@ void OdtPageDevice::AddText(double x, double y, double width, double height, con
     cellKey.borders = {m_lines[kOdfTop], m_lines[kOdfBottom], m_lines[kOdfLeft], m_lines[kOdfRight]};
     cell.cellStyle = m_document.GetCellStyle(cellKey);
     cell.paragraphStyle =
-        m_document.GetParagraphStyle(OdtParagraphStyleKey{align.paragraph, 0, m_fontSize, m_linePitch});
+        m_document.GetParagraphStyle(OdtParagraphStyleKey{align.paragraph, 0, m_fontSize, m_lineHeight});
+    if (m_lineGap > 0)
+        cell.laterParagraphStyle = m_document.GetParagraphStyle(
+            OdtParagraphStyleKey{align.paragraph, 0, m_fontSize, m_lineHeight, m_lineGap});
     m_cells.push_back(std::move(cell));
     m_transparent = 1;
     m_textWidth = 100;

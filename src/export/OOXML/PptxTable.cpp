@@ -166,18 +166,34 @@ void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line)
     xml.Raw("</").Raw(element).Raw(">");
 }
 
-// A paragraph's start with its alignment and line distance.
-void AppendParagraphProperties(XmlText& xml, const PptxCellRecord& cell) {
+// The part of the engine's line distance that is the item's spacing, in
+// hundredths of a point: the rest is the engine's line box.
+long long EngineLineGap(const PptxCellRecord& cell) {
+    if (cell.linePitch < 1)
+        return 0;
+    return std::clamp(static_cast<long long>(cell.lineSpace) * 100, 0LL,
+                      std::max(cell.linePitch - 100LL, 0LL));
+}
+
+// A paragraph's start with its alignment and line distance. The engine's
+// lines are each as tall as its line box, the item's spacing before every
+// line but the first: a reader sets the extra height of a taller line above
+// its text, which would put the first line lower than the page has it.
+void AppendParagraphProperties(XmlText& xml, const PptxCellRecord& cell, bool laterLine) {
     xml.Raw("<a:p><a:pPr algn=\"").Raw(AlignmentName(cell.hAlign));
     xml.Raw("\" latinLnBrk=\"1\"");
     if (cell.fontSize < 1 && cell.linePitch < 1) {
         xml.Raw("/>");
         return;
     }
-    const long long pitch =
-        cell.linePitch > 0 ? cell.linePitch : (static_cast<long long>(cell.lineSpace) + cell.fontSize) * 100;
-    xml.Raw("><a:lnSpc><a:spcPts val=\"").Int(pitch);
-    xml.Raw("\"/></a:lnSpc></a:pPr>");
+    const long long gap = EngineLineGap(cell);
+    const long long pitch = cell.linePitch > 0
+                                ? cell.linePitch - gap
+                                : (static_cast<long long>(cell.lineSpace) + cell.fontSize) * 100;
+    xml.Raw("><a:lnSpc><a:spcPts val=\"").Int(pitch).Raw("\"/></a:lnSpc>");
+    if (laterLine && gap > 0)
+        xml.Raw("<a:spcBef><a:spcPts val=\"").Int(gap).Raw("\"/></a:spcBef>");
+    xml.Raw("</a:pPr>");
 }
 
 void AppendParagraphStart(XmlText& xml, const PptxCellRecord& cell) {
@@ -185,7 +201,7 @@ void AppendParagraphStart(XmlText& xml, const PptxCellRecord& cell) {
     // again would give the cell more lines than its row holds.
     xml.Raw(cell.linePitch > 0 ? "<a:txBody><a:bodyPr wrap=\"none\"/>" : "<a:txBody><a:bodyPr/>");
     xml.Raw("<a:lstStyle/>");
-    AppendParagraphProperties(xml, cell);
+    AppendParagraphProperties(xml, cell, false);
 }
 
 void AppendRunProperties(XmlText& xml, const PptxCellRecord& cell) {
@@ -255,7 +271,7 @@ PptxCellFormat MakeCellFormat(const PptxCellRecord& cell) {
     // is set the same distance below the one before.
     XmlText lineBreak;
     lineBreak.Raw("</a:t></a:r>").Raw(kParagraphEnd);
-    AppendParagraphProperties(lineBreak, cell);
+    AppendParagraphProperties(lineBreak, cell, true);
     format.lineBreak = lineBreak.Str() + run.Str();
 
     XmlText tail;

@@ -166,14 +166,27 @@ TEST(PptxTableTest, CellXml) {
          [](PptxCellRecord& c) { c.text = CString::FromUtf8("upper\nlower"); },
          {"<a:t>upper\nlower</a:t>"},
          {"<a:br"}},
-        {"the engine's lines: a paragraph each, at its distance, not wrapped again",
+        {"the engine's lines: a paragraph each, as tall as its line box, the spacing before the later "
+         "ones, not wrapped again",
          [](PptxCellRecord& c) {
              c.text = CString::FromUtf8("upper\nlower");
              c.fontSize = 10, c.lineSpace = 2, c.linePitch = 1350;
          },
-         {"<a:bodyPr wrap=\"none\"/>", "<a:t>upper</a:t>", "<a:t>lower</a:t>",
-          "<a:p><a:pPr algn=\"l\" latinLnBrk=\"1\"><a:lnSpc><a:spcPts val=\"1350\"/></a:lnSpc></a:pPr><a:r>"},
-         {"upper\n", "val=\"1200\""}},
+         {"<a:bodyPr wrap=\"none\"/><a:lstStyle/><a:p><a:pPr algn=\"l\" latinLnBrk=\"1\"><a:lnSpc><a:spcPts "
+          "val=\"1150\"/></a:lnSpc></a:pPr><a:r>",
+          "<a:t>upper</a:t>",
+          "<a:p><a:pPr algn=\"l\" latinLnBrk=\"1\"><a:lnSpc><a:spcPts "
+          "val=\"1150\"/></a:lnSpc><a:spcBef><a:spcPts "
+          "val=\"200\"/></a:spcBef></a:pPr><a:r>",
+          "<a:t>lower</a:t>"},
+         {"upper\n", "val=\"1200\"", "val=\"1350\""}},
+        {"the engine's lines drawn closer together keep its distance, with no space before",
+         [](PptxCellRecord& c) {
+             c.text = CString::FromUtf8("upper\nlower");
+             c.fontSize = 10, c.lineSpace = -2, c.linePitch = 950;
+         },
+         {"<a:lnSpc><a:spcPts val=\"950\"/></a:lnSpc></a:pPr><a:r>"},
+         {"<a:spcBef>", "val=\"-"}},
         {"forbidden characters",
          [](PptxCellRecord& c) { c.text = CString(std::u16string(u"x\u0001y") + char16_t(0xD800) + u"z"); },
          {"<a:t>xy\xEF\xBF\xBDz</a:t>"},
