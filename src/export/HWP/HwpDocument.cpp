@@ -234,27 +234,16 @@ void HwpParaShape::Write(HwpStream& out) const {
     out.Fill(0, 2);
 }
 
-HwpParagraph::HwpParagraph() = default;
-HwpParagraph::~HwpParagraph() = default;
-
-HwpParagraph::HwpParagraph(const HwpParagraph& other)
-    : reuseShape(other.reuseShape), noCharShapes(other.noCharShapes), charCount(other.charCount),
-      lineCount(other.lineCount), hasCharShapes(other.hasCharShapes), flags(other.flags),
-      charShape(other.charShape), paraShape(other.paraShape), lineHeight(other.lineHeight),
-      startsPage(other.startsPage), charShapes(other.charShapes), text(other.text) {
-    for (const std::unique_ptr<HwpObject>& object : other.objects)
-        objects.push_back(object->Clone());
-}
-
 void HwpParagraph::SetText(std::vector<uint16_t> codes) {
     charCount += static_cast<int>(codes.size()) - static_cast<int>(text.size());
     text = std::move(codes);
 }
 
 void HwpParagraph::Write(HwpStream& out) const {
-    int controls = 0;
-    for (const std::unique_ptr<HwpObject>& object : objects)
-        controls |= object->code == HwpObject::kTable ? 4 : object->code == HwpObject::kPicture ? 8 : 0;
+    Write(out, 0, {});
+}
+
+void HwpParagraph::Write(HwpStream& out, int controls, std::span<const uint8_t> objects) const {
     RecordBytes<16> head(out);
     head.Byte(reuseShape);
     head.Word(charCount);
@@ -292,11 +281,21 @@ void HwpParagraph::Write(HwpStream& out) const {
     const int k = charCount - (reuseShape ? 1 : static_cast<int>(charShapes.size()));
     if (k > 0)
         out.Fill(1, static_cast<size_t>(k));
-    for (const std::unique_ptr<HwpObject>& object : objects)
-        object->Write(out);
-    // The text as EncodeHwpText has it, without a copy.
-    for (const uint16_t code : text)
-        out.Word(code == 0x09 ? 0x20 : code);
+    if (!objects.empty())
+        out.Bytes(objects.data(), objects.size());
+    // The text as EncodeHwpText has it, without a copy: a stretch of codes
+    // at a time.
+    std::array<uint8_t, 512> bytes;
+    for (size_t at = 0; at < text.size();) {
+        const size_t take = std::min(bytes.size() / 2, text.size() - at);
+        for (size_t i = 0; i < take; ++i) {
+            const uint16_t code = text[at + i] == 0x09 ? 0x20 : text[at + i];
+            bytes[2 * i] = static_cast<uint8_t>(code & 0xFF);
+            bytes[2 * i + 1] = static_cast<uint8_t>(code >> 8);
+        }
+        out.Bytes(bytes.data(), 2 * take);
+        at += take;
+    }
     out.Word(13);
 }
 
@@ -508,6 +507,10 @@ std::vector<HwpStyle> Styles() {
 } // namespace
 
 HwpDocument::HwpDocument() : m_faces{CString(u"바탕"), CString(u"굴림"), CString(u"궁서")} {
+    m_pageStream = std::make_unique<HwpStream>([this](const uint8_t* data, size_t count) {
+        m_pageBytes.insert(m_pageBytes.end(), data, data + count);
+        return 0;
+    });
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -576,14 +579,17 @@ int HwpDocument::Clamp16(int value) {
 void HwpDocument::FinishCurrent(HwpStream* out) {
     if (!m_current)
         return;
-    for (const std::unique_ptr<HwpObject>& object : m_current->objects) {
-        if (object->code == HwpObject::kPicture)
-            m_pictures.push_back(std::make_unique<HwpImage>(static_cast<const HwpImage&>(*object)));
-        else if (object->code == HwpObject::kTable)
-            ++m_tableCount;
+    m_pageStream->Flush();
+    const int clamped = m_pageStream->GetClamped();
+    if (out) {
+        m_current->Write(*out, m_pageControls, m_pageBytes);
+        // Only a page that is written counts its clamped lengths.
+        m_clamped += clamped - m_pageClamped;
     }
-    if (out)
-        m_current->Write(*out);
+    m_pageClamped = clamped;
+    m_pageBytes.clear();
+    m_pageObjects = 0;
+    m_pageControls = 0;
     m_current.reset();
 }
 
@@ -612,7 +618,7 @@ bool HwpDocument::Begin(const char* operation) {
                    CString(")."));
         return false;
     }
-    if (m_current->objects.size() >= kMaxPageObjects) {
+    if (m_pageObjects >= kMaxPageObjects) {
         AddWarning(FormatString(CString("Page %d: an object past the %d a page can hold was left out."),
                                 m_pageCount, static_cast<int>(kMaxPageObjects)));
         return false;
@@ -622,7 +628,7 @@ bool HwpDocument::Begin(const char* operation) {
     return true;
 }
 
-void HwpDocument::Place(std::unique_ptr<HwpObject> object) {
+void HwpDocument::Place(HwpObject& object) {
     auto counted = [this](int& counter) {
         if (counter < 65535)
             ++counter;
@@ -630,15 +636,35 @@ void HwpDocument::Place(std::unique_ptr<HwpObject> object) {
             ++m_clamped;
         return counter;
     };
-    object->serialNumber = counted(m_objects);
-    if (object->code == HwpObject::kTable)
-        static_cast<HwpTable&>(*object).tableNumber = counted(m_tables);
-    object->x = Clamp16(object->x);
-    object->y = Clamp16(object->y);
-    object->width = Clamp16(object->width);
-    object->height = Clamp16(object->height);
+    object.serialNumber = counted(m_objects);
+    if (object.code == HwpObject::kTable)
+        static_cast<HwpTable&>(object).tableNumber = counted(m_tables);
+    object.x = Clamp16(object.x);
+    object.y = Clamp16(object.y);
+    object.width = Clamp16(object.width);
+    object.height = Clamp16(object.height);
     m_current->charCount += 4;
-    m_current->objects.push_back(std::move(object));
+    ++m_pageObjects;
+    if (object.code == HwpObject::kTable) {
+        m_pageControls |= 4;
+        ++m_tableCount;
+    } else if (object.code == HwpObject::kPicture) {
+        m_pageControls |= 8;
+        m_pictures.push_back(std::make_unique<HwpImage>(static_cast<const HwpImage&>(object)));
+    }
+    object.Write(*m_pageStream);
+}
+
+HwpTable& HwpDocument::ReusedTable(size_t cells) {
+    HwpTable& table = m_reused;
+    table.option = 0;
+    table.cells.resize(cells);
+    for (HwpTableCell& cell : table.cells) {
+        std::vector<HwpParagraph> paragraphs = std::move(cell.paragraphs);
+        cell = HwpTableCell{};
+        cell.paragraphs = std::move(paragraphs);
+    }
+    return table;
 }
 
 HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int lineSpacing) {
@@ -662,7 +688,6 @@ HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int lineSpac
     shape.attributes = cell.style;
     shape.textColor = cell.textColor;
     shape.ratios.fill(std::clamp(cell.textWidth, 0, 255));
-    paragraph.charShapes.push_back(shape);
     paragraph.paraShape.columns = 1;
     paragraph.paraShape.alignment = cell.hAlign;
     paragraph.paraShape.lineSpacing = lineSpacing;
@@ -684,32 +709,37 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineS
     // One paragraph a line; an empty text and a final line feed give an
     // empty last line. A line too long for its count goes on in further
     // paragraphs.
-    HwpParagraph first = NewCellParagraph(cell, lineSpacing);
+    // Every paragraph is the same shape with its own text; the cell's
+    // paragraphs keep their storage from the cell written before.
+    const HwpParagraph shape = NewCellParagraph(cell, lineSpacing);
     const std::u16string_view text = cell.text.View();
-    size_t start = 0;
+    size_t start = 0, used = 0;
     bool split = false;
     while (true) {
         const size_t end = text.find(u'\n', start);
-        std::vector<uint16_t> codes = HwpCodesOf(
-            text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+        std::vector<uint16_t>& codes = m_lineCodes;
+        HwpCodesOf(
+            text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start),
+            codes);
         size_t at = 0;
         do {
             const size_t take = std::min(kMaxLineCodes, codes.size() - at);
             split = split || at > 0;
-            HwpParagraph paragraph =
-                out.paragraphs.empty() ? std::move(first) : HwpParagraph(out.paragraphs.back());
-            if (at == 0 && take == codes.size())
-                paragraph.SetText(std::move(codes));
-            else
-                paragraph.SetText(std::vector<uint16_t>(codes.begin() + static_cast<ptrdiff_t>(at),
-                                                        codes.begin() + static_cast<ptrdiff_t>(at + take)));
-            out.paragraphs.push_back(std::move(paragraph));
+            HwpParagraph& paragraph =
+                used < out.paragraphs.size() ? out.paragraphs[used] : out.paragraphs.emplace_back();
+            ++used;
+            paragraph = shape;
+            paragraph.charShapes.push_back(paragraph.charShape);
+            paragraph.text.assign(codes.begin() + static_cast<ptrdiff_t>(at),
+                                  codes.begin() + static_cast<ptrdiff_t>(at + take));
+            paragraph.charCount = shape.charCount + static_cast<int>(take);
             at += take;
         } while (at < codes.size());
         if (end == std::u16string_view::npos)
             break;
         start = end + 1;
     }
+    out.paragraphs.resize(used);
     out.paragraphs.front().paraShape.spaceBefore = Clamp16(cell.topMargin);
     out.paragraphs.back().paraShape.spaceAfter = Clamp16(cell.bottomMargin);
     if (split)
@@ -721,46 +751,45 @@ void HwpDocument::AddTextBox(int x, int y, int width, int height, const HwpCellT
     RegisterFace(cell.face);
     if (!Begin("AddItem"))
         return;
-    auto table = std::make_unique<HwpTable>();
-    table->x = x;
-    table->y = y;
-    table->width = width;
-    table->height = height;
-    HwpTableCell tableCell;
+    HwpTable& table = ReusedTable(1);
+    table.x = x;
+    table.y = y;
+    table.width = width;
+    table.height = height;
+    HwpTableCell& tableCell = table.cells.front();
     tableCell.width = width;
     tableCell.height = height;
     FillCell(tableCell, cell, cell.linePercent > 0 ? cell.linePercent : 90);
-    table->cells.push_back(std::move(tableCell));
-    Place(std::move(table));
+    Place(table);
 }
 
 void HwpDocument::AddImage(int x, int y, int width, int height, std::vector<uint8_t> jpeg) {
     if (!Begin("AddImage"))
         return;
-    auto image = std::make_unique<HwpImage>();
-    image->x = x;
-    image->y = y;
-    image->width = width;
-    image->height = height;
-    image->pictureNumber = m_pictureCounter < 65535 ? ++m_pictureCounter : m_pictureCounter;
-    image->extension = CString("jpg");
-    image->storedName =
-        FormatString(CString("%s%05d.%s"), CString("E$$"), image->pictureNumber - 1, image->extension);
-    image->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(jpeg));
-    Place(std::move(image));
+    HwpImage image;
+    image.x = x;
+    image.y = y;
+    image.width = width;
+    image.height = height;
+    image.pictureNumber = m_pictureCounter < 65535 ? ++m_pictureCounter : m_pictureCounter;
+    image.extension = CString("jpg");
+    image.storedName =
+        FormatString(CString("%s%05d.%s"), CString("E$$"), image.pictureNumber - 1, image.extension);
+    image.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(jpeg));
+    Place(image);
 }
 
 void HwpDocument::AddLine(int x, int y, int width, int height, int direction, int color) {
     if (!Begin("AddLine"))
         return;
-    auto line = std::make_unique<HwpLine>();
-    line->x = x;
-    line->y = y;
-    line->width = width;
-    line->height = height;
-    line->direction = direction;
-    line->color = color;
-    Place(std::move(line));
+    HwpLine line;
+    line.x = x;
+    line.y = y;
+    line.width = width;
+    line.height = height;
+    line.direction = direction;
+    line.color = color;
+    Place(line);
 }
 
 namespace {
@@ -782,22 +811,21 @@ void HwpDocument::AddTable(const GridTable& grid) {
         RegisterFace(static_cast<HwpTextCell*>(member)->content.face);
     if (!Begin("AddTable"))
         return;
-    auto table = std::make_unique<HwpTable>();
-    table->x = grid.x;
-    table->y = grid.y;
-    table->width = grid.width;
-    table->height = grid.height;
-    for (GridCell* member : grid.cells) {
-        const auto* cell = static_cast<HwpTextCell*>(member);
-        HwpTableCell out;
+    HwpTable& table = ReusedTable(grid.cells.size());
+    table.x = grid.x;
+    table.y = grid.y;
+    table.width = grid.width;
+    table.height = grid.height;
+    for (size_t i = 0; i < grid.cells.size(); ++i) {
+        const auto* cell = static_cast<HwpTextCell*>(grid.cells[i]);
+        HwpTableCell& out = table.cells[i];
         out.columnOffset = cell->columnOffset;
         out.rowOffset = cell->rowOffset;
         out.width = cell->width;
         out.height = cell->height;
         FillCell(out, cell->content, CellLineSpacing(cell->content));
-        table->cells.push_back(std::move(out));
     }
-    Place(std::move(table));
+    Place(table);
 }
 
 int HwpDocument::TrySave(const HwpStream::Sink& sink) {
