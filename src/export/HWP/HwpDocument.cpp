@@ -157,34 +157,29 @@ int HwpLineKind(int type, int width) {
 
 namespace {
 
-// The fixed fields of one record gathered before they go to the stream in
-// one piece: an object's or a cell's dozens of bytes and words.
+// The fixed fields of one record, each at its place in the record and the
+// rest zero, gathered before they go to the stream in one piece: an
+// object's or a cell's dozens of bytes and words. The places are the
+// record's layout, the same for every record of its kind.
 template <size_t N> class RecordBytes {
 public:
     explicit RecordBytes(HwpStream& out) : m_out(out) {}
-    void Byte(int value) {
-        if (m_used < N)
-            m_bytes[m_used++] = static_cast<uint8_t>(value & 0xFF);
+    void Byte(size_t at, int value) { m_bytes[at] = static_cast<uint8_t>(value & 0xFF); }
+    void Word(size_t at, int value) {
+        Byte(at, value);
+        Byte(at + 1, value >> 8);
     }
-    void Word(int value) {
-        Byte(value);
-        Byte(value >> 8);
+    void Units(size_t at, int points) { Word(at, m_out.UnitsWord(points)); }
+    void Units25(size_t at, int points) { Word(at, m_out.Units25Word(points)); }
+    template <size_t M> void Copy(size_t at, const std::array<uint8_t, M>& bytes) {
+        static_assert(M <= N);
+        std::memcpy(m_bytes.data() + at, bytes.data(), std::min(M, N - at));
     }
-    void Fill(int value, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            Byte(value);
-    }
-    void Units(int points) { Word(m_out.UnitsWord(points)); }
-    void Units25(int points) { Word(m_out.Units25Word(points)); }
-    void Send() {
-        m_out.Bytes(m_bytes.data(), m_used);
-        m_used = 0;
-    }
+    void Send() { m_out.Bytes(m_bytes.data(), N); }
 
 private:
     HwpStream& m_out;
     std::array<uint8_t, N> m_bytes{};
-    size_t m_used = 0;
 };
 
 } // namespace
@@ -192,11 +187,13 @@ private:
 // --- shapes and paragraphs ----------------------------------------------------
 
 void HwpCharShape::Write(HwpStream& out) const {
-    out.Units25(size);
-    // A shape for every character of a cell's text: its bytes go to the
+    // Every paragraph of every cell has a shape or two: its bytes go to the
     // stream at once.
-    std::array<uint8_t, 3 * 7 + 8> bytes{};
-    size_t at = 0;
+    std::array<uint8_t, 2 + 3 * 7 + 8> bytes{};
+    const int units = out.Units25Word(size);
+    bytes[0] = static_cast<uint8_t>(units & 0xFF);
+    bytes[1] = static_cast<uint8_t>((units >> 8) & 0xFF);
+    size_t at = 2;
     for (const std::array<int, 7>* list : {&faces, &ratios, &spacings})
         for (int value : *list)
             bytes[at++] = static_cast<uint8_t>(value & 0xFF);
@@ -205,14 +202,15 @@ void HwpCharShape::Write(HwpStream& out) const {
     out.Bytes(bytes.data(), bytes.size());
 }
 
-void HwpParaShape::Write(HwpStream& out) const {
-    out.Units25(leftMargin);
-    out.Units25(rightMargin);
-    out.Units25(indent);
-    out.Word(lineSpacing);
-    out.Units25(spaceAfter);
-    out.Byte(condense);
-    out.Byte(alignment);
+void HwpParaShape::Write(HwpStream& stream) const {
+    RecordBytes<187> out(stream);
+    out.Units25(0, leftMargin);
+    out.Units25(2, rightMargin);
+    out.Units25(4, indent);
+    out.Word(6, lineSpacing);
+    out.Units25(8, spaceAfter);
+    out.Byte(10, condense);
+    out.Byte(11, alignment);
     // The 40 tab stops, the same in every paragraph shape: a kind word and
     // a position word each.
     static const std::array<uint8_t, 160> kTabs = [] {
@@ -224,14 +222,11 @@ void HwpParaShape::Write(HwpStream& out) const {
         }
         return tabs;
     }();
-    out.Bytes(kTabs.data(), kTabs.size());
-    out.Byte(columns);
-    out.Byte(0);
-    out.Units25(0);
-    out.Fill(0, 4);
-    out.Fill(0, 3);
-    out.Units25(spaceBefore);
-    out.Fill(0, 2);
+    out.Copy(12, kTabs);
+    out.Byte(172, columns);
+    // 173-182 zero.
+    out.Units25(183, spaceBefore);
+    out.Send();
 }
 
 void HwpParagraph::SetText(std::vector<uint16_t> codes) {
@@ -244,34 +239,26 @@ void HwpParagraph::Write(HwpStream& out) const {
 }
 
 void HwpParagraph::Write(HwpStream& out, int controls, std::span<const uint8_t> objects) const {
-    RecordBytes<16> head(out);
-    head.Byte(reuseShape);
-    head.Word(charCount);
-    head.Word(lineCount);
-    head.Byte(hasCharShapes);
-    head.Byte(flags);
-    head.Byte(0);
-    head.Byte(controls);
-    head.Byte(0);
-    head.Byte(0);
-    head.Byte(charShape.leadByte);
+    RecordBytes<12> head(out);
+    head.Byte(0, reuseShape);
+    head.Word(1, charCount);
+    head.Word(3, lineCount);
+    head.Byte(5, hasCharShapes);
+    head.Byte(6, flags);
+    head.Byte(8, controls);
+    head.Byte(11, charShape.leadByte);
     head.Send();
     charShape.Write(out);
     if (!reuseShape)
         paraShape.Write(out);
     // The line segment.
-    RecordBytes<16> line(out);
-    line.Word(0);
-    line.Fill(0, 2);
-    line.Units25(lineHeight);
-    line.Units25(0);
-    line.Units25(0);
-    line.Fill(0, 2);
+    RecordBytes<14> line(out);
+    line.Units25(4, lineHeight);
     // The line's break word: bit 15 says the break bits are set, bit 0 that
     // the line begins a new page. Hangul lays the page out anew; a reader
     // without a layout of its own counts pages by it and places each page's
     // boxes on the page it counted.
-    line.Word(startsPage ? 0x8001 : 0);
+    line.Word(12, startsPage ? 0x8001 : 0);
     line.Send();
     if (!reuseShape && !noCharShapes)
         for (const HwpCharShape& shape : charShapes) {
@@ -340,43 +327,32 @@ const std::vector<uint8_t>& CaptionBytes() {
 // --- objects --------------------------------------------------------------------
 
 void HwpObject::WriteCommon(HwpStream& stream) const {
-    RecordBytes<128> out(stream);
-    out.Word(code);
-    out.Fill(0, 4);
-    out.Word(code);
-    out.Fill(0, 8);
-    out.Byte(2); // anchor
-    out.Byte(1); // text flow
-    out.Units(x);
-    out.Units(y);
-    out.Word(option);
-    out.Word(code);
-    out.Fill(0, 8); // outer margins
-    out.Fill(0, 8);
+    RecordBytes<80> out(stream);
+    out.Word(0, code);
+    out.Word(6, code);
+    out.Byte(16, 2); // anchor
+    out.Byte(17, 1); // text flow
+    out.Units(18, x);
+    out.Units(20, y);
+    out.Word(22, option);
+    out.Word(24, code);
+    // 26-41: the outer margins and more, zero.
     if (code == kTable) {
-        out.Word(21);
-        out.Word(0);
-        out.Word(21);
-        out.Word(0);
-    } else {
-        out.Fill(0, 8);
+        out.Word(42, 21);
+        out.Word(46, 21);
     }
-    out.Units(width);
-    out.Units(height);
-    out.Fill(0, 4); // caption size
-    out.Fill(0, 2);
-    out.Units(width);
-    out.Units(height);
-    out.Fill(0, 4);
-    out.Byte(1);
-    out.Byte(0);
+    out.Units(50, width);
+    out.Units(52, height);
+    // 54-59: the caption size and more, zero.
+    out.Units(60, width);
+    out.Units(62, height);
+    out.Byte(68, 1);
     // The position on the page again: Hangul works it out anew when it lays
     // the page out, a reader that does no layout of its own places the
     // object by these two.
-    out.Units(x);
-    out.Units(y);
-    out.Fill(0, 4);
-    out.Units(0);
+    out.Units(70, x);
+    out.Units(72, y);
+    out.Units(78, 0);
     out.Send();
 }
 
@@ -396,23 +372,20 @@ void HwpTable::Write(HwpStream& out) const {
     out.Word(cells.size() == 1 ? 1 : 0);
     out.Word(static_cast<int>(cells.size()));
     out.Fill(0, 2);
-    RecordBytes<64> record(out);
     for (const HwpTableCell& cell : cells) {
-        record.Fill(0, 2);
-        record.Word(cell.backColor);
-        record.Units(cell.columnOffset);
-        record.Units(cell.rowOffset);
-        record.Units(cell.width);
-        for (int i = 0; i < 3; ++i)
-            record.Units(cell.height);
-        record.Fill(0, 2);
-        record.Byte(1);
-        record.Byte(cell.vAlign);
-        for (int kind : cell.borders)
-            record.Byte(kind);
-        record.Byte(cell.backColor < 7 ? 100 : 0);
-        record.Byte(cell.diagonal);
-        record.Byte(0);
+        RecordBytes<27> record(out);
+        record.Word(2, cell.backColor);
+        record.Units(4, cell.columnOffset);
+        record.Units(6, cell.rowOffset);
+        record.Units(8, cell.width);
+        for (size_t i = 0; i < 3; ++i)
+            record.Units(10 + 2 * i, cell.height);
+        record.Byte(18, 1);
+        record.Byte(19, cell.vAlign);
+        for (size_t i = 0; i < 4; ++i)
+            record.Byte(20 + i, cell.borders[i]);
+        record.Byte(24, cell.backColor < 7 ? 100 : 0);
+        record.Byte(25, cell.diagonal);
         record.Send();
     }
     for (const HwpTableCell& cell : cells) {

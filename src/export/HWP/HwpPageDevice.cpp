@@ -24,7 +24,11 @@ HwpPageDevice::HwpPageDevice(CDC* reference, HwpDocument& document, bool merge)
 HwpPageDevice::~HwpPageDevice() = default;
 
 void HwpPageDevice::SetFont(const CString& face, int style, int size) {
-    m_face = face.IsEmpty() ? CString(u"바탕") : face;
+    // Assigned, not made anew: the face keeps its storage from item to item.
+    if (face.IsEmpty())
+        m_face = CString(u"바탕");
+    else
+        m_face = face;
     m_style = style == 1 ? 2 : style == 2 ? 1 : style == 3 ? 3 : 0;
     m_size = size > 0 ? size : 10;
 }
@@ -77,7 +81,10 @@ HwpCellText HwpPageDevice::CurrentCell(const CString& text) const {
     cell.vAlign = m_vAlign;
     cell.borders = m_borders;
     cell.diagonal = m_diagonal;
-    cell.face = m_face.IsEmpty() ? CString(u"바탕") : m_face;
+    if (m_face.IsEmpty())
+        cell.face = CString(u"바탕");
+    else
+        cell.face = m_face;
     // The underline bit belongs to this cell only.
     cell.style = m_style | (m_underline ? 4 : 0);
     cell.size = m_size > 0 ? m_size : 10;
