@@ -239,15 +239,20 @@ void HwpParagraph::Write(HwpStream& out) const {
 }
 
 void HwpParagraph::Write(HwpStream& out, int controls, std::span<const uint8_t> objects) const {
-    RecordBytes<12> head(out);
-    head.Byte(0, reuseShape);
-    head.Word(1, charCount);
-    head.Word(3, lineCount);
-    head.Byte(5, hasCharShapes);
-    head.Byte(6, flags);
-    head.Byte(8, controls);
-    head.Byte(11, charShape.leadByte);
-    head.Send();
+    const auto low = [](int value) { return static_cast<uint8_t>(value & 0xFF); };
+    const std::array<uint8_t, 12> head = {low(reuseShape),
+                                          low(charCount),
+                                          low(charCount >> 8),
+                                          low(lineCount),
+                                          low(lineCount >> 8),
+                                          low(hasCharShapes),
+                                          low(flags),
+                                          0,
+                                          low(controls),
+                                          0,
+                                          0,
+                                          low(charShape.leadByte)};
+    out.Bytes(head.data(), head.size());
     charShape.Write(out);
     if (!reuseShape)
         paraShape.Write(out);
