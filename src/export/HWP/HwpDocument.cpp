@@ -157,34 +157,29 @@ int HwpLineKind(int type, int width) {
 
 namespace {
 
-// The fixed fields of one record gathered before they go to the stream in
-// one piece: an object's or a cell's dozens of bytes and words.
+// The fixed fields of one record, each at its place in the record and the
+// rest zero, gathered before they go to the stream in one piece: an
+// object's or a cell's dozens of bytes and words. The places are the
+// record's layout, the same for every record of its kind.
 template <size_t N> class RecordBytes {
 public:
     explicit RecordBytes(HwpStream& out) : m_out(out) {}
-    void Byte(int value) {
-        if (m_used < N)
-            m_bytes[m_used++] = static_cast<uint8_t>(value & 0xFF);
+    void Byte(size_t at, int value) { m_bytes[at] = static_cast<uint8_t>(value & 0xFF); }
+    void Word(size_t at, int value) {
+        Byte(at, value);
+        Byte(at + 1, value >> 8);
     }
-    void Word(int value) {
-        Byte(value);
-        Byte(value >> 8);
+    void Units(size_t at, int points) { Word(at, m_out.UnitsWord(points)); }
+    void Units25(size_t at, int points) { Word(at, m_out.Units25Word(points)); }
+    template <size_t M> void Copy(size_t at, const std::array<uint8_t, M>& bytes) {
+        static_assert(M <= N);
+        std::memcpy(m_bytes.data() + at, bytes.data(), std::min(M, N - at));
     }
-    void Fill(int value, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            Byte(value);
-    }
-    void Units(int points) { Word(m_out.UnitsWord(points)); }
-    void Units25(int points) { Word(m_out.Units25Word(points)); }
-    void Send() {
-        m_out.Bytes(m_bytes.data(), m_used);
-        m_used = 0;
-    }
+    void Send() { m_out.Bytes(m_bytes.data(), N); }
 
 private:
     HwpStream& m_out;
     std::array<uint8_t, N> m_bytes{};
-    size_t m_used = 0;
 };
 
 } // namespace
@@ -192,11 +187,13 @@ private:
 // --- shapes and paragraphs ----------------------------------------------------
 
 void HwpCharShape::Write(HwpStream& out) const {
-    out.Units25(size);
-    // A shape for every character of a cell's text: its bytes go to the
+    // Every paragraph of every cell has a shape or two: its bytes go to the
     // stream at once.
-    std::array<uint8_t, 3 * 7 + 8> bytes{};
-    size_t at = 0;
+    std::array<uint8_t, 2 + 3 * 7 + 8> bytes{};
+    const int units = out.Units25Word(size);
+    bytes[0] = static_cast<uint8_t>(units & 0xFF);
+    bytes[1] = static_cast<uint8_t>((units >> 8) & 0xFF);
+    size_t at = 2;
     for (const std::array<int, 7>* list : {&faces, &ratios, &spacings})
         for (int value : *list)
             bytes[at++] = static_cast<uint8_t>(value & 0xFF);
@@ -205,14 +202,15 @@ void HwpCharShape::Write(HwpStream& out) const {
     out.Bytes(bytes.data(), bytes.size());
 }
 
-void HwpParaShape::Write(HwpStream& out) const {
-    out.Units25(leftMargin);
-    out.Units25(rightMargin);
-    out.Units25(indent);
-    out.Word(lineSpacing);
-    out.Units25(spaceAfter);
-    out.Byte(condense);
-    out.Byte(alignment);
+void HwpParaShape::Write(HwpStream& stream) const {
+    RecordBytes<187> out(stream);
+    out.Units25(0, leftMargin);
+    out.Units25(2, rightMargin);
+    out.Units25(4, indent);
+    out.Word(6, lineSpacing);
+    out.Units25(8, spaceAfter);
+    out.Byte(10, condense);
+    out.Byte(11, alignment);
     // The 40 tab stops, the same in every paragraph shape: a kind word and
     // a position word each.
     static const std::array<uint8_t, 160> kTabs = [] {
@@ -224,26 +222,11 @@ void HwpParaShape::Write(HwpStream& out) const {
         }
         return tabs;
     }();
-    out.Bytes(kTabs.data(), kTabs.size());
-    out.Byte(columns);
-    out.Byte(0);
-    out.Units25(0);
-    out.Fill(0, 4);
-    out.Fill(0, 3);
-    out.Units25(spaceBefore);
-    out.Fill(0, 2);
-}
-
-HwpParagraph::HwpParagraph() = default;
-HwpParagraph::~HwpParagraph() = default;
-
-HwpParagraph::HwpParagraph(const HwpParagraph& other)
-    : reuseShape(other.reuseShape), noCharShapes(other.noCharShapes), charCount(other.charCount),
-      lineCount(other.lineCount), hasCharShapes(other.hasCharShapes), flags(other.flags),
-      charShape(other.charShape), paraShape(other.paraShape), lineHeight(other.lineHeight),
-      startsPage(other.startsPage), charShapes(other.charShapes), text(other.text) {
-    for (const std::unique_ptr<HwpObject>& object : other.objects)
-        objects.push_back(object->Clone());
+    out.Copy(12, kTabs);
+    out.Byte(172, columns);
+    // 173-182 zero.
+    out.Units25(183, spaceBefore);
+    out.Send();
 }
 
 void HwpParagraph::SetText(std::vector<uint16_t> codes) {
@@ -252,37 +235,35 @@ void HwpParagraph::SetText(std::vector<uint16_t> codes) {
 }
 
 void HwpParagraph::Write(HwpStream& out) const {
-    int controls = 0;
-    for (const std::unique_ptr<HwpObject>& object : objects)
-        controls |= object->code == HwpObject::kTable ? 4 : object->code == HwpObject::kPicture ? 8 : 0;
-    RecordBytes<16> head(out);
-    head.Byte(reuseShape);
-    head.Word(charCount);
-    head.Word(lineCount);
-    head.Byte(hasCharShapes);
-    head.Byte(flags);
-    head.Byte(0);
-    head.Byte(controls);
-    head.Byte(0);
-    head.Byte(0);
-    head.Byte(charShape.leadByte);
-    head.Send();
+    Write(out, 0, {});
+}
+
+void HwpParagraph::Write(HwpStream& out, int controls, std::span<const uint8_t> objects) const {
+    const auto low = [](int value) { return static_cast<uint8_t>(value & 0xFF); };
+    const std::array<uint8_t, 12> head = {low(reuseShape),
+                                          low(charCount),
+                                          low(charCount >> 8),
+                                          low(lineCount),
+                                          low(lineCount >> 8),
+                                          low(hasCharShapes),
+                                          low(flags),
+                                          0,
+                                          low(controls),
+                                          0,
+                                          0,
+                                          low(charShape.leadByte)};
+    out.Bytes(head.data(), head.size());
     charShape.Write(out);
     if (!reuseShape)
         paraShape.Write(out);
     // The line segment.
-    RecordBytes<16> line(out);
-    line.Word(0);
-    line.Fill(0, 2);
-    line.Units25(lineHeight);
-    line.Units25(0);
-    line.Units25(0);
-    line.Fill(0, 2);
+    RecordBytes<14> line(out);
+    line.Units25(4, lineHeight);
     // The line's break word: bit 15 says the break bits are set, bit 0 that
     // the line begins a new page. Hangul lays the page out anew; a reader
     // without a layout of its own counts pages by it and places each page's
     // boxes on the page it counted.
-    line.Word(startsPage ? 0x8001 : 0);
+    line.Word(12, startsPage ? 0x8001 : 0);
     line.Send();
     if (!reuseShape && !noCharShapes)
         for (const HwpCharShape& shape : charShapes) {
@@ -292,11 +273,21 @@ void HwpParagraph::Write(HwpStream& out) const {
     const int k = charCount - (reuseShape ? 1 : static_cast<int>(charShapes.size()));
     if (k > 0)
         out.Fill(1, static_cast<size_t>(k));
-    for (const std::unique_ptr<HwpObject>& object : objects)
-        object->Write(out);
-    // The text as EncodeHwpText has it, without a copy.
-    for (const uint16_t code : text)
-        out.Word(code == 0x09 ? 0x20 : code);
+    if (!objects.empty())
+        out.Bytes(objects.data(), objects.size());
+    // The text as EncodeHwpText has it, without a copy: a stretch of codes
+    // at a time.
+    std::array<uint8_t, 512> bytes;
+    for (size_t at = 0; at < text.size();) {
+        const size_t take = std::min(bytes.size() / 2, text.size() - at);
+        for (size_t i = 0; i < take; ++i) {
+            const uint16_t code = text[at + i] == 0x09 ? 0x20 : text[at + i];
+            bytes[2 * i] = static_cast<uint8_t>(code & 0xFF);
+            bytes[2 * i + 1] = static_cast<uint8_t>(code >> 8);
+        }
+        out.Bytes(bytes.data(), 2 * take);
+        at += take;
+    }
     out.Word(13);
 }
 
@@ -341,43 +332,32 @@ const std::vector<uint8_t>& CaptionBytes() {
 // --- objects --------------------------------------------------------------------
 
 void HwpObject::WriteCommon(HwpStream& stream) const {
-    RecordBytes<128> out(stream);
-    out.Word(code);
-    out.Fill(0, 4);
-    out.Word(code);
-    out.Fill(0, 8);
-    out.Byte(2); // anchor
-    out.Byte(1); // text flow
-    out.Units(x);
-    out.Units(y);
-    out.Word(option);
-    out.Word(code);
-    out.Fill(0, 8); // outer margins
-    out.Fill(0, 8);
+    RecordBytes<80> out(stream);
+    out.Word(0, code);
+    out.Word(6, code);
+    out.Byte(16, 2); // anchor
+    out.Byte(17, 1); // text flow
+    out.Units(18, x);
+    out.Units(20, y);
+    out.Word(22, option);
+    out.Word(24, code);
+    // 26-41: the outer margins and more, zero.
     if (code == kTable) {
-        out.Word(21);
-        out.Word(0);
-        out.Word(21);
-        out.Word(0);
-    } else {
-        out.Fill(0, 8);
+        out.Word(42, 21);
+        out.Word(46, 21);
     }
-    out.Units(width);
-    out.Units(height);
-    out.Fill(0, 4); // caption size
-    out.Fill(0, 2);
-    out.Units(width);
-    out.Units(height);
-    out.Fill(0, 4);
-    out.Byte(1);
-    out.Byte(0);
+    out.Units(50, width);
+    out.Units(52, height);
+    // 54-59: the caption size and more, zero.
+    out.Units(60, width);
+    out.Units(62, height);
+    out.Byte(68, 1);
     // The position on the page again: Hangul works it out anew when it lays
     // the page out, a reader that does no layout of its own places the
     // object by these two.
-    out.Units(x);
-    out.Units(y);
-    out.Fill(0, 4);
-    out.Units(0);
+    out.Units(70, x);
+    out.Units(72, y);
+    out.Units(78, 0);
     out.Send();
 }
 
@@ -397,23 +377,20 @@ void HwpTable::Write(HwpStream& out) const {
     out.Word(cells.size() == 1 ? 1 : 0);
     out.Word(static_cast<int>(cells.size()));
     out.Fill(0, 2);
-    RecordBytes<64> record(out);
     for (const HwpTableCell& cell : cells) {
-        record.Fill(0, 2);
-        record.Word(cell.backColor);
-        record.Units(cell.columnOffset);
-        record.Units(cell.rowOffset);
-        record.Units(cell.width);
-        for (int i = 0; i < 3; ++i)
-            record.Units(cell.height);
-        record.Fill(0, 2);
-        record.Byte(1);
-        record.Byte(cell.vAlign);
-        for (int kind : cell.borders)
-            record.Byte(kind);
-        record.Byte(cell.backColor < 7 ? 100 : 0);
-        record.Byte(cell.diagonal);
-        record.Byte(0);
+        RecordBytes<27> record(out);
+        record.Word(2, cell.backColor);
+        record.Units(4, cell.columnOffset);
+        record.Units(6, cell.rowOffset);
+        record.Units(8, cell.width);
+        for (size_t i = 0; i < 3; ++i)
+            record.Units(10 + 2 * i, cell.height);
+        record.Byte(18, 1);
+        record.Byte(19, cell.vAlign);
+        for (size_t i = 0; i < 4; ++i)
+            record.Byte(20 + i, cell.borders[i]);
+        record.Byte(24, cell.backColor < 7 ? 100 : 0);
+        record.Byte(25, cell.diagonal);
         record.Send();
     }
     for (const HwpTableCell& cell : cells) {
@@ -508,6 +485,10 @@ std::vector<HwpStyle> Styles() {
 } // namespace
 
 HwpDocument::HwpDocument() : m_faces{CString(u"바탕"), CString(u"굴림"), CString(u"궁서")} {
+    m_pageStream = std::make_unique<HwpStream>([this](const uint8_t* data, size_t count) {
+        m_pageBytes.insert(m_pageBytes.end(), data, data + count);
+        return 0;
+    });
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -576,14 +557,17 @@ int HwpDocument::Clamp16(int value) {
 void HwpDocument::FinishCurrent(HwpStream* out) {
     if (!m_current)
         return;
-    for (const std::unique_ptr<HwpObject>& object : m_current->objects) {
-        if (object->code == HwpObject::kPicture)
-            m_pictures.push_back(std::make_unique<HwpImage>(static_cast<const HwpImage&>(*object)));
-        else if (object->code == HwpObject::kTable)
-            ++m_tableCount;
+    m_pageStream->Flush();
+    const int clamped = m_pageStream->GetClamped();
+    if (out) {
+        m_current->Write(*out, m_pageControls, m_pageBytes);
+        // Only a page that is written counts its clamped lengths.
+        m_clamped += clamped - m_pageClamped;
     }
-    if (out)
-        m_current->Write(*out);
+    m_pageClamped = clamped;
+    m_pageBytes.clear();
+    m_pageObjects = 0;
+    m_pageControls = 0;
     m_current.reset();
 }
 
@@ -612,7 +596,7 @@ bool HwpDocument::Begin(const char* operation) {
                    CString(")."));
         return false;
     }
-    if (m_current->objects.size() >= kMaxPageObjects) {
+    if (m_pageObjects >= kMaxPageObjects) {
         AddWarning(FormatString(CString("Page %d: an object past the %d a page can hold was left out."),
                                 m_pageCount, static_cast<int>(kMaxPageObjects)));
         return false;
@@ -622,7 +606,7 @@ bool HwpDocument::Begin(const char* operation) {
     return true;
 }
 
-void HwpDocument::Place(std::unique_ptr<HwpObject> object) {
+void HwpDocument::Place(HwpObject& object) {
     auto counted = [this](int& counter) {
         if (counter < 65535)
             ++counter;
@@ -630,15 +614,35 @@ void HwpDocument::Place(std::unique_ptr<HwpObject> object) {
             ++m_clamped;
         return counter;
     };
-    object->serialNumber = counted(m_objects);
-    if (object->code == HwpObject::kTable)
-        static_cast<HwpTable&>(*object).tableNumber = counted(m_tables);
-    object->x = Clamp16(object->x);
-    object->y = Clamp16(object->y);
-    object->width = Clamp16(object->width);
-    object->height = Clamp16(object->height);
+    object.serialNumber = counted(m_objects);
+    if (object.code == HwpObject::kTable)
+        static_cast<HwpTable&>(object).tableNumber = counted(m_tables);
+    object.x = Clamp16(object.x);
+    object.y = Clamp16(object.y);
+    object.width = Clamp16(object.width);
+    object.height = Clamp16(object.height);
     m_current->charCount += 4;
-    m_current->objects.push_back(std::move(object));
+    ++m_pageObjects;
+    if (object.code == HwpObject::kTable) {
+        m_pageControls |= 4;
+        ++m_tableCount;
+    } else if (object.code == HwpObject::kPicture) {
+        m_pageControls |= 8;
+        m_pictures.push_back(std::make_unique<HwpImage>(static_cast<const HwpImage&>(object)));
+    }
+    object.Write(*m_pageStream);
+}
+
+HwpTable& HwpDocument::ReusedTable(size_t cells) {
+    HwpTable& table = m_reused;
+    table.option = 0;
+    table.cells.resize(cells);
+    for (HwpTableCell& cell : table.cells) {
+        std::vector<HwpParagraph> paragraphs = std::move(cell.paragraphs);
+        cell = HwpTableCell{};
+        cell.paragraphs = std::move(paragraphs);
+    }
+    return table;
 }
 
 HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int lineSpacing) {
@@ -662,7 +666,6 @@ HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int lineSpac
     shape.attributes = cell.style;
     shape.textColor = cell.textColor;
     shape.ratios.fill(std::clamp(cell.textWidth, 0, 255));
-    paragraph.charShapes.push_back(shape);
     paragraph.paraShape.columns = 1;
     paragraph.paraShape.alignment = cell.hAlign;
     paragraph.paraShape.lineSpacing = lineSpacing;
@@ -684,32 +687,37 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineS
     // One paragraph a line; an empty text and a final line feed give an
     // empty last line. A line too long for its count goes on in further
     // paragraphs.
-    HwpParagraph first = NewCellParagraph(cell, lineSpacing);
+    // Every paragraph is the same shape with its own text; the cell's
+    // paragraphs keep their storage from the cell written before.
+    const HwpParagraph shape = NewCellParagraph(cell, lineSpacing);
     const std::u16string_view text = cell.text.View();
-    size_t start = 0;
+    size_t start = 0, used = 0;
     bool split = false;
     while (true) {
         const size_t end = text.find(u'\n', start);
-        std::vector<uint16_t> codes = HwpCodesOf(
-            text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+        std::vector<uint16_t>& codes = m_lineCodes;
+        HwpCodesOf(
+            text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start),
+            codes);
         size_t at = 0;
         do {
             const size_t take = std::min(kMaxLineCodes, codes.size() - at);
             split = split || at > 0;
-            HwpParagraph paragraph =
-                out.paragraphs.empty() ? std::move(first) : HwpParagraph(out.paragraphs.back());
-            if (at == 0 && take == codes.size())
-                paragraph.SetText(std::move(codes));
-            else
-                paragraph.SetText(std::vector<uint16_t>(codes.begin() + static_cast<ptrdiff_t>(at),
-                                                        codes.begin() + static_cast<ptrdiff_t>(at + take)));
-            out.paragraphs.push_back(std::move(paragraph));
+            HwpParagraph& paragraph =
+                used < out.paragraphs.size() ? out.paragraphs[used] : out.paragraphs.emplace_back();
+            ++used;
+            paragraph = shape;
+            paragraph.charShapes.push_back(paragraph.charShape);
+            paragraph.text.assign(codes.begin() + static_cast<ptrdiff_t>(at),
+                                  codes.begin() + static_cast<ptrdiff_t>(at + take));
+            paragraph.charCount = shape.charCount + static_cast<int>(take);
             at += take;
         } while (at < codes.size());
         if (end == std::u16string_view::npos)
             break;
         start = end + 1;
     }
+    out.paragraphs.resize(used);
     out.paragraphs.front().paraShape.spaceBefore = Clamp16(cell.topMargin);
     out.paragraphs.back().paraShape.spaceAfter = Clamp16(cell.bottomMargin);
     if (split)
@@ -721,46 +729,45 @@ void HwpDocument::AddTextBox(int x, int y, int width, int height, const HwpCellT
     RegisterFace(cell.face);
     if (!Begin("AddItem"))
         return;
-    auto table = std::make_unique<HwpTable>();
-    table->x = x;
-    table->y = y;
-    table->width = width;
-    table->height = height;
-    HwpTableCell tableCell;
+    HwpTable& table = ReusedTable(1);
+    table.x = x;
+    table.y = y;
+    table.width = width;
+    table.height = height;
+    HwpTableCell& tableCell = table.cells.front();
     tableCell.width = width;
     tableCell.height = height;
     FillCell(tableCell, cell, cell.linePercent > 0 ? cell.linePercent : 90);
-    table->cells.push_back(std::move(tableCell));
-    Place(std::move(table));
+    Place(table);
 }
 
 void HwpDocument::AddImage(int x, int y, int width, int height, std::vector<uint8_t> jpeg) {
     if (!Begin("AddImage"))
         return;
-    auto image = std::make_unique<HwpImage>();
-    image->x = x;
-    image->y = y;
-    image->width = width;
-    image->height = height;
-    image->pictureNumber = m_pictureCounter < 65535 ? ++m_pictureCounter : m_pictureCounter;
-    image->extension = CString("jpg");
-    image->storedName =
-        FormatString(CString("%s%05d.%s"), CString("E$$"), image->pictureNumber - 1, image->extension);
-    image->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(jpeg));
-    Place(std::move(image));
+    HwpImage image;
+    image.x = x;
+    image.y = y;
+    image.width = width;
+    image.height = height;
+    image.pictureNumber = m_pictureCounter < 65535 ? ++m_pictureCounter : m_pictureCounter;
+    image.extension = CString("jpg");
+    image.storedName =
+        FormatString(CString("%s%05d.%s"), CString("E$$"), image.pictureNumber - 1, image.extension);
+    image.bytes = std::make_shared<const std::vector<uint8_t>>(std::move(jpeg));
+    Place(image);
 }
 
 void HwpDocument::AddLine(int x, int y, int width, int height, int direction, int color) {
     if (!Begin("AddLine"))
         return;
-    auto line = std::make_unique<HwpLine>();
-    line->x = x;
-    line->y = y;
-    line->width = width;
-    line->height = height;
-    line->direction = direction;
-    line->color = color;
-    Place(std::move(line));
+    HwpLine line;
+    line.x = x;
+    line.y = y;
+    line.width = width;
+    line.height = height;
+    line.direction = direction;
+    line.color = color;
+    Place(line);
 }
 
 namespace {
@@ -782,22 +789,21 @@ void HwpDocument::AddTable(const GridTable& grid) {
         RegisterFace(static_cast<HwpTextCell*>(member)->content.face);
     if (!Begin("AddTable"))
         return;
-    auto table = std::make_unique<HwpTable>();
-    table->x = grid.x;
-    table->y = grid.y;
-    table->width = grid.width;
-    table->height = grid.height;
-    for (GridCell* member : grid.cells) {
-        const auto* cell = static_cast<HwpTextCell*>(member);
-        HwpTableCell out;
+    HwpTable& table = ReusedTable(grid.cells.size());
+    table.x = grid.x;
+    table.y = grid.y;
+    table.width = grid.width;
+    table.height = grid.height;
+    for (size_t i = 0; i < grid.cells.size(); ++i) {
+        const auto* cell = static_cast<HwpTextCell*>(grid.cells[i]);
+        HwpTableCell& out = table.cells[i];
         out.columnOffset = cell->columnOffset;
         out.rowOffset = cell->rowOffset;
         out.width = cell->width;
         out.height = cell->height;
         FillCell(out, cell->content, CellLineSpacing(cell->content));
-        table->cells.push_back(std::move(out));
     }
-    Place(std::move(table));
+    Place(table);
 }
 
 int HwpDocument::TrySave(const HwpStream::Sink& sink) {

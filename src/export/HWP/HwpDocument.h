@@ -6,9 +6,11 @@
 // embedded pictures and the closing blocks. Every number is little-endian;
 // lengths are held in points and written in HWP units (1/1800 inch).
 //
-// Finished page paragraphs are spooled to a private temp file as soon as
-// the next page starts, so that only one page is held as objects; the save
-// copies the spool into the file in blocks. Values that do not fit their
+// Each object is written as it is placed, into the current page's bytes
+// (one object is held at a time, its storage used again by the next); a
+// finished page paragraph is spooled to a private temp file as soon as the
+// next page starts, so that only one page is held; the save copies the
+// spool into the file in blocks. Values that do not fit their
 // 16-bit fields are clamped (and counts split) with a warning, never
 // wrapped.
 
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,15 +144,7 @@ struct HwpParaShape {
     void Write(HwpStream& out) const;
 };
 
-class HwpObject;
-
 struct HwpParagraph {
-    HwpParagraph();
-    HwpParagraph(const HwpParagraph& other);
-    // A cell's paragraphs are made and then moved into place.
-    HwpParagraph(HwpParagraph&& other) noexcept = default;
-    HwpParagraph& operator=(const HwpParagraph&) = delete;
-    ~HwpParagraph();
 
     int reuseShape = 0;
     int noCharShapes = 0;
@@ -165,10 +160,12 @@ struct HwpParagraph {
     bool startsPage = false;
     std::vector<HwpCharShape> charShapes;
     std::vector<uint16_t> text;
-    std::vector<std::unique_ptr<HwpObject>> objects;
 
     void SetText(std::vector<uint16_t> codes);
     void Write(HwpStream& out) const;
+    // The paragraph with the objects' records (as their Write has them)
+    // before its text; controls holds the bits of the kinds of objects.
+    void Write(HwpStream& out, int controls, std::span<const uint8_t> objects) const;
 };
 
 class HwpObject {
@@ -176,7 +173,6 @@ public:
     enum Code { kTable = 10, kPicture = 11, kLine = 14 };
     explicit HwpObject(int code) : code(code) {}
     virtual ~HwpObject() = default;
-    virtual std::unique_ptr<HwpObject> Clone() const = 0;
     virtual void Write(HwpStream& out) const = 0;
 
     int code;
@@ -207,7 +203,6 @@ struct HwpTableCell {
 class HwpTable final : public HwpObject {
 public:
     HwpTable() : HwpObject(kTable) {}
-    std::unique_ptr<HwpObject> Clone() const override { return std::make_unique<HwpTable>(*this); }
     void Write(HwpStream& out) const override;
     int tableNumber = 0;
     std::vector<HwpTableCell> cells;
@@ -216,7 +211,6 @@ public:
 class HwpImage final : public HwpObject {
 public:
     HwpImage() : HwpObject(kPicture) { option = 2; }
-    std::unique_ptr<HwpObject> Clone() const override { return std::make_unique<HwpImage>(*this); }
     void Write(HwpStream& out) const override;
     int pictureNumber = 0;
     CString storedName;
@@ -227,7 +221,6 @@ public:
 class HwpLine final : public HwpObject {
 public:
     HwpLine() : HwpObject(kLine) {}
-    std::unique_ptr<HwpObject> Clone() const override { return std::make_unique<HwpLine>(*this); }
     void Write(HwpStream& out) const override;
     int color = 0;
     int direction = 0;
@@ -265,6 +258,9 @@ struct HwpCellText {
 // One text cell of a page in merge mode.
 struct HwpTextCell : GridCell {
     HwpCellText content;
+    // The last table of the page that took the cell (a cell spanning
+    // several slots is met once per slot).
+    int table = -1;
 };
 
 class HwpDocument {
@@ -316,9 +312,16 @@ private:
     // Records the current page's pictures and tables and writes it.
     void FinishCurrent(HwpStream* out);
     bool Begin(const char* operation);
+    // The shape every paragraph of the cell takes, without text or
+    // character shape list.
     HwpParagraph NewCellParagraph(const HwpCellText& cell, int lineSpacing);
     void FillCell(HwpTableCell& out, const HwpCellText& cell, int lineSpacing);
-    void Place(std::unique_ptr<HwpObject> object);
+    // Numbers the object, counts it in the page paragraph and writes it to
+    // the page's bytes.
+    void Place(HwpObject& object);
+    // The table of the next text box or grid table, its cells and
+    // paragraphs kept from the last one.
+    HwpTable& ReusedTable(size_t cells);
     int Clamp16(int value);
 
     PageSetup m_setup;
@@ -328,6 +331,16 @@ private:
     CString m_date;
     int m_pageCount = 0;
     std::unique_ptr<HwpParagraph> m_current;
+    // The current page's objects as the file has them, their number and
+    // the kinds' control bits; the lengths the page's records clamped.
+    std::vector<uint8_t> m_pageBytes;
+    std::unique_ptr<HwpStream> m_pageStream;
+    size_t m_pageObjects = 0;
+    int m_pageControls = 0;
+    int m_pageClamped = 0;
+    HwpTable m_reused;
+    // The codes of the cell line being split into paragraphs.
+    std::vector<uint16_t> m_lineCodes;
     std::vector<std::unique_ptr<HwpImage>> m_pictures;
     int m_tableCount = 0;
     int m_objects = 0;

@@ -24,7 +24,11 @@ HwpPageDevice::HwpPageDevice(CDC* reference, HwpDocument& document, bool merge)
 HwpPageDevice::~HwpPageDevice() = default;
 
 void HwpPageDevice::SetFont(const CString& face, int style, int size) {
-    m_face = face.IsEmpty() ? CString(u"바탕") : face;
+    // Assigned, not made anew: the face keeps its storage from item to item.
+    if (face.IsEmpty())
+        m_face = CString(u"바탕");
+    else
+        m_face = face;
     m_style = style == 1 ? 2 : style == 2 ? 1 : style == 3 ? 3 : 0;
     m_size = size > 0 ? size : 10;
 }
@@ -77,7 +81,10 @@ HwpCellText HwpPageDevice::CurrentCell(const CString& text) const {
     cell.vAlign = m_vAlign;
     cell.borders = m_borders;
     cell.diagonal = m_diagonal;
-    cell.face = m_face.IsEmpty() ? CString(u"바탕") : m_face;
+    if (m_face.IsEmpty())
+        cell.face = CString(u"바탕");
+    else
+        cell.face = m_face;
     // The underline bit belongs to this cell only.
     cell.style = m_style | (m_underline ? 4 : 0);
     cell.size = m_size > 0 ? m_size : 10;
@@ -99,7 +106,11 @@ HwpCellText HwpPageDevice::CurrentCell(const CString& text) const {
 void HwpPageDevice::AddText(double x, double y, double width, double height, const CString& text,
                             const CString& kind, const EntryMargins& margins) {
     (void)kind;
-    HwpCellText cell = CurrentCell(text);
+    AddCell(x, y, width, height, CurrentCell(text), margins);
+}
+
+void HwpPageDevice::AddCell(double x, double y, double width, double height, HwpCellText cell,
+                            const EntryMargins& margins) {
     // The item's left and right inner margins are its paragraphs' margins,
     // so that the text starts where the page has it.
     cell.leftMargin = std::max(0, TruncatePoints(margins.left));
@@ -159,16 +170,24 @@ void HwpPageDevice::FlushPage() {
     grid.BuildGrid(members);
     const std::vector<int>& xs = grid.GetColumnEdges();
     const std::vector<int>& ys = grid.GetRowEdges();
+    int index = 0;
     for (GridTable& table : hangul::GridTablesWithGeometry(grid)) {
         const int c0 = table.firstColumn, c1 = table.lastColumn, r0 = table.firstRow, r1 = table.lastRow;
         // Column by column, each from the top: the order the file wants.
+        // A cell goes in at the first of its slots; the cell remembers the
+        // table that took it instead of the table searching its list.
         table.cells.clear();
         for (int c = c0; c <= c1; ++c)
             for (int r = r0; r <= r1; ++r)
-                if (GridCell* cell = grid.GetSlot(c, r))
-                    table.AddCell(cell, xs[static_cast<size_t>(c)] - table.x,
-                                  ys[static_cast<size_t>(r)] - table.y);
+                if (auto* cell = static_cast<HwpTextCell*>(grid.GetSlot(c, r));
+                    cell && cell->table != index) {
+                    cell->table = index;
+                    cell->columnOffset = xs[static_cast<size_t>(c)] - table.x;
+                    cell->rowOffset = ys[static_cast<size_t>(r)] - table.y;
+                    table.cells.push_back(cell);
+                }
         m_document.AddTable(table);
+        ++index;
     }
     m_cells.clear();
 }

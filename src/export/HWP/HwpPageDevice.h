@@ -50,6 +50,9 @@ public:
     HwpCellText CurrentCell(const CString& text) const;
 
 private:
+    // A text cell with its state taken already.
+    void AddCell(double x, double y, double width, double height, HwpCellText cell,
+                 const EntryMargins& margins);
     void ResetColors();
 
     HwpDocument& m_document;

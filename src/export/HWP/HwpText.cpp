@@ -83,20 +83,27 @@ std::vector<uint16_t> HwpCodesOfCp949(std::string_view cp949) {
 }
 
 std::vector<uint16_t> HwpCodesOf(std::u16string_view text) {
+    std::vector<uint16_t> codes;
+    HwpCodesOf(text, codes);
+    return codes;
+}
+
+void HwpCodesOf(std::u16string_view text, std::vector<uint16_t>& codes) {
     // ASCII and the Hangul syllables, nearly all of a Korean report's text,
     // have codes of their own: CP949 holds every syllable, and its code
     // leads back to the same syllable. The rest goes through CP949.
-    std::vector<uint16_t> codes;
-    codes.reserve(text.size());
+    codes.resize(text.size());
+    uint16_t* to = codes.data();
     for (const char16_t c : text) {
         if (c < 0x80)
-            codes.push_back(c);
+            *to++ = c;
         else if (c >= 0xAC00 && c < 0xAC00 + kSyllables)
-            codes.push_back(JohabOfSyllable(c - 0xAC00));
-        else
-            return HwpCodesOfCp949(ToCp949(text));
+            *to++ = JohabOfSyllable(c - 0xAC00);
+        else {
+            codes = HwpCodesOfCp949(ToCp949(text));
+            return;
+        }
     }
-    return codes;
 }
 
 std::vector<uint8_t> EncodeHwpText(const std::vector<uint16_t>& codes) {

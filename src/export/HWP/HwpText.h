@@ -20,6 +20,8 @@ uint16_t HwpCodeFromCp949(uint16_t code);
 std::vector<uint16_t> HwpCodesOfCp949(std::string_view cp949);
 // The same from UTF-16.
 std::vector<uint16_t> HwpCodesOf(std::u16string_view text);
+// The same into codes (emptied first), whose storage is used again.
+void HwpCodesOf(std::u16string_view text, std::vector<uint16_t>& codes);
 
 // Running text: every code low byte first, a tab written as a space.
 // Names: every code high byte first, a tab kept. Both return the bytes.

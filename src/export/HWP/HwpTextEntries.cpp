@@ -27,8 +27,10 @@ void HwpPageDevice::AddTextEntry(const PageTextEntry& entry) {
     LoadTextEntryState(entry);
     const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
     m_linePitch = engineLines && pitch > 0 ? pitch : 0;
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, TextEntrySource(entry),
-            CString(), entry.margins);
+    // The entry's text is made for this cell: it moves in, not copied.
+    HwpCellText cell = CurrentCell(CString());
+    cell.text = TextEntrySource(entry);
+    AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, std::move(cell), entry.margins);
     m_linePitch = 0;
 }
 
