@@ -171,16 +171,6 @@ int AtomicFileWriter::TryFlush() {
     return 0;
 }
 
-int AtomicFileWriter::TryWriteOut() {
-    if (m_lastError != 0)
-        return m_lastError;
-    if (m_fd < 0)
-        return Fail(EBADF);
-    const int err = TryFlush();
-    m_buffer.reset();
-    return err;
-}
-
 int AtomicFileWriter::TryWrite(const uint8_t* data, size_t count) {
     if (m_lastError != 0)
         return m_lastError;

@@ -46,9 +46,6 @@ public:
 
     // Appends bytes to the work file (buffered).
     int TryWrite(const uint8_t* data, size_t count);
-    // Writes the buffered bytes to the work file and lets the buffer go, so
-    // that a writer kept open until a later commit holds no memory.
-    int TryWriteOut();
     // Flushes and syncs the work file and renames it into place. Committing
     // twice does nothing more.
     int TryCommit();

@@ -70,24 +70,6 @@ TEST(AtomicFileWriterTest, StreamsPiecesIntoPlace) {
     EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"out.bin"});
 }
 
-// Bytes written out before more come (a writer held open until a later
-// commit lets its buffer go) stay in order in the file.
-TEST(AtomicFileWriterTest, WritingOutKeepsTheBytesInOrder) {
-    ScratchFolder scratch;
-    AtomicFileWriter writer;
-    EXPECT_EQ(writer.TryWriteOut(), EBADF);
-    AtomicFileWriter open;
-    ASSERT_EQ(open.TryOpen(P(scratch / "out.bin")), 0);
-    const std::string first = "first part, ", second(70000, 'x'), third = " and the end";
-    for (const std::string* piece : {&first, &second, &third}) {
-        ASSERT_EQ(open.TryWrite(reinterpret_cast<const uint8_t*>(piece->data()), piece->size()), 0);
-        ASSERT_EQ(open.TryWriteOut(), 0);
-    }
-    EXPECT_FALSE(zeltest::Exists(scratch / "out.bin"));
-    ASSERT_EQ(open.TryCommit(), 0);
-    EXPECT_EQ(zeltest::ReadTextFile(scratch / "out.bin"), first + second + third);
-}
-
 // The writer works in the folder it was handed, whatever its path becomes.
 TEST(AtomicFileWriterTest, WritesIntoTheOpenFolderEvenWhenItsPathMoves) {
     ScratchFolder scratch;
