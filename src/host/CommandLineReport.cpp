@@ -463,69 +463,86 @@ private:
     std::string m_path;
 };
 
-// Copies a whole regular file of at most `maxBytes` in blocks, so that a
-// large export is never held in memory, into the writer's work file beside
-// `to`. With a set, the work file goes to the set, closed, and the target is
-// replaced when the set commits; without one, when the caller commits the
-// writer. A FIFO or device is refused before it is read (opening does not
-// wait for a FIFO's writer). False with the reason (the work file is then
-// gone).
-bool CopyIntoWriter(const std::string& from, const std::string& to, uint64_t maxBytes,
-                    platform::AtomicFileWriter& writer, std::string& error,
-                    platform::AtomicFileSet* set = nullptr) {
-    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// The folder a file name is in ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Opens `name` in the folder `folderFd` (AT_FDCWD for a path) for
+// reading, if it is a regular file of at most `maxBytes`; -1 with the
+// reason otherwise. A FIFO or device is refused before it is read (opening
+// does not wait for a FIFO's writer).
+int OpenWholeFile(int folderFd, const std::string& name, int flags, const std::string& from,
+                  uint64_t maxBytes, std::string& error) {
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
     if (fd < 0) {
-        error = from + ": " + std::strerror(errno);
-        return false;
+        error = from + (errno == ELOOP ? std::string(": not a regular file")
+                                       : ": " + std::string(std::strerror(errno)));
+        return -1;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes) {
         const bool regular = S_ISREG(info.st_mode);
         error = from + (regular ? ": larger than the command line copies" : ": not a regular file");
         ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Copies a whole regular file of at most `maxBytes` into a work file beside
+// `to` (the kernel moves the bytes, so a large file is never held in
+// memory), and commits it: the target is replaced whole or not at all. The
+// file copied is left as it is. False with the reason.
+bool CopyFileWhole(const std::string& from, const std::string& to, uint64_t maxBytes, std::string& error) {
+    const int fd = OpenWholeFile(AT_FDCWD, from, 0, from, maxBytes, error);
+    if (fd < 0)
         return false;
-    }
-    const CString target = CString::FromUtf8(to);
-    int err = set ? set->TryOpen(writer, target) : writer.TryOpen(target);
-    std::vector<uint8_t> block(size_t{1} << 16);
-    while (!err) {
-        const ssize_t n = ::read(fd, block.data(), block.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            err = errno;
-        else if (n == 0)
-            break;
-        else
-            err = writer.TryWrite(block.data(), static_cast<size_t>(n));
-    }
-    if (!err && set)
-        err = set->TryAdd(writer);
+    platform::AtomicFileWriter writer;
+    int err = writer.TryOpen(CString::FromUtf8(to));
+    if (!err)
+        err = writer.TryWriteFrom(fd);
+    if (!err)
+        err = writer.TryCommit();
     ::close(fd);
     if (err) {
-        writer.Discard();
         error = std::strerror(err);
         return false;
     }
     return true;
 }
 
-// The same, committed: the target is replaced whole or not at all.
-bool CopyFileWhole(const std::string& from, const std::string& to, uint64_t maxBytes, std::string& error) {
-    platform::AtomicFileWriter writer;
-    if (!CopyIntoWriter(from, to, maxBytes, writer, error))
-        return false;
-    if (const int err = writer.TryCommit()) {
-        error = std::strerror(err);
+// Hands the staged file `from` to the set as the whole work file beside
+// `to`; the target is replaced when the set commits. On the file system of
+// `to` the file is moved there, not copied: its bytes are written once, by
+// the export. The staged name is never followed as a link, and the file
+// moved is checked to be the one opened. False with the reason (nothing of
+// the file is then beside `to`).
+bool MoveIntoSet(const std::string& from, const std::string& to, platform::AtomicFileSet& set,
+                 std::string& error) {
+    const std::string folder = FolderOf(from);
+    const std::string name = from.substr(from.find_last_of('/') + 1);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        error = folder + ": " + std::strerror(errno);
         return false;
     }
-    return true;
-}
-
-// The folder a file name is in ("." for a bare name).
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = OpenWholeFile(folderFd, name, O_NOFOLLOW, from, UINT64_MAX, error);
+    int err = 0;
+    if (fd >= 0) {
+        platform::AtomicFileWriter writer;
+        err = set.TryOpen(writer, CString::FromUtf8(to));
+        if (!err)
+            err = writer.TryTakeFile(folderFd, name, fd);
+        if (!err)
+            err = set.TryAdd(writer);
+        if (err)
+            error = std::strerror(err);
+        ::close(fd);
+    }
+    ::close(folderFd);
+    return fd >= 0 && !err;
 }
 
 bool IsFolder(const std::string& path) {
@@ -997,9 +1014,10 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
             return kExitFailed;
         }
     }
-    // Every file is written beside its target first; only when all of them
-    // are whole is any target replaced, so a file that cannot be written
-    // leaves every --out as it was.
+    // Every file is put beside its target first (moved there from the
+    // staging folder, or copied where that is another file system); only
+    // when all of them are whole is any target replaced, so a file that
+    // cannot be written leaves every --out as it was.
     // Each one is closed once whole (a picture export has a file a page,
     // far more than a process may hold open), and the set renames them all.
     platform::AtomicFileSet files;
@@ -1025,8 +1043,7 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
             cleanup.AddOutputFolder(folder);
         }
         std::string copyError;
-        platform::AtomicFileWriter writer;
-        if (!CopyIntoWriter(from, to, UINT64_MAX, writer, copyError, &files)) {
+        if (!MoveIntoSet(from, to, files, copyError)) {
             std::fprintf(stderr, "ZelViewer4: cannot write %s: %s\n", to.c_str(), copyError.c_str());
             return fail();
         }

@@ -1,6 +1,7 @@
 #include "platform/AtomicFileWriter.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,46 @@ bool WriteAll(int fd, const uint8_t* data, size_t count) {
         count -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// Copies `from`, from its offset to its end, to `to` at its offset; 0 or
+// an errno value. copy_file_range keeps the bytes in the kernel (and may
+// share extents); where it is refused (another file system, an old kernel)
+// sendfile still does, and a plain read/write loop is the last resort. Each
+// step moves both offsets, so the next one goes on where it stopped.
+int CopyFileBytes(int from, int to) {
+    constexpr size_t kChunk = size_t(1) << 30;
+    bool ranges = true;
+    bool sends = true;
+    std::unique_ptr<uint8_t[]> block;
+    for (;;) {
+        ssize_t n;
+        if (ranges) {
+            n = copy_file_range(from, nullptr, to, nullptr, kChunk, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                ranges = false;
+                continue;
+            }
+        } else if (sends) {
+            n = sendfile(to, from, nullptr, kChunk);
+            if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
+                sends = false;
+                continue;
+            }
+        } else {
+            if (!block)
+                block = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
+            n = read(from, block.get(), kBufferSize);
+            if (n > 0 && !WriteAll(to, block.get(), static_cast<size_t>(n)))
+                return errno;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+    }
 }
 
 // A name nobody can guess in advance: the folder may be shared (a user may
@@ -172,10 +213,8 @@ int AtomicFileWriter::TryFlush() {
 }
 
 int AtomicFileWriter::TryWrite(const uint8_t* data, size_t count) {
-    if (m_lastError != 0)
-        return m_lastError;
-    if (m_fd < 0)
-        return Fail(EBADF);
+    if (const int err = WorkFileError())
+        return err;
     if (count == 0)
         return 0;
     if (data == nullptr)
@@ -195,12 +234,83 @@ int AtomicFileWriter::TryWrite(const uint8_t* data, size_t count) {
     return 0;
 }
 
-// Flushes, syncs and closes the work file, which stays under its work name.
-int AtomicFileWriter::TryClose() {
+int AtomicFileWriter::WorkFileError() {
     if (m_lastError != 0)
         return m_lastError;
-    if (m_fd < 0)
-        return Fail(EBADF);
+    return m_fd < 0 ? Fail(EBADF) : 0;
+}
+
+int AtomicFileWriter::TryWriteFrom(int fromFd) {
+    if (const int err = WorkFileError())
+        return err;
+    if (int err = TryFlush())
+        return err;
+    if (const int err = CopyFileBytes(fromFd, m_fd))
+        return Fail(err);
+    return 0;
+}
+
+int AtomicFileWriter::TryTakeFile(int fromFolderFd, const std::string& fromName, int fromFd, bool* moved) {
+    if (moved)
+        *moved = false;
+    if (const int err = WorkFileError())
+        return err;
+    if (!IsSingleName(fromName))
+        return Fail(EINVAL);
+    struct stat from {};
+    struct stat work {};
+    if (fstat(fromFd, &from) != 0 || fstat(m_fd, &work) != 0)
+        return Fail(errno);
+    if (!S_ISREG(from.st_mode))
+        return Fail(EINVAL);
+    if (m_buffered > 0 || work.st_size > 0)
+        return Fail(EBUSY);
+    if (from.st_dev == work.st_dev) {
+        // The writer keeps a descriptor of its own: the caller closes theirs.
+        const int fd = fcntl(fromFd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return Fail(errno);
+        // The rename replaces the empty work file, whose name is this
+        // writer's alone (made with O_EXCL), and never follows a link.
+        if (renameat(fromFolderFd, fromName.c_str(), m_folderFd, m_temp.c_str()) == 0) {
+            close(m_fd);
+            m_fd = fd;
+            struct stat there {};
+            if (fstatat(m_folderFd, m_temp.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+                there.st_dev != from.st_dev || there.st_ino != from.st_ino) {
+                // Not ours: it goes back where it was, if that name is free.
+                if (renameat2(m_folderFd, m_temp.c_str(), fromFolderFd, fromName.c_str(), RENAME_NOREPLACE) ==
+                    0)
+                    m_temp.clear();
+                return Fail(ESTALE);
+            }
+            // The mode and owner the work file was made with: the old file's
+            // where there is one, else the new-file mode less the umask;
+            // never those of a private folder's file. chown first, as it may
+            // clear the set-id bits.
+            if (from.st_uid != work.st_uid || from.st_gid != work.st_gid) {
+                if (fchown(m_fd, work.st_uid, work.st_gid) != 0) {
+                    // not permitted to ordinary users: the file is theirs anyway
+                }
+            }
+            if (fchmod(m_fd, work.st_mode & 07777) != 0)
+                return Fail(errno);
+            if (moved)
+                *moved = true;
+            return 0;
+        }
+        const int err = errno;
+        close(fd);
+        if (err != EXDEV)
+            return Fail(err);
+    }
+    return TryWriteFrom(fromFd);
+}
+
+// Flushes, syncs and closes the work file, which stays under its work name.
+int AtomicFileWriter::TryClose() {
+    if (const int err = WorkFileError())
+        return err;
     if (int err = TryFlush())
         return err;
     if (fsync(m_fd) != 0)

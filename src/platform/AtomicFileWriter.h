@@ -46,6 +46,23 @@ public:
 
     // Appends bytes to the work file (buffered).
     int TryWrite(const uint8_t* data, size_t count);
+    // Appends what the open file `fromFd` holds from its offset to its end.
+    // The kernel copies the bytes (copy_file_range, else sendfile) where it
+    // can, so they never pass through this process.
+    int TryWriteFrom(int fromFd);
+    // Makes the whole regular file `fromName` of the open folder
+    // `fromFolderFd` the work file, in place of the fresh one TryOpen made
+    // (nothing may have been written to it). `fromFd` is that file, opened
+    // by the caller for reading. On the same file system the file is
+    // renamed to the work name, so it leaves its folder and its bytes are
+    // neither read nor written again; it then takes the mode and owner the
+    // work file was given, whatever its own were. Elsewhere its bytes are
+    // copied as by TryWriteFrom. `moved` says which happened. EINVAL when
+    // `fromFd` is not a regular file; ESTALE when what the rename took is
+    // not the file `fromFd` is (the name was swapped meanwhile): what it
+    // took goes back to `fromName` (or with the work file, when that name
+    // has been taken again).
+    int TryTakeFile(int fromFolderFd, const std::string& fromName, int fromFd, bool* moved = nullptr);
     // Flushes and syncs the work file and renames it into place. Committing
     // twice does nothing more.
     int TryCommit();
@@ -65,6 +82,8 @@ public:
 
 private:
     int Fail(int err);
+    // 0 while the work file is open and nothing has failed, else the errno.
+    int WorkFileError();
     int TryFlush();
     int TryClose();
 

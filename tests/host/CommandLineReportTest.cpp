@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/ScratchFolder.h"
@@ -246,6 +247,61 @@ TEST_F(CommandLineReportTest, AFailedRunSaysWhyAndKeepsTheEarlierFile) {
     }
     struct stat st {};
     EXPECT_NE(::stat((scratch / "no-folder").c_str(), &st), 0);
+}
+
+// The run stages its files in a private folder of the temp path and moves
+// them over the --out files (or copies them, from another file system): a
+// replaced file keeps its mode and a new one gets the usual mode for the
+// umask, never the private folder's, and the bytes are the same either way.
+TEST_F(CommandLineReportTest, OutputsKeepTheirModesWhereverTheRunStages) {
+    std::string shm = "/dev/shm/zeltest-XXXXXX";
+    struct stat other {
+    }, here{};
+    const bool made = ::mkdtemp(shm.data()) != nullptr;
+    if (!made || ::stat(shm.c_str(), &other) != 0 || ::stat(scratch.Path().c_str(), &here) != 0 ||
+        other.st_dev == here.st_dev) {
+        if (made)
+            ::rmdir(shm.c_str());
+        ZEL_REQUIRE_CHECKER("no temp folder on another file system than " + scratch.Path() + " (/dev/shm)");
+    }
+    const std::string local = scratch / "tmp";
+    std::filesystem::create_directory(local);
+    const std::string sales = Q(Example("sales_by_region.xml"));
+    struct Case {
+        const char* what;
+        std::string temp;
+        std::string folder;
+    } cases[] = {
+        {"staged on the outputs' file system", local, scratch / "same"},
+        {"staged on another file system", shm, scratch / "apart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directory(c.folder);
+        WriteTextFile(c.folder + "/old.txt", "earlier");
+        ::chmod((c.folder + "/old.txt").c_str(), 0640);
+        const zeltest::ProcessResult r =
+            zeltest::RunShell("umask 002; TMPDIR=" + Q(c.temp) + " timeout 120 " + Q(ZEL_HOST_PROGRAM) +
+                              " --report " + sales + " --format model --out " + Q(c.folder + "/old.txt") +
+                              " --format model --out " + Q(c.folder + "/new.txt"));
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_NE(r.errors.find("ZelViewer4: wrote " + c.folder + "/new.txt\n"), std::string::npos)
+            << r.errors;
+        EXPECT_EQ(ReadTextFile(c.folder + "/old.txt").rfind(kSalesHead, 0), 0u);
+        EXPECT_EQ(ReadTextFile(c.folder + "/new.txt").rfind(kSalesHead, 0), 0u);
+        EXPECT_EQ(zeltest::ModeOf(c.folder + "/old.txt"), 0640u);
+        EXPECT_EQ(zeltest::ModeOf(c.folder + "/new.txt"), 0664u);
+        // Nothing half-done stays beside the outputs or in the temp path.
+        for (const auto& entry : std::filesystem::directory_iterator(c.folder))
+            EXPECT_EQ(entry.path().filename().string().rfind(".zeltmp-", 0), std::string::npos)
+                << entry.path();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(c.temp))
+            EXPECT_EQ(entry.path().filename().string().rfind("cmdline-", 0), std::string::npos)
+                << entry.path();
+    }
+    for (const char* name : {"/old.txt", "/new.txt"})
+        EXPECT_EQ(ReadTextFile(scratch / "apart" + name), ReadTextFile(scratch / "same" + name)) << name;
+    std::filesystem::remove_all(shm);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/AtomicFileWriter.h"
 #include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 using platform::AtomicFileSet;
 using platform::AtomicFileWriter;
@@ -34,8 +35,8 @@ std::vector<std::string> Names(const std::string& folder) {
 
 class FolderFd {
 public:
-    explicit FolderFd(const std::string& path)
-        : m_fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    explicit FolderFd(const std::string& path, int flags = O_DIRECTORY)
+        : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | flags)) {}
     ~FolderFd() {
         if (m_fd >= 0)
             close(m_fd);
@@ -292,6 +293,146 @@ TEST(AtomicFileSetTest, AFailedCommitPutsTheReplacedFilesBack) {
     EXPECT_EQ(AddToSet(set, scratch / "a/", "x"), EISDIR);
     EXPECT_EQ(AddToSet(set, scratch / "missing/x", "x"), ENOENT);
     EXPECT_EQ(set.Count(), 0u);
+}
+
+// A file opened for reading, as a caller of TryTakeFile opens it.
+struct ReadFd : FolderFd {
+    explicit ReadFd(const std::string& path) : FolderFd(path, O_NONBLOCK) {}
+};
+
+// Takes the file `name` of `from` as the work file for `to` in the set.
+int TakeIntoSet(AtomicFileSet& set, const std::string& from, const std::string& name, const std::string& to,
+                bool* moved) {
+    FolderFd folder(from);
+    ReadFd file(from + "/" + name);
+    AtomicFileWriter writer;
+    int err = set.TryOpen(writer, P(to));
+    if (!err)
+        err = writer.TryTakeFile(folder.Get(), name, file.Get(), moved);
+    return err ? err : set.TryAdd(writer);
+}
+
+// Bytes that show a block lost, doubled or out of order.
+std::string Pattern(size_t size) {
+    std::string text;
+    for (size_t i = 0; text.size() < size; ++i)
+        text += std::to_string(i) + ",";
+    text.resize(size);
+    return text;
+}
+
+// A file taken from a private folder on the same file system is moved, not
+// copied: it leaves its folder and becomes the target, with the mode the
+// target had (or a new file's mode), never the private file's own.
+TEST(AtomicFileSetTest, TakesAFileOfTheSameFileSystemByMovingIt) {
+    ScratchFolder scratch;
+    const std::string staging = scratch / "staging";
+    ASSERT_EQ(mkdir(staging.c_str(), 0700), 0);
+    const std::string big = Pattern(3 * 1024 * 1024 + 17);
+    zeltest::WriteTextFile(staging + "/a", big);
+    zeltest::WriteTextFile(staging + "/b", "new b");
+    chmod((staging + "/a").c_str(), 0600);
+    chmod((staging + "/b").c_str(), 0600);
+    zeltest::WriteTextFile(scratch / "a.out", "old a");
+    chmod((scratch / "a.out").c_str(), 0754);
+    struct stat staged {};
+    ASSERT_EQ(stat((staging + "/a").c_str(), &staged), 0);
+    const mode_t mask = umask(022);
+    AtomicFileSet set;
+    bool moved = false;
+    ASSERT_EQ(TakeIntoSet(set, staging, "a", scratch / "a.out", &moved), 0);
+    EXPECT_TRUE(moved);
+    ASSERT_EQ(TakeIntoSet(set, staging, "b", scratch / "b.out", &moved), 0);
+    EXPECT_TRUE(moved);
+    umask(mask);
+    EXPECT_TRUE(Names(staging).empty());
+    // Nothing is replaced before the commit.
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "a.out"), "old a");
+    EXPECT_FALSE(zeltest::Exists(scratch / "b.out"));
+    ASSERT_EQ(set.TryCommit(), 0);
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "a.out"), big);
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "b.out"), "new b");
+    EXPECT_EQ(zeltest::ModeOf(scratch / "a.out"), 0754u);
+    EXPECT_EQ(zeltest::ModeOf(scratch / "b.out"), 0644u);
+    struct stat placed {};
+    ASSERT_EQ(stat((scratch / "a.out").c_str(), &placed), 0);
+    EXPECT_EQ(placed.st_ino, staged.st_ino);
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"a.out", "b.out", "staging"}));
+}
+
+// From another file system the bytes are copied, whole, and the file taken
+// stays where it was.
+TEST(AtomicFileSetTest, TakesAFileOfAnotherFileSystemByCopyingIt) {
+    ScratchFolder scratch;
+    std::string other = "/dev/shm/zeltest-XXXXXX";
+    struct stat shm {
+    }, here{};
+    const bool made = mkdtemp(other.data()) != nullptr;
+    const bool apart = made && stat(other.c_str(), &shm) == 0 && stat(scratch.Path().c_str(), &here) == 0 &&
+                       shm.st_dev != here.st_dev;
+    if (!apart) {
+        if (made)
+            rmdir(other.c_str());
+        ZEL_REQUIRE_CHECKER("no folder on another file system than " + scratch.Path() + " (/dev/shm)");
+    }
+    const std::string big = Pattern(5 * 1024 * 1024 + 3);
+    zeltest::WriteTextFile(other + "/a", big);
+    AtomicFileSet set;
+    bool moved = true;
+    const int err = TakeIntoSet(set, other, "a", scratch / "a.out", &moved);
+    const std::string left = zeltest::ReadTextFile(other + "/a");
+    std::filesystem::remove_all(other);
+    ASSERT_EQ(err, 0);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(left, big);
+    ASSERT_EQ(set.TryCommit(), 0);
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "a.out"), big);
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"a.out"}));
+}
+
+// What is not a regular file, or not the file opened, is not taken, and
+// leaves no work file and the target as it was.
+TEST(AtomicFileSetTest, RefusesToTakeWhatIsNotTheFileOpened) {
+    ScratchFolder scratch;
+    const std::string staging = scratch / "staging";
+    ASSERT_EQ(mkdir(staging.c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((staging + "/fifo").c_str(), 0600), 0);
+    zeltest::WriteTextFile(staging + "/opened", "opened");
+    zeltest::WriteTextFile(staging + "/swapped", "swapped");
+    zeltest::WriteTextFile(scratch / "out", "old");
+    FolderFd folder(staging);
+    ReadFd fifo(staging + "/fifo");
+    ReadFd opened(staging + "/opened");
+    struct Case {
+        const char* what;
+        int fd;
+        const char* name;
+        int error;
+    } cases[] = {
+        {"a FIFO", fifo.Get(), "fifo", EINVAL},
+        // The name was swapped for another file after the caller opened it.
+        {"another file at the name", opened.Get(), "swapped", ESTALE},
+        {"a name with a folder in it", opened.Get(), "../staging/opened", EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AtomicFileSet set;
+        AtomicFileWriter writer;
+        ASSERT_EQ(set.TryOpen(writer, P(scratch / "out")), 0);
+        EXPECT_EQ(writer.TryTakeFile(folder.Get(), c.name, c.fd), c.error);
+        EXPECT_EQ(set.TryAdd(writer), c.error);
+        EXPECT_EQ(set.TryCommit(), 0);
+        EXPECT_EQ(zeltest::ReadTextFile(scratch / "out"), "old");
+        EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"out", "staging"}));
+    }
+    EXPECT_EQ(zeltest::ReadTextFile(staging + "/opened"), "opened");
+    EXPECT_EQ(zeltest::ReadTextFile(staging + "/swapped"), "swapped");
+    // Something written already is not thrown away for the file.
+    AtomicFileWriter writer;
+    ASSERT_EQ(writer.TryOpen(P(scratch / "out")), 0);
+    ASSERT_EQ(writer.TryWrite(reinterpret_cast<const uint8_t*>("x"), 1), 0);
+    EXPECT_EQ(writer.TryTakeFile(folder.Get(), "opened", opened.Get()), EBUSY);
+    EXPECT_EQ(zeltest::ReadTextFile(staging + "/opened"), "opened");
 }
 
 } // namespace
