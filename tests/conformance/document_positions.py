@@ -122,6 +122,7 @@ REPORTS = [
     ("orders_no_tail", os.path.join(DATA, "docx-pages", "orders_no_tail.xml"), ORDERS, "page {n} / {m}"),
     ("orders_margins", os.path.join(DATA, "docmargins", "orders_margins.xml"), ORDERS, "page {n} / {m}"),
     ("overflow", os.path.join(DATA, "odf-wrap", "overflow.xml"), [], None),
+    ("markup_lines", os.path.join(DATA, "odf-wrap", "markup_lines.xml"), [], None),
     ("conformance", os.path.join(CONFORMANCE, "conformance.xml"),
      ["--set", "isLocalData=true", "--set",
       'datasource=ROWS#"LRfile:%s"' % os.path.join(CONFORMANCE, "conformance.csv")], None),
