@@ -1,5 +1,6 @@
 #include "output/OutputDevice.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "output/DeviceShapes.h"
@@ -35,6 +36,17 @@ CString ExportCDC::GetTextLines() const {
         text += m_textLines[i];
     }
     return text;
+}
+
+void ExportCDC::AppendMarkupRun(int top, int height, const CString& text) {
+    if (m_markupLines.empty() || top > m_markupLines.back().top)
+        m_markupLines.push_back(MarkupTextLine{CString(), top, height});
+    MarkupTextLine& line = m_markupLines.back();
+    line.height = std::max(line.height, height);
+    // The line's end is the line itself, not a break inside its text.
+    for (const char16_t c : text.View())
+        if (c != u'\n' && c != u'\r')
+            line.text.AppendChar(c);
 }
 
 // ---------------------------------------------------------------------------

@@ -66,6 +66,14 @@ struct TextLineHabits {
     bool takesWrappedLines = false;
 };
 
+// One line of marked-up text on the device: the text of its runs without
+// line breaks, its top and its height in device units.
+struct MarkupTextLine {
+    CString text;
+    int top = 0;
+    int height = 0;
+};
+
 // Where an item shows on a device: the screen preview, paper (printing and
 // every export), or both (a page document, shown first and printed later).
 enum class ItemMedium { Screen, Paper, ScreenAndPaper };
@@ -99,6 +107,15 @@ public:
     // the lines of the next entry did not come so.
     void SetWrappedLinePitch(float pitch) { m_wrappedLinePitch = pitch; }
     float GetWrappedLinePitch() const { return m_wrappedLinePitch; }
+    // The lines of marked-up text as the item put its runs out (see
+    // TextLineHabits::takesMarkupRunLines), top to bottom: a writer that
+    // sets each line apart can give it the height the page gives it. Empty
+    // when the next entry's text did not come so, or held a table.
+    void ClearMarkupLines() { m_markupLines.clear(); }
+    // A run put out at device y `top` on a line `height` units tall: a new
+    // line when it starts below the last one, else more of that line.
+    void AppendMarkupRun(int top, int height, const CString& text);
+    const std::vector<MarkupTextLine>& GetMarkupLines() const { return m_markupLines; }
 
     // --- state of the next entry ------------------------------------------
     // An empty face with style and size -1 means the default font.
@@ -179,6 +196,7 @@ private:
     CDC* m_reference;
     std::vector<CString> m_textLines;
     float m_wrappedLinePitch = 0;
+    std::vector<MarkupTextLine> m_markupLines;
 };
 
 class TextCDC : public ExportCDC {

@@ -111,19 +111,22 @@ TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
 // too small for their text within 2 points, the text set inside each side's
 // line, Hangul and Latin letters side by side as the PDF has them, and the
 // lines of a text with line spacing (the fixture's LINEONE and LINETWO,
-// the wrapped lines) each on the PDF's baseline, the first one too.
+// the wrapped lines) each on the PDF's baseline, the first one too; so also
+// marked-up lines (tests/data/odf-wrap/markup_lines.xml), each as tall as
+// the page's, whatever the item's spacing and the sizes of its runs.
 TEST(DocumentPositions, OdtAndOdpBaselinesStandWithinTwoPoints) {
     for (const char* program : {"soffice", "pdftotext", "mutool"})
         ZEL_REQUIRE_PROGRAM(program);
-    const zeltest::ProcessResult result = RunPositions(
-        "document-positions-odf-baselines",
-        {"--format", "Odt", "--format", "Odp", "--report", "orders_by_region", "--report", "orders_margins",
-         "--report", "conformance", "--report", "overflow", "--baselines", "--tolerance", "2"});
+    const zeltest::ProcessResult result =
+        RunPositions("document-positions-odf-baselines",
+                     {"--format", "Odt", "--format", "Odp", "--report", "orders_by_region", "--report",
+                      "orders_margins", "--report", "conformance", "--report", "overflow", "--report",
+                      "markup_lines", "--baselines", "--tolerance", "2"});
     std::cout << result.output;
     EXPECT_EQ(result.status, 0) << result.output << result.errors;
     for (const char* format : {"Odt", "Odp"})
-        for (const char* report :
-             {" orders_by_region ok", " orders_margins ok", " conformance ok", " overflow ok"})
+        for (const char* report : {" orders_by_region ok", " orders_margins ok", " conformance ok",
+                                   " overflow ok", " markup_lines ok"})
             EXPECT_NE(result.output.find(std::string(format) + report), std::string::npos)
                 << format << report << "\n"
                 << result.output << result.errors;

@@ -52,6 +52,11 @@ KNOWN = {
 for _fmt in ("Odt", "Odp", "Pptx"):
     KNOWN[_fmt] = {"conformance": {"Serif": "Hangul fallback face", "face": "Hangul fallback face",
                                    "FACE16": "Hangul fallback face"}}
+# Marked-up text keeps the item's font in every run: the words after a
+# larger run on its line start further left (its line stands where the PDF
+# has it).
+for _fmt in ("Odt", "Odp"):
+    KNOWN[_fmt]["markup_lines"] = {w: "a run's own size" for w in ("큰글자", "SMALLER")}
 # The same face sets the Hangul words of a line wider on a slide: the Latin
 # word after them starts a little over the tolerance to the right.
 KNOWN["Pptx"]["conformance"].update({w: "after Hangul in a Latin face"
@@ -122,6 +127,7 @@ REPORTS = [
     ("orders_no_tail", os.path.join(DATA, "docx-pages", "orders_no_tail.xml"), ORDERS, "page {n} / {m}"),
     ("orders_margins", os.path.join(DATA, "docmargins", "orders_margins.xml"), ORDERS, "page {n} / {m}"),
     ("overflow", os.path.join(DATA, "odf-wrap", "overflow.xml"), [], None),
+    ("markup_lines", os.path.join(DATA, "odf-wrap", "markup_lines.xml"), [], None),
     ("conformance", os.path.join(CONFORMANCE, "conformance.xml"),
      ["--set", "isLocalData=true", "--set",
       'datasource=ROWS#"LRfile:%s"' % os.path.join(CONFORMANCE, "conformance.csv")], None),

@@ -157,6 +157,15 @@ void AppendOdfTextLine(XmlText& xml, std::u16string_view line);
 // empty last line, and an empty text has none.
 void ForEachOdfLine(std::u16string_view text, const std::function<void(std::u16string_view)>& line);
 
+// The paragraph style of a cell's line `index` (from 0): the line's own
+// where the cell has one for each line, else the first line's or, after
+// it, the later lines' where the cell has those.
+template <class Cell> const CString& OdfLineParagraphStyle(const Cell& cell, size_t index) {
+    if (index < cell.lineParagraphStyles.size())
+        return cell.lineParagraphStyles[index];
+    return index > 0 && !cell.laterParagraphStyle.IsEmpty() ? cell.laterParagraphStyle : cell.paragraphStyle;
+}
+
 // A box turned so that its width and height are not negative: a negative
 // size is measured from the other corner.
 struct OdfBox {

@@ -76,23 +76,30 @@ public:
         // engine's line box, the item's spacing above every line but the
         // first. (A reader sets the extra height of a taller fixed line above
         // its text, which would put the first line lower than the page.)
-        // Other lines set apart by the item's spacing keep the font size and
-        // the spacing.
+        // Marked-up lines the same way, each as tall as the page has that
+        // line (the height of its largest run; the item's spacing is not
+        // among them). Other lines set apart by the item's spacing keep the
+        // font size and the spacing.
         const ZelItemRecord& item = entry.item;
         const float pitch = this->GetWrappedLinePitch();
         this->SetWrappedLinePitch(0);
         const bool engineLines = DocumentTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
-        if (pitch > 0 && engineLines) {
+        CString source = this->TextEntrySource(entry);
+        if (entry.markup && TakeMarkupLines(source)) {
+            m_lineHeight = 0;
+        } else if (pitch > 0 && engineLines) {
             const int whole = static_cast<int>(std::lround(pitch));
             m_lineGap = std::clamp(item.lineSpace, 0, std::max(whole - 1, 0));
             m_lineHeight = whole - m_lineGap;
         } else {
             m_lineHeight = item.lineSpace > 0 && item.fontSize > 0 ? item.fontSize + item.lineSpace : 0;
         }
-        const CString text = WithCheckBoxMark(entry, this->TextEntrySource(entry));
+        this->ClearMarkupLines();
+        const CString text = WithCheckBoxMark(entry, source);
         this->AddText(box.left, box.top, box.width, box.height, text, WithSideInsets(entry.margins));
         m_lineHeight = 0;
         m_lineGap = 0;
+        m_lineHeights.clear();
     }
     // A shape entry as the document keeps it (MakeOdfEntryShape); its line
     // colour, fill and transparent flag become the current state, and the
@@ -123,6 +130,32 @@ public:
     }
 
 protected:
+    // The marked-up lines the item put out, when they hold the entry's text
+    // `source`: `source` becomes their texts, one line each (the item's
+    // own line breaks, also where it broke a paragraph that the reader
+    // would break otherwise), and their heights the next cell's.
+    bool TakeMarkupLines(CString& source) {
+        const std::vector<MarkupTextLine>& lines = this->GetMarkupLines();
+        if (lines.empty())
+            return false;
+        CString text;
+        std::u16string joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                text += u"\n";
+            text += lines[i].text;
+            joined += lines[i].text.View();
+        }
+        std::u16string plain(source.View());
+        std::erase_if(plain, [](char16_t c) { return c == u'\n' || c == u'\r'; });
+        if (plain != joined)
+            return false;
+        source = text;
+        for (const MarkupTextLine& line : lines)
+            m_lineHeights.push_back(line.height);
+        return true;
+    }
+
     // The page sets a text inside the left and right side's line, a point
     // at least even where the side has none, while the readers set a cell's
     // text at its padding whatever its border: the padding takes the line.
@@ -183,6 +216,9 @@ protected:
     int m_lineHeight = 0;
     // The space above each of the next cell's lines but the first, in points.
     int m_lineGap = 0;
+    // The height of each of the next cell's lines in turn, in points, where
+    // they differ; empty for m_lineHeight.
+    std::vector<int> m_lineHeights;
 
 private:
     OdfShape MakeShape(OdfShape::Kind kind, double x, double y, double width, double height, int lineType,

@@ -373,11 +373,9 @@ void OdpDocument::WriteTableFrame(XmlText& xml, const TableFrame& frame) const {
             if (slot.columnSpan > 1)
                 xml.Raw(" table:number-columns-spanned=\"").Int(slot.columnSpan).Raw("\"");
             xml.Raw(">");
-            bool later = false;
+            size_t lines = 0;
             ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) {
-                const CString& style = later && !cell.laterParagraphStyle.IsEmpty() ? cell.laterParagraphStyle
-                                                                                    : cell.paragraphStyle;
-                later = true;
+                const CString& style = OdfLineParagraphStyle(cell, lines++);
                 xml.Raw("<text:list text:style-name=\"e1\"><text:list-item><text:p text:style-name=\"")
                     .Raw(style.IsEmpty() ? std::string(ParagraphStyleOf(cell.hAlign)) : style.ToUtf8())
                     .Raw("\" text:class-names=\"\"><text:span text:style-name=\"f")

@@ -61,6 +61,9 @@ struct OdpTextCell : GridCell {
     CString paragraphStyle;
     // The style of the lines after the first; empty for paragraphStyle.
     CString laterParagraphStyle;
+    // A style for each line, where the lines are not all alike; empty for
+    // the two above.
+    std::vector<CString> lineParagraphStyles;
 };
 
 using OdpPageSetup = OdfPageSetup;

@@ -22,6 +22,8 @@ void OdpPageDevice::AddText(double x, double y, double width, double height, con
         cell.paragraphStyle = m_document.GetParagraphStyle(align.paragraph, m_lineHeight);
     if (m_lineHeight > 0 && m_lineGap > 0)
         cell.laterParagraphStyle = m_document.GetParagraphStyle(align.paragraph, m_lineHeight, m_lineGap);
+    for (const int lineHeight : m_lineHeights)
+        cell.lineParagraphStyles.push_back(m_document.GetParagraphStyle(align.paragraph, lineHeight));
     cell.textStyle = m_document.GetTextStyle(
         OdpTextStyle{{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut}, m_textSpace});
     OdpCellStyle style;

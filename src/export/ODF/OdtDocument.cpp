@@ -159,18 +159,16 @@ void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const CStri
             if (slot.columnSpan > 1)
                 xml.Raw(" table:number-columns-spanned=\"").Int(slot.columnSpan).Raw("\"");
             xml.Raw(">");
-            bool any = false;
+            size_t lines = 0;
             ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) {
-                const CString& style = any && !cell.laterParagraphStyle.IsEmpty() ? cell.laterParagraphStyle
-                                                                                  : cell.paragraphStyle;
-                any = true;
+                const CString& style = OdfLineParagraphStyle(cell, lines++);
                 xml.Raw("<text:p text:style-name=\"").Text(style).Raw("\">");
                 xml.Raw("<text:span text:style-name=\"").Text(cell.textStyle).Raw("\">");
                 AppendOdfTextLine(xml, line);
                 xml.Raw("</text:span></text:p>");
             });
             // A cell holds at least one paragraph.
-            if (!any)
+            if (lines == 0)
                 xml.Raw("<text:p text:style-name=\"P3\"/>");
             xml.Raw("</table:table-cell>");
         });

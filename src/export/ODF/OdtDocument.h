@@ -64,6 +64,9 @@ struct OdtTextCell : GridCell {
     CString paragraphStyle;
     // The style of the lines after the first; empty for paragraphStyle.
     CString laterParagraphStyle;
+    // A style for each line, where the lines are not all alike; empty for
+    // the two above.
+    std::vector<CString> lineParagraphStyles;
 };
 
 struct OdtPageSetup : OdfPageSetup {};

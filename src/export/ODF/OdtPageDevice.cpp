@@ -31,6 +31,9 @@ void OdtPageDevice::AddText(double x, double y, double width, double height, con
     if (m_lineGap > 0)
         cell.laterParagraphStyle = m_document.GetParagraphStyle(
             OdtParagraphStyleKey{align.paragraph, 0, m_fontSize, m_lineHeight, m_lineGap});
+    for (const int lineHeight : m_lineHeights)
+        cell.lineParagraphStyles.push_back(
+            m_document.GetParagraphStyle(OdtParagraphStyleKey{align.paragraph, 0, m_fontSize, lineHeight}));
     m_cells.push_back(std::move(cell));
     m_transparent = 1;
     m_textWidth = 100;

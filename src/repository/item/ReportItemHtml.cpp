@@ -356,12 +356,20 @@ void CReportItem::DrawHtmlRuns(CDC* dc, int top) {
     if (!html)
         return;
     const double scale = html->outputScale;
+    // A writer that takes the runs as text lines learns where each line
+    // stands; a table's cells have lines of their own, which a list of the
+    // item's lines cannot hold.
+    ExportCDC* writer = DeviceTextLineHabits(dc).takesMarkupRunLines ? DeviceWriter(dc) : nullptr;
+    if (writer)
+        writer->ClearMarkupLines();
+    bool table = false;
     int y = top;
     int offset = 0;
     for (size_t i = 0; i < html->runs.size(); ++i) {
         HtmlTextRun& run = html->runs[i];
         int bottom = y;
         if (run.tablePlaceholder) {
+            table = true;
             y = DrawHtmlTable(dc, HtmlTableLeft(*html, run), y, run.tableIndex);
             bottom = y;
         } else {
@@ -373,6 +381,8 @@ void CReportItem::DrawHtmlRuns(CDC* dc, int top) {
         if (html->contentBottom >= bottom)
             run.drawn = true;
     }
+    if (writer && table)
+        writer->ClearMarkupLines();
     html->currentRun = nullptr;
 }
 
@@ -408,6 +418,9 @@ int CReportItem::DrawHtmlRun(HtmlTextRun& run, CDC* dc, int x, int y, const Html
         const int width = HtmlRound(run.width * scale);
         const int count = FitCharCount(dc, run.face, fontSize, run.text, width, html->contentRight - left);
         html->htmlText += run.text;
+        if (!cell && DeviceTextLineHabits(dc).takesMarkupRunLines)
+            if (ExportCDC* writer = DeviceWriter(dc))
+                writer->AppendMarkupRun(y, lineBottom - y, run.text);
         if (count > 0) {
             if (HtmlHasBackColor(run.backColor)) {
                 FillClippedRect(dc, left, y, width, HtmlRound(lineHeight), run.backColor);

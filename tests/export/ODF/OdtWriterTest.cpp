@@ -252,6 +252,79 @@ TEST_F(OdtWriterTest, TurnedTextWritesItsCellsWritingMode) {
     EXPECT_NE(across.find("style:vertical-align=\"middle\""), std::string::npos) << across;
 }
 
+// Marked-up text comes as the runs the item put out: each line a paragraph
+// as tall as the page's line, without the item's spacing, also where the
+// item broke a paragraph without a line break. Lines that do not hold the
+// entry's text (another item's, or none) leave it the font size and the
+// spacing as its line height.
+TEST_F(OdtWriterTest, MarkedUpLinesAreAsTallAsThePagesLines) {
+    struct Run {
+        int top;
+        int height;
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Run> runs;
+        const char* lines;
+        std::vector<std::string> paragraphs;
+        std::vector<std::string> heights;
+    };
+    const std::vector<Case> cases = {
+        {"lines of two sizes after an empty one",
+         {{10, 13, "\n"},
+          {23, 13, "FIRST "},
+          {23, 13, "BOLD"},
+          {23, 13, "\n"},
+          {36, 19, "BIG "},
+          {36, 19, "small"}},
+         "\nFIRST BOLD\nBIG small",
+         {"", "FIRST BOLD", "BIG small"},
+         {"13pt", "13pt", "19pt"}},
+        {"a paragraph the item broke",
+         {{10, 13, "LONG "}, {23, 13, "REST"}},
+         "LONG REST",
+         {"LONG", "REST"},
+         {"13pt", "13pt"}},
+        {"another item's runs", {{10, 13, "OTHER"}}, "A\nB", {"A", "B"}, {"14pt", "14pt"}},
+        {"no runs", {}, "C\nD", {"C", "D"}, {"14pt", "14pt"}},
+    };
+    writer.NewPage();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        for (const Run& run : cases[i].runs)
+            device->AppendMarkupRun(run.top, run.height, CString::FromUtf8(run.text));
+        PageTextEntry entry;
+        entry.item.fontName = CString("NanumGothic");
+        entry.item.fontSize = 10;
+        entry.item.lineSpace = 4;
+        entry.box = EntryBox{0, 60.0 * static_cast<double>(i), 200, 50};
+        entry.markup = true;
+        entry.lines = CString::FromUtf8(cases[i].lines);
+        device->AddTextEntry(entry);
+    }
+    device->FlushPage();
+    const pugi::xml_document content = Content();
+    const pugi::xpath_node_set cells = content.select_nodes("//table:table-cell");
+    ASSERT_EQ(cells.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::vector<std::string> paragraphs;
+        std::vector<std::string> heights;
+        for (const pugi::xml_node& paragraph : cells[i].node().children("text:p")) {
+            paragraphs.emplace_back(paragraph.child("text:span").text().get());
+            const std::string style = Style(content, paragraph.attribute("text:style-name").value());
+            const std::smatch found = [&] {
+                std::smatch match;
+                std::regex_search(style, match, std::regex("fo:line-height=\"([^\"]+)\""));
+                return match;
+            }();
+            heights.push_back(found.empty() ? std::string() : found[1].str());
+            EXPECT_EQ(style.find("margin-top"), std::string::npos) << cases[i].what << ": " << style;
+        }
+        EXPECT_EQ(paragraphs, cases[i].paragraphs) << cases[i].what;
+        EXPECT_EQ(heights, cases[i].heights) << cases[i].what;
+    }
+}
+
 TEST(OdtWriterPackage, EntriesComeInTheirOrderAndAFailedPictureFailsTheSave) {
     ZEL_REQUIRE_PROGRAM("unzip");
     for (const bool failing : {false, true}) {
