@@ -51,7 +51,7 @@ void XmlOut::CloseTo(size_t depth) {
             m_out.append("/>", 2);
             m_startOpen = false;
         } else {
-            const std::string_view tag(m_open.back());
+            const std::string_view tag = m_open.back();
             char piece[64];
             if (tag.size() + 3 <= sizeof piece) {
                 piece[0] = '<';
@@ -89,7 +89,7 @@ Element XmlOut::Open(const Element& parent, const char* name) {
         m_out += '<';
         m_out += tag;
     }
-    m_open.push_back(name);
+    m_open.push_back(tag);
     m_startOpen = true;
     return Element{this, m_open.size()};
 }
@@ -123,6 +123,33 @@ void XmlOut::Attribute(const Element& node, const char* name, std::string_view v
     m_out += '"';
 }
 
+void XmlOut::Attributes(const Element& node, std::initializer_list<Number> numbers) {
+    if (node.out != this || node.depth != m_open.size() || !m_startOpen)
+        throw std::logic_error("HML body: an attribute after the element's children");
+    char piece[256];
+    size_t used = 0;
+    for (const Number& number : numbers) {
+        // ' name="', at most 11 digits and sign, '"'.
+        if (number.name.size() + 15 > sizeof piece - used) {
+            m_out.append(piece, used);
+            used = 0;
+            if (number.name.size() + 15 > sizeof piece) {
+                Attribute(node, std::string(number.name).c_str(), number.value);
+                continue;
+            }
+        }
+        piece[used++] = ' ';
+        std::memcpy(piece + used, number.name.data(), number.name.size());
+        used += number.name.size();
+        piece[used++] = '=';
+        piece[used++] = '"';
+        used =
+            static_cast<size_t>(std::to_chars(piece + used, piece + sizeof piece, number.value).ptr - piece);
+        piece[used++] = '"';
+    }
+    m_out.append(piece, used);
+}
+
 void XmlOut::Attribute(const Element& node, const char* name, int value) {
     const std::string_view key(name);
     char piece[96];
@@ -147,6 +174,48 @@ void XmlOut::Attribute(const Element& node, const char* name, int value) {
     m_out.append(piece, used);
 }
 
+Element XmlOut::Continue(const Element& node, std::string_view xml,
+                         std::initializer_list<std::string_view> opened) {
+    if (node.out != this || node.depth != m_open.size() || !m_startOpen || opened.size() == 0)
+        throw std::logic_error("HML body: prepared XML after the element's children");
+    m_out.append(xml);
+    m_open.insert(m_open.end(), opened.begin(), opened.end());
+    return Element{this, m_open.size()};
+}
+
+namespace {
+
+// The text as UTF-8 into `out` when it is plain: no character to leave
+// out, replace or escape (controls, "&", "<", ">", surrogates, U+FFFE,
+// U+FFFF); false, `out` as it was, when it is not.
+bool AppendPlainUtf8(std::string& out, std::u16string_view text) {
+    // A cell's text is short: it is encoded on the stack and appended once.
+    char buffer[384];
+    if (text.size() > sizeof buffer / 3)
+        return false;
+    char* p = buffer;
+    for (const char16_t c : text) {
+        if (c < 0x80) {
+            if (c < 0x20 || c == u'&' || c == u'<' || c == u'>')
+                return false;
+            *p++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
+                return false;
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    out.append(buffer, static_cast<size_t>(p - buffer));
+    return true;
+}
+
+} // namespace
+
 void XmlOut::Text(const Element& node, std::u16string_view text) {
     if (node.out != this || node.depth > m_open.size() || node.depth == 0)
         throw std::logic_error("HML body: text in an element that is closed");
@@ -158,6 +227,8 @@ void XmlOut::Text(const Element& node, std::u16string_view text) {
     // A cell's text is nearly always plain: no character to leave out,
     // replace or escape, and no surrogate; it goes to the piece as UTF-8
     // straight.
+    if (AppendPlainUtf8(m_out, text))
+        return;
     const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) {
         return c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && (c < 0xD800 || c > 0xDFFF) &&
                c != 0xFFFE && c != 0xFFFF;

@@ -4,6 +4,7 @@
 // text for the body (Element), every value as its decimal or word text.
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,22 @@ public:
     void Attribute(const Element& node, const char* name, std::string_view value);
     // The same for a number, which needs no escape.
     void Attribute(const Element& node, const char* name, int value);
+    // Prepared XML that goes on in `node`'s start tag (which must be open,
+    // `node` the element opened last): its attributes, maybe the tag's end
+    // and finished children, and last the start tags of `opened`, outermost
+    // first, each inside the one before and the last one left open for its
+    // attributes. The fixed parts of elements written over and over are
+    // made once this way and copied. Returns the last of `opened`.
+    Element Continue(const Element& node, std::string_view xml,
+                     std::initializer_list<std::string_view> opened);
+    // A number attribute of Attributes.
+    struct Number {
+        std::string_view name;
+        int value;
+    };
+    // Number attributes of `node` in their order, as Attribute would set
+    // them one by one, in one append.
+    void Attributes(const Element& node, std::initializer_list<Number> numbers);
     // Text in `node`: the characters XML 1.0 forbids are left out, an
     // unpaired surrogate becomes U+FFFD (as HmlXmlSafeText).
     void Text(const Element& node, std::u16string_view text);
@@ -76,7 +93,7 @@ private:
     void CloseTo(size_t depth);
 
     std::string& m_out;
-    std::vector<const char*> m_open;
+    std::vector<std::string_view> m_open;
     // The start tag of the last opened element still lacks its '>'.
     bool m_startOpen = false;
     std::u16string m_safe;
