@@ -622,15 +622,25 @@ const std::string& HmlBody::CellLook(const HmlTableCell& cell) const {
 void HmlBody::WriteTableCell(const hml::Element& row, const HmlTable& table, const HmlTableCell& cell,
                              const HmlCellPlace& place) const {
     hml::Element node = Add(row, "CELL");
-    node.out->Attributes(node, {{"ColAddr", place.columnAddress},
-                                {"RowAddr", place.rowAddress},
-                                {"ColSpan", place.columnSpan},
-                                {"RowSpan", place.rowSpan},
-                                {"Width", cell.width * 100},
-                                {"Height", cell.height * 100}});
+    char numbers[160];
+    char* at = hml::Put(numbers, " ColAddr=\"");
+    at = hml::PutNumber(at, place.columnAddress);
+    at = hml::Put(at, "\" RowAddr=\"");
+    at = hml::PutNumber(at, place.rowAddress);
+    at = hml::Put(at, "\" ColSpan=\"");
+    at = hml::PutNumber(at, place.columnSpan);
+    at = hml::Put(at, "\" RowSpan=\"");
+    at = hml::PutNumber(at, place.rowSpan);
+    at = hml::Put(at, "\" Width=\"");
+    at = hml::PutNumber(at, cell.width * 100);
+    at = hml::Put(at, "\" Height=\"");
+    at = hml::PutNumber(at, cell.height * 100);
+    at = hml::Put(at, "\"");
     // The rest of the start tag, the margins and the paragraph list's
     // start, up to its first paragraph's start tag, are the look's.
-    hml::Element paragraph = node.out->Continue(node, CellLook(cell), {"PARALIST", "P"});
+    hml::Element paragraph = node.out->Continue(
+        node, {std::string_view(numbers, static_cast<size_t>(at - numbers)), CellLook(cell)},
+        {"PARALIST", "P"});
     const hml::Element list{node.out, node.depth + 1};
 
     // The cell's paragraphs: one per line of its text, each run a TEXT of
@@ -649,17 +659,13 @@ void HmlBody::WriteTableCell(const hml::Element& row, const HmlTable& table, con
             all.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
         if (!line.empty() && line.find_first_of(u"\n\t") == std::u16string_view::npos) {
             char piece[64];
-            char* p = piece;
-            auto put = [&p](std::string_view literal) {
-                std::memcpy(p, literal.data(), literal.size());
-                p += literal.size();
-            };
-            put(" ParaShape=\"");
-            p = std::to_chars(p, piece + sizeof piece, cell.paraShapeId).ptr;
-            put("\"><TEXT CharShape=\"");
-            p = std::to_chars(p, piece + sizeof piece, runs[0].charShapeId).ptr;
-            put("\"><CHAR");
-            AppendText(node.out->Continue(paragraph, std::string_view(piece, static_cast<size_t>(p - piece)),
+            char* p = hml::Put(piece, " ParaShape=\"");
+            p = hml::PutNumber(p, cell.paraShapeId);
+            p = hml::Put(p, "\"><TEXT CharShape=\"");
+            p = hml::PutNumber(p, runs[0].charShapeId);
+            p = hml::Put(p, "\"><CHAR");
+            AppendText(node.out->Continue(paragraph,
+                                          {std::string_view(piece, static_cast<size_t>(p - piece))},
                                           {"TEXT", "CHAR"}),
                        line);
             return;

@@ -46,27 +46,37 @@ void AppendEscaped(std::string& out, std::string_view s, bool text) {
 } // namespace
 
 void XmlOut::CloseTo(size_t depth) {
+    if (m_open.size() <= depth)
+        return;
+    // The end tags of a cell's five elements and more go in one append.
+    char piece[256];
+    size_t used = 0;
+    if (m_startOpen) {
+        piece[used++] = '/';
+        piece[used++] = '>';
+        m_startOpen = false;
+        m_open.pop_back();
+    }
     while (m_open.size() > depth) {
-        if (m_startOpen) {
-            m_out.append("/>", 2);
-            m_startOpen = false;
+        const std::string_view tag = m_open.back();
+        if (used + tag.size() + 3 > sizeof piece) {
+            m_out.append(piece, used);
+            used = 0;
+        }
+        if (tag.size() + 3 > sizeof piece) {
+            m_out += "</";
+            m_out += tag;
+            m_out += '>';
         } else {
-            const std::string_view tag = m_open.back();
-            char piece[64];
-            if (tag.size() + 3 <= sizeof piece) {
-                piece[0] = '<';
-                piece[1] = '/';
-                std::memcpy(piece + 2, tag.data(), tag.size());
-                piece[tag.size() + 2] = '>';
-                m_out.append(piece, tag.size() + 3);
-            } else {
-                m_out += "</";
-                m_out += tag;
-                m_out += '>';
-            }
+            piece[used++] = '<';
+            piece[used++] = '/';
+            std::memcpy(piece + used, tag.data(), tag.size());
+            used += tag.size();
+            piece[used++] = '>';
         }
         m_open.pop_back();
     }
+    m_out.append(piece, used);
 }
 
 Element XmlOut::Open(const Element& parent, const char* name) {
@@ -123,33 +133,6 @@ void XmlOut::Attribute(const Element& node, const char* name, std::string_view v
     m_out += '"';
 }
 
-void XmlOut::Attributes(const Element& node, std::initializer_list<Number> numbers) {
-    if (node.out != this || node.depth != m_open.size() || !m_startOpen)
-        throw std::logic_error("HML body: an attribute after the element's children");
-    char piece[256];
-    size_t used = 0;
-    for (const Number& number : numbers) {
-        // ' name="', at most 11 digits and sign, '"'.
-        if (number.name.size() + 15 > sizeof piece - used) {
-            m_out.append(piece, used);
-            used = 0;
-            if (number.name.size() + 15 > sizeof piece) {
-                Attribute(node, std::string(number.name).c_str(), number.value);
-                continue;
-            }
-        }
-        piece[used++] = ' ';
-        std::memcpy(piece + used, number.name.data(), number.name.size());
-        used += number.name.size();
-        piece[used++] = '=';
-        piece[used++] = '"';
-        used =
-            static_cast<size_t>(std::to_chars(piece + used, piece + sizeof piece, number.value).ptr - piece);
-        piece[used++] = '"';
-    }
-    m_out.append(piece, used);
-}
-
 void XmlOut::Attribute(const Element& node, const char* name, int value) {
     const std::string_view key(name);
     char piece[96];
@@ -174,11 +157,12 @@ void XmlOut::Attribute(const Element& node, const char* name, int value) {
     m_out.append(piece, used);
 }
 
-Element XmlOut::Continue(const Element& node, std::string_view xml,
+Element XmlOut::Continue(const Element& node, std::initializer_list<std::string_view> xml,
                          std::initializer_list<std::string_view> opened) {
     if (node.out != this || node.depth != m_open.size() || !m_startOpen || opened.size() == 0)
         throw std::logic_error("HML body: prepared XML after the element's children");
-    m_out.append(xml);
+    for (const std::string_view piece : xml)
+        m_out.append(piece);
     m_open.insert(m_open.end(), opened.begin(), opened.end());
     return Element{this, m_open.size()};
 }

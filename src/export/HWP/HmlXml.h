@@ -3,7 +3,9 @@
 // the page document's XML wrappers for the document's head, and straight as
 // text for the body (Element), every value as its decimal or word text.
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -37,6 +39,19 @@ inline CXmlNodeWrapper Add(const CXmlNodeWrapper& parent, const char* name) {
     return parent.InsertNodeUtf8(name);
 }
 
+// Prepared XML made in a buffer large enough: a literal's characters
+// (without its terminating zero) and a number's digits, each returning
+// where the next goes.
+template <size_t N> char* Put(char* at, const char (&literal)[N]) {
+    std::memcpy(at, literal, N - 1);
+    return at + N - 1;
+}
+
+inline char* PutNumber(char* at, int value) {
+    // At most a sign and ten digits.
+    return std::to_chars(at, at + 11, value).ptr;
+}
+
 class XmlOut;
 
 // An element the body writer has opened: its attributes follow while it has
@@ -67,22 +82,15 @@ public:
     void Attribute(const Element& node, const char* name, std::string_view value);
     // The same for a number, which needs no escape.
     void Attribute(const Element& node, const char* name, int value);
-    // Prepared XML that goes on in `node`'s start tag (which must be open,
-    // `node` the element opened last): its attributes, maybe the tag's end
-    // and finished children, and last the start tags of `opened`, outermost
-    // first, each inside the one before and the last one left open for its
-    // attributes. The fixed parts of elements written over and over are
-    // made once this way and copied. Returns the last of `opened`.
-    Element Continue(const Element& node, std::string_view xml,
+    // Prepared XML, the pieces one after the other, that goes on in
+    // `node`'s start tag (which must be open, `node` the element opened
+    // last): its attributes, maybe the tag's end and finished children,
+    // and last the start tags of `opened`, outermost first, each inside
+    // the one before and the last one left open for its attributes. The
+    // fixed parts of elements written over and over are made once this way
+    // and copied. Returns the last of `opened`.
+    Element Continue(const Element& node, std::initializer_list<std::string_view> xml,
                      std::initializer_list<std::string_view> opened);
-    // A number attribute of Attributes.
-    struct Number {
-        std::string_view name;
-        int value;
-    };
-    // Number attributes of `node` in their order, as Attribute would set
-    // them one by one, in one append.
-    void Attributes(const Element& node, std::initializer_list<Number> numbers);
     // Text in `node`: the characters XML 1.0 forbids are left out, an
     // unpaired surrogate becomes U+FFFD (as HmlXmlSafeText).
     void Text(const Element& node, std::u16string_view text);
