@@ -621,7 +621,6 @@ const std::string& HmlBody::CellLook(const HmlTableCell& cell) const {
 
 void HmlBody::WriteTableCell(const hml::Element& row, const HmlTable& table, const HmlTableCell& cell,
                              const HmlCellPlace& place) const {
-    hml::Element node = Add(row, "CELL");
     char numbers[160];
     char* at = hml::Put(numbers, " ColAddr=\"");
     at = hml::PutNumber(at, place.columnAddress);
@@ -636,41 +635,47 @@ void HmlBody::WriteTableCell(const hml::Element& row, const HmlTable& table, con
     at = hml::Put(at, "\" Height=\"");
     at = hml::PutNumber(at, cell.height * 100);
     at = hml::Put(at, "\"");
+    const std::string_view start(numbers, static_cast<size_t>(at - numbers));
     // The rest of the start tag, the margins and the paragraph list's
     // start, up to its first paragraph's start tag, are the look's.
-    hml::Element paragraph = node.out->Continue(
-        node, {std::string_view(numbers, static_cast<size_t>(at - numbers)), CellLook(cell)},
-        {"PARALIST", "P"});
+    const std::string_view look = CellLook(cell);
+
+    const std::u16string_view all = std::u16string_view(table.text).substr(cell.textStart, cell.textLength);
+    const int length = static_cast<int>(std::min<size_t>(all.size(), INT_MAX));
+    const HmlRun* const runs = table.runs.data() + cell.firstRun;
+    if (cell.runCount == 1) {
+        // Nearly every cell is one run of plain text on one line without a
+        // tab: the whole cell is written in one piece, as the elements
+        // below would write it.
+        const int from = std::clamp(runs[0].start, 0, length);
+        const int to = std::clamp(runs[0].end, from, length);
+        const std::u16string_view line =
+            all.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+        char text[384];
+        const size_t textLength = line.find_first_of(u"\n\t") == std::u16string_view::npos
+                                      ? hml::PlainUtf8(line, text, sizeof text)
+                                      : std::string_view::npos;
+        if (!line.empty() && textLength != std::string_view::npos) {
+            char piece[64];
+            char* p = hml::Put(piece, " ParaShape=\"");
+            p = hml::PutNumber(p, cell.paraShapeId);
+            p = hml::Put(p, "\"><TEXT CharShape=\"");
+            p = hml::PutNumber(p, runs[0].charShapeId);
+            p = hml::Put(p, "\"><CHAR>");
+            row.out->Write(row,
+                           {"<CELL", start, look, std::string_view(piece, static_cast<size_t>(p - piece)),
+                            std::string_view(text, textLength), "</CHAR></TEXT></P></PARALIST></CELL>"});
+            return;
+        }
+    }
+    hml::Element node = Add(row, "CELL");
+    hml::Element paragraph = node.out->Continue(node, {start, look}, {"PARALIST", "P"});
     const hml::Element list{node.out, node.depth + 1};
 
     // The cell's paragraphs: one per line of its text, each run a TEXT of
     // its character shape; tabs become TAB elements.
     if (cell.runCount == 0)
         return;
-    const std::u16string_view all = std::u16string_view(table.text).substr(cell.textStart, cell.textLength);
-    const int length = static_cast<int>(std::min<size_t>(all.size(), INT_MAX));
-    const HmlRun* const runs = table.runs.data() + cell.firstRun;
-    if (cell.runCount == 1) {
-        // Nearly every cell is one run on one line without a tab: its
-        // paragraph is written straight, as the loop below would.
-        const int start = std::clamp(runs[0].start, 0, length);
-        const int end = std::clamp(runs[0].end, start, length);
-        const std::u16string_view line =
-            all.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-        if (!line.empty() && line.find_first_of(u"\n\t") == std::u16string_view::npos) {
-            char piece[64];
-            char* p = hml::Put(piece, " ParaShape=\"");
-            p = hml::PutNumber(p, cell.paraShapeId);
-            p = hml::Put(p, "\"><TEXT CharShape=\"");
-            p = hml::PutNumber(p, runs[0].charShapeId);
-            p = hml::Put(p, "\"><CHAR");
-            AppendText(node.out->Continue(paragraph,
-                                          {std::string_view(piece, static_cast<size_t>(p - piece))},
-                                          {"TEXT", "CHAR"}),
-                       line);
-            return;
-        }
-    }
     Set(paragraph, "ParaShape", cell.paraShapeId);
     std::vector<std::u16string_view>& lines = m_cellLines;
     std::vector<std::u16string_view>& pieces = m_linePieces;

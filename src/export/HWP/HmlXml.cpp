@@ -163,42 +163,45 @@ Element XmlOut::Continue(const Element& node, std::initializer_list<std::string_
         throw std::logic_error("HML body: prepared XML after the element's children");
     for (const std::string_view piece : xml)
         m_out.append(piece);
-    m_open.insert(m_open.end(), opened.begin(), opened.end());
+    for (const std::string_view name : opened)
+        m_open.push_back(name);
     return Element{this, m_open.size()};
 }
 
-namespace {
-
-// The text as UTF-8 into `out` when it is plain: no character to leave
-// out, replace or escape (controls, "&", "<", ">", surrogates, U+FFFE,
-// U+FFFF); false, `out` as it was, when it is not.
-bool AppendPlainUtf8(std::string& out, std::u16string_view text) {
-    // A cell's text is short: it is encoded on the stack and appended once.
-    char buffer[384];
-    if (text.size() > sizeof buffer / 3)
-        return false;
-    char* p = buffer;
+size_t PlainUtf8(std::u16string_view text, char* out, size_t room) {
+    if (text.size() > room / 3)
+        return std::string_view::npos;
+    char* p = out;
     for (const char16_t c : text) {
         if (c < 0x80) {
             if (c < 0x20 || c == u'&' || c == u'<' || c == u'>')
-                return false;
+                return std::string_view::npos;
             *p++ = static_cast<char>(c);
         } else if (c < 0x800) {
             *p++ = static_cast<char>(0xC0 | (c >> 6));
             *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
             if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
-                return false;
+                return std::string_view::npos;
             *p++ = static_cast<char>(0xE0 | (c >> 12));
             *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             *p++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    out.append(buffer, static_cast<size_t>(p - buffer));
-    return true;
+    return static_cast<size_t>(p - out);
 }
 
-} // namespace
+void XmlOut::Write(const Element& parent, std::initializer_list<std::string_view> xml) {
+    if (parent.out != this || parent.depth > m_open.size())
+        throw std::logic_error("HML body: an element written in one that is closed");
+    CloseTo(parent.depth);
+    if (m_startOpen) {
+        m_out += '>';
+        m_startOpen = false;
+    }
+    for (const std::string_view piece : xml)
+        m_out.append(piece);
+}
 
 void XmlOut::Text(const Element& node, std::u16string_view text) {
     if (node.out != this || node.depth > m_open.size() || node.depth == 0)
@@ -211,8 +214,12 @@ void XmlOut::Text(const Element& node, std::u16string_view text) {
     // A cell's text is nearly always plain: no character to leave out,
     // replace or escape, and no surrogate; it goes to the piece as UTF-8
     // straight.
-    if (AppendPlainUtf8(m_out, text))
+    // A cell's text is short: it is encoded on the stack and appended once.
+    char buffer[384];
+    if (const size_t length = PlainUtf8(text, buffer, sizeof buffer); length != std::string_view::npos) {
+        m_out.append(buffer, length);
         return;
+    }
     const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) {
         return c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && (c < 0xD800 || c > 0xDFFF) &&
                c != 0xFFFE && c != 0xFFFF;

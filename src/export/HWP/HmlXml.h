@@ -52,6 +52,12 @@ inline char* PutNumber(char* at, int value) {
     return std::to_chars(at, at + 11, value).ptr;
 }
 
+// The text as UTF-8 in `out` (room for `room` bytes) when Text would write
+// it as it is: no character to leave out, replace or escape (controls, "&",
+// "<", ">", surrogates, U+FFFE, U+FFFF). Its length, or npos when it is not
+// plain or might not fit.
+size_t PlainUtf8(std::u16string_view text, char* out, size_t room);
+
 class XmlOut;
 
 // An element the body writer has opened: its attributes follow while it has
@@ -91,6 +97,9 @@ public:
     // and copied. Returns the last of `opened`.
     Element Continue(const Element& node, std::initializer_list<std::string_view> xml,
                      std::initializer_list<std::string_view> opened);
+    // Finished elements in `parent`, as prepared XML, the pieces one after
+    // the other; what is open below `parent` is closed first.
+    void Write(const Element& parent, std::initializer_list<std::string_view> xml);
     // Text in `node`: the characters XML 1.0 forbids are left out, an
     // unpaired surrogate becomes U+FFFD (as HmlXmlSafeText).
     void Text(const Element& node, std::u16string_view text);
