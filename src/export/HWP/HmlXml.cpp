@@ -213,8 +213,7 @@ void XmlOut::Text(const Element& node, std::u16string_view text) {
     }
     // A cell's text is nearly always plain: no character to leave out,
     // replace or escape, and no surrogate; it goes to the piece as UTF-8
-    // straight.
-    // A cell's text is short: it is encoded on the stack and appended once.
+    // straight, a short one encoded on the stack and appended once.
     char buffer[384];
     if (const size_t length = PlainUtf8(text, buffer, sizeof buffer); length != std::string_view::npos) {
         m_out.append(buffer, length);
