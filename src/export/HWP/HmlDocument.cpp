@@ -206,18 +206,32 @@ void HmlDocument::AddTable(const GridTable& grid, int area) {
     table->height = Clamp16(grid.height, clamped);
     table->firstColumn = std::max(grid.firstColumn, 0);
     table->firstRow = std::max(grid.firstRow, 0);
+    size_t textLength = 0, runCount = 0;
+    for (const GridCell* member : grid.cells) {
+        const auto* source = static_cast<const HmlTextCell*>(member);
+        textLength += source->text.View().size();
+        runCount += source->runs.size();
+    }
+    table->cells.reserve(grid.cells.size());
+    table->text.reserve(textLength);
+    table->runs.reserve(runCount);
     for (GridCell* member : grid.cells) {
-        auto* source = static_cast<HmlTextCell*>(member);
-        HmlTableCell cell;
+        const auto* source = static_cast<const HmlTextCell*>(member);
+        HmlTableCell& cell = table->cells.emplace_back();
         cell.columnAddress = source->firstColumn;
         cell.rowAddress = source->firstRow;
         cell.emptyRowsBefore = source->emptyRowsBefore;
         cell.emptyColumnsBefore = source->emptyColumnsBefore;
         cell.x = source->x;
         cell.y = source->y;
-        // The device's cells are dropped after this.
-        cell.text = std::move(source->text);
-        cell.runs = std::move(source->runs);
+        // The device reuses its cells, their room kept: the text and runs
+        // are copied into the table's.
+        cell.textStart = table->text.size();
+        cell.textLength = source->text.View().size();
+        table->text += source->text.View();
+        cell.firstRun = table->runs.size();
+        cell.runCount = source->runs.size();
+        table->runs.insert(table->runs.end(), source->runs.begin(), source->runs.end());
         cell.width = Clamp16(source->width, clamped);
         cell.height = Clamp16(source->height, clamped);
         cell.pictureInstance = source->pictureInstance;
@@ -227,12 +241,29 @@ void HmlDocument::AddTable(const GridTable& grid, int area) {
         cell.textDirection = source->textDirection;
         cell.marginTop = source->marginTop;
         cell.marginBottom = source->marginBottom;
-        table->cells.push_back(std::move(cell));
     }
     if (clamped)
         AddWarning(
             FormatString(CString("Page %d: a table's place was cut to the file's limits."), m_pageCount));
     m_body->Place(*container, std::move(table));
+}
+
+std::unique_ptr<HmlTextCell> HmlDocument::TakeTextCell() {
+    if (m_spareCells.empty())
+        return std::make_unique<HmlTextCell>();
+    std::unique_ptr<HmlTextCell> cell = std::move(m_spareCells.back());
+    m_spareCells.pop_back();
+    std::vector<HmlRun> runs = std::move(cell->runs);
+    runs.clear();
+    *cell = HmlTextCell{};
+    cell->runs = std::move(runs);
+    return cell;
+}
+
+void HmlDocument::GiveBackTextCells(std::vector<std::unique_ptr<HmlTextCell>>& cells) {
+    for (std::unique_ptr<HmlTextCell>& cell : cells)
+        m_spareCells.push_back(std::move(cell));
+    cells.clear();
 }
 
 // --- formatting tables --------------------------------------------------------
@@ -319,14 +350,23 @@ int HmlDocument::GetParaShapeId(const HmlParaShape& shape) {
 }
 
 int HmlDocument::GetBorderFillId(const HmlBorderFill& fill) {
+    auto same = [&fill](const HmlBorderFill& e) {
+        return e.types == fill.types && e.widths == fill.widths && e.colors == fill.colors &&
+               Normalised(e.referenceColor) == Normalised(fill.referenceColor) &&
+               Normalised(e.fillColor) == Normalised(fill.fillColor);
+    };
+    // The entry found last first: no two entries are the same, so the one
+    // it finds is the one the search from the start would.
+    if (m_lastBorderFill < m_borderFills.size() && same(m_borderFills[m_lastBorderFill]))
+        return static_cast<int>(m_lastBorderFill) + 1;
     for (size_t i = 0; i < m_borderFills.size(); ++i) {
-        const HmlBorderFill& e = m_borderFills[i];
-        if (e.types == fill.types && e.widths == fill.widths && e.colors == fill.colors &&
-            Normalised(e.referenceColor) == Normalised(fill.referenceColor) &&
-            Normalised(e.fillColor) == Normalised(fill.fillColor))
+        if (same(m_borderFills[i])) {
+            m_lastBorderFill = i;
             return static_cast<int>(i) + 1;
+        }
     }
     m_borderFills.push_back(fill);
+    m_lastBorderFill = m_borderFills.size() - 1;
     return static_cast<int>(m_borderFills.size());
 }
 

@@ -123,8 +123,15 @@ public:
     int AddImage(int x, int y, int width, int height, const CString& base64, int align, bool inText,
                  int area);
     void AddItem(const HmlShapeItem& item, int area);
-    // The table's cells are HmlTextCell objects; their runs are taken over.
+    // The table's cells are HmlTextCell objects; their texts and runs are
+    // copied.
     void AddTable(const GridTable& table, int area);
+    // A text cell for a page's device, at its defaults: one a page handed
+    // back when there is one, its runs' room kept, else a new one.
+    std::unique_ptr<HmlTextCell> TakeTextCell();
+    // The page's cells, written into tables, back for the next page;
+    // `cells` is left empty.
+    void GiveBackTextCells(std::vector<std::unique_ptr<HmlTextCell>>& cells);
 
     // --- formatting tables ------------------------------------------------
     int GetFaceId(const CString& face);
@@ -173,6 +180,11 @@ private:
     int m_lastCharShapeId = -1;
     std::vector<HmlParaShape> m_paraShapes;
     std::vector<HmlBorderFill> m_borderFills;
+    // The border fill found last (its index): cells in a row mostly share
+    // one.
+    size_t m_lastBorderFill = 0;
+    // Text cells handed back (GiveBackTextCells).
+    std::vector<std::unique_ptr<HmlTextCell>> m_spareCells;
     int m_landscape = 0;
     CString m_tableTextWrap;
     int m_tableProtect = 0;

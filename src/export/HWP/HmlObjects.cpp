@@ -1,8 +1,11 @@
 #include "export/HWP/HmlObjects.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 #include "export/HWP/HmlDocument.h"
@@ -349,7 +352,11 @@ void HmlImage::Write(const hml::Element& parent) const {
 void HmlTable::Write(const hml::Element& parent) const {
     if (cells.empty())
         return;
-    std::vector<int> columns, rows;
+    // The edges' room is kept from table to table.
+    std::vector<int>& columns = m_document.GetBody().m_columnEdges;
+    std::vector<int>& rows = m_document.GetBody().m_rowEdges;
+    columns.clear();
+    rows.clear();
     for (const HmlTableCell& cell : cells) {
         columns.push_back(cell.x);
         columns.push_back(cell.x + cell.width);
@@ -380,9 +387,14 @@ void HmlTable::Write(const hml::Element& parent) const {
     for (size_t i = 0; i < cells.size(); ++i) {
         const HmlTableCell& source = cells[i];
         HmlCellPlace cell;
+        // The edges are sorted and unique: those in [start, start + length)
+        // lie between two searches.
         auto spanOf = [](const std::vector<int>& edges, int start, int length) {
-            return static_cast<int>(std::count_if(edges.begin(), edges.end(),
-                                                  [&](int b) { return start <= b && b < start + length; }));
+            const int end = start + length;
+            if (end <= start)
+                return 0;
+            return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), end) -
+                                    std::lower_bound(edges.begin(), edges.end(), start));
         };
         cell.rowSpan = spanOf(rows, source.y, source.height);
         cell.columnSpan = spanOf(columns, source.x, source.width);
@@ -393,7 +405,7 @@ void HmlTable::Write(const hml::Element& parent) const {
         if (i == 0 || cell.rowAddress != previousRow)
             row = Add(table, "ROW");
         previousRow = cell.rowAddress;
-        body.WriteTableCell(row, source, cell);
+        body.WriteTableCell(row, *this, source, cell);
     }
 }
 
@@ -566,43 +578,108 @@ void HmlBody::WriteBinDataList(const CXmlNodeWrapper& mappingTable) const {
     }
 }
 
-void HmlBody::WriteTableCell(const hml::Element& row, const HmlTableCell& cell,
+size_t HmlBody::CellLookHash::operator()(const CellLookKey& key) const {
+    size_t hash = 0;
+    for (const int value : key)
+        hash = hash * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(value));
+    return hash;
+}
+
+const std::string& HmlBody::CellLook(const HmlTableCell& cell) const {
+    const int vAlign = cell.vAlign == 2 ? 2 : cell.vAlign == 3 ? 3 : 1;
+    const CellLookKey key{cell.borderFillId, cell.marginTop, cell.marginBottom, cell.textDirection, vAlign};
+    if (m_lastLook && m_lastLook->first == key)
+        return m_lastLook->second;
+    auto it = m_cellLooks.find(key);
+    if (it == m_cellLooks.end()) {
+        // Made once by the writer itself, so the copies are the bytes it
+        // would write for every cell of the look.
+        std::string text;
+        hml::XmlOut xml(text);
+        hml::Element node = Add(xml.Top(), "CELL");
+        const size_t start = text.size();
+        Set(node, "BorderFill", cell.borderFillId);
+        Set(node, "HasMargin", "true");
+        // A point all round, and the item's inner top and bottom margins
+        // (its left and right ones are the paragraph's).
+        hml::Element margin = Add(node, "CELLMARGIN");
+        Set(margin, "Left", "100");
+        Set(margin, "Right", "100");
+        Set(margin, "Top", 100 + cell.marginTop * 100);
+        Set(margin, "Bottom", 100 + cell.marginBottom * 100);
+        hml::Element list = Add(node, "PARALIST");
+        Set(list, "Count", "1");
+        Set(list, "TextDirection", cell.textDirection);
+        Set(list, "LineWrap", "0");
+        Set(list, "VertAlign", vAlign == 2 ? "Center" : vAlign == 3 ? "Bottom" : "Top");
+        Add(list, "P");
+        it = m_cellLooks.emplace(key, text.substr(start)).first;
+    }
+    m_lastLook = &*it;
+    return it->second;
+}
+
+void HmlBody::WriteTableCell(const hml::Element& row, const HmlTable& table, const HmlTableCell& cell,
                              const HmlCellPlace& place) const {
+    char numbers[160];
+    char* at = hml::Put(numbers, " ColAddr=\"");
+    at = hml::PutNumber(at, place.columnAddress);
+    at = hml::Put(at, "\" RowAddr=\"");
+    at = hml::PutNumber(at, place.rowAddress);
+    at = hml::Put(at, "\" ColSpan=\"");
+    at = hml::PutNumber(at, place.columnSpan);
+    at = hml::Put(at, "\" RowSpan=\"");
+    at = hml::PutNumber(at, place.rowSpan);
+    at = hml::Put(at, "\" Width=\"");
+    at = hml::PutNumber(at, cell.width * 100);
+    at = hml::Put(at, "\" Height=\"");
+    at = hml::PutNumber(at, cell.height * 100);
+    at = hml::Put(at, "\"");
+    const std::string_view start(numbers, static_cast<size_t>(at - numbers));
+    // The rest of the start tag, the margins and the paragraph list's
+    // start, up to its first paragraph's start tag, are the look's.
+    const std::string_view look = CellLook(cell);
+
+    const std::u16string_view all = std::u16string_view(table.text).substr(cell.textStart, cell.textLength);
+    const int length = static_cast<int>(std::min<size_t>(all.size(), INT_MAX));
+    const HmlRun* const runs = table.runs.data() + cell.firstRun;
+    if (cell.runCount == 1) {
+        // Nearly every cell is one run of plain text on one line without a
+        // tab: the whole cell is written in one piece, as the elements
+        // below would write it.
+        const int from = std::clamp(runs[0].start, 0, length);
+        const int to = std::clamp(runs[0].end, from, length);
+        const std::u16string_view line =
+            all.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+        char text[384];
+        const size_t textLength = line.find_first_of(u"\n\t") == std::u16string_view::npos
+                                      ? hml::PlainUtf8(line, text, sizeof text)
+                                      : std::string_view::npos;
+        if (!line.empty() && textLength != std::string_view::npos) {
+            char piece[64];
+            char* p = hml::Put(piece, " ParaShape=\"");
+            p = hml::PutNumber(p, cell.paraShapeId);
+            p = hml::Put(p, "\"><TEXT CharShape=\"");
+            p = hml::PutNumber(p, runs[0].charShapeId);
+            p = hml::Put(p, "\"><CHAR>");
+            row.out->Write(row,
+                           {"<CELL", start, look, std::string_view(piece, static_cast<size_t>(p - piece)),
+                            std::string_view(text, textLength), "</CHAR></TEXT></P></PARALIST></CELL>"});
+            return;
+        }
+    }
     hml::Element node = Add(row, "CELL");
-    Set(node, "ColAddr", place.columnAddress);
-    Set(node, "RowAddr", place.rowAddress);
-    Set(node, "ColSpan", place.columnSpan);
-    Set(node, "RowSpan", place.rowSpan);
-    Set(node, "Width", cell.width * 100);
-    Set(node, "Height", cell.height * 100);
-    Set(node, "BorderFill", cell.borderFillId);
-    Set(node, "HasMargin", "true");
-    // A point all round, and the item's inner top and bottom margins (its
-    // left and right ones are the paragraph's).
-    hml::Element margin = Add(node, "CELLMARGIN");
-    Set(margin, "Left", "100");
-    Set(margin, "Right", "100");
-    Set(margin, "Top", 100 + cell.marginTop * 100);
-    Set(margin, "Bottom", 100 + cell.marginBottom * 100);
-    hml::Element list = Add(node, "PARALIST");
-    Set(list, "Count", "1");
-    Set(list, "TextDirection", cell.textDirection);
-    Set(list, "LineWrap", "0");
-    Set(list, "VertAlign", cell.vAlign == 2 ? "Center" : cell.vAlign == 3 ? "Bottom" : "Top");
+    hml::Element paragraph = node.out->Continue(node, {start, look}, {"PARALIST", "P"});
+    const hml::Element list{node.out, node.depth + 1};
 
     // The cell's paragraphs: one per line of its text, each run a TEXT of
     // its character shape; tabs become TAB elements.
-    if (cell.runs.empty()) {
-        Add(list, "P");
+    if (cell.runCount == 0)
         return;
-    }
-    hml::Element paragraph = Add(list, "P");
     Set(paragraph, "ParaShape", cell.paraShapeId);
-    const std::u16string_view all = cell.text.View();
-    const int length = static_cast<int>(std::min<size_t>(all.size(), INT_MAX));
     std::vector<std::u16string_view>& lines = m_cellLines;
     std::vector<std::u16string_view>& pieces = m_linePieces;
-    for (const HmlRun& run : cell.runs) {
+    for (const HmlRun& run : std::span(runs, cell.runCount)) {
         const int start = std::clamp(run.start, 0, length);
         const int end = std::clamp(run.end, start, length);
         SplitPieces(all.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)), u'\n', lines);

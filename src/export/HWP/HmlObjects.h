@@ -10,10 +10,12 @@
 // (the "Id" of a shape object, for pictures also the number of their
 // embedded data) start at 1 in every document and belong to it.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "export/grid/PageCellGrid.h"
@@ -147,8 +149,11 @@ struct HmlTableCell {
     int rowAddress = 0;
     int emptyRowsBefore = 0;
     int emptyColumnsBefore = 0;
-    CString text;
-    std::vector<HmlRun> runs;
+    // The cell's text and runs in its table's (HmlTable::text, ::runs).
+    size_t textStart = 0;
+    size_t textLength = 0;
+    size_t firstRun = 0;
+    size_t runCount = 0;
     int borderFillId = 1;
     int paraShapeId = 0;
     int vAlign = 0;
@@ -175,6 +180,10 @@ public:
     int firstColumn = 0;
     int firstRow = 0;
     std::vector<HmlTableCell> cells;
+    // The cells' texts and runs one after the other: two blocks a table
+    // rather than two a cell.
+    std::u16string text;
+    std::vector<HmlRun> runs;
 
 private:
     const HmlDocument& m_document;
@@ -219,7 +228,8 @@ public:
     int GetPictureCount() const { return m_pictures; }
 
 private:
-    void WriteTableCell(const hml::Element& row, const HmlTableCell& cell, const HmlCellPlace& place) const;
+    void WriteTableCell(const hml::Element& row, const HmlTable& table, const HmlTableCell& cell,
+                        const HmlCellPlace& place) const;
     // The paragraph of the container that is the document's `index`th.
     void WriteContainer(const hml::Element& section, size_t index, const HmlContainer& container) const;
     friend class HmlTable;
@@ -245,6 +255,19 @@ private:
     // A cell's lines and their pieces while it is written, their room kept
     // from cell to cell.
     mutable std::vector<std::u16string_view> m_cellLines, m_linePieces;
+    // A table's column and row edges while it is written.
+    mutable std::vector<int> m_columnEdges, m_rowEdges;
+    // The part of a cell's XML that only its look decides (border fill, top
+    // and bottom margins, text direction, vertical alignment), from after
+    // its height to its first paragraph's name, made once per look: a page
+    // has hundreds of cells and few looks.
+    using CellLookKey = std::array<int, 5>;
+    struct CellLookHash {
+        size_t operator()(const CellLookKey& key) const;
+    };
+    const std::string& CellLook(const HmlTableCell& cell) const;
+    mutable std::unordered_map<CellLookKey, std::string, CellLookHash> m_cellLooks;
+    mutable const std::pair<const CellLookKey, std::string>* m_lastLook = nullptr;
 };
 
 // --- helpers shared by the writers of the file ------------------------------

@@ -31,7 +31,10 @@ HmlPageDevice::~HmlPageDevice() = default;
 
 void HmlPageDevice::SetFont(const CString& face, int style, int size) {
     // An empty face and a size of -1 ask for the default font.
-    m_face = face.IsEmpty() ? CString(u"바탕") : face;
+    if (face.IsEmpty())
+        m_face = CString(u"바탕");
+    else
+        m_face = face;
     m_fontStyle = style >= 1 && style <= 5 ? style : 0;
     m_fontSize = size > 0 ? size : 10;
 }
@@ -65,13 +68,22 @@ void HmlPageDevice::ClearTextLines() {
 int HmlPageDevice::LineSpacing(int extraLineSpace) const {
     if (extraLineSpace <= 0)
         return 100;
-    const int c = m_face == CString(u"맑은 고딕") ? 1 : 0;
+    const int c = m_face.View() == u"맑은 고딕" ? 1 : 0;
     const double size = m_fontSize;
     return platform::SaturatingCast<int>(std::trunc((size + extraLineSpace + c) / size * 100));
 }
 
 std::vector<HmlRun> HmlPageDevice::MakeRuns(const CString& text, const IRichTextStyle* style) {
-    HmlCharShapeKey defaults;
+    std::vector<HmlRun> runs;
+    MakeRunsInto(text, style, runs);
+    return runs;
+}
+
+void HmlPageDevice::MakeRunsInto(const CString& text, const IRichTextStyle* style,
+                                 std::vector<HmlRun>& runs) {
+    // One key for every cell of the page: its face keeps its room.
+    HmlCharShapeKey& defaults = m_runKey;
+    defaults = HmlCharShapeKey{};
     defaults.face = m_face;
     defaults.textColor = m_fontColor;
     defaults.styleFlags = m_fontStyle;
@@ -88,24 +100,32 @@ std::vector<HmlRun> HmlPageDevice::MakeRuns(const CString& text, const IRichText
     defaults.superscript = m_superscript;
     defaults.subscript = m_subscript;
     defaults.shadeColor = m_shadeColor;
-    std::vector<HmlRun> runs;
-    auto add = [&](int start, int end, HmlCharShapeKey key) {
+    runs.clear();
+    // A line colour left unset is the text's. The defaults take theirs
+    // once; a style entry's own key is a copy.
+    auto withLineColors = [](HmlCharShapeKey& key) {
         if (key.underlineColor == static_cast<COLORREF>(-1))
             key.underlineColor = key.textColor;
         if (key.strikeoutColor == static_cast<COLORREF>(-1))
             key.strikeoutColor = key.textColor;
+    };
+    auto add = [&](int start, int end, const HmlCharShapeKey& key) {
         runs.push_back(HmlRun{start, end, m_document.GetCharShapeId(key)});
     };
     const int length = text.GetLength();
     if (!style) {
-        add(0, length, defaults);
-        return runs;
+        HmlCharShapeKey& key = defaults;
+        withLineColors(key);
+        add(0, length, key);
+        return;
     }
+    HmlCharShapeKey plain = defaults;
+    withLineColors(plain);
     int next = 0;
     for (int i = 0; i < style->GetStyleCount(); ++i) {
         const TextStyleRun entry = style->GetStyle(i);
         if (entry.startindex > next)
-            add(next, entry.startindex, defaults);
+            add(next, entry.startindex, plain);
         HmlCharShapeKey key = defaults;
         if (!entry.fontname.IsEmpty())
             key.face = entry.fontname;
@@ -120,18 +140,26 @@ std::vector<HmlRun> HmlPageDevice::MakeRuns(const CString& text, const IRichText
         key.superscript = entry.superscript;
         key.subscript = entry.subscript;
         key.shadeColor = entry.bgtransparent ? static_cast<COLORREF>(-1) : entry.bgcolor;
+        withLineColors(key);
         add(entry.startindex, entry.endindex + 1, key);
         next = std::max(next, entry.endindex + 1);
     }
     if (next < length)
-        add(next, length, defaults);
-    return runs;
+        add(next, length, plain);
 }
 
 void HmlPageDevice::AddCell(double x, double y, double width, double height, const CString& text,
                             const CString& kind, const IRichTextStyle* style, int lineSpace,
                             const EntryMargins& margins, int textDirection, int wordWrap, int hAlign,
                             int vAlign, int area) {
+    PlaceCell(x, y, width, height, CString(text), kind, style, lineSpace, margins, textDirection, wordWrap,
+              hAlign, vAlign, area);
+}
+
+void HmlPageDevice::PlaceCell(double x, double y, double width, double height, CString text,
+                              const CString& kind, const IRichTextStyle* style, int lineSpace,
+                              const EntryMargins& margins, int textDirection, int wordWrap, int hAlign,
+                              int vAlign, int area) {
     // Every text cell passes here: the kind is compared in place.
     const std::u16string_view kindName = kind.View();
     int itemKind = 0;
@@ -141,9 +169,6 @@ void HmlPageDevice::AddCell(double x, double y, double width, double height, con
         itemKind = 2;
     else if (kindName == u"RECTANGLE")
         itemKind = 3;
-    std::vector<HmlRun> runs;
-    if (itemKind == 0)
-        runs = MakeRuns(text, style);
     // Vertical text turns the alignments by a quarter.
     if (textDirection == 1) {
         static const int kFromVertical[] = {1, 3, 2, 0};
@@ -171,13 +196,18 @@ void HmlPageDevice::AddCell(double x, double y, double width, double height, con
         m_document.AddItem(item, area);
         return;
     }
-    AddTextCell(TruncatePoints(x), TruncatePoints(y), TruncatePoints(width), TruncatePoints(height), text,
-                std::move(runs), lineSpace, margins, textDirection, wordWrap, -1, area);
+    AddTextCell(TruncatePoints(x), TruncatePoints(y), TruncatePoints(width), TruncatePoints(height),
+                std::move(text), style, lineSpace, margins, textDirection, wordWrap, -1, area);
 }
 
-void HmlPageDevice::AddTextCell(int x, int y, int width, int height, const CString& text,
-                                std::vector<HmlRun> runs, int extraLineSpace, const EntryMargins& margins,
+void HmlPageDevice::AddTextCell(int x, int y, int width, int height, CString text,
+                                const IRichTextStyle* style, int extraLineSpace, const EntryMargins& margins,
                                 int textDirection, int wordWrap, int pictureInstance, int area) {
+    std::unique_ptr<HmlTextCell> cell = m_document.TakeTextCell();
+    // The runs first: their character shapes are registered in the order
+    // the cells come.
+    MakeRunsInto(text, style, cell->runs);
+
     HmlParaShape para;
     para.align = m_hAlign;
     para.secondCode = m_vAlign;
@@ -201,19 +231,17 @@ void HmlPageDevice::AddTextCell(int x, int y, int width, int height, const CStri
     fill.referenceColor = m_fontColor;
     fill.fillColor = m_backColor;
 
-    auto cell = std::make_unique<HmlTextCell>();
     cell->x = x;
     cell->y = y;
     cell->width = width;
     cell->height = height;
-    cell->text = text;
+    cell->text = std::move(text);
     cell->vAlign = m_vAlign;
     cell->textDirection = textDirection;
     cell->marginTop = std::max(0, TruncatePoints(margins.top));
     cell->marginBottom = std::max(0, TruncatePoints(margins.bottom));
     cell->borderFillId = m_document.GetBorderFillId(fill);
     cell->paraShapeId = paraShapeId;
-    cell->runs = std::move(runs);
     cell->pictureInstance = pictureInstance >= 0 ? pictureInstance : -1;
     (area == 0 ? m_headerCells : area == 1 ? m_footerCells : m_bodyCells).push_back(std::move(cell));
 }
@@ -226,8 +254,7 @@ int HmlPageDevice::AddImageData(int x, int y, int width, int height, bool cell, 
 
 void HmlPageDevice::AddImageObject(int x, int y, int width, int height, int pictureInstance,
                                    const CString& text, int area) {
-    AddTextCell(x, y, width, height, text, MakeRuns(text, nullptr), 0, EntryMargins{}, 0, 0, pictureInstance,
-                area);
+    AddTextCell(x, y, width, height, text, nullptr, 0, EntryMargins{}, 0, 0, pictureInstance, area);
 }
 
 void HmlPageDevice::FlushArea(std::vector<std::unique_ptr<HmlTextCell>>& cells, int area) {
@@ -244,7 +271,7 @@ void HmlPageDevice::FlushArea(std::vector<std::unique_ptr<HmlTextCell>>& cells, 
             table.AddCell(cell.get(), 0, 0);
             m_document.AddTable(table, area);
         }
-        cells.clear();
+        m_document.GiveBackTextCells(cells);
         return;
     }
     std::vector<GridCell*> members;
@@ -318,7 +345,7 @@ void HmlPageDevice::FlushArea(std::vector<std::unique_ptr<HmlTextCell>>& cells, 
                 }
         m_document.AddTable(table, area);
     }
-    cells.clear();
+    m_document.GiveBackTextCells(cells);
 }
 
 void HmlPageDevice::FlushPage() {

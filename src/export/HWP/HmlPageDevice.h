@@ -11,10 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "export/HWP/HmlDocument.h"
 #include "export/HWP/HmlObjects.h"
 #include "output/WriterDeviceContexts.h"
-
-class HmlDocument;
 
 // One side's line: type 0 for none, else the report's line type + 1.
 struct HmlBorderSide {
@@ -76,9 +75,15 @@ public:
     int GetFontStyle() const { return m_fontStyle; }
 
 private:
-    void AddTextCell(int x, int y, int width, int height, const CString& text, std::vector<HmlRun> runs,
+    // AddCell with a text the cell may keep.
+    void PlaceCell(double x, double y, double width, double height, CString text, const CString& kind,
+                   const IRichTextStyle* style, int lineSpace, const EntryMargins& margins, int textDirection,
+                   int wordWrap, int hAlign, int vAlign, int area);
+    void AddTextCell(int x, int y, int width, int height, CString text, const IRichTextStyle* style,
                      int extraLineSpace, const EntryMargins& margins, int textDirection, int wordWrap,
                      int pictureInstance, int area);
+    // MakeRuns into `runs`, their room kept.
+    void MakeRunsInto(const CString& text, const IRichTextStyle* style, std::vector<HmlRun>& runs);
     void FlushArea(std::vector<std::unique_ptr<HmlTextCell>>& cells, int area);
 
     HmlDocument& m_document;
@@ -108,4 +113,6 @@ private:
     std::vector<std::unique_ptr<HmlTextCell>> m_bodyCells;
     std::vector<std::unique_ptr<HmlTextCell>> m_headerCells;
     std::vector<std::unique_ptr<HmlTextCell>> m_footerCells;
+    // The key MakeRuns looks character shapes up by.
+    HmlCharShapeKey m_runKey;
 };

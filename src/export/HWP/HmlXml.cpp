@@ -46,27 +46,37 @@ void AppendEscaped(std::string& out, std::string_view s, bool text) {
 } // namespace
 
 void XmlOut::CloseTo(size_t depth) {
+    if (m_open.size() <= depth)
+        return;
+    // The end tags of a cell's five elements and more go in one append.
+    char piece[256];
+    size_t used = 0;
+    if (m_startOpen) {
+        piece[used++] = '/';
+        piece[used++] = '>';
+        m_startOpen = false;
+        m_open.pop_back();
+    }
     while (m_open.size() > depth) {
-        if (m_startOpen) {
-            m_out.append("/>", 2);
-            m_startOpen = false;
+        const std::string_view tag = m_open.back();
+        if (used + tag.size() + 3 > sizeof piece) {
+            m_out.append(piece, used);
+            used = 0;
+        }
+        if (tag.size() + 3 > sizeof piece) {
+            m_out += "</";
+            m_out += tag;
+            m_out += '>';
         } else {
-            const std::string_view tag(m_open.back());
-            char piece[64];
-            if (tag.size() + 3 <= sizeof piece) {
-                piece[0] = '<';
-                piece[1] = '/';
-                std::memcpy(piece + 2, tag.data(), tag.size());
-                piece[tag.size() + 2] = '>';
-                m_out.append(piece, tag.size() + 3);
-            } else {
-                m_out += "</";
-                m_out += tag;
-                m_out += '>';
-            }
+            piece[used++] = '<';
+            piece[used++] = '/';
+            std::memcpy(piece + used, tag.data(), tag.size());
+            used += tag.size();
+            piece[used++] = '>';
         }
         m_open.pop_back();
     }
+    m_out.append(piece, used);
 }
 
 Element XmlOut::Open(const Element& parent, const char* name) {
@@ -89,7 +99,7 @@ Element XmlOut::Open(const Element& parent, const char* name) {
         m_out += '<';
         m_out += tag;
     }
-    m_open.push_back(name);
+    m_open.push_back(tag);
     m_startOpen = true;
     return Element{this, m_open.size()};
 }
@@ -147,6 +157,52 @@ void XmlOut::Attribute(const Element& node, const char* name, int value) {
     m_out.append(piece, used);
 }
 
+Element XmlOut::Continue(const Element& node, std::initializer_list<std::string_view> xml,
+                         std::initializer_list<std::string_view> opened) {
+    if (node.out != this || node.depth != m_open.size() || !m_startOpen || opened.size() == 0)
+        throw std::logic_error("HML body: prepared XML after the element's children");
+    for (const std::string_view piece : xml)
+        m_out.append(piece);
+    for (const std::string_view name : opened)
+        m_open.push_back(name);
+    return Element{this, m_open.size()};
+}
+
+size_t PlainUtf8(std::u16string_view text, char* out, size_t room) {
+    if (text.size() > room / 3)
+        return std::string_view::npos;
+    char* p = out;
+    for (const char16_t c : text) {
+        if (c < 0x80) {
+            if (c < 0x20 || c == u'&' || c == u'<' || c == u'>')
+                return std::string_view::npos;
+            *p++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
+                return std::string_view::npos;
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return static_cast<size_t>(p - out);
+}
+
+void XmlOut::Write(const Element& parent, std::initializer_list<std::string_view> xml) {
+    if (parent.out != this || parent.depth > m_open.size())
+        throw std::logic_error("HML body: an element written in one that is closed");
+    CloseTo(parent.depth);
+    if (m_startOpen) {
+        m_out += '>';
+        m_startOpen = false;
+    }
+    for (const std::string_view piece : xml)
+        m_out.append(piece);
+}
+
 void XmlOut::Text(const Element& node, std::u16string_view text) {
     if (node.out != this || node.depth > m_open.size() || node.depth == 0)
         throw std::logic_error("HML body: text in an element that is closed");
@@ -157,7 +213,12 @@ void XmlOut::Text(const Element& node, std::u16string_view text) {
     }
     // A cell's text is nearly always plain: no character to leave out,
     // replace or escape, and no surrogate; it goes to the piece as UTF-8
-    // straight.
+    // straight, a short one encoded on the stack and appended once.
+    char buffer[384];
+    if (const size_t length = PlainUtf8(text, buffer, sizeof buffer); length != std::string_view::npos) {
+        m_out.append(buffer, length);
+        return;
+    }
     const bool plain = std::all_of(text.begin(), text.end(), [](char16_t c) {
         return c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && (c < 0xD800 || c > 0xDFFF) &&
                c != 0xFFFE && c != 0xFFFF;

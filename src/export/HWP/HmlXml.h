@@ -3,7 +3,10 @@
 // the page document's XML wrappers for the document's head, and straight as
 // text for the body (Element), every value as its decimal or word text.
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +39,25 @@ inline CXmlNodeWrapper Add(const CXmlNodeWrapper& parent, const char* name) {
     return parent.InsertNodeUtf8(name);
 }
 
+// Prepared XML made in a buffer large enough: a literal's characters
+// (without its terminating zero) and a number's digits, each returning
+// where the next goes.
+template <size_t N> char* Put(char* at, const char (&literal)[N]) {
+    std::memcpy(at, literal, N - 1);
+    return at + N - 1;
+}
+
+inline char* PutNumber(char* at, int value) {
+    // At most a sign and ten digits.
+    return std::to_chars(at, at + 11, value).ptr;
+}
+
+// The text as UTF-8 in `out` (room for `room` bytes) when Text would write
+// it as it is: no character to leave out, replace or escape (controls, "&",
+// "<", ">", surrogates, U+FFFE, U+FFFF). Its length, or npos when it is not
+// plain or might not fit.
+size_t PlainUtf8(std::u16string_view text, char* out, size_t room);
+
 class XmlOut;
 
 // An element the body writer has opened: its attributes follow while it has
@@ -66,6 +88,18 @@ public:
     void Attribute(const Element& node, const char* name, std::string_view value);
     // The same for a number, which needs no escape.
     void Attribute(const Element& node, const char* name, int value);
+    // Prepared XML, the pieces one after the other, that goes on in
+    // `node`'s start tag (which must be open, `node` the element opened
+    // last): its attributes, maybe the tag's end and finished children,
+    // and last the start tags of `opened`, outermost first, each inside
+    // the one before and the last one left open for its attributes. The
+    // fixed parts of elements written over and over are made once this way
+    // and copied. Returns the last of `opened`.
+    Element Continue(const Element& node, std::initializer_list<std::string_view> xml,
+                     std::initializer_list<std::string_view> opened);
+    // Finished elements in `parent`, as prepared XML, the pieces one after
+    // the other; what is open below `parent` is closed first.
+    void Write(const Element& parent, std::initializer_list<std::string_view> xml);
     // Text in `node`: the characters XML 1.0 forbids are left out, an
     // unpaired surrogate becomes U+FFFD (as HmlXmlSafeText).
     void Text(const Element& node, std::u16string_view text);
@@ -76,7 +110,7 @@ private:
     void CloseTo(size_t depth);
 
     std::string& m_out;
-    std::vector<const char*> m_open;
+    std::vector<std::string_view> m_open;
     // The start tag of the last opened element still lacks its '>'.
     bool m_startOpen = false;
     std::u16string m_safe;

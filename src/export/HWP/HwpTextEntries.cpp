@@ -58,7 +58,8 @@ void HmlPageDevice::AddTextEntry(const PageTextEntry& entry) {
         return;
     }
     LoadTextEntryState(entry);
-    AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
-            WithCheckBoxMark(entry, TextEntrySource(entry)), CString(), item.richTextStyle, item.lineSpace,
-            entry.margins, item.textDirection, item.wordWrap, item.hAlign, item.vAlign, item.bandPlacement);
+    // The entry's text is made for this cell: it moves in, not copied.
+    PlaceCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
+              WithCheckBoxMark(entry, TextEntrySource(entry)), CString(), item.richTextStyle, item.lineSpace,
+              entry.margins, item.textDirection, item.wordWrap, item.hAlign, item.vAlign, item.bandPlacement);
 }

@@ -260,6 +260,106 @@ TEST(HmlWriterTest, ItemMarginsKeepTheirSides) {
         }
 }
 
+// Cells of every look and kind of text on a page, and on the next page the
+// same cells in the other order, so the text cells the document hands back
+// come again with other content: each reads back with its own margins,
+// alignment, direction and text, and is the bytes the page document's tree
+// saves for the same elements.
+TEST(HmlWriterTest, CellsOfEveryLookAndTextArePageAfterPageWhatTheTreeWouldSave) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        // The text as the file holds it, each paragraph a line, tabs as
+        // tabs.
+        std::u16string held;
+        int vAlign;
+        EntryMargins margins;
+        int direction;
+        COLORREF back;
+        const char* vertAlign;
+    };
+    const std::u16string lone = std::u16string(u"a") + char16_t(0xD800) + u"b";
+    const std::u16string longText(300, u'가');
+    const COLORREF none = static_cast<COLORREF>(-1);
+    const Case cases[] = {
+        {"plain", u"Order 1", u"Order 1", 0, {}, 0, none, "Top"},
+        {"Korean, centred", u"주문 서울", u"주문 서울", 1, {}, 0, none, "Center"},
+        {"escapes, bottom, filled", u"a<b>&c\"", u"a<b>&c\"", 2, {0, 0, 3, 0}, 0, 0xE0E0E0, "Bottom"},
+        {"controls", u"x\x01y\x1Fz", u"xyz", 0, {0, 0, 0, 5}, 0, none, "Top"},
+        {"lone surrogate", lone, u"a\uFFFDb", 0, {}, 0, none, "Top"},
+        {"long", longText, longText, 0, {}, 0, none, "Top"},
+        // Vertical text takes the item's alignments turned: Bottom here.
+        {"vertical", u"세로", u"세로", 0, {}, 1, none, "Bottom"},
+        {"empty", u"", u"", 0, {}, 0, none, "Top"},
+        {"tab", u"a\tb", u"a\tb", 0, {}, 0, none, "Top"},
+        {"lines", u"one\r\ntwo\n", u"one\ntwo", 1, {}, 0, none, "Center"},
+    };
+    const size_t count = std::size(cases);
+    Fixture f;
+    for (int page = 0; page < 2; ++page) {
+        HmlPageDevice& dc = f.Page();
+        for (size_t i = 0; i < count; ++i) {
+            const Case& c = cases[page == 0 ? i : count - 1 - i];
+            dc.SetVAlign(c.vAlign);
+            dc.SetBackColor(c.back);
+            dc.AddCell(10, 10 + 30.0 * static_cast<double>(i), 100, 30, CString(c.text), CString(), nullptr,
+                       0, c.margins, c.direction, 0, 0, 0, -1);
+        }
+    }
+    const XmlNode root = f.Save();
+    const std::vector<XmlNode> cells = All(root, "CELL");
+    ASSERT_EQ(cells.size(), 2 * count);
+    size_t from = 0;
+    std::map<COLORREF, std::string> fills;
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const Case& c = cases[k < count ? k : 2 * count - 1 - k];
+        SCOPED_TRACE(std::string(c.what) + (k < count ? ", page 1" : ", page 2"));
+        const XmlNode& cell = cells[k];
+        EXPECT_EQ(CString::FromUtf8(CellText(cell)).Str(), c.held);
+        const XmlNode margin = All(cell, "CELLMARGIN").at(0);
+        EXPECT_EQ(A(margin, "Top"), std::to_string(100 + static_cast<int>(c.margins.top) * 100));
+        EXPECT_EQ(A(margin, "Bottom"), std::to_string(100 + static_cast<int>(c.margins.bottom) * 100));
+        const XmlNode list = All(cell, "PARALIST").at(0);
+        EXPECT_EQ(A(list, "VertAlign"), c.vertAlign);
+        EXPECT_EQ(A(list, "TextDirection"), std::to_string(c.direction));
+        // Equal fills share their entry, others do not.
+        const auto [fill, added] = fills.emplace(c.back, A(cell, "BorderFill"));
+        EXPECT_EQ(fill->second, A(cell, "BorderFill"));
+        if (added)
+            for (const auto& [back, id] : fills)
+                EXPECT_TRUE(back == c.back || id != fill->second);
+
+        // The same cell through the tree, the numbers the file gave it.
+        const size_t at = f.saved.find("<CELL ", from);
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = f.saved.find("</CELL>", at) + 7;
+        from = end;
+        if (c.held.find_first_of(u"\n\t") != std::u16string::npos)
+            continue;
+        CXmlDocumentWrapper document;
+        ASSERT_TRUE(document.Load(CString("<ROW/>")));
+        const CXmlNodeWrapper node = hml::Add(document.AsNode(), "CELL");
+        for (const char* name : {"ColAddr", "RowAddr", "ColSpan", "RowSpan", "Width", "Height", "BorderFill"})
+            hml::Set(node, name, Attr(cell, name));
+        hml::Set(node, "HasMargin", "true");
+        const CXmlNodeWrapper cellMargin = hml::Add(node, "CELLMARGIN");
+        for (const char* side : {"Left", "Right", "Top", "Bottom"})
+            hml::Set(cellMargin, side, Attr(margin, side));
+        const CXmlNodeWrapper paragraphs = hml::Add(node, "PARALIST");
+        for (const char* name : {"Count", "TextDirection", "LineWrap", "VertAlign"})
+            hml::Set(paragraphs, name, Attr(list, name));
+        const CXmlNodeWrapper paragraph = hml::Add(paragraphs, "P");
+        hml::Set(paragraph, "ParaShape", Attr(All(cell, "P").at(0), "ParaShape"));
+        if (!c.held.empty()) {
+            const CXmlNodeWrapper text = hml::Add(paragraph, "TEXT");
+            hml::Set(text, "CharShape", Attr(All(cell, "TEXT").at(0), "CharShape"));
+            platform::XmlNode chars = hml::Add(text, "CHAR").Interface();
+            chars.AppendChild(chars.OwnerDocument().CreateTextNode(HmlXmlSafeText(CString(c.text))));
+        }
+        EXPECT_EQ(f.saved.substr(at, end - at), node.Interface().XmlUtf8());
+    }
+}
+
 TEST(HmlWriterTest, SetFontKeepsOnlyTheKnownStyles) {
     Fixture f;
     HmlPageDevice& dc = f.Page();
