@@ -47,8 +47,8 @@ ItemContentBox ItemContentBoxOf(const CReportItem& item, double x, double y, int
 }
 
 CDC* ItemMeasuringDevice(CDC* dc, int kind) {
-    (void)kind;
-    return DeviceMeasuringDC(dc);
+    // Only a PDF device measures on another; the caller knows the kind.
+    return kind == kDevicePdf ? DeviceMeasuringDC(dc) : dc;
 }
 
 std::unique_ptr<CFont> CreateItemTextFont(const CReportItem& item, int widthPercent) {
