@@ -92,12 +92,26 @@ FontSelection::~FontSelection() {
     FontSelectionRestore(*this);
 }
 
+namespace {
+
+// Selects the font the selection now holds (once any earlier one is undone).
+void SelectHeldFont(FontSelection& selection, CDC* device, CFont* font) {
+    selection.device = device;
+    selection.previous = (device && font) ? device->SelectObject(font) : nullptr;
+}
+
+} // namespace
+
 void BeginFontSelection(FontSelection& selection, CDC* device, std::unique_ptr<CFont> font) {
     FontSelectionRestore(selection);
-    selection.device = device;
     selection.selected = std::move(font);
-    selection.previous =
-        (device && selection.selected) ? device->SelectObject(selection.selected.get()) : nullptr;
+    SelectHeldFont(selection, device, selection.selected.get());
+}
+
+void BeginFontSelection(FontSelection& selection, CDC* device, std::shared_ptr<CFont> font) {
+    FontSelectionRestore(selection);
+    selection.shared = std::move(font);
+    SelectHeldFont(selection, device, selection.shared.get());
 }
 
 void FontSelectionRestore(FontSelection& selection) {
@@ -106,6 +120,7 @@ void FontSelectionRestore(FontSelection& selection) {
     selection.previous = nullptr;
     selection.device = nullptr;
     selection.selected.reset();
+    selection.shared.reset();
 }
 
 int IsKnownFontName(const CString& face) {

@@ -32,14 +32,17 @@ void FillLogFont(LOGFONTW& logFont, int height, const CString& face, int style);
 std::unique_ptr<CFont> CreateFontByWeight(const CString& face, int weight, bool italic, int height);
 
 // A font selected for a while: the selection puts the previous font back
-// and deletes the one it selected.
+// and deletes the one it selected (or lets go of its share of a shared one).
 struct FontSelection {
     CFont* previous = nullptr;
     CDC* device = nullptr;
     std::unique_ptr<CFont> selected;
+    std::shared_ptr<CFont> shared;
     ~FontSelection();
 };
 void BeginFontSelection(FontSelection& selection, CDC* device, std::unique_ptr<CFont> font);
+// The same with a font others share: it lives at least while selected.
+void BeginFontSelection(FontSelection& selection, CDC* device, std::shared_ptr<CFont> font);
 void FontSelectionRestore(FontSelection& selection);
 
 // 1 when the face is one of the ten faces every PDF viewer knows by name

@@ -22,6 +22,18 @@ bool StartsPair(char16_t c) {
     return c >= 0xD800 && c <= 0xDB7F;
 }
 
+// The measuring buffers of the thread, reached through a call that is not
+// inlined: in a shared library the compiler would otherwise ask the loader
+// for a thread variable's address again at each use, in every loop turn.
+struct MeasureBuffers {
+    std::vector<int> raw;
+    std::vector<int> advances;
+};
+[[gnu::noinline]] MeasureBuffers& ThreadMeasureBuffers() {
+    thread_local MeasureBuffers buffers;
+    return buffers;
+}
+
 float Whole(float v) {
     return static_cast<float>(RoundDecimal(v, 0));
 }
@@ -77,8 +89,8 @@ TextSupporter::TextSupporter(const char16_t* t, int len, int lineSpacingValue, i
 // Measuring
 
 void TextSupporter::MeasureCharWidths(CDC* memory, std::vector<int>& raw) {
-    thread_local std::vector<int> adv;
-    adv.assign(static_cast<size_t>(length), 0);
+    std::vector<int>& adv = ThreadMeasureBuffers().advances;
+    adv.resize(static_cast<size_t>(length));
     if (length > 0)
         memory->GetTextAdvances(text, length, adv.data());
     bool previousStartedKhmer = false;
@@ -150,7 +162,7 @@ int TextSupporter::Measure(CDC* dc, CFont* font, float sz) {
     CDC& memory = MeasuringDevice(dc, lf);
     hasArabic = 0;
     // The raw advances are read just below; the buffer stays with the thread.
-    thread_local std::vector<int> raw;
+    std::vector<int>& raw = ThreadMeasureBuffers().raw;
     raw.assign(static_cast<size_t>(length), 0);
     MeasureCharWidths(&memory, raw);
     TEXTMETRICW tm;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "output/LineBreaking.h"
 #include "output/OutputDevice.h"
 #include "output/TextDrawTarget.h"
 #include "platform/CheckedCast.h"
+#include "platform/FontEngine.h"
 
 namespace {
 
@@ -37,7 +39,8 @@ struct SpareBuffers {
     bool taken = false;
 };
 
-SpareBuffers& Spares() {
+// Not inlined: the thread variable's address is then asked for once a call.
+[[gnu::noinline]] SpareBuffers& Spares() {
     thread_local SpareBuffers spares;
     return spares;
 }
@@ -127,15 +130,27 @@ CDC& ZelTextSupporter::MeasuringDevice(CDC* dc, LOGFONTW lf) {
     struct Measuring {
         CDC memory;
         CFont font;
+        // What the font was made from: texts one after the other mostly
+        // measure in the same font, which then stays as it is.
+        LOGFONTW made{};
+        uint64_t generation = 0;
     };
     thread_local Measuring measuring;
     lf.lfHeight = -72;
     lf.lfWidth = 0;
     if (lf.lfWeight == FW_BOLD)
         lf.lfWeight = FW_DONTCARE;
-    measuring.font.CreateFontIndirect(&lf);
+    const uint64_t generation = platform::FontFaceGeneration();
+    const bool remade = !measuring.font.IsCreated() || generation != measuring.generation ||
+                        std::memcmp(&measuring.made, &lf, sizeof lf) != 0;
+    if (remade) {
+        measuring.font.CreateFontIndirect(&lf);
+        measuring.made = lf;
+        measuring.generation = generation;
+    }
     measuring.memory.CreateCompatibleDC(dc);
-    measuring.memory.SelectObject(&measuring.font);
+    if (remade || measuring.memory.GetCurrentFont() != &measuring.font)
+        measuring.memory.SelectObject(&measuring.font);
     return measuring.memory;
 }
 

@@ -146,7 +146,8 @@ protected:
     // The memory device context widths are measured on, with the font of lf
     // at the reference height of 72 selected; bold text takes the advances
     // of its regular weight. One device per thread serves every measure: the
-    // font is made again each time, so the device is good until the next call.
+    // font is made again when another is asked for, so the device is good
+    // until the next call.
     static CDC& MeasuringDevice(CDC* dc, LOGFONTW lf);
     // Lines of the pitch a box boxH tall holds, a part line counted, at most cap.
     int64_t PitchLineCount(int64_t boxH, int64_t cap) const;

@@ -1072,6 +1072,17 @@ void FontInstance::Advances(const char16_t* text, int count, int* out) const {
             ++i;
             continue;
         }
+        // A character measured before is read straight from its page.
+        if (cache) {
+            if (const AdvanceCache::Page* page =
+                    cache->pages[c >> kAdvancePageBits].load(std::memory_order_acquire)) {
+                const int32_t v = (*page)[c & (kAdvancePageSize - 1)].load(std::memory_order_relaxed);
+                if (v != kNotMeasured && v != kNotInFace) {
+                    out[i] = v;
+                    continue;
+                }
+            }
+        }
         out[i] = MeasuredAdvance(c, cache);
     }
 }
@@ -1114,9 +1125,68 @@ std::shared_ptr<FontInstance::AdvanceCache> SharedAdvanceCache(Registry& r, cons
 
 } // namespace
 
+namespace {
+
+// The last instances this thread was handed. Every text an export lays out
+// makes its font again, and the measuring font beside it, one after the
+// other: found here, neither takes the registry's lock, which threads
+// laying out at once would otherwise wait for.
+struct ThreadRecentInstances {
+    using Slot = Registry::RecentInstance;
+    std::array<Slot, 8> slots;
+    size_t next = 0;
+
+    // The latest first: an item's font is asked for again soonest.
+    const std::shared_ptr<const FontInstance>* Find(const LOGFONTW& lf, uint64_t generation) const {
+        for (size_t k = 1; k <= slots.size(); ++k) {
+            const Slot& slot = slots[(next + slots.size() - k) % slots.size()];
+            if (slot.instance && slot.generation == generation && slot.logFont.lfHeight == lf.lfHeight &&
+                std::memcmp(&slot.logFont, &lf, sizeof lf) == 0)
+                return &slot.instance;
+        }
+        return nullptr;
+    }
+    void Remember(const LOGFONTW& lf, uint64_t generation, const std::shared_ptr<const FontInstance>& inst) {
+        Slot& slot = slots[next];
+        next = (next + 1) % slots.size();
+        slot.logFont = lf;
+        slot.generation = generation;
+        slot.instance = inst;
+    }
+};
+
+// Not inlined, so that the thread variable's address is asked for once a
+// call, not again at each use.
+[[gnu::noinline]] ThreadRecentInstances& ThreadRecent() {
+    thread_local ThreadRecentInstances recent;
+    return recent;
+}
+
+std::shared_ptr<const FontInstance> CreateSharedFontInstance(const LOGFONTW& lf);
+
+} // namespace
+
+uint64_t FontFaceGeneration() {
+    return Reg().faceGeneration.load(std::memory_order_acquire);
+}
+
 std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& logFont) {
     LOGFONTW lf = logFont;
     lf.lfFaceName[LF_FACESIZE - 1] = 0;
+    ThreadRecentInstances& recent = ThreadRecent();
+    // Read before the instance is made: one made across a change of faces
+    // is remembered under the older generation, so it is not found again.
+    const uint64_t generation = FontFaceGeneration();
+    if (const std::shared_ptr<const FontInstance>* found = recent.Find(lf, generation))
+        return *found;
+    std::shared_ptr<const FontInstance> inst = CreateSharedFontInstance(lf);
+    recent.Remember(lf, generation, inst);
+    return inst;
+}
+
+namespace {
+
+std::shared_ptr<const FontInstance> CreateSharedFontInstance(const LOGFONTW& lf) {
     Registry& r = Reg();
     // The same record gives the same instance as long as no face changed:
     // what the map below holds for it.
@@ -1153,8 +1223,6 @@ std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& logFont) 
     // Another thread may have made the same one meanwhile: the first stays.
     return remember(r.instances.emplace(std::move(key), inst).first->second);
 }
-
-namespace {
 
 std::shared_ptr<FontInstance> MakeFontInstance(const LOGFONTW& lf) {
     auto inst = std::make_shared<FontInstance>();

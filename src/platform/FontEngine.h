@@ -255,6 +255,10 @@ private:
 // The face a LOGFONT names, at its size. Never null: a face that fontconfig
 // cannot resolve at all falls back to a built-in face of fixed metrics.
 std::shared_ptr<const FontInstance> CreateFontInstance(const LOGFONTW& logFont);
+// Counts the changes of the installed faces (a font file added for the
+// process, a fixed-metrics face registered): a font made under an earlier
+// count may name another face now and must be made again.
+uint64_t FontFaceGeneration();
 
 // The face a family name resolves to for the weight and italic flag, with
 // the synthetic-style flags when the match lacks the weight or slant.

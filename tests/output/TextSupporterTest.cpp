@@ -311,6 +311,36 @@ TEST(TextSupporter, BoldIsMeasuredWithRegularAdvances) {
     }
 }
 
+// Texts one after the other measure in one font made once; a face
+// registered for its name meanwhile must be measured in from then on, and a
+// text in another font between two in the same one changes nothing.
+TEST(TextSupporter, FontsMadeAgainMeasureInTheFaceTheirNameNowNames) {
+    CDC dc;
+    const char16_t* late = u"ZelTest Measured Late";
+    auto widths = [&](const char16_t* face, int size) {
+        CFont font;
+        LOGFONTW lf = LogFont(face, -size);
+        font.CreateFontIndirect(&lf);
+        TextSupporter s(u"abc", 0, 0, 0, 0);
+        EXPECT_EQ(s.Measure(&dc, &font, static_cast<float>(size)), 1);
+        return s.widths;
+    };
+    const std::vector<float> fixed = widths(testsupport::FixedFace(), 20);
+    const std::vector<float> before = widths(late, 20);
+    EXPECT_EQ(widths(late, 20), before);
+    EXPECT_EQ(widths(testsupport::FixedFace(), 20), fixed);
+    EXPECT_EQ(widths(late, 20), before);
+
+    platform::FixedMetricsFont f;
+    f.name = late;
+    f.advance = 250; // 5 at size 20, unlike the face the name fell back to
+    platform::RegisterFixedMetricsFont(f);
+    EXPECT_EQ(widths(late, 20), (std::vector<float>{5, 5, 5}));
+    EXPECT_EQ(widths(testsupport::FixedFace(), 20), fixed);
+    EXPECT_EQ(widths(late, 40), (std::vector<float>{10, 10, 10}));
+    EXPECT_NE(before, (std::vector<float>{5, 5, 5}));
+}
+
 TEST(TextSupporter, SearchMarksHitsInOrderAndWholeWords) {
     CDC dc;
     CFont font;

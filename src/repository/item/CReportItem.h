@@ -29,6 +29,7 @@ struct HtmlTable;
 struct HtmlCellBox;
 struct ZelItemRecord;
 class ZelTextSupporter;
+class ItemTextEngine;
 
 // An item's box on the device, in device units (report units times the
 // scale, from the band origin the item is drawn at).
@@ -108,8 +109,8 @@ public:
     // The text engine for a text of the item, as drawing uses it: a rich-text
     // engine when the item has styled runs, else a plain one, with the item's
     // spacing, text-fit option, printer-font choice (for a printing `dc`) and
-    // text effects. The text must outlive the engine.
-    std::unique_ptr<ZelTextSupporter> MakeTextEngine(CDC* dc, const CString& text) const;
+    // text effects, made in `engine`. The text must outlive the engine.
+    void MakeTextEngine(CDC* dc, const CString& text, ItemTextEngine& engine) const;
     // Hands the item's text effects to an engine (width percentage,
     // direction, super- and subscript, the two text options, highlight,
     // underline and strike colours).

@@ -1,12 +1,15 @@
 #include "repository/item/ItemTextLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "output/OutputDevice.h"
 #include "output/ReportFont.h"
 #include "platform/CheckedCast.h"
+#include "platform/FontEngine.h"
 #include "repository/item/CReportItem.h"
 
 namespace {
@@ -47,18 +50,65 @@ ItemContentBox ItemContentBoxOf(const CReportItem& item, double x, double y, int
 }
 
 CDC* ItemMeasuringDevice(CDC* dc, int kind) {
-    (void)kind;
-    return DeviceMeasuringDC(dc);
+    // Only a PDF device measures on another; the caller knows the kind.
+    return kind == kDevicePdf ? DeviceMeasuringDC(dc) : dc;
 }
 
-std::unique_ptr<CFont> CreateItemTextFont(const CReportItem& item, int widthPercent) {
-    LOGFONTW lf;
+namespace {
+
+void FillItemLogFont(LOGFONTW& lf, const CReportItem& item, int widthPercent) {
     FillLogFont(lf, -item.GetFontSize(), item.GetFaceName(), item.GetFontStyle());
     if (widthPercent != 100)
         lf.lfWidth = platform::SaturatingCast<LONG>(item.GetFontSize() * 0.5 * widthPercent / 100.0);
-    auto font = std::make_unique<CFont>();
+}
+
+// The item fonts the thread made last, by their records and the face
+// generation they were made under (a face registered since may take the
+// name).
+struct ItemFontCache {
+    struct Entry {
+        LOGFONTW logFont{};
+        uint64_t generation = 0;
+        std::shared_ptr<CFont> font;
+    };
+    std::array<Entry, 8> entries;
+    size_t next = 0;
+};
+
+// Not inlined, so that the thread variable's address is asked for once a call.
+[[gnu::noinline]] ItemFontCache& ThreadItemFonts() {
+    thread_local ItemFontCache cache;
+    return cache;
+}
+
+std::shared_ptr<CFont> SharedItemTextFont(const CReportItem& item, int widthPercent) {
+    LOGFONTW lf;
+    FillItemLogFont(lf, item, widthPercent);
+    ItemFontCache& cache = ThreadItemFonts();
+    const uint64_t generation = platform::FontFaceGeneration();
+    for (size_t k = 1; k <= cache.entries.size(); ++k) {
+        const ItemFontCache::Entry& e =
+            cache.entries[(cache.next + cache.entries.size() - k) % cache.entries.size()];
+        if (e.font && e.generation == generation && std::memcmp(&e.logFont, &lf, sizeof lf) == 0)
+            return e.font;
+    }
+    auto font = std::make_shared<CFont>();
     font->CreateFontIndirect(&lf);
+    ItemFontCache::Entry& slot = cache.entries[cache.next];
+    cache.next = (cache.next + 1) % cache.entries.size();
+    slot.logFont = lf;
+    slot.generation = generation;
+    slot.font = font;
     return font;
+}
+
+} // namespace
+
+CFont* SelectItemTextFont(FontSelection& selection, CDC* device, const CReportItem& item, int widthPercent) {
+    std::shared_ptr<CFont> font = SharedItemTextFont(item, widthPercent);
+    CFont* raw = font.get();
+    BeginFontSelection(selection, device, std::move(font));
+    return raw;
 }
 
 int ItemPlacedCharacters(const ZelTextSupporter& engine) {

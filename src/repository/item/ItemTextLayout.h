@@ -4,7 +4,12 @@
 // how many characters a layout placed. Internal to the item classes.
 
 #include <memory>
+#include <optional>
+#include <utility>
 
+#include "output/ReportFont.h"
+#include "output/RichTextSupporter.h"
+#include "output/TextSupporter.h"
 #include "output/ZelTextSupporter.h"
 #include "platform/CDC.h"
 #include "platform/CString.h"
@@ -15,6 +20,33 @@ class CReportItem;
 // made once: every text laid out asks for its borders.
 enum class ItemSide { Top, Bottom, Left, Right };
 const CString& ItemSideName(ItemSide side);
+
+// The text engine of one layout, made in place rather than on the heap: a
+// page lays out thousands of texts, each with an engine of its own.
+// CReportItem::MakeTextEngine makes it.
+class ItemTextEngine {
+public:
+    ItemTextEngine() = default;
+    ItemTextEngine(const ItemTextEngine&) = delete;
+    ItemTextEngine& operator=(const ItemTextEngine&) = delete;
+
+    template <typename... Args> ZelTextSupporter& MakePlain(Args&&... args) {
+        return *(m_engine = &m_plain.emplace(std::forward<Args>(args)...));
+    }
+    template <typename... Args> ZelTextSupporter& MakeRich(Args&&... args) {
+        return *(m_engine = &m_rich.emplace(std::forward<Args>(args)...));
+    }
+
+    // Null until made.
+    ZelTextSupporter* get() const { return m_engine; }
+    ZelTextSupporter* operator->() const { return m_engine; }
+    ZelTextSupporter& operator*() const { return *m_engine; }
+
+private:
+    std::optional<TextSupporter> m_plain;
+    std::optional<RichTextSupporter> m_rich;
+    ZelTextSupporter* m_engine = nullptr;
+};
 
 // The box inside the borders and margins, in report units.
 struct ItemContentBox {
@@ -38,7 +70,10 @@ CDC* ItemMeasuringDevice(CDC* dc, int kind);
 // The item's font for measuring: its face, style and size; with a width
 // percentage other than 100 the characters are made narrower or wider
 // (the width is in report units, the engine scales it when it draws).
-std::unique_ptr<CFont> CreateItemTextFont(const CReportItem& item, int widthPercent);
+// It is selected on the device while the selection lives, and returned. The
+// font is one of the few the thread made last, shared: texts one after the
+// other mostly ask for the same. Nothing may change it.
+CFont* SelectItemTextFont(FontSelection& selection, CDC* device, const CReportItem& item, int widthPercent);
 
 // The characters the last layout of the engine placed: everything up to the
 // start of the first line that did not fit (the end of the last fitting

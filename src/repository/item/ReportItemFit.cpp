@@ -141,12 +141,11 @@ bool CReportItem::FitsAtSize(CDC* dc, int width, int height, int size) {
     if (box.width < 1)
         return true;
     CDC* measuring = ItemMeasuringDevice(dc, GetDeviceKind(dc));
-    std::unique_ptr<CFont> owned = CreateItemTextFont(*this, 100);
-    CFont* font = owned.get();
     FontSelection selection;
-    BeginFontSelection(selection, measuring, std::move(owned));
+    CFont* font = SelectItemTextFont(selection, measuring, *this, 100);
     const CString value = GetValue();
-    std::unique_ptr<ZelTextSupporter> engine = MakeTextEngine(dc, value);
+    ItemTextEngine engine;
+    MakeTextEngine(dc, value, engine);
     engine->Measure(measuring, font, static_cast<float>(size));
     const int wrapped = engine->Wrap(measuring, box.Rect(), font, 1, 0, 0, GetWordWrap());
     if (value.GetLength() == 1)
@@ -205,10 +204,8 @@ bool CReportItem::TextFits(CDC* dc, int width, int height, int size, int widthPe
     if (box.width < 1)
         return true;
     CDC* measuring = ItemMeasuringDevice(dc, GetDeviceKind(dc));
-    std::unique_ptr<CFont> owned = CreateItemTextFont(*this, widthPercent);
-    CFont* font = owned.get();
     FontSelection selection;
-    BeginFontSelection(selection, measuring, std::move(owned));
+    CFont* font = SelectItemTextFont(selection, measuring, *this, widthPercent);
     const CString value = GetValue();
     TextSupporter engine(value.GetString(), value.GetLength(), GetLineSpace(), 0, Settings().textFitOption,
                          0);

@@ -72,19 +72,16 @@ void CReportItem::ConfigureTextEngine(ZelTextSupporter& engine, int widthPercent
     engine.strikeColour = GetStrikeColor();
 }
 
-std::unique_ptr<ZelTextSupporter> CReportItem::MakeTextEngine(CDC* dc, const CString& text) const {
+void CReportItem::MakeTextEngine(CDC* dc, const CString& text, ItemTextEngine& engine) const {
     const ItemSettings& settings = Settings();
-    std::unique_ptr<ZelTextSupporter> engine;
     if (const CRichTextStyleInfo* style = GetRichTextStyle(); style && style->GetStyleCount() >= 1) {
-        engine = std::make_unique<RichTextSupporter>(text.GetString(), text.GetLength(), GetLineSpace(),
-                                                     GetTextSpace(), style);
+        engine.MakeRich(text.GetString(), text.GetLength(), GetLineSpace(), GetTextSpace(), style);
     } else {
         const int printerFont = dc && dc->IsPrinting() && settings.usePrinterFont ? 1 : 0;
-        engine = std::make_unique<TextSupporter>(text.GetString(), text.GetLength(), GetLineSpace(),
-                                                 GetTextSpace(), settings.textFitOption, printerFont);
+        engine.MakePlain(text.GetString(), text.GetLength(), GetLineSpace(), GetTextSpace(),
+                         settings.textFitOption, printerFont);
     }
     ConfigureTextEngine(*engine, GetTextWidth());
-    return engine;
 }
 
 bool CReportItem::TextLayoutReadsDeviceFont() const {
@@ -131,12 +128,11 @@ int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, doub
             settings.defHangulFontName.IsEmpty() ? CString(u"굴림체") : settings.defHangulFontName;
     }
 
-    std::unique_ptr<CFont> owned = CreateItemTextFont(*this, GetTextWidth());
-    CFont* font = owned.get();
     FontSelection measuringFont;
-    BeginFontSelection(measuringFont, measuring, std::move(owned));
+    CFont* font = SelectItemTextFont(measuringFont, measuring, *this, GetTextWidth());
 
-    std::unique_ptr<ZelTextSupporter> engine = MakeTextEngine(dc, text);
+    ItemTextEngine engine;
+    MakeTextEngine(dc, text, engine);
     if (kind == kDevicePdf && settings.pdfMultiLanguage)
         engine->scriptFonts = GetOwner().GetMultiLanguageFonts();
     engine->Measure(measuring, font, static_cast<float>(GetFontSize()));
@@ -201,11 +197,10 @@ void CReportItem::DrawTextKeepRest(CDC* dc, double x, double y, double scale, in
     } else {
         const int kind = GetDeviceKind(dc);
         CDC* measuring = ItemMeasuringDevice(dc, kind);
-        std::unique_ptr<CFont> owned = CreateItemTextFont(*this, GetTextWidth());
-        CFont* font = owned.get();
         FontSelection selection;
-        BeginFontSelection(selection, measuring, std::move(owned));
-        std::unique_ptr<ZelTextSupporter> engine = MakeTextEngine(dc, value);
+        CFont* font = SelectItemTextFont(selection, measuring, *this, GetTextWidth());
+        ItemTextEngine engine;
+        MakeTextEngine(dc, value, engine);
         engine->Measure(measuring, font, static_cast<float>(GetFontSize()));
         engine->Wrap(measuring, box.Rect(), font, GetAutoSize(), 0, 0, GetWordWrap());
         placed = ItemPlacedCharacters(*engine);
@@ -247,12 +242,11 @@ int CReportItem::CalcGrowHeight(CDC* dc) {
     } else if (!GetValue().IsEmpty()) {
         const int kind = GetDeviceKind(dc);
         CDC* measuring = ItemMeasuringDevice(dc, kind);
-        std::unique_ptr<CFont> owned = CreateItemTextFont(*this, 100);
-        CFont* font = owned.get();
         FontSelection selection;
-        BeginFontSelection(selection, measuring, std::move(owned));
+        CFont* font = SelectItemTextFont(selection, measuring, *this, 100);
         const CString value = GetValue();
-        std::unique_ptr<ZelTextSupporter> engine = MakeTextEngine(dc, value);
+        ItemTextEngine engine;
+        MakeTextEngine(dc, value, engine);
         engine->Measure(measuring, font, static_cast<float>(GetFontSize()));
         const int height = engine->Wrap(measuring, box.Rect(), font, GetAutoSize(), 0, 0, GetWordWrap());
         const int extra = height - box.height;

@@ -13,6 +13,7 @@
 #include "WriterShapeEntries.h"
 #include "export/PDF/HaruPdfDevice.h"
 #include "output/OutputDevice.h"
+#include "platform/FontEngine.h"
 #include "repository/item/ItemTextLayout.h"
 #include "repository/item/ItemWriterState.h"
 #include "support/ScratchFolder.h"
@@ -343,6 +344,29 @@ TEST(ItemText, KeepRestSplitsAtTheFirstLineThatDoesNotFit) {
     auto narrow = MakeTextItem("lost", 0, 0, 2, 30);
     narrow->DrawTextKeepRest(&sheet, 0, 0, 1.0, 0);
     EXPECT_EQ(narrow->GetValue().ToUtf8(), "");
+}
+
+// Items one after the other share the font their face, style and size
+// make; a face registered for the name meanwhile is measured in from then on.
+TEST(ItemText, AFaceRegisteredBetweenTwoLayoutsIsTheOneTheSecondMeasuresIn) {
+    CDC reference;
+    auto lateFace = [](ReportItemProps& p) {
+        p.autoSize = 1;
+        p.faceName = CString(u"ZelTest Item Late Face");
+    };
+    const char* text = "aaaa aaaa aaaa aaaa";
+    // The name falls back to an installed face: the text wraps in the box.
+    const int before = MakeTextItem(text, 0, 0, 60, 14, "TEXT", lateFace)->CalcGrowHeight(&reference);
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(MakeTextItem(text, 0, 0, 60, 14, "TEXT", lateFace)->CalcGrowHeight(&reference), before);
+    EXPECT_EQ(MakeTextItem(text, 0, 0, 60, 14)->CalcGrowHeight(&reference),
+              MakeTextItem(text, 0, 0, 60, 14)->CalcGrowHeight(&reference));
+
+    platform::FixedMetricsFont narrow;
+    narrow.name = u"ZelTest Item Late Face";
+    narrow.advance = 100; // a unit wide at size 10: one line holds the text
+    platform::RegisterFixedMetricsFont(narrow);
+    EXPECT_EQ(MakeTextItem(text, 0, 0, 60, 14, "TEXT", lateFace)->CalcGrowHeight(&reference), 0);
 }
 
 TEST(ItemText, GrowHeightIsZeroWhenTheTextFitsAndTheMissingHeightOtherwise) {
