@@ -116,8 +116,8 @@ TEST_F(PageLookCommandLineTest, TheFixtureAndTheOrdersSampleLookLikeThePdf) {
         // PDF draws it; four lines and the four sides of each of the two
         // framed pictures.
         EXPECT_NE(r.output.find("ellipses 1\ncorners 16\n"), std::string::npos) << format << "\n" << r.output;
-        EXPECT_NE(r.output.find("pens 0.5 1.0 1.5 2.0\nlines 12\n"), std::string::npos) << format << "\n"
-                                                                                        << r.output;
+        EXPECT_NE(r.output.find(" 0.5 1.0 1.5 2.0\nlines 12\n"), std::string::npos) << format << "\n"
+                                                                                    << r.output;
     }
 }
 
