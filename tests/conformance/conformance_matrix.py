@@ -442,8 +442,7 @@ PATTERNS = {
         # The item's spacing as exact line heights, or as space before each line but the first.
         "text.line-spacing": r'w:line="(?!200"|240")\d+"|w:before="[1-9]',
         "text.clip": r"", "text.vertical": r"<w:textDirection", "text.margins": r"<w:tcMar|w:left w:w=\"[1-9]",
-        "border.solid": r'w:val="single"', "border.dashed": r'w:val="dashed"', "border.dotted": r'w:val="dotted"',
-        "border.width": r'w:sz="(2[0-9]|1[2-9])"', "border.per-side": r'w:top w:val="single"[^/]*w:color="FF0000"',
+        "border.solid": r'w:val="single"', "border.dashed": r'w:val="dashed"', "border.dotted": r'w:val="dotted"', "border.per-side": r'w:top w:val="single"[^/]*w:color="FF0000"',
     }),
     "pptx": (["a:tc", "p:sp"], {
         "text.face": r'typeface="Liberation Serif"', "text.size": r'sz="1600"', "text.bold": r'\bb="1"',
@@ -453,7 +452,7 @@ PATTERNS = {
         # The item's spacing in the line distance, or as space before each line but the first.
         "text.line-spacing": r'<a:lnSpc><a:spcPts val="\d+"|<a:spcBef><a:spcPts val="[1-9]', "text.vertical": r'vert="(?!horz)', "text.margins": r'marL="[1-9]',
         "border.solid": r'<a:prstDash val="solid"', "border.dashed": r'prstDash val="(dash|lgDash|sysDash)"',
-        "border.dotted": r'prstDash val="(dot|sysDot)"', "border.width": r'<a:ln[LRTB] w="(3[0-9]{4}|[4-9][0-9]{4})"',
+        "border.dotted": r'prstDash val="(dot|sysDot)"',
         "border.per-side": r'<a:lnT[^>]*>.*FF0000.*</a:lnT>',
     }),
     "odf": (["table:table-cell", "draw:frame"], {
@@ -467,7 +466,7 @@ PATTERNS = {
         "text.char-spacing": r'fo:letter-spacing="(?!normal)', "text.line-spacing": r'fo:line-height="[^"]+"|style:line-spacing="[^"]+"|fo:margin-top="(?!0(\.0*)?[a-z]*")[^"]*"',
         "text.vertical": r'writing-mode="tb|direction="ttb', "text.margins": r'fo:padding-left="(?!0(\.0*)?[a-z]*")[^"]*"',
         "border.solid": r'fo:border[^=]*="[^"]*solid', "border.dashed": r'fo:border[^=]*="[^"]*dashed',
-        "border.dotted": r'fo:border[^=]*="[^"]*dotted', "border.width": r'fo:border[^=]*="(3|2\.)[^"]*pt',
+        "border.dotted": r'fo:border[^=]*="[^"]*dotted',
         "border.per-side": r'fo:border-top="[^"]*#ff0000',
     }),
     "hml": (["CELL", "TEXTBOX"], {
@@ -479,7 +478,7 @@ PATTERNS = {
         "text.char-spacing": r'<CHARSPACING Hangul="-?\d+" Latin="-?\d+"',
         "text.line-spacing": r'LineSpacing="\d+"', "text.vertical": r'TextDirection="1"|Vertical',
         "text.margins": r'<CELLMARGIN Left="\d+"|<PARAMARGIN Left="\d+"', "border.solid": r'Type="Solid"', "border.dashed": r'Type="Dash"',
-        "border.dotted": r'Type="Dot"', "border.width": r'Width="(1\.0|1\.5|0\.7)mm"', "border.per-side": r'TOPBORDER[^>]*Solid',
+        "border.dotted": r'Type="Dot"', "border.per-side": r'TOPBORDER[^>]*Solid',
     }),
     "html": ([], {}),
 }
@@ -820,13 +819,15 @@ def shape_outcomes(records):
         o["line.width"] = ("absent", "lines are missing") if not lines else ("absent", "no widths written")
     else:
         thin, wide = lines[0]["width"], lines[3]["width"]
+        want_thin, want_wide = page_pen_pt(1), page_pen_pt(4)
         if lines[0].get("unitless"):
             o["line.width"] = (("carried", "widths in proportion") if thin and abs(wide / thin - 4) < 0.5 else
                                ("approximated", "wider, not in proportion") if wide > thin else ("absent", ""))
-        elif abs(wide - 4) < 0.6 and abs(thin - 1) < 0.3:
+        elif pen_width_fits(thin, want_thin) and pen_width_fits(wide, want_wide):
             o["line.width"] = ("carried", "")
         elif wide > thin:
-            o["line.width"] = ("approximated", "1pt written as %.2fpt, 4pt as %.2fpt" % (thin, wide))
+            o["line.width"] = ("approximated", "the page's %gpt written as %.2fpt, %gpt as %.2fpt" % (
+                want_thin, thin, want_wide, wide))
         else:
             o["line.width"] = ("absent", "every line the same width")
     rects = [r for r in boxes if r["kind"] in ("rect", "roundrect")]
@@ -875,6 +876,18 @@ def border_outcomes(family, piece_of):
     return o
 
 
+def page_pen_pt(thickness):
+    """The width in points at which the pages (preview, PDF, picture) draw a
+    line or border of the report's thickness: half a point per unit."""
+    return thickness * 0.5
+
+
+def pen_width_fits(written, drawn):
+    """A written width stands for the page's when it is within a tenth of
+    it, and a format's coarser steps (HML's millimetres) within 0.1pt."""
+    return abs(written - drawn) <= max(0.1, 0.1 * drawn)
+
+
 # The border widths in a text's context, in points, by family.
 BORDER_WIDTHS = {
     "docx": (r'<w:top w:val="\w+" w:sz="(\d+)"', lambda v: int(v) / 8.0),
@@ -900,10 +913,13 @@ def border_width_outcome(family, piece_of):
             return ("approximated", "written as the keywords %s and %s" % (words[0].group(1), words[1].group(1)))
     if thin is None or wide is None:
         return ("absent", "no border widths written")
-    if abs(thin - 1) < 0.3 and abs(wide - 3) < 0.6:
+    # The fixture's solid border is 1 unit thick, its dotted one 3.
+    want_thin, want_wide = page_pen_pt(1), page_pen_pt(3)
+    if pen_width_fits(thin, want_thin) and pen_width_fits(wide, want_wide):
         return ("carried", "")
     if wide > thin:
-        return ("approximated", "1pt written as %.2fpt, 3pt as %.2fpt" % (thin, wide))
+        return ("approximated", "the page's %gpt written as %.2fpt, %gpt as %.2fpt" % (
+            want_thin, thin, want_wide, wide))
     return ("absent", "every border the same width")
 
 
@@ -1278,8 +1294,11 @@ def html_outcomes(path):
     piece = near("BORDERDOTTED")
     classes = " ".join(re.findall(r'class="([^"]+)"', piece)).split()
     widths = [int(w) for c in classes for w in re.findall(r"\.%s\s*\{[^}]*?(\d+)px" % re.escape(c), css)]
-    o["border.width"] = (("carried", "") if widths and widths[0] >= 3 else
-                         ("approximated", "%dpx for 3pt" % widths[0]) if widths and widths[0] >= 2 else ("absent", ""))
+    # The page draws the 3-unit dotted border 1.5pt wide: 2 CSS pixels.
+    want_px = page_pen_pt(3) * 96 / 72
+    o["border.width"] = (("carried", "") if widths and abs(widths[0] - want_px) <= 0.5 else
+                         ("approximated", "%dpx for the page's %gpx" % (widths[0], want_px)) if widths and widths[0]
+                         else ("absent", ""))
     # Pictures count when the img element names a file that is there, beside the page.
     base = os.path.dirname(path)
     srcs = re.findall(r'<img[^>]*src\s*=\s*"([^"]*)"', text)
@@ -1305,8 +1324,16 @@ def html_outcomes(path):
             return word in c or (m is not None and fits(float(m.group(1)), float(m.group(2))))
         o[attr] = ("absent", "lines are missing") if not lines else (
             ("carried", "") if any(dashed(c) for c in lines) else ("approximated", "drawn solid"))
-    o["line.width"] = ("absent", "lines are missing") if not lines else outcome(
-        any("4px" in c or 'stroke-width="4"' in c for c in lines))
+    # The page draws the 4-unit line 2pt wide: 2.67 CSS pixels, written as 3 (or 2).
+    want_px = page_pen_pt(4) * 96 / 72
+    line_px = [float(w) for c in lines
+               for pair in re.findall(r'border-(?:top|left):\s*(\d+(?:\.\d+)?)px|stroke-width="(\d+(?:\.\d+)?)"', c)
+               for w in pair if w]
+    wide_px = max(line_px) if line_px else 0
+    o["line.width"] = ("absent", "lines are missing") if not lines else (
+        ("carried", "") if abs(wide_px - want_px) < 0.75 else
+        ("approximated", "%gpx for the page's %.2fpx" % (wide_px, want_px)) if wide_px > min(line_px) else
+        ("absent", "every line the same width"))
     rect = [c for c in shaped if "bcolor_" in c and "border:" in c]
     fill_class = re.findall(r"\.(bcolor_\d+)\s*\{\s*background-color:\s*RGB\(0,200,0\)", css)
     o["shape.rectangle"] = outcome(bool(rect))
@@ -1371,7 +1398,7 @@ def rtf_outcomes(path, boxes, work):
         "text.vertical": ("VERT", r"\\cltxtbrl|\\cltxtbrlv|\\cltxtlrtbv"),
         "text.margins": ("MARGINTEXT", r"\\clpadl[1-9]|\\li[1-9]"),
         "border.solid": ("BORDERSOLID", r"\\brdrs"), "border.dashed": ("BORDERDASHED", r"\\brdrdash(?!d)"),
-        "border.dotted": ("BORDERDOTTED", r"\\brdrdot"), "border.width": ("BORDERDOTTED", r"\\brdrw(5[0-9]|6[0-9])"),
+        "border.dotted": ("BORDERDOTTED", r"\\brdrdot"),
         "border.per-side": ("BORDERSIDES", r"\\(?:cl)?brdrt\\brdrs[^\\]*\\brdrw8"),
     }
     for attr, (marker, pat) in checks.items():

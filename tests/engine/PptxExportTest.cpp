@@ -163,7 +163,7 @@ TEST(PptxExportTest, FixtureReportsReadBackInEveryReader) {
     for (const char* part :
          {"rowSpan=\"2\"", "<a:tc vMerge=\"1\">", "gridSpan=\"2\"", "<a:tc hMerge=\"1\">", "flipH=\"1\"",
           "fmla=\"val ", "<a:headEnd type=\"diamond\"/><a:tailEnd type=\"oval\"/>",
-          "<a:lnTlToBr w=\"12700\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr "
+          "<a:lnTlToBr w=\"6350\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr "
           "val=\"008000\"/>",
           "prst=\"ellipse\""})
         EXPECT_NE(xml.find(part), std::string::npos) << part;

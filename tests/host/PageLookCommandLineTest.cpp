@@ -4,7 +4,8 @@
 // each file into PDF, and pdftotext -bbox finds every word there within a
 // few points of where our PDF has it, on as many pages. The package XML of
 // each file is read back for the shapes the page draws: an ellipse, a
-// rounded corner, pens of 1 to 4 points and the frames of two pictures; a
+// rounded corner, pens of half a point to 2 points (the page draws half a
+// point per unit of thickness) and the frames of two pictures; a
 // text that does not wrap ends at its box's end.
 
 #include <gtest/gtest.h>
@@ -111,10 +112,11 @@ TEST_F(PageLookCommandLineTest, TheFixtureAndTheOrdersSampleLookLikeThePdf) {
         const zeltest::ProcessResult r = zeltest::RunProgram(
             {zeltest::PythonProgram(), kLook, "--shapes", root + "/conformance_" + format + "." + format});
         // One ellipse; the rounded rectangle's 16-point corner; lines of
-        // 1, 2, 3 and 4 points and rectangles of 2; four lines and the
-        // four sides of each of the two framed pictures.
+        // 1, 2, 3 and 4 units and rectangles of 2, each as wide as the
+        // PDF draws it; four lines and the four sides of each of the two
+        // framed pictures.
         EXPECT_NE(r.output.find("ellipses 1\ncorners 16\n"), std::string::npos) << format << "\n" << r.output;
-        EXPECT_NE(r.output.find(" 1.0 2.0 3.0 4.0\nlines 12\n"), std::string::npos) << format << "\n"
+        EXPECT_NE(r.output.find(" 0.5 1.0 1.5 2.0\nlines 12\n"), std::string::npos) << format << "\n"
                                                                                     << r.output;
     }
 }

@@ -26,15 +26,26 @@ COLORREF Normalised(COLORREF color) {
     return color == static_cast<COLORREF>(-1) ? color : (color & 0xFFFFFF);
 }
 
-// Width codes are the integer part of a border's thickness; a thicker line
-// than the table knows writes the widest width.
-CString BorderWidthText(double code) {
-    static const char* const kWidths[] = {"0mm",   "0.1mm", "0.2mm", "0.4mm", "0.5mm", "0.7mm",
-                                          "1.0mm", "1.5mm", "1.5mm", "2.0mm", "2.0mm"};
-    const double whole = std::trunc(code);
-    if (!(whole > 0))
-        return CString(kWidths[0]);
-    return CString(whole >= 10 ? kWidths[10] : kWidths[platform::SaturatingCast<int>(whole)]);
+// A border's thickness as the nearest of the format's border widths to the
+// width the page draws, half a point (25.4 / 144 mm) per unit; a side
+// without thickness writes "0mm". A tie takes the thinner width.
+CString BorderWidthText(double thickness) {
+    struct Step {
+        double mm;
+        const char* text;
+    };
+    static constexpr Step kSteps[] = {{0.1, "0.1mm"},   {0.12, "0.12mm"}, {0.15, "0.15mm"}, {0.2, "0.2mm"},
+                                      {0.25, "0.25mm"}, {0.3, "0.3mm"},   {0.4, "0.4mm"},   {0.5, "0.5mm"},
+                                      {0.6, "0.6mm"},   {0.7, "0.7mm"},   {1.0, "1.0mm"},   {1.5, "1.5mm"},
+                                      {2.0, "2.0mm"},   {3.0, "3.0mm"},   {4.0, "4.0mm"},   {5.0, "5.0mm"}};
+    if (!(thickness > 0))
+        return CString("0mm");
+    const double drawn = thickness * 0.5 * 25.4 / 72.0;
+    const Step* best = &kSteps[0];
+    for (const Step& step : kSteps)
+        if (std::abs(step.mm - drawn) < std::abs(best->mm - drawn))
+            best = &step;
+    return CString(best->text);
 }
 
 bool SameColorWhenSet(int flag, COLORREF a, COLORREF b, COLORREF textA, COLORREF textB) {

@@ -22,8 +22,8 @@ class OdfPackage;
 class XmlSpool;
 
 // A border side of a cell: line kind + 1 (0 none, 1 solid, 2 dashed, 3
-// dotted, 4 dash-dot; others have no word of their own), thickness in
-// points, colour.
+// dotted, 4 dash-dot; others have no word of their own), thickness in the
+// report's units (the page draws half a point per unit), colour.
 struct OdfBorderLine {
     int type = 0;
     int thickness = 0;
@@ -71,7 +71,8 @@ struct OdfShape {
     int height = 0;
     COLORREF stroke = 0;
     int lineType = 0;
-    // The pen's width in points, as the page draws it.
+    // The pen's width in the report's units; the page draws half a point
+    // per unit.
     int thickness = 0;
     // Lines: non-zero runs from the top-right to the bottom-left corner.
     int direction = 0;

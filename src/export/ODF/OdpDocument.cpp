@@ -34,9 +34,10 @@ void Inches(XmlText& xml, double points) {
     xml.Fixed(points / 72.0, 5).Raw("in");
 }
 
-// A border's thickness in points, as inches.
-void BorderInches(XmlText& xml, int thickness) {
-    Inches(xml, std::max(0, thickness));
+// A line's thickness as inches, as wide as the page draws it: half a point
+// per unit.
+void PenInches(XmlText& xml, int thickness) {
+    Inches(xml, std::max(0, thickness) * 0.5);
 }
 
 // Alignment codes without a paragraph style of their own read as left.
@@ -56,7 +57,7 @@ void WriteShapeStyle(XmlText& xml, const CString& name, const OdfShape& shape) {
                 " svg:stroke-opacity=\"100%\" svg:stroke-color=\"");
         AppendOdfColor(xml, shape.stroke);
         xml.Raw("\" svg:stroke-width=\"");
-        Inches(xml, shape.thickness);
+        PenInches(xml, shape.thickness);
         xml.Raw("\" ");
         AppendOdfStroke(xml, shape.lineType);
         xml.Raw(" draw:fill=\"none\"/>");
@@ -67,7 +68,7 @@ void WriteShapeStyle(XmlText& xml, const CString& name, const OdfShape& shape) {
         AppendOdfColor(xml, shape.stroke);
         // The pen as wide as the page draws it.
         xml.Raw("\" svg:stroke-width=\"");
-        Inches(xml, shape.thickness);
+        PenInches(xml, shape.thickness);
         xml.Raw("\" ");
         AppendOdfStroke(xml, shape.lineType);
         xml.Raw(shape.transparent ? " draw:fill=\"none\"" : " draw:fill=\"solid\"");
@@ -104,7 +105,7 @@ void WriteCellStyle(XmlText& xml, const OdpCellStyle& style, size_t index) {
         .Int(static_cast<long long>(index + 1))
         .Raw("\" style:family=\"table-cell\"><style:table-cell-properties");
     WritePaddings(xml, style);
-    AppendOdfBorderSides(xml, style.lines, BorderInches);
+    AppendOdfBorderSides(xml, style.lines, PenInches);
     if (!style.transparent) {
         xml.Raw(" fo:background-color=\"");
         AppendOdfColor(xml, style.backColor);
@@ -122,7 +123,7 @@ void WriteCellStyle(XmlText& xml, const OdpCellStyle& style, size_t index) {
     WritePaddings(xml, style);
     const char* mode = OdfWritingMode(style.textDirection);
     xml.Raw("/><style:paragraph-properties style:writing-mode=\"").Raw(mode ? mode : "lr-tb").Raw("\"");
-    AppendOdfBorderSides(xml, style.lines, BorderInches);
+    AppendOdfBorderSides(xml, style.lines, PenInches);
     xml.Raw("/></style:style>");
 }
 

@@ -36,9 +36,14 @@ void MmDouble(XmlText& xml, double points) {
     xml.Fixed(points * 25.4 / 72.0, 3).Raw("mm");
 }
 
-// A border's thickness in points, as centimetres: as wide as the page draws it.
+// A line's thickness as centimetres, as wide as the page draws it: half a
+// point per unit.
+double PenCentimetres(int thickness) {
+    return thickness * 0.5 * 2.54 / 72.0;
+}
+
 void BorderCentimetres(XmlText& xml, int thickness) {
-    xml.Fixed(thickness * 2.54 / 72.0, 4).Raw("cm");
+    xml.Fixed(PenCentimetres(thickness), 4).Raw("cm");
 }
 
 // Every frame is placed where the page has it and lets the others run
@@ -344,10 +349,10 @@ void OdtDocument::AppendPageStyles(XmlText& xml, size_t p, Page& page) {
             AppendOdfColor(xml, shape.fill);
             xml.Raw(shape.transparent ? "\" draw:opacity=\"0%\"" : "\" draw:opacity=\"100%\"");
         }
-        // The pen as wide as the page draws it, in points.
+        // The pen as wide as the page draws it.
         xml.Raw(" ");
         AppendOdfStroke(xml, shape.lineType);
-        xml.Raw(" svg:stroke-width=\"").Fixed(shape.thickness * 2.54 / 72.0, 6);
+        xml.Raw(" svg:stroke-width=\"").Fixed(PenCentimetres(shape.thickness), 6);
         xml.Raw("cm\" svg:stroke-color=\"");
         AppendOdfColor(xml, shape.stroke);
         xml.Raw(line ? "\" draw:stroke-linejoin=\"round\"" : "\" draw:stroke-linejoin=\"miter\"");

@@ -35,7 +35,7 @@ void WriteShapeEntry(PptxCDC& pptx, const PageShapeEntry& entry) {
     switch (entry.kind) {
     case PageShapeKind::Line:
         LoadSlideShapeState(pptx, item);
-        // The pen as wide as the page draws it, in points.
+        // The pen as wide as the page draws it, in the item's units.
         pptx.AddLine(box.left, box.top, box.width, box.height, item.direction != 0, item.lineType,
                      ItemDeviceThickness(item.thickness, entry.scale), item.arrowStart, item.arrowEnd);
         return;
@@ -109,7 +109,7 @@ void XlsxPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
 
 void PptxPageDevice::AddShapeEntry(const PageShapeEntry& entry) {
     // A rectangle's outline as wide as the page draws it; an ellipse's is
-    // always one point.
+    // always one unit, half a point.
     m_shapePen =
         entry.kind == PageShapeKind::Ellipse ? 1 : ItemDeviceThickness(entry.item.thickness, entry.scale);
     WriteShapeEntry(*this, entry);

@@ -210,7 +210,7 @@ void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double 
             xml.Raw("<a:solidFill><a:srgbClr val=\"")
                 .Text(ColorToRgbText(m_backColor))
                 .Raw("\"/></a:solidFill>");
-        xml.Raw("<a:ln w=\"").Int(static_cast<long long>(m_shapePen) * kPptxEmuPerPoint);
+        xml.Raw("<a:ln w=\"").Int(static_cast<long long>(m_shapePen) * kPptxEmuPerPenUnit);
         xml.Raw("\"><a:solidFill><a:srgbClr val=\"").Text(outline);
         xml.Raw("\"/></a:solidFill><a:prstDash val=\"solid\"/></a:ln></p:spPr>");
         xml.Raw("<p:txBody><a:bodyPr rtlCol=\"0\" anchor=\"ctr\"/><a:lstStyle/><a:p><a:pPr algn=\"ctr\"/>"
@@ -222,7 +222,7 @@ void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double 
         offsetAndExtent();
         xml.Raw("</a:xfrm><a:prstGeom prst=\"line\"><a:avLst/></a:prstGeom>");
         xml.Raw("<a:ln w=\"")
-            .Int(static_cast<long long>(line.width) * kPptxEmuPerPoint)
+            .Int(static_cast<long long>(line.width) * kPptxEmuPerPenUnit)
             .Raw("\"><a:solidFill><a:srgbClr val=\"");
         xml.Text(outline)
             .Raw("\"/></a:solidFill><a:prstDash val=\"")

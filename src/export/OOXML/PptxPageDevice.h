@@ -116,7 +116,8 @@ private:
     CString m_textBuffer;
     int m_flip = 0;
     int m_cornerRadius = 0;
-    // The outline width of the next rectangle or ellipse, in points.
+    // The outline width of the next rectangle or ellipse, in the report's
+    // units (half a point each).
     int m_shapePen = 1;
     std::vector<std::string> m_shapes;
     std::set<std::string> m_relationships;

@@ -153,8 +153,8 @@ const char* VerticalAttribute(int direction) {
 }
 
 void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line) {
-    // The line as wide as the page draws it: EMU per point.
-    xml.Raw("<").Raw(element).Raw(" w=\"").Int(static_cast<long long>(line.thickness) * kPptxEmuPerPoint);
+    // The line as wide as the page draws it: half a point per unit.
+    xml.Raw("<").Raw(element).Raw(" w=\"").Int(static_cast<long long>(line.thickness) * kPptxEmuPerPenUnit);
     xml.Raw("\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\">");
     if (line.type == -1)
         xml.Raw("<a:noFill/>");

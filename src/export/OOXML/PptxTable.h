@@ -117,8 +117,10 @@ struct PptxTableCell {
     PptxMerge merge = PptxMerge::Plain;
 };
 
-// Pen widths and insets: points as the page draws them, to EMU.
+// Insets: points to EMU.
 inline constexpr long long kPptxEmuPerPoint = 12700;
+// Pen widths: the page draws half a point per unit of a line's thickness.
+inline constexpr long long kPptxEmuPerPenUnit = kPptxEmuPerPoint / 2;
 
 // The table length of this writer: trunc(float(v * 10000) * 1.268f) EMU.
 int PptxTableEmu(int points);

@@ -423,17 +423,21 @@ TEST(HmlWriterTest, EqualFormattingSharesItsEntries) {
     EXPECT_EQ(A(All(root, "BORDERFILL").at(0), "Id"), "1");
 }
 
-TEST(HmlWriterTest, BorderWidthsAndLineKindsPastTheTablesWriteTheirLast) {
+TEST(HmlWriterTest, BorderWidthsTakeTheStepNearestThePagesLineAndKindsPastTheTableTheLast) {
     struct Case {
         int type;
         int thickness;
         const char* style;
         const char* width;
     };
-    // The report's line type + 1 is the file's kind.
+    // The report's line type + 1 is the file's kind. The page draws half a
+    // point, 0.176mm, per unit: 1 is nearer 0.2mm than 0.15mm, 7 (1.23mm)
+    // nearer 1.0mm than 1.5mm; past 5.0mm the widest step.
     const Case cases[] = {
-        {0, 1, "Solid", "0.1mm"},    {1, 7, "Dot", "1.5mm"},    {2, 8, "Dash", "1.5mm"},
+        {0, 1, "Solid", "0.2mm"},    {1, 7, "Dot", "1.0mm"},    {2, 8, "Dash", "1.5mm"},
         {3, 10, "DashDot", "2.0mm"}, {4, 12, "Solid", "2.0mm"}, {7, 0, "Solid", "0mm"},
+        {0, 2, "Solid", "0.4mm"},    {0, 3, "Solid", "0.5mm"},  {0, 4, "Solid", "0.7mm"},
+        {0, 17, "Solid", "3.0mm"},   {0, 60, "Solid", "5.0mm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.thickness));

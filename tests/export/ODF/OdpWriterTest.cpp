@@ -163,7 +163,7 @@ TEST_F(OdpWriterTest, StylesAreSharedByTheirProperties) {
     // still tells its style apart.
     EXPECT_EQ(cellStyles, (std::vector<std::string>{"c1", "c1", "c2", "c1", "c3", "c4", "c4", "c4", "c5"}));
     EXPECT_EQ(textStyles, (std::vector<std::string>{"f0", "f0", "f0", "f0", "f0", "f0", "f1", "f2", "f2"}));
-    EXPECT_NE(Style(content, "c1").find("fo:border-top=\"0.01389in solid #000000\""), std::string::npos);
+    EXPECT_NE(Style(content, "c1").find("fo:border-top=\"0.00694in solid #000000\""), std::string::npos);
     EXPECT_NE(Style(content, "c1").find("fo:border-left=\"none\""), std::string::npos);
     EXPECT_EQ(Style(content, "c1").find("fo:background-color"), std::string::npos);
     EXPECT_NE(Style(content, "c1").find("draw:fill=\"none\""), std::string::npos);
@@ -184,12 +184,12 @@ TEST_F(OdpWriterTest, BorderAndStrokeKindsHaveAWord) {
         const char* stroke;
     } cases[] = {
         {-1, "none", nullptr},
-        {0, "0.01389in solid #000000", "solid\""},
-        {1, "0.01389in dotted #000000", "dash\" draw:stroke-dash=\"Dot\""},
-        {2, "0.01389in dashed #000000", "dash\" draw:stroke-dash=\"Dash\""},
-        {3, "0.01389in dashed #000000", "dash\" draw:stroke-dash=\"Chain\""},
-        {4, "0.01389in solid #000000", "solid\""},
-        {9, "0.01389in solid #000000", "solid\""},
+        {0, "0.00694in solid #000000", "solid\""},
+        {1, "0.00694in dotted #000000", "dash\" draw:stroke-dash=\"Dot\""},
+        {2, "0.00694in dashed #000000", "dash\" draw:stroke-dash=\"Dash\""},
+        {3, "0.00694in dashed #000000", "dash\" draw:stroke-dash=\"Chain\""},
+        {4, "0.00694in solid #000000", "solid\""},
+        {9, "0.00694in solid #000000", "solid\""},
     };
     writer.NewPage();
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -242,7 +242,11 @@ TEST_F(OdpWriterTest, ShapesAndPicturesArePlacedWithTheMarginsAndNoNegativeSize)
     EXPECT_STREQ(lines[1].node().attribute("svg:x2").value(), "1.41667in");
     EXPECT_STREQ(lines[1].node().attribute("svg:y2").value(), "0.77778in");
     EXPECT_NE(Style(content, "aP1O0").find("svg:stroke-color=\"#ff0000\""), std::string::npos);
+    // Half a point per unit, as the page draws the pens: the 2-unit line
+    // is a point wide, the 4-unit rectangle's outline two.
+    EXPECT_NE(Style(content, "aP1O0").find("svg:stroke-width=\"0.01389in\""), std::string::npos);
     EXPECT_NE(Style(content, "aP1O1").find("svg:stroke-width=\"0.00000in\""), std::string::npos);
+    EXPECT_NE(Style(content, "aP1O2").find("svg:stroke-width=\"0.02778in\""), std::string::npos);
     const pugi::xpath_node_set rects = content.select_nodes("//draw:custom-shape");
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_STREQ(rects[0].node().attribute("draw:id").value(), "P1O2");

@@ -112,8 +112,8 @@ TEST_F(OdtWriterTest, StylesAreSharedByTheirProperties) {
                                                "TableCell1", "TableCell1", "TableCell3"}));
     EXPECT_EQ(paragraphs, (std::vector<std::string>{"P3", "P3", "P4", "P3", "P3", "P3", "P3"}));
     EXPECT_EQ(spans, (std::vector<std::string>{"T1", "T1", "T1", "T1", "T2", "T1", "T1"}));
-    // Two points wide, as the page draws the border.
-    EXPECT_NE(Style(content, "TableCell1").find("fo:border-bottom=\"0.0706cm dotted #ff0000\""),
+    // Two units wide: a point, as the page draws the border.
+    EXPECT_NE(Style(content, "TableCell1").find("fo:border-bottom=\"0.0353cm dotted #ff0000\""),
               std::string::npos)
         << Style(content, "TableCell1");
     EXPECT_NE(Style(content, "TableCell3").find("fo:border-bottom=\"none\""), std::string::npos);

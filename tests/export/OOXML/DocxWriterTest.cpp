@@ -274,10 +274,11 @@ TEST(DocxWriterTest, CellsWriteTheirPropertiesRunsAndParagraphs) {
          {"<w:t></w:t>"}},
         {"borders and both diagonals",
          bordered,
-         // Eighths of a point: 2 points are 16.
-         {"<w:top w:val=\"dashed\" w:sz=\"16\" w:space=\"0\" w:color=\"00ff00\"/>",
-          "<w:tl2br w:val=\"single\" w:sz=\"8\" w:space=\"0\" w:color=\"000000\"/><w:tr2bl w:val=\"dotDash\" "
-          "w:sz=\"8\" w:space=\"0\" w:color=\"0000ff\"/>"},
+         // Eighths of a point, half a point per unit as the page draws
+         // it: 2 units are 8, and 1 unit the file's least, 4.
+         {"<w:top w:val=\"dashed\" w:sz=\"8\" w:space=\"0\" w:color=\"00ff00\"/>",
+          "<w:tl2br w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/><w:tr2bl w:val=\"dotDash\" "
+          "w:sz=\"4\" w:space=\"0\" w:color=\"0000ff\"/>"},
          {}},
         {"bottom to top text",
          vertical,
@@ -292,7 +293,7 @@ TEST(DocxWriterTest, CellsWriteTheirPropertiesRunsAndParagraphs) {
         // A run size must be positive: the cell keeps the document's size.
         {"picture frame cell without a font",
          frame,
-         {"<w:top w:val=\"single\" w:sz=\"8\"", "<w:right w:val=\"single\" w:sz=\"8\""},
+         {"<w:top w:val=\"single\" w:sz=\"4\"", "<w:right w:val=\"single\" w:sz=\"4\""},
          {"<w:sz ", "<w:szCs "}},
     };
     for (const Case& c : cases) {
@@ -447,13 +448,13 @@ TEST(DocxWriterTest, ShapesAndPicturesWriteTheirRuns) {
          {"<v:rect id=\"_x0000_s1027\" ",
           "margin-left:5pt;margin-top:6pt;width:7pt;height:8pt;z-index:251658240;mso-position-horizontal-"
           "relative:page;mso-position-vertical-relative:page\" filled=\"f\" stroked=\"f\" "
-          "strokeweight=\"1pt\">"
+          "strokeweight=\"0.5pt\">"
           "<w10:wrap anchorx=\"page\" anchory=\"page\"/></v:rect></w:pict></w:r>"},
          {"flip:y"}},
         {"filled ellipse",
          DocxCircle(2, 0, 0, 0, 10, 10, kDocxLineSingle, 4, 0x0000FF, 0, 0x00FF00, 0).ToXml(),
          {"<v:oval id=\"_x0000_s1028\" ",
-          "fillcolor=\"#00ff00\" strokecolor=\"#ff0000\" strokeweight=\"4pt\">", "</v:oval>"},
+          "fillcolor=\"#00ff00\" strokecolor=\"#ff0000\" strokeweight=\"2.0pt\">", "</v:oval>"},
          {}},
         {"rounded rectangle: the arc in 65536ths of half the shorter side",
          [] {
@@ -461,7 +462,8 @@ TEST(DocxWriterTest, ShapesAndPicturesWriteTheirRuns) {
              rounded.SetCornerRadius(5);
              return rounded.ToXml();
          }(),
-         {"<v:roundrect id=\"_x0000_s1031\" arcsize=\"32768f\" ", "strokeweight=\"3pt\">", "</v:roundrect>"},
+         {"<v:roundrect id=\"_x0000_s1031\" arcsize=\"32768f\" ", "strokeweight=\"1.5pt\">",
+          "</v:roundrect>"},
          {"<v:rect"}},
         {"flipped dashed line with a start arrow",
          DocxLine(3, 0, 0, 0, 50, 10, 1, kDocxLineDashed, 2, 0, 2, 0, 0).ToXml(),

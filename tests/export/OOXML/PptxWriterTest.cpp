@@ -193,7 +193,7 @@ TEST(PptxTableTest, CellXml) {
          {}},
         {"no line on a side",
          [](PptxCellRecord& c) { c.borders[kPptxSideLeft].type = -1; },
-         {"<a:lnL w=\"12700\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:noFill/><a:prstDash "
+         {"<a:lnL w=\"6350\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:noFill/><a:prstDash "
           "val=\"solid\"/><a:round/>"},
          {}},
         {"dashes and diagonals",
@@ -204,12 +204,12 @@ TEST(PptxTableTest, CellXml) {
              c.borders[kPptxSideDown] = BorderLine{7, 1, 0x008000};
              c.borders[kPptxSideUp] = BorderLine{0, 1, 0x008000};
          },
-         {"<a:lnR w=\"25400\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"ff0000\"/>"
+         {"<a:lnR w=\"12700\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"ff0000\"/>"
           "</a:solidFill><a:prstDash val=\"sysDot\"/>",
-          "<a:lnT w=\"12700\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"000000\"/>"
+          "<a:lnT w=\"6350\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr val=\"000000\"/>"
           "</a:solidFill><a:prstDash val=\"dash\"/>",
           "<a:prstDash val=\"dashDot\"/>",
-          "<a:lnTlToBr w=\"12700\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr "
+          "<a:lnTlToBr w=\"6350\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:srgbClr "
           "val=\"008000\"/>"
           "</a:solidFill><a:prstDash val=\"solid\"/>",
           "</a:lnTlToBr><a:lnBlToTr "},
@@ -560,7 +560,7 @@ TEST_F(PptxDeviceTest, CellsGoToTablesAndShapesTakeNumbers) {
         device.GetShapes()[0],
         "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"타원 1\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>"
         "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1268000\" cy=\"634000\"/></a:xfrm><a:prstGeom prst=\"ellipse\">"
-        "<a:avLst/></a:prstGeom><a:noFill/><a:ln w=\"12700\"><a:solidFill><a:srgbClr "
+        "<a:avLst/></a:prstGeom><a:noFill/><a:ln w=\"6350\"><a:solidFill><a:srgbClr "
         "val=\"000000\"/></a:solidFill>"
         "<a:prstDash val=\"solid\"/></a:ln></p:spPr><p:txBody><a:bodyPr rtlCol=\"0\" anchor=\"ctr\"/>"
         "<a:lstStyle/><a:p><a:pPr algn=\"ctr\"/><a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\"/></a:p>"
@@ -590,7 +590,7 @@ TEST_F(PptxDeviceTest, ShapeElements) {
           // The corner is a share of the shorter side, at most half of it.
           "<a:prstGeom prst=\"roundRect\"><a:avLst><a:gd name=\"adj\" fmla=\"val "
           "50000\"/></a:avLst></a:prstGeom>"
-          "<a:solidFill><a:srgbClr val=\"996633\"/></a:solidFill><a:ln w=\"12700\">"},
+          "<a:solidFill><a:srgbClr val=\"996633\"/></a:solidFill><a:ln w=\"6350\">"},
          {}},
         {"a small corner",
          [](PptxPageDevice& d) {
@@ -599,17 +599,18 @@ TEST_F(PptxDeviceTest, ShapeElements) {
          },
          {"<a:gd name=\"adj\" fmla=\"val 20000\"/>"},
          {}},
-        {"a line of one point with a tail",
+        // Half a point per unit of thickness, as the page draws it.
+        {"a line of one unit with a tail",
          [](PptxPageDevice& d) { d.AddLine(0, 0, 100, 0, 0, 0, 1, 0, 1); },
          {"<p:cxnSp><p:nvCxnSpPr><p:cNvPr id=\"2\" name=\"직선 연결선 1\"/>",
           "<a:xfrm rot=\"0\" flipH=\"0\">",
-          "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:prstDash "
+          "<a:ln w=\"6350\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:prstDash "
           "val=\"solid\"/>"
           "<a:tailEnd type=\"triangle\"/></a:ln>"},
          {"headEnd"}},
-        {"a flipped dotted line of two points",
+        {"a flipped dotted line of two units",
          [](PptxPageDevice& d) { d.AddLine(0, 0, 10, 10, 1, 1, 2, 2, 3); },
-         {"flipH=\"1\"", "<a:ln w=\"25400\">",
+         {"flipH=\"1\"", "<a:ln w=\"12700\">",
           "<a:prstDash val=\"sysDot\"/><a:headEnd type=\"arrow\"/>"
           "<a:tailEnd type=\"stealth\"/>"},
          {}},

@@ -84,8 +84,10 @@ void DocxShape::AppendXml(XmlText& xml) const {
     else
         xml.Raw(" strokecolor=\"#").Raw(ColorToHex(m_lineColor)).Raw("\" ");
     char weight[48];
-    // The item's thickness is in points, as the PDF draws it.
-    std::snprintf(weight, sizeof weight, "strokeweight=\"%dpt\">", std::max(m_lineWidth, 0));
+    // The page draws half a point per unit of the item's thickness; whole
+    // numbers keep the text free of the locale's decimal mark.
+    const int halves = std::max(m_lineWidth, 0);
+    std::snprintf(weight, sizeof weight, "strokeweight=\"%d.%dpt\">", halves / 2, halves % 2 * 5);
     xml.Raw(weight);
     if (line && (StartArrow() != 0 || EndArrow() != 0)) {
         xml.Raw("<v:stroke ");

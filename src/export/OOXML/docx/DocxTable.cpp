@@ -69,8 +69,9 @@ void DocxBorderInfo::AppendXml(XmlText& xml) const {
         xml.Raw("w:val=\"nil\"/>");
         return;
     }
-    // w:sz is in eighths of a point, from a quarter point to twelve points.
-    xml.Raw("w:val=\"").Raw(BorderStyleName(style)).Raw("\" w:sz=\"").Int(std::clamp(8LL * width, 2LL, 96LL));
+    // w:sz is in eighths of a point, from a quarter point to twelve points;
+    // the page draws half a point per unit of the line's thickness.
+    xml.Raw("w:val=\"").Raw(BorderStyleName(style)).Raw("\" w:sz=\"").Int(std::clamp(4LL * width, 2LL, 96LL));
     xml.Raw("\" w:space=\"0\" w:color=\"").Raw(ColorToHex(color)).Raw("\"/>");
 }
 
