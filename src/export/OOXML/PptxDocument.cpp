@@ -109,38 +109,65 @@ CString PptxDocument::GetImageNumber(const CString& key) const {
     return found == m_images.end() || found->second.empty() ? CString() : found->second.back().number;
 }
 
-void PptxDocument::AddTable(const PptxRegion& region) {
-    m_pendingTables.push_back(std::make_unique<PptxTable>(region, m_setup.leftMargin, m_setup.topMargin));
-}
+namespace {
 
-bool PptxDocument::AddSlide(const std::vector<std::string>& shapes,
-                            const std::set<std::string>& relationships, int shapeCount) {
-    const int n = ++m_slideCount;
-    // One text for the slide: its tables are written into it, not copied,
-    // and it is handed on whole. A slide is mostly as long as the one before.
-    std::string slide;
-    slide.reserve(m_slideReserve);
+// What one slide's text is made from, owned by the thread that makes it.
+struct SlideContent {
+    // The shapes in the order added; the tables' frames take the ids after
+    // the `shapeCount` shapes, their numbers those after `tablesBefore`,
+    // the document's count of tables before this slide's.
+    std::vector<std::string> shapes;
+    int shapeCount = 0;
+    int tablesBefore = 0;
+    // The regions' candidates point into the cells.
+    std::vector<std::unique_ptr<PptxCellRecord>> cells;
+    std::vector<PptxRegion> regions;
+    PptxPageSetup setup;
+};
+
+void AppendSlideXml(std::string& slide, const SlideContent& content) {
     slide += kPptxXmlDeclaration;
     slide += "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
              "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>";
     slide += kPptxGroupShapeHeader;
-    for (const std::string& shape : shapes)
+    for (const std::string& shape : content.shapes)
         slide += shape;
     // A table's frame takes the next shape id of the slide: numbering it
     // from the document's table count could repeat a shape's id.
-    int nextShape = shapeCount;
-    for (const std::unique_ptr<PptxTable>& table : m_pendingTables) {
-        ++m_tableCount;
+    int nextShape = content.shapeCount;
+    int number = content.tablesBefore;
+    for (const PptxRegion& region : content.regions) {
+        ++number;
         ++nextShape;
-        table->AppendXml(slide, nextShape + 1, m_tableCount);
+        PptxTable(region, content.setup.leftMargin, content.setup.topMargin)
+            .AppendXml(slide, nextShape + 1, number);
     }
     slide += "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr><p:timing><p:tnLst><p:par>"
              "<p:cTn id=\"1\" dur=\"indefinite\" restart=\"never\" nodeType=\"tmRoot\"/></p:par></p:tnLst>"
              "</p:timing></p:sld>";
-    m_pendingTables.clear();
-    m_slideReserve = slide.size() + slide.size() / 8;
-    if (!WritePart(CString("ppt/slides/slide") + NumberText(n) + CString(".xml"), std::move(slide)))
+}
+
+} // namespace
+
+bool PptxDocument::AddSlide(std::vector<std::string> shapes,
+                            std::vector<std::unique_ptr<PptxCellRecord>> cells,
+                            std::vector<PptxRegion> regions, const std::set<std::string>& relationships,
+                            int shapeCount) {
+    const int n = ++m_slideCount;
+    auto content = std::make_shared<SlideContent>();
+    content->shapes = std::move(shapes);
+    content->cells = std::move(cells);
+    content->regions = std::move(regions);
+    content->shapeCount = shapeCount;
+    content->tablesBefore = m_tableCount;
+    content->setup = m_setup;
+    // Every region takes a table number, one without cells too.
+    m_tableCount += static_cast<int>(content->regions.size());
+    // The slide is the page's bulk: its text is made where it is deflated,
+    // so that laying out the next page need not wait for it.
+    if (!WritePart(CString("ppt/slides/slide") + NumberText(n) + CString(".xml"),
+                   [content = std::move(content)](std::string& out) { AppendSlideXml(out, *content); }))
         return false;
 
     std::string rels(kPptxXmlDeclaration);
@@ -165,6 +192,19 @@ bool PptxDocument::OpenPackage(CString& error) {
 }
 
 bool PptxDocument::WritePart(const CString& name, std::string text) {
+    return AddPart(name, [&](platform::ZipArchive& package, CString& error) {
+        return package.AddBytesInBackground(name, std::move(text), error);
+    });
+}
+
+bool PptxDocument::WritePart(const CString& name, std::function<void(std::string&)> make) {
+    return AddPart(name, [&](platform::ZipArchive& package, CString& error) {
+        return package.AddMadeInBackground(name, std::move(make), error);
+    });
+}
+
+bool PptxDocument::AddPart(const CString& name,
+                           const std::function<bool(platform::ZipArchive&, CString&)>& add) {
     if (!m_error.IsEmpty())
         return false;
     if (!m_workFolder)
@@ -172,7 +212,7 @@ bool PptxDocument::WritePart(const CString& name, std::string text) {
     CString error;
     // The part is deflated while the caller goes on; a failure to deflate
     // it shows at a later part or at the save.
-    if (!OpenPackage(error) || !m_package->AddBytesInBackground(name, std::move(text), error))
+    if (!OpenPackage(error) || !add(*m_package, error))
         return Fail(CString("The part ") + name + CString(" could not be written: ") + error);
     m_parts.push_back(name);
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 // The presentation of one PPTX export: what outlives a page. Each slide
 // goes into the package (an archive in the export's private work folder)
-// as its page is flushed, deflated on other threads while the next pages
-// are laid out, so that no slide is kept on disk or in memory; pictures are
+// as its page is flushed, its text made and deflated on other threads while
+// the next pages are laid out, so that no slide is kept on disk or in
+// memory; pictures are
 // kept as PNG media files in the folder once per key. The save adds the
 // media, then the fixed parts (presentation, master, layout, theme, table
 // styles, property parts), and closes the package.
@@ -12,6 +13,7 @@
 // its slide (no picture shape, no relationship) and counted.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -80,15 +82,20 @@ public:
     // A picture shape that was left out.
     void CountMissingPicture() { ++m_missingPictures; }
 
-    void AddTable(const PptxRegion& region);
     // Writes the next slide and its relationships: the shapes in the order
-    // added, then the pending tables, whose frames take the ids after the
-    // `shapeCount` shapes of the slide. False when a part failed.
-    bool AddSlide(const std::vector<std::string>& shapes, const std::set<std::string>& relationships,
+    // added, then a table for each region of the page's cells, whose frames
+    // take the ids after the `shapeCount` shapes of the slide. The slide's
+    // text is made on the package's thread that deflates it, which takes
+    // the shapes, cells and regions along (the regions point into the
+    // cells). False when a part failed.
+    bool AddSlide(std::vector<std::string> shapes, std::vector<std::unique_ptr<PptxCellRecord>> cells,
+                  std::vector<PptxRegion> regions, const std::set<std::string>& relationships,
                   int shapeCount);
     // Adds one part to the package (the declaration's byte-order mark
     // included in `text`) and lists its name.
     bool WritePart(const CString& name, std::string text);
+    // The same with the text made by `make` on the thread that deflates it.
+    bool WritePart(const CString& name, std::function<void(std::string&)> make);
     // The fixed parts and the archive, streamed into `out`.
     bool Save(platform::AtomicFileWriter& out, CString& error);
 
@@ -105,6 +112,8 @@ private:
     bool Fail(const CString& reason);
     // Creates the package at the first part; false when it failed.
     bool OpenPackage(CString& error);
+    // Adds one part through `add`, keeping the first failure.
+    bool AddPart(const CString& name, const std::function<bool(platform::ZipArchive&, CString&)>& add);
 
     PptxPageSetup m_setup;
     std::unique_ptr<platform::WorkFolder> m_workFolder;
@@ -119,11 +128,8 @@ private:
     std::map<CString, std::vector<StoredImage>> m_images;
     std::vector<int> m_media;
     int m_slideCount = 0;
-    // What the next slide's text reserves: a little more than the last one.
-    size_t m_slideReserve = 1 << 12;
     int m_imageCount = 0;
     int m_tableCount = 0;
     int m_missingPictures = 0;
-    std::vector<std::unique_ptr<PptxTable>> m_pendingTables;
     CString m_error;
 };

@@ -271,12 +271,14 @@ void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double 
 }
 
 bool PptxPageDevice::FlushPage() {
-    if (m_tableMode != 0 && !m_cells.empty()) {
-        const PptxPageGrid grid = BuildPptxPageGrid(m_cells);
-        for (const PptxRegion& region : FindPptxTableRegions(grid))
-            m_document.AddTable(region);
-    }
-    const bool written = m_document.AddSlide(m_shapes, m_relationships, m_shapeCount);
+    std::vector<PptxRegion> regions;
+    if (m_tableMode != 0 && !m_cells.empty())
+        regions = FindPptxTableRegions(BuildPptxPageGrid(m_cells));
+    // The slide takes the page's shapes and cells: the device is done with
+    // them once the page is flushed.
+    const bool written = m_document.AddSlide(std::move(m_shapes), std::move(m_cells), std::move(regions),
+                                             m_relationships, m_shapeCount);
+    m_shapes.clear();
     m_cells.clear();
     return written;
 }
