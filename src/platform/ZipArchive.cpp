@@ -981,10 +981,12 @@ struct ZipArchive::Handle::Background {
     std::condition_variable done;
     bool writerWaits = false;
     // The entries not written yet, oldest first; the last `untaken` of
-    // them no thread has begun. A thread's job stays in place (a deque
-    // keeps its elements where they are) until it is done and written.
+    // them no thread has begun, `finished` of them are done. A thread's job
+    // stays in place (a deque keeps its elements where they are) until it
+    // is done and written.
     std::deque<Job> jobs;
     size_t untaken = 0;
+    size_t finished = 0;
     bool stop = false;
     std::vector<std::thread> threads;
 
@@ -994,9 +996,15 @@ struct ZipArchive::Handle::Background {
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
 
-    // How many entries may wait: enough to keep every thread busy while
-    // the caller makes the next one, few enough that memory stays flat.
+    // How many entries may wait to be made and deflated: enough to keep
+    // every thread busy while the caller makes the next one, few enough
+    // that memory stays flat.
     size_t Ahead() const { return threads.size() * 2; }
+    // How many may be held in all, most of them deflated already (a few
+    // per cent of their text) behind one that takes longer: the threads go
+    // on with the entries after it, so that one long entry does not leave
+    // them idle, and the caller is not held up by it.
+    static constexpr size_t kHeldPerWaiting = 8;
 
     void Add(Job job) {
         {
@@ -1040,6 +1048,7 @@ struct ZipArchive::Handle::Background {
                 std::vector<uint8_t>().swap(packed);
             lock.lock();
             job.done = true;
+            ++finished;
             if (writerWaits)
                 done.notify_one();
         }
@@ -1053,27 +1062,32 @@ bool ZipArchive::Handle::WriteBackground(size_t waiting, CString& error) {
         return true;
     Background& b = *background;
     std::unique_lock<std::mutex> lock(b.mutex);
-    while (!b.jobs.empty()) {
-        Background::Job& front = b.jobs.front();
-        if (!front.done) {
-            if (b.jobs.size() <= waiting)
-                break;
-            b.writerWaits = true;
-            b.done.wait(lock, [&] { return front.done; });
-            b.writerWaits = false;
+    for (;;) {
+        // The entries done at the front go to the file in order.
+        while (!b.jobs.empty() && b.jobs.front().done) {
+            Background::Job job = std::move(b.jobs.front());
+            b.jobs.pop_front();
+            --b.finished;
+            lock.unlock();
+            const bool ok =
+                job.deflated
+                    ? AddWhole(EntryNameOf(job.entryName), job.entry, kMethodDeflated, error)
+                    : Fail(CString("The entry ") + job.entryName + CString(" could not be compressed."),
+                           error);
+            if (!ok)
+                return false;
+            lock.lock();
         }
-        Background::Job job = std::move(front);
-        b.jobs.pop_front();
-        lock.unlock();
-        const bool ok =
-            job.deflated
-                ? AddWhole(EntryNameOf(job.entryName), job.entry, kMethodDeflated, error)
-                : Fail(CString("The entry ") + job.entryName + CString(" could not be compressed."), error);
-        if (!ok)
-            return false;
-        lock.lock();
+        // Only the entries still to be deflated keep the caller waiting,
+        // and the many done behind a long one.
+        const size_t unfinished = b.jobs.size() - b.finished;
+        if (unfinished <= waiting && b.jobs.size() <= waiting * Background::kHeldPerWaiting)
+            return true;
+        const size_t before = b.finished;
+        b.writerWaits = true;
+        b.done.wait(lock, [&] { return b.finished != before || (!b.jobs.empty() && b.jobs.front().done); });
+        b.writerWaits = false;
     }
-    return true;
 }
 
 bool ZipArchive::Handle::AddPending(CString& error) {

@@ -49,8 +49,6 @@ uint64_t Fingerprint(const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-PptxDocument::PptxDocument(const PptxPageSetup& setup) : m_setup(setup) {}
-
 PptxDocument::~PptxDocument() = default;
 
 bool PptxDocument::TryOpen(CString& error) {
@@ -114,18 +112,22 @@ namespace {
 // What one slide's text is made from, owned by the thread that makes it.
 struct SlideContent {
     // The shapes in the order added; the tables' frames take the ids after
-    // the `shapeCount` shapes, their numbers those after `tablesBefore`,
-    // the document's count of tables before this slide's.
+    // the `shapeCount` shapes.
     std::vector<std::string> shapes;
     int shapeCount = 0;
-    int tablesBefore = 0;
-    // The regions' candidates point into the cells.
+    int slide = 0;
+    // The page's text cells, for its tables.
     std::vector<std::unique_ptr<PptxCellRecord>> cells;
-    std::vector<PptxRegion> regions;
     PptxPageSetup setup;
+    std::shared_ptr<PptxTableNumbering> numbering;
 };
 
 void AppendSlideXml(std::string& slide, const SlideContent& content) {
+    std::vector<PptxRegion> regions;
+    if (!content.cells.empty())
+        regions = FindPptxTableRegions(BuildPptxPageGrid(content.cells));
+    // Every region takes a table number, one without cells too.
+    int number = content.numbering->Take(content.slide, static_cast<int>(regions.size()));
     slide += kPptxXmlDeclaration;
     slide += "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
@@ -136,8 +138,7 @@ void AppendSlideXml(std::string& slide, const SlideContent& content) {
     // A table's frame takes the next shape id of the slide: numbering it
     // from the document's table count could repeat a shape's id.
     int nextShape = content.shapeCount;
-    int number = content.tablesBefore;
-    for (const PptxRegion& region : content.regions) {
+    for (const PptxRegion& region : regions) {
         ++number;
         ++nextShape;
         PptxTable(region, content.setup.leftMargin, content.setup.topMargin)
@@ -150,22 +151,33 @@ void AppendSlideXml(std::string& slide, const SlideContent& content) {
 
 } // namespace
 
+int PptxTableNumbering::Take(int slide, int count) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_told.wait(lock, [&] { return m_slides == slide - 1; });
+    const int before = m_tables;
+    m_tables += count;
+    m_slides = slide;
+    lock.unlock();
+    m_told.notify_all();
+    return before;
+}
+
+PptxDocument::PptxDocument(const PptxPageSetup& setup)
+    : m_setup(setup), m_tableNumbering(std::make_shared<PptxTableNumbering>()) {}
+
 bool PptxDocument::AddSlide(std::vector<std::string> shapes,
                             std::vector<std::unique_ptr<PptxCellRecord>> cells,
-                            std::vector<PptxRegion> regions, const std::set<std::string>& relationships,
-                            int shapeCount) {
+                            const std::set<std::string>& relationships, int shapeCount) {
     const int n = ++m_slideCount;
     auto content = std::make_shared<SlideContent>();
     content->shapes = std::move(shapes);
-    content->cells = std::move(cells);
-    content->regions = std::move(regions);
     content->shapeCount = shapeCount;
-    content->tablesBefore = m_tableCount;
+    content->slide = n;
+    content->cells = std::move(cells);
     content->setup = m_setup;
-    // Every region takes a table number, one without cells too.
-    m_tableCount += static_cast<int>(content->regions.size());
-    // The slide is the page's bulk: its text is made where it is deflated,
-    // so that laying out the next page need not wait for it.
+    content->numbering = m_tableNumbering;
+    // The slide is the page's bulk: its tables are found and its text made
+    // where it is deflated, so that laying out the next page need not wait.
     if (!WritePart(CString("ppt/slides/slide") + NumberText(n) + CString(".xml"),
                    [content = std::move(content)](std::string& out) { AppendSlideXml(out, *content); }))
         return false;

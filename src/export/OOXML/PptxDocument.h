@@ -12,10 +12,12 @@
 // fails the export, and a picture that could not be stored is left out of
 // its slide (no picture shape, no relationship) and counted.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -63,6 +65,23 @@ std::string BuildPptxTheme();
 // The shape tree's group header of slides, master and layout.
 extern const std::string_view kPptxGroupShapeHeader;
 
+// The tables are numbered through the presentation in slide order, while
+// each slide's tables are found on the thread that makes its text. A slide
+// waits there for the count of the slides before it: those are taken up
+// before it, in order, so they are being made or made already.
+class PptxTableNumbering {
+public:
+    // How many tables the slides before slide `slide` (from 1) have, once
+    // they have all told; `count` of this slide's own follow them.
+    int Take(int slide, int count);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_told;
+    int m_slides = 0;
+    int m_tables = 0;
+};
+
 class PptxDocument {
 public:
     explicit PptxDocument(const PptxPageSetup& setup);
@@ -83,14 +102,13 @@ public:
     void CountMissingPicture() { ++m_missingPictures; }
 
     // Writes the next slide and its relationships: the shapes in the order
-    // added, then a table for each region of the page's cells, whose frames
-    // take the ids after the `shapeCount` shapes of the slide. The slide's
-    // text is made on the package's thread that deflates it, which takes
-    // the shapes, cells and regions along (the regions point into the
-    // cells). False when a part failed.
+    // added, then a table for each region of the text cells, whose frames
+    // take the ids after the `shapeCount` shapes of the slide. The tables
+    // are found and the slide's text made on the package's thread that
+    // deflates it, which takes the shapes and cells along. False when a part
+    // failed.
     bool AddSlide(std::vector<std::string> shapes, std::vector<std::unique_ptr<PptxCellRecord>> cells,
-                  std::vector<PptxRegion> regions, const std::set<std::string>& relationships,
-                  int shapeCount);
+                  const std::set<std::string>& relationships, int shapeCount);
     // Adds one part to the package (the declaration's byte-order mark
     // included in `text`) and lists its name.
     bool WritePart(const CString& name, std::string text);
@@ -129,7 +147,7 @@ private:
     std::vector<int> m_media;
     int m_slideCount = 0;
     int m_imageCount = 0;
-    int m_tableCount = 0;
+    std::shared_ptr<PptxTableNumbering> m_tableNumbering;
     int m_missingPictures = 0;
     CString m_error;
 };
