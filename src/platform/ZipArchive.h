@@ -135,8 +135,9 @@ public:
     bool AddBytes(const CString& entryName, std::vector<uint8_t> bytes, ZipStorage storage, CString& error);
     // An entry with these bytes, deflated as AddBytes does but on another
     // thread while the caller goes on; the call waits only while a few
-    // entries are waiting already. A failure to deflate it is reported by
-    // a later call (at the latest Close) and abandons the archive.
+    // entries are still to be deflated (or many deflated ones wait behind
+    // a long one). A failure to deflate it is reported by a later call (at
+    // the latest Close) and abandons the archive.
     bool AddBytesInBackground(const CString& entryName, std::string bytes, CString& error);
     // As AddBytesInBackground, with the bytes made on that other thread too:
     // `make` appends them to the empty text it is given, and is let go of
