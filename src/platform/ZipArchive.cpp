@@ -55,21 +55,29 @@ constexpr off_t kWholeFileLimit = off_t{64} << 20;
 constexpr int kLargeFileLevel = 6;
 
 // Replaces `entry`'s bytes with the raw deflate stream of `data`; false when
-// the compressor could not be made.
-bool DeflateWhole(libdeflate_compressor*& compressor, const uint8_t* data, size_t size,
-                  DeflatedEntry& entry) {
+// the compressor could not be made. With `scratch` the stream is made there
+// and only its bytes are copied into the entry: a thread deflating one
+// entry after another then neither allocates nor clears room for the whole
+// input each time (XML shrinks to a few per cent of it).
+bool DeflateWhole(libdeflate_compressor*& compressor, const uint8_t* data, size_t size, DeflatedEntry& entry,
+                  std::vector<uint8_t>* scratch = nullptr) {
     if (!compressor)
         compressor = libdeflate_alloc_compressor(kWholeLevel);
     if (!compressor)
         return false;
     static const uint8_t kNoInput = 0;
     const uint8_t* in = size > 0 ? data : &kNoInput;
-    entry.bytes.resize(libdeflate_deflate_compress_bound(compressor, size));
-    const size_t written =
-        libdeflate_deflate_compress(compressor, in, size, entry.bytes.data(), entry.bytes.size());
+    std::vector<uint8_t>& out = scratch ? *scratch : entry.bytes;
+    const size_t bound = libdeflate_deflate_compress_bound(compressor, size);
+    if (out.size() < bound || !scratch)
+        out.resize(bound);
+    const size_t written = libdeflate_deflate_compress(compressor, in, size, out.data(), bound);
     if (written == 0)
         return false;
-    entry.bytes.resize(written);
+    if (scratch)
+        entry.bytes.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(written));
+    else
+        entry.bytes.resize(written);
     entry.size = size;
     entry.crc = libdeflate_crc32(0, in, size);
     return true;
@@ -959,46 +967,90 @@ struct ZipArchive::Handle::Background {
     struct Job {
         CString entryName;
         std::string data;
+        // Makes the entry's bytes on the thread that deflates them.
+        std::function<void(std::string&)> make;
         DeflatedEntry entry;
         bool deflated = false;
         bool done = false;
     };
     std::mutex mutex;
-    std::condition_variable changed;
+    // Wakes one thread for each entry added, and the writer only while it
+    // waits for the oldest entry: a wake-up is a system call, and waking
+    // every thread for every entry cost the caller more than the writing.
+    std::condition_variable work;
+    std::condition_variable done;
+    bool writerWaits = false;
     // The entries not written yet, oldest first; the last `untaken` of
-    // them no thread has begun. A thread's job stays in place (a deque
-    // keeps its elements where they are) until it is done and written.
+    // them no thread has begun, `finished` of them are done. A thread's job
+    // stays in place (a deque keeps its elements where they are) until it
+    // is done and written.
     std::deque<Job> jobs;
     size_t untaken = 0;
+    size_t finished = 0;
     bool stop = false;
     std::vector<std::thread> threads;
 
     // Without threads the caller deflates each entry.
     Background() : threads(StartDeflaterThreads([this] { Work(); })) {}
-    ~Background() { StopDeflaterThreads(mutex, changed, stop, threads); }
+    ~Background() { StopDeflaterThreads(mutex, work, stop, threads); }
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
 
-    // How many entries may wait: enough to keep every thread busy while
-    // the caller makes the next one, few enough that memory stays flat.
+    // How many entries may wait to be made and deflated: enough to keep
+    // every thread busy while the caller makes the next one, few enough
+    // that memory stays flat.
     size_t Ahead() const { return threads.size() * 2; }
+    // How many may be held in all, most of them deflated already (a few
+    // per cent of their text) behind one that takes longer: the threads go
+    // on with the entries after it, so that one long entry does not leave
+    // them idle, and the caller is not held up by it.
+    static constexpr size_t kHeldPerWaiting = 8;
+
+    void Add(Job job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobs.push_back(std::move(job));
+            ++untaken;
+        }
+        work.notify_one();
+    }
 
     void Work() {
         libdeflate_compressor* own = nullptr;
+        // Kept from one entry to the next: the text made and the room it is
+        // deflated into, unless an entry made them very large.
+        constexpr size_t kKeptScratch = size_t{4} << 20;
+        std::string made;
+        std::vector<uint8_t> packed;
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stop || untaken > 0; });
+            work.wait(lock, [&] { return stop || untaken > 0; });
             if (stop)
                 break;
             Job& job = jobs[jobs.size() - untaken];
             --untaken;
             lock.unlock();
-            job.deflated = DeflateWhole(own, reinterpret_cast<const uint8_t*>(job.data.data()),
-                                        job.data.size(), job.entry);
+            const std::string* text = &job.data;
+            if (job.make) {
+                made.clear();
+                job.make(made);
+                // What the text was made from goes with this thread, not
+                // with the writer.
+                job.make = nullptr;
+                text = &made;
+            }
+            job.deflated = DeflateWhole(own, reinterpret_cast<const uint8_t*>(text->data()), text->size(),
+                                        job.entry, &packed);
             std::string().swap(job.data);
+            if (made.capacity() > kKeptScratch)
+                std::string().swap(made);
+            if (packed.size() > kKeptScratch)
+                std::vector<uint8_t>().swap(packed);
             lock.lock();
             job.done = true;
-            changed.notify_all();
+            ++finished;
+            if (writerWaits)
+                done.notify_one();
         }
         lock.unlock();
         libdeflate_free_compressor(own);
@@ -1010,25 +1062,32 @@ bool ZipArchive::Handle::WriteBackground(size_t waiting, CString& error) {
         return true;
     Background& b = *background;
     std::unique_lock<std::mutex> lock(b.mutex);
-    while (!b.jobs.empty()) {
-        Background::Job& front = b.jobs.front();
-        if (!front.done) {
-            if (b.jobs.size() <= waiting)
-                break;
-            b.changed.wait(lock, [&] { return front.done; });
+    for (;;) {
+        // The entries done at the front go to the file in order.
+        while (!b.jobs.empty() && b.jobs.front().done) {
+            Background::Job job = std::move(b.jobs.front());
+            b.jobs.pop_front();
+            --b.finished;
+            lock.unlock();
+            const bool ok =
+                job.deflated
+                    ? AddWhole(EntryNameOf(job.entryName), job.entry, kMethodDeflated, error)
+                    : Fail(CString("The entry ") + job.entryName + CString(" could not be compressed."),
+                           error);
+            if (!ok)
+                return false;
+            lock.lock();
         }
-        Background::Job job = std::move(front);
-        b.jobs.pop_front();
-        lock.unlock();
-        const bool ok =
-            job.deflated
-                ? AddWhole(EntryNameOf(job.entryName), job.entry, kMethodDeflated, error)
-                : Fail(CString("The entry ") + job.entryName + CString(" could not be compressed."), error);
-        if (!ok)
-            return false;
-        lock.lock();
+        // Only the entries still to be deflated keep the caller waiting,
+        // and the many done behind a long one.
+        const size_t unfinished = b.jobs.size() - b.finished;
+        if (unfinished <= waiting && b.jobs.size() <= waiting * Background::kHeldPerWaiting)
+            return true;
+        const size_t before = b.finished;
+        b.writerWaits = true;
+        b.done.wait(lock, [&] { return b.finished != before || (!b.jobs.empty() && b.jobs.front().done); });
+        b.writerWaits = false;
     }
-    return true;
 }
 
 bool ZipArchive::Handle::AddPending(CString& error) {
@@ -1336,6 +1395,16 @@ bool ZipArchive::AddBytes(const CString& entryName, std::vector<uint8_t> bytes, 
 }
 
 bool ZipArchive::AddBytesInBackground(const CString& entryName, std::string bytes, CString& error) {
+    return AddInBackground(entryName, std::move(bytes), nullptr, error);
+}
+
+bool ZipArchive::AddMadeInBackground(const CString& entryName, std::function<void(std::string&)> make,
+                                     CString& error) {
+    return AddInBackground(entryName, std::string(), std::move(make), error);
+}
+
+bool ZipArchive::AddInBackground(const CString& entryName, std::string bytes,
+                                 std::function<void(std::string&)> make, CString& error) {
     if (!IsOpen()) {
         error = CString("No archive is open to add ") + entryName + CString(" to.");
         return false;
@@ -1351,15 +1420,17 @@ bool ZipArchive::AddBytesInBackground(const CString& entryName, std::string byte
     if (!handle.background)
         handle.background = std::make_unique<Handle::Background>();
     Handle::Background& background = *handle.background;
-    if (background.threads.empty())
+    if (background.threads.empty()) {
+        if (make)
+            make(bytes);
         return AddBytes(entryName, std::vector<uint8_t>(bytes.begin(), bytes.end()), ZipStorage::Deflated,
                         error);
-    {
-        std::lock_guard<std::mutex> lock(background.mutex);
-        background.jobs.push_back(Handle::Background::Job{entryName, std::move(bytes), {}, false, false});
-        ++background.untaken;
     }
-    background.changed.notify_all();
+    Handle::Background::Job job;
+    job.entryName = entryName;
+    job.data = std::move(bytes);
+    job.make = std::move(make);
+    background.Add(std::move(job));
     return handle.WriteBackground(background.Ahead(), error);
 }
 

@@ -13,9 +13,10 @@
 // deflated by zlib as it is read.
 //
 // Many generated entries in a row (the slides of a presentation) can be
-// deflated on threads of the archive's own while the caller makes the next
-// ones (AddBytesInBackground); only a few wait at a time, and they are
-// written in the order added like every other entry.
+// deflated, and even made, on threads of the archive's own while the caller
+// makes the next ones (AddBytesInBackground, AddMadeInBackground); only a
+// few wait at a time, and they are written in the order added like every
+// other entry.
 //
 // A large generated entry is deflated straight into the archive as it is
 // made (AddStreamed), so it is never held whole nor written to a file and
@@ -134,9 +135,16 @@ public:
     bool AddBytes(const CString& entryName, std::vector<uint8_t> bytes, ZipStorage storage, CString& error);
     // An entry with these bytes, deflated as AddBytes does but on another
     // thread while the caller goes on; the call waits only while a few
-    // entries are waiting already. A failure to deflate it is reported by
-    // a later call (at the latest Close) and abandons the archive.
+    // entries are still to be deflated (or many deflated ones wait behind
+    // a long one). A failure to deflate it is reported by a later call (at
+    // the latest Close) and abandons the archive.
     bool AddBytesInBackground(const CString& entryName, std::string bytes, CString& error);
+    // As AddBytesInBackground, with the bytes made on that other thread too:
+    // `make` appends them to the empty text it is given, and is let go of
+    // there, so it may own what the bytes are made from. It must not touch
+    // what the caller goes on changing.
+    bool AddMadeInBackground(const CString& entryName, std::function<void(std::string&)> make,
+                             CString& error);
     // An entry with the finished deflater's bytes, taken as they are.
     bool AddDeflated(const CString& entryName, ZipDeflater deflater, CString& error);
     // An entry deflated at `level` (1 fastest to 9 smallest) from what
@@ -158,6 +166,8 @@ private:
     // False with the reason when no entry can be added now; writes the
     // files waiting before the next entry.
     bool Check(const CString& entryName, CString& error);
+    bool AddInBackground(const CString& entryName, std::string bytes, std::function<void(std::string&)> make,
+                         CString& error);
     bool AddStreamedEntry(const CString& entryName, int level, bool parallel,
                           const std::function<bool(ZipDeflater&, CString&)>& write, CString& error);
     std::unique_ptr<Handle> m_handle;

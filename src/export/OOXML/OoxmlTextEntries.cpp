@@ -40,8 +40,8 @@ void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     SetWrappedLinePitch(0);
     const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
     m_linePitch = pitch > 0 && engineLines ? static_cast<int>(std::lround(pitch * 100)) : 0;
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
-            WithCheckBoxMark(entry, TextEntrySource(entry)), CString(), WithBorderInset(entry.margins));
+    AddTextMoved(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
+                 WithCheckBoxMark(entry, TextEntrySource(entry)), CString(), WithBorderInset(entry.margins));
     m_linePitch = 0;
 }
 

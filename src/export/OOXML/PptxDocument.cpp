@@ -49,8 +49,6 @@ uint64_t Fingerprint(const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-PptxDocument::PptxDocument(const PptxPageSetup& setup) : m_setup(setup) {}
-
 PptxDocument::~PptxDocument() = default;
 
 bool PptxDocument::TryOpen(CString& error) {
@@ -109,38 +107,79 @@ CString PptxDocument::GetImageNumber(const CString& key) const {
     return found == m_images.end() || found->second.empty() ? CString() : found->second.back().number;
 }
 
-void PptxDocument::AddTable(const PptxRegion& region) {
-    m_pendingTables.push_back(std::make_unique<PptxTable>(region, m_setup.leftMargin, m_setup.topMargin));
-}
+namespace {
 
-bool PptxDocument::AddSlide(const std::vector<std::string>& shapes,
-                            const std::set<std::string>& relationships, int shapeCount) {
-    const int n = ++m_slideCount;
-    // One text for the slide: its tables are written into it, not copied,
-    // and it is handed on whole. A slide is mostly as long as the one before.
-    std::string slide;
-    slide.reserve(m_slideReserve);
+// What one slide's text is made from, owned by the thread that makes it.
+struct SlideContent {
+    // The shapes in the order added; the tables' frames take the ids after
+    // the `shapeCount` shapes.
+    std::vector<std::string> shapes;
+    int shapeCount = 0;
+    int slide = 0;
+    // The page's text cells, for its tables.
+    std::vector<std::unique_ptr<PptxCellRecord>> cells;
+    PptxPageSetup setup;
+    std::shared_ptr<PptxTableNumbering> numbering;
+};
+
+void AppendSlideXml(std::string& slide, const SlideContent& content) {
+    std::vector<PptxRegion> regions;
+    if (!content.cells.empty())
+        regions = FindPptxTableRegions(BuildPptxPageGrid(content.cells));
+    // Every region takes a table number, one without cells too.
+    int number = content.numbering->Take(content.slide, static_cast<int>(regions.size()));
     slide += kPptxXmlDeclaration;
     slide += "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
              "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>";
     slide += kPptxGroupShapeHeader;
-    for (const std::string& shape : shapes)
+    for (const std::string& shape : content.shapes)
         slide += shape;
     // A table's frame takes the next shape id of the slide: numbering it
     // from the document's table count could repeat a shape's id.
-    int nextShape = shapeCount;
-    for (const std::unique_ptr<PptxTable>& table : m_pendingTables) {
-        ++m_tableCount;
+    int nextShape = content.shapeCount;
+    for (const PptxRegion& region : regions) {
+        ++number;
         ++nextShape;
-        table->AppendXml(slide, nextShape + 1, m_tableCount);
+        PptxTable(region, content.setup.leftMargin, content.setup.topMargin)
+            .AppendXml(slide, nextShape + 1, number);
     }
     slide += "</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr><p:timing><p:tnLst><p:par>"
              "<p:cTn id=\"1\" dur=\"indefinite\" restart=\"never\" nodeType=\"tmRoot\"/></p:par></p:tnLst>"
              "</p:timing></p:sld>";
-    m_pendingTables.clear();
-    m_slideReserve = slide.size() + slide.size() / 8;
-    if (!WritePart(CString("ppt/slides/slide") + NumberText(n) + CString(".xml"), std::move(slide)))
+}
+
+} // namespace
+
+int PptxTableNumbering::Take(int slide, int count) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_told.wait(lock, [&] { return m_slides == slide - 1; });
+    const int before = m_tables;
+    m_tables += count;
+    m_slides = slide;
+    lock.unlock();
+    m_told.notify_all();
+    return before;
+}
+
+PptxDocument::PptxDocument(const PptxPageSetup& setup)
+    : m_setup(setup), m_tableNumbering(std::make_shared<PptxTableNumbering>()) {}
+
+bool PptxDocument::AddSlide(std::vector<std::string> shapes,
+                            std::vector<std::unique_ptr<PptxCellRecord>> cells,
+                            const std::set<std::string>& relationships, int shapeCount) {
+    const int n = ++m_slideCount;
+    auto content = std::make_shared<SlideContent>();
+    content->shapes = std::move(shapes);
+    content->shapeCount = shapeCount;
+    content->slide = n;
+    content->cells = std::move(cells);
+    content->setup = m_setup;
+    content->numbering = m_tableNumbering;
+    // The slide is the page's bulk: its tables are found and its text made
+    // where it is deflated, so that laying out the next page need not wait.
+    if (!WritePart(CString("ppt/slides/slide") + NumberText(n) + CString(".xml"),
+                   [content = std::move(content)](std::string& out) { AppendSlideXml(out, *content); }))
         return false;
 
     std::string rels(kPptxXmlDeclaration);
@@ -165,6 +204,19 @@ bool PptxDocument::OpenPackage(CString& error) {
 }
 
 bool PptxDocument::WritePart(const CString& name, std::string text) {
+    return AddPart(name, [&](platform::ZipArchive& package, CString& error) {
+        return package.AddBytesInBackground(name, std::move(text), error);
+    });
+}
+
+bool PptxDocument::WritePart(const CString& name, std::function<void(std::string&)> make) {
+    return AddPart(name, [&](platform::ZipArchive& package, CString& error) {
+        return package.AddMadeInBackground(name, std::move(make), error);
+    });
+}
+
+bool PptxDocument::AddPart(const CString& name,
+                           const std::function<bool(platform::ZipArchive&, CString&)>& add) {
     if (!m_error.IsEmpty())
         return false;
     if (!m_workFolder)
@@ -172,7 +224,7 @@ bool PptxDocument::WritePart(const CString& name, std::string text) {
     CString error;
     // The part is deflated while the caller goes on; a failure to deflate
     // it shows at a later part or at the save.
-    if (!OpenPackage(error) || !m_package->AddBytesInBackground(name, std::move(text), error))
+    if (!OpenPackage(error) || !add(*m_package, error))
         return Fail(CString("The part ") + name + CString(" could not be written: ") + error);
     m_parts.push_back(name);
     return true;

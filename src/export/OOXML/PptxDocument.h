@@ -1,8 +1,9 @@
 #pragma once
 // The presentation of one PPTX export: what outlives a page. Each slide
 // goes into the package (an archive in the export's private work folder)
-// as its page is flushed, deflated on other threads while the next pages
-// are laid out, so that no slide is kept on disk or in memory; pictures are
+// as its page is flushed, its text made and deflated on other threads while
+// the next pages are laid out, so that no slide is kept on disk or in
+// memory; pictures are
 // kept as PNG media files in the folder once per key. The save adds the
 // media, then the fixed parts (presentation, master, layout, theme, table
 // styles, property parts), and closes the package.
@@ -11,9 +12,12 @@
 // fails the export, and a picture that could not be stored is left out of
 // its slide (no picture shape, no relationship) and counted.
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -61,6 +65,23 @@ std::string BuildPptxTheme();
 // The shape tree's group header of slides, master and layout.
 extern const std::string_view kPptxGroupShapeHeader;
 
+// The tables are numbered through the presentation in slide order, while
+// each slide's tables are found on the thread that makes its text. A slide
+// waits there for the count of the slides before it: those are taken up
+// before it, in order, so they are being made or made already.
+class PptxTableNumbering {
+public:
+    // How many tables the slides before slide `slide` (from 1) have, once
+    // they have all told; `count` of this slide's own follow them.
+    int Take(int slide, int count);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_told;
+    int m_slides = 0;
+    int m_tables = 0;
+};
+
 class PptxDocument {
 public:
     explicit PptxDocument(const PptxPageSetup& setup);
@@ -80,15 +101,19 @@ public:
     // A picture shape that was left out.
     void CountMissingPicture() { ++m_missingPictures; }
 
-    void AddTable(const PptxRegion& region);
     // Writes the next slide and its relationships: the shapes in the order
-    // added, then the pending tables, whose frames take the ids after the
-    // `shapeCount` shapes of the slide. False when a part failed.
-    bool AddSlide(const std::vector<std::string>& shapes, const std::set<std::string>& relationships,
-                  int shapeCount);
+    // added, then a table for each region of the text cells, whose frames
+    // take the ids after the `shapeCount` shapes of the slide. The tables
+    // are found and the slide's text made on the package's thread that
+    // deflates it, which takes the shapes and cells along. False when a part
+    // failed.
+    bool AddSlide(std::vector<std::string> shapes, std::vector<std::unique_ptr<PptxCellRecord>> cells,
+                  const std::set<std::string>& relationships, int shapeCount);
     // Adds one part to the package (the declaration's byte-order mark
     // included in `text`) and lists its name.
     bool WritePart(const CString& name, std::string text);
+    // The same with the text made by `make` on the thread that deflates it.
+    bool WritePart(const CString& name, std::function<void(std::string&)> make);
     // The fixed parts and the archive, streamed into `out`.
     bool Save(platform::AtomicFileWriter& out, CString& error);
 
@@ -105,6 +130,8 @@ private:
     bool Fail(const CString& reason);
     // Creates the package at the first part; false when it failed.
     bool OpenPackage(CString& error);
+    // Adds one part through `add`, keeping the first failure.
+    bool AddPart(const CString& name, const std::function<bool(platform::ZipArchive&, CString&)>& add);
 
     PptxPageSetup m_setup;
     std::unique_ptr<platform::WorkFolder> m_workFolder;
@@ -119,11 +146,8 @@ private:
     std::map<CString, std::vector<StoredImage>> m_images;
     std::vector<int> m_media;
     int m_slideCount = 0;
-    // What the next slide's text reserves: a little more than the last one.
-    size_t m_slideReserve = 1 << 12;
     int m_imageCount = 0;
-    int m_tableCount = 0;
+    std::shared_ptr<PptxTableNumbering> m_tableNumbering;
     int m_missingPictures = 0;
-    std::vector<std::unique_ptr<PptxTable>> m_pendingTables;
     CString m_error;
 };

@@ -78,7 +78,10 @@ void PptxPageDevice::SetFont(const CString& face, int style, int size) {
 }
 
 void PptxPageDevice::AppendTextLine(const CString& line) {
-    m_textBuffer = m_textBuffer.IsEmpty() ? line : m_textBuffer + CString(u"\n") + line;
+    // In place: a cell's lines come one by one.
+    if (!m_textBuffer.IsEmpty())
+        m_textBuffer += u'\n';
+    m_textBuffer += line;
 }
 
 CString PptxPageDevice::GetTextLines() const {
@@ -109,7 +112,12 @@ void PptxPageDevice::AddCell(int x, int y, int width, int height, const CString&
 
 void PptxPageDevice::AddText(double x, double y, double width, double height, const CString& text,
                              const CString& kind, const EntryMargins& margins) {
-    AddEntry(x, y, width, height, text, kind,
+    AddTextMoved(x, y, width, height, CString(text), kind, margins);
+}
+
+void PptxPageDevice::AddTextMoved(double x, double y, double width, double height, CString text,
+                                  const CString& kind, const EntryMargins& margins) {
+    AddEntry(x, y, width, height, std::move(text), kind,
              Margins{platform::SaturatingCast<int>(margins.left),
                      platform::SaturatingCast<int>(margins.right), platform::SaturatingCast<int>(margins.top),
                      platform::SaturatingCast<int>(margins.bottom)},
@@ -123,7 +131,7 @@ void PptxPageDevice::AddLine(double x, double y, double width, double height, in
                LineStyle{lineType, thickness, startArrow, endArrow});
 }
 
-void PptxPageDevice::AddEntry(double x, double y, double width, double height, const CString& text,
+void PptxPageDevice::AddEntry(double x, double y, double width, double height, CString text,
                               const CString& kind, const Margins& margins, const CxImage* picture,
                               const CString& key) {
     CString number;
@@ -138,7 +146,7 @@ void PptxPageDevice::AddEntry(double x, double y, double width, double height, c
         cell->y = platform::SaturatingCast<int>(y);
         cell->w = platform::SaturatingCast<int>(width);
         cell->h = platform::SaturatingCast<int>(height);
-        cell->text = text;
+        cell->text = std::move(text);
         TurnAlignments(m_textDirection, m_hAlign, m_vAlign, cell->hAlign, cell->vAlign);
         cell->transparent = m_transparent;
         cell->backColor = m_backColor;
@@ -271,12 +279,11 @@ void PptxPageDevice::WriteShape(const CString& kind, double x, double y, double 
 }
 
 bool PptxPageDevice::FlushPage() {
-    if (m_tableMode != 0 && !m_cells.empty()) {
-        const PptxPageGrid grid = BuildPptxPageGrid(m_cells);
-        for (const PptxRegion& region : FindPptxTableRegions(grid))
-            m_document.AddTable(region);
-    }
-    const bool written = m_document.AddSlide(m_shapes, m_relationships, m_shapeCount);
+    // The slide takes the page's shapes and cells: the device is done with
+    // them once the page is flushed. The cells are kept only for tables.
+    const bool written =
+        m_document.AddSlide(std::move(m_shapes), std::move(m_cells), m_relationships, m_shapeCount);
+    m_shapes.clear();
     m_cells.clear();
     return written;
 }

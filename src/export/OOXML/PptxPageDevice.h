@@ -79,7 +79,10 @@ private:
     // The entry's margins with each side's border width added, as the page
     // insets its text.
     EntryMargins WithBorderInset(const EntryMargins& margins) const;
-    void AddEntry(double x, double y, double width, double height, const CString& text, const CString& kind,
+    // AddText with a text of its own, taken into the cell as it is.
+    void AddTextMoved(double x, double y, double width, double height, CString text, const CString& kind,
+                      const EntryMargins& margins);
+    void AddEntry(double x, double y, double width, double height, CString text, const CString& kind,
                   const Margins& margins, const CxImage* picture, const CString& key);
     struct LineStyle {
         int type = 0;

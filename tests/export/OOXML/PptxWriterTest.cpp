@@ -700,6 +700,36 @@ TEST_F(PptxDeviceTest, TableFramesTakeTheSlidesNextShapeIds) {
         "Target=\"../slideLayouts/slideLayout1.xml\"/></Relationships>");
 }
 
+// The slides' tables are found and written on the package's threads, many
+// slides at once; their numbers still run through the presentation in slide
+// order, a page without cells taking none.
+TEST_F(PptxDeviceTest, TableNumbersRunThroughTheSlidesInOrder) {
+    constexpr int kSlides = 48;
+    int tables = 0;
+    std::vector<std::string> expected;
+    for (int slide = 0; slide < kSlides; ++slide) {
+        PptxPageDevice device(&measuring, document, 1);
+        // Cells far apart on the page become tables of their own.
+        const int count = slide % 4 == 3 ? 0 : 1 + (slide * 7) % 5;
+        std::string names;
+        for (int k = 0; k < count; ++k) {
+            device.AddText(0, 100 * k, 50, 20, CString::FromUtf8("t" + std::to_string(k)), CString(),
+                           EntryMargins{});
+            names += "표 " + std::to_string(++tables) + ";";
+        }
+        expected.push_back(names);
+        ASSERT_TRUE(device.FlushPage());
+    }
+    const std::regex name("<p:cNvPr id=\"\\d+\" name=\"(표 \\d+)\"");
+    for (int slide = 0; slide < kSlides; ++slide) {
+        const std::string xml = ReadPart("ppt/slides/slide" + std::to_string(slide + 1) + ".xml");
+        std::string names;
+        for (auto m = std::sregex_iterator(xml.begin(), xml.end(), name); m != std::sregex_iterator(); ++m)
+            names += std::string((*m)[1]) + ";";
+        EXPECT_EQ(names, expected[static_cast<size_t>(slide)]) << "slide " << slide + 1;
+    }
+}
+
 TEST_F(PptxDeviceTest, AnEmptyPageIsASlideWithTheGroupHeaderOnly) {
     PptxPageDevice device(&measuring, document, 1);
     ASSERT_TRUE(device.FlushPage());

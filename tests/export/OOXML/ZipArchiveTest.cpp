@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,9 +231,11 @@ TEST(ZipArchive, WholeEntriesReadBackAsAdded) {
     EXPECT_EQ(check.output, "ok\n");
 }
 
-// Entries deflated in the background keep their place among entries added
-// every other way, read back byte for byte, and come out exactly as AddBytes
-// deflates them, so a package is the same whichever way it was made.
+// Entries deflated in the background (given whole, or made on the thread
+// that deflates them) keep their place among entries added every other way,
+// read back byte for byte, and come out exactly as AddBytes deflates them,
+// so a package is the same whichever way it was made. What an entry was made
+// from is let go of by the time the archive is closed.
 TEST(ZipArchive, BackgroundEntriesKeepTheirPlaceAndBytes) {
     ZEL_REQUIRE_PYTHON_MODULE("zipfile");
     zeltest::ScratchFolder folder;
@@ -247,6 +251,7 @@ TEST(ZipArchive, BackgroundEntriesKeepTheirPlaceAndBytes) {
     }
     zeltest::WriteTextFile(folder.File("media.png"), std::string(3000, 'p'));
     // Background, then a file and bytes in between, then background again.
+    std::vector<std::weak_ptr<std::string>> sources;
     auto make = [&](const std::string& name, bool background) {
         const CString path = CString::FromUtf8(folder.File(name));
         ZipArchive archive;
@@ -260,14 +265,30 @@ TEST(ZipArchive, BackgroundEntriesKeepTheirPlaceAndBytes) {
                                             error));
             if (i == 50)
                 EXPECT_TRUE(archive.AddBytes(CString("stored"), {'s'}, ZipStorage::Stored, error));
-            const bool added = background
-                                   ? archive.AddBytesInBackground(CString::FromUtf8(entry), text, error)
-                                   : archive.AddBytes(CString::FromUtf8(entry),
-                                                      std::vector<uint8_t>(text.begin(), text.end()),
-                                                      ZipStorage::Deflated, error);
+            bool added = false;
+            if (!background) {
+                added =
+                    archive.AddBytes(CString::FromUtf8(entry), std::vector<uint8_t>(text.begin(), text.end()),
+                                     ZipStorage::Deflated, error);
+            } else if (i % 2 == 0) {
+                added = archive.AddBytesInBackground(CString::FromUtf8(entry), text, error);
+            } else {
+                // Made in two pieces from a text only the entry holds.
+                auto source = std::make_shared<std::string>(text);
+                sources.push_back(source);
+                added = archive.AddMadeInBackground(
+                    CString::FromUtf8(entry),
+                    [source = std::move(source)](std::string& out) {
+                        out.append(*source, 0, source->size() / 2);
+                        out.append(*source, source->size() / 2);
+                    },
+                    error);
+            }
             EXPECT_TRUE(added) << error.ToUtf8();
         }
         EXPECT_TRUE(archive.Close(error)) << error.ToUtf8();
+        for (const std::weak_ptr<std::string>& source : sources)
+            EXPECT_TRUE(source.expired());
         EXPECT_FALSE(archive.AddBytesInBackground(CString("late"), "x", error));
         return path.ToUtf8();
     };
