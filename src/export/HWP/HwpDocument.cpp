@@ -1,6 +1,5 @@
 #include "export/HWP/HwpDocument.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +12,7 @@
 #include "export/HWP/HwpText.h"
 #include "export/grid/PageCellGrid.h"
 #include "platform/CheckedCast.h"
-#include "platform/WorkFolder.h"
+#include "platform/SpoolFile.h"
 
 namespace {
 
@@ -498,33 +497,18 @@ HwpDocument::HwpDocument() : m_faces{CString(u"바탕"), CString(u"굴림"), CSt
 
 HwpDocument::~HwpDocument() {
     m_spool.reset();
-    if (m_spoolFile)
-        std::fclose(m_spoolFile);
-    // The work folder goes with the spool file in it.
+    if (m_spoolFd >= 0)
+        close(m_spoolFd);
 }
 
 bool HwpDocument::TryOpen(CString& error) {
-    m_work = platform::WorkFolder::TryCreate(CString("hwp-"), error);
-    if (!m_work)
-        return false;
-    std::string pattern = m_work->PathOf(CString("spool-XXXXXX")).ToUtf8();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0 || fchmod(fd, 0600) != 0) {
-        error = CString("The HWP spool file could not be made.");
-        if (fd >= 0)
-            close(fd);
+    if (const int err = platform::TryOpenSpoolFile(m_spoolFd)) {
+        error = CString("The HWP spool file could not be made: ") + CString::FromUtf8(std::strerror(err));
         return false;
     }
-    m_spoolFile = fdopen(fd, "w+b");
-    if (!m_spoolFile) {
-        close(fd);
-        error = CString("The HWP spool file could not be opened.");
-        return false;
-    }
-    std::FILE* file = m_spoolFile;
-    m_spool = std::make_unique<HwpStream>([file](const uint8_t* data, size_t count) {
-        return std::fwrite(data, 1, count, file) == count ? 0 : (errno ? errno : EIO);
-    });
+    const int fd = m_spoolFd;
+    m_spool = std::make_unique<HwpStream>(
+        [fd](const uint8_t* data, size_t count) { return platform::TryWriteAll(fd, data, count); });
     return true;
 }
 
@@ -806,7 +790,7 @@ void HwpDocument::AddTable(const GridTable& grid) {
     Place(table);
 }
 
-int HwpDocument::TrySave(const HwpStream::Sink& sink) {
+int HwpDocument::TrySave(const HwpStream::Sink& sink, const SpoolCopy& copy) {
     HwpStream out(sink);
     // Signature.
     out.Narrow(CString("HWP Document File V3.00 "), 24);
@@ -871,20 +855,28 @@ int HwpDocument::TrySave(const HwpStream::Sink& sink) {
         style.charShape.Write(out);
         style.paraShape.Write(out);
     }
-    // The spooled pages, copied in blocks.
+    // The spooled pages: by the kernel where the sink is a file, else read
+    // back in blocks.
     if (m_spool) {
         if (const int err = m_spool->Flush())
             return err;
-        if (std::fflush(m_spoolFile) != 0 || std::fseek(m_spoolFile, 0, SEEK_SET) != 0)
-            return errno ? errno : EIO;
-        std::vector<uint8_t> block(kBlock);
-        uint64_t copied = 0;
-        for (size_t n; (n = std::fread(block.data(), 1, block.size(), m_spoolFile)) > 0;) {
-            out.Bytes(block.data(), n);
-            copied += n;
+        const uint64_t spooled = m_spool->GetCount();
+        if (copy) {
+            if (const int err = out.Flush())
+                return err;
+            if (lseek(m_spoolFd, 0, SEEK_SET) != 0)
+                return errno != 0 ? errno : EIO;
+            if (const int err = copy(m_spoolFd))
+                return err;
+            // The whole spool went, and nothing else.
+            if (lseek(m_spoolFd, 0, SEEK_CUR) != static_cast<off_t>(spooled))
+                return EIO;
+        } else if (platform::TryReadRange(m_spoolFd, 0, spooled, [&out](const uint8_t* data, size_t n) {
+                       out.Bytes(data, n);
+                       return out.GetError();
+                   }) != 0) {
+            return out.GetError() ? out.GetError() : EIO;
         }
-        if (std::ferror(m_spoolFile) || copied != m_spool->GetCount())
-            return EIO;
     }
     FinishCurrent(&out);
     WriteEndMark(out);

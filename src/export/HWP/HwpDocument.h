@@ -8,9 +8,9 @@
 //
 // Each object is written as it is placed, into the current page's bytes
 // (one object is held at a time, its storage used again by the next); a
-// finished page paragraph is spooled to a private temp file as soon as the
-// next page starts, so that only one page is held; the save copies the
-// spool into the file in blocks. Values that do not fit their
+// finished page paragraph is spooled to an unnamed temp file as soon as the
+// next page starts, so that only one page is held; the save has the spool
+// copied into the file, by the kernel where the sink can take a file. Values that do not fit their
 // 16-bit fields are clamped (and counts split) with a warning, never
 // wrapped.
 
@@ -26,10 +26,6 @@
 
 #include "export/grid/PageCellGrid.h"
 #include "platform/CString.h"
-
-namespace platform {
-class WorkFolder;
-}
 
 // Writes through a sink (0 or an errno); the first error is kept and ends
 // the writing.
@@ -269,9 +265,9 @@ public:
     ~HwpDocument();
     HwpDocument(const HwpDocument&) = delete;
     HwpDocument& operator=(const HwpDocument&) = delete;
-    // Makes the spool: a private file (mode 0600) in a private work folder
-    // under the per-user temp folder, removed with the document on every
-    // path. False with the reason when it cannot be made; pages need it.
+    // Makes the spool: an unnamed private file in the per-user temp folder
+    // (platform::TryOpenSpoolFile), gone with the document on every path.
+    // False with the reason when it cannot be made; pages need it.
     bool TryOpen(CString& error);
 
     struct PageSetup {
@@ -301,9 +297,14 @@ public:
     void AddWarning(const CString& text);
     const std::vector<CString>& GetWarnings() const { return m_warnings; }
 
+    // Appends what the open file `fd` holds from its offset to its end to
+    // what the sink wrote (AtomicFileWriter::TryWriteFrom); 0 or the errno.
+    using SpoolCopy = std::function<int(int fd)>;
     // Writes the whole file through the sink; 0 or the errno (or EIO
-    // for a spool that could not be read back).
-    int TrySave(const HwpStream::Sink& sink);
+    // for a spool that could not be read back). With `copy`, the spooled
+    // pages go through it, after the sink's bytes so far; without, they are
+    // read back and go through the sink.
+    int TrySave(const HwpStream::Sink& sink, const SpoolCopy& copy = {});
 
     // The summary's date, fixed when the document is made.
     const CString& GetDate() const { return m_date; }
@@ -349,8 +350,7 @@ private:
     int m_clamped = 0;
     std::vector<CString> m_warnings;
     std::vector<CString> m_faceWarnings;
-    // The spool: a private file in a private work folder, removed with it.
-    std::unique_ptr<platform::WorkFolder> m_work;
-    std::FILE* m_spoolFile = nullptr;
+    // The spool, unnamed, and the stream that writes it.
+    int m_spoolFd = -1;
     std::unique_ptr<HwpStream> m_spool;
 };

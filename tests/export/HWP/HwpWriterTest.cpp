@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "output/BorderLines.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
+#include "platform/SpoolFile.h"
 
 namespace hwp_writer_test {
 
@@ -598,6 +600,54 @@ TEST(HwpFileTest, ValuesPastTheirFieldsAreCutOrSplitWithAWarning) {
         f.device.reset();
         EXPECT_EQ(f.writer.TrySave([](const uint8_t*, size_t) { return ENOSPC; }), ENOSPC);
     }
+}
+
+// The spooled pages handed to a file copy land between the head and the
+// closing blocks exactly where the sink alone puts them; a copy that fails
+// ends the save with its error.
+TEST(HwpFileTest, SpooledPagesCopiedFileToFileAreTheSameBytes) {
+    const auto fill = [](FileFixture& f) {
+        for (int page = 0; page < 40; ++page) {
+            HwpPageDevice& dc = f.Page();
+            for (int row = 0; row < 30; ++row)
+                dc.AddText(10, 10 + 20 * row, 100, 20, CString::FromUtf8("row " + std::to_string(row)),
+                           CString(), EntryMargins{});
+            dc.AddLine(0, 0, 100, 0, 0, 0, 1);
+        }
+        f.device->FlushPage();
+        f.device.reset();
+    };
+    FileFixture whole;
+    fill(whole);
+    const std::vector<uint8_t> expected = whole.Save();
+    ASSERT_GT(expected.size(), size_t{4} * HwpStream::kBlockSize);
+
+    FileFixture copied;
+    fill(copied);
+    std::vector<uint8_t> bytes;
+    uint64_t spooled = 0;
+    const auto sink = [&](const uint8_t* data, size_t count) {
+        bytes.insert(bytes.end(), data, data + count);
+        return 0;
+    };
+    EXPECT_EQ(copied.writer.TrySave(sink,
+                                    [&](int fd) {
+                                        // From the offset to the end, as the
+                                        // file writer copies it.
+                                        const off_t at = lseek(fd, 0, SEEK_CUR);
+                                        const off_t end = lseek(fd, 0, SEEK_END);
+                                        spooled += static_cast<uint64_t>(end - at);
+                                        return platform::TryReadRange(fd, static_cast<uint64_t>(at),
+                                                                      static_cast<uint64_t>(end - at), sink);
+                                    }),
+              0);
+    EXPECT_GT(spooled, size_t{3} * HwpStream::kBlockSize);
+    EXPECT_EQ(bytes, expected);
+
+    FileFixture failed;
+    fill(failed);
+    EXPECT_EQ(failed.writer.TrySave([](const uint8_t*, size_t) { return 0; }, [](int) { return ENOSPC; }),
+              ENOSPC);
 }
 
 } // namespace hwp_writer_test
