@@ -32,24 +32,37 @@ const uint32_t kPalette[8] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 
 HwpStream::~HwpStream() = default;
 
 void HwpStream::MoreBytes(const uint8_t* data, size_t count) {
-    if (m_error)
+    if (m_error || count == 0)
         return;
     m_count += count;
+    if (!m_sink) {
+        // Held: the storage doubles, so that a page's bytes are moved a
+        // few times at most.
+        m_memory.resize(std::max({m_memory.size() * 2, m_used + count, size_t{4096}}));
+        m_data = m_memory.data();
+        m_capacity = m_memory.size();
+        std::memcpy(m_data + m_used, data, count);
+        m_used += count;
+        return;
+    }
     if (m_used + count > kBlock && Flush())
         return;
     if (count >= kBlock) {
         m_error = m_sink(data, count);
         return;
     }
-    if (count == 0)
-        return;
-    if (!m_block)
+    if (!m_block) {
         m_block = std::make_unique<uint8_t[]>(kBlock);
-    std::memcpy(m_block.get() + m_used, data, count);
+        m_data = m_block.get();
+        m_capacity = kBlock;
+    }
+    std::memcpy(m_data + m_used, data, count);
     m_used += count;
 }
 
 int HwpStream::Flush() {
+    if (!m_sink)
+        return m_error;
     if (!m_error && m_used > 0)
         m_error = m_sink(m_block.get(), m_used);
     m_used = 0;
@@ -98,34 +111,11 @@ void HwpStream::Narrow(const CString& text, size_t count) {
     Field(bytes, count);
 }
 
-int HwpStream::UnitsWord(int points) {
-    // Every object and cell writes lengths: the units of each 16-bit
-    // length, worked out once.
-    static const std::vector<int> kUnits = [] {
-        std::vector<int> units(65536);
-        for (int v = -32768; v <= 32767; ++v)
-            units[static_cast<size_t>(v + 32768)] = PointsToHwpUnits(v);
-        return units;
-    }();
-    const int units = kUnits[static_cast<size_t>(std::clamp(points, -32768, 32767) + 32768)];
-    const int clamped = std::clamp(units, -32768, 65535);
-    m_clamped += clamped != units;
-    return clamped;
-}
-
-void HwpStream::Units(int points) {
-    Word(UnitsWord(points));
-}
-
-int HwpStream::Units25Word(int points) {
-    const int units = PointsToHwpUnitsExact(points);
-    const int clamped = std::clamp(units, -32768, 65535);
-    m_clamped += clamped != units;
-    return clamped;
-}
-
-void HwpStream::Units25(int points) {
-    Word(Units25Word(points));
+std::vector<int> HwpStream::UnitsTable() {
+    std::vector<int> units(65536);
+    for (int v = -32768; v <= 32767; ++v)
+        units[static_cast<size_t>(v + 32768)] = PointsToHwpUnits(v);
+    return units;
 }
 
 int PointsToHwpUnits(int points) {
@@ -313,15 +303,10 @@ const HwpParagraph& CaptionParagraph() {
 // object of every page ends with it.
 const std::vector<uint8_t>& CaptionBytes() {
     static const std::vector<uint8_t> bytes = [] {
-        std::vector<uint8_t> written;
-        HwpStream out([&written](const uint8_t* data, size_t count) {
-            written.insert(written.end(), data, data + count);
-            return 0;
-        });
+        HwpStream out;
         CaptionParagraph().Write(out);
         WriteEndMark(out);
-        out.Flush();
-        return written;
+        return std::vector<uint8_t>(out.Held().begin(), out.Held().end());
     }();
     return bytes;
 }
@@ -484,10 +469,6 @@ std::vector<HwpStyle> Styles() {
 } // namespace
 
 HwpDocument::HwpDocument() : m_faces{CString(u"바탕"), CString(u"굴림"), CString(u"궁서")} {
-    m_pageStream = std::make_unique<HwpStream>([this](const uint8_t* data, size_t count) {
-        m_pageBytes.insert(m_pageBytes.end(), data, data + count);
-        return 0;
-    });
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -518,18 +499,24 @@ void HwpDocument::AddWarning(const CString& text) {
 
 int HwpDocument::FindFace(const CString& face) const {
     // Cell after cell names the face found last; a face keeps its place.
-    if (m_lastFace < m_faces.size() && m_faces[m_lastFace] == face)
+    const std::u16string_view name = face.View();
+    if (m_lastFace < m_faces.size() && m_faces[m_lastFace].View() == name)
         return static_cast<int>(m_lastFace);
-    auto it = std::find(m_faces.begin(), m_faces.end(), face);
+    auto it =
+        std::find_if(m_faces.begin(), m_faces.end(), [name](const CString& f) { return f.View() == name; });
     if (it == m_faces.end())
         return -1;
     m_lastFace = static_cast<size_t>(it - m_faces.begin());
     return static_cast<int>(m_lastFace);
 }
 
-void HwpDocument::RegisterFace(const CString& face) {
-    if (FindFace(face) < 0)
-        m_faces.push_back(face);
+int HwpDocument::RegisterFace(const CString& face) {
+    const int found = FindFace(face);
+    if (found >= 0)
+        return found;
+    m_faces.push_back(face);
+    m_lastFace = m_faces.size() - 1;
+    return static_cast<int>(m_lastFace);
 }
 
 int HwpDocument::Clamp16(int value) {
@@ -541,15 +528,14 @@ int HwpDocument::Clamp16(int value) {
 void HwpDocument::FinishCurrent(HwpStream* out) {
     if (!m_current)
         return;
-    m_pageStream->Flush();
-    const int clamped = m_pageStream->GetClamped();
+    const int clamped = m_pageStream.GetClamped();
     if (out) {
-        m_current->Write(*out, m_pageControls, m_pageBytes);
+        m_current->Write(*out, m_pageControls, m_pageStream.Held());
         // Only a page that is written counts its clamped lengths.
         m_clamped += clamped - m_pageClamped;
     }
     m_pageClamped = clamped;
-    m_pageBytes.clear();
+    m_pageStream.Clear();
     m_pageObjects = 0;
     m_pageControls = 0;
     m_current.reset();
@@ -614,7 +600,7 @@ void HwpDocument::Place(HwpObject& object) {
         m_pageControls |= 8;
         m_pictures.push_back(std::make_unique<HwpImage>(static_cast<const HwpImage&>(object)));
     }
-    object.Write(*m_pageStream);
+    object.Write(m_pageStream);
 }
 
 HwpTable& HwpDocument::ReusedTable(size_t cells) {
@@ -629,12 +615,11 @@ HwpTable& HwpDocument::ReusedTable(size_t cells) {
     return table;
 }
 
-HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int lineSpacing) {
+HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int face, int lineSpacing) {
     HwpParagraph paragraph;
     paragraph.hasCharShapes = 1;
     paragraph.flags = 0;
     HwpCharShape& shape = paragraph.charShape;
-    int face = FindFace(cell.face);
     if (face > 255) {
         if (std::find(m_faceWarnings.begin(), m_faceWarnings.end(), cell.face) == m_faceWarnings.end()) {
             m_faceWarnings.push_back(cell.face);
@@ -659,7 +644,7 @@ HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int lineSpac
     return paragraph;
 }
 
-void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineSpacing) {
+void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int face, int lineSpacing) {
     out.vAlign = cell.vAlign;
     out.borders = cell.borders;
     out.diagonal = cell.diagonal;
@@ -673,7 +658,7 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineS
     // paragraphs.
     // Every paragraph is the same shape with its own text; the cell's
     // paragraphs keep their storage from the cell written before.
-    const HwpParagraph shape = NewCellParagraph(cell, lineSpacing);
+    const HwpParagraph shape = NewCellParagraph(cell, face, lineSpacing);
     const std::u16string_view text = cell.text.View();
     size_t start = 0, used = 0;
     bool split = false;
@@ -710,7 +695,7 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineS
 }
 
 void HwpDocument::AddTextBox(int x, int y, int width, int height, const HwpCellText& cell) {
-    RegisterFace(cell.face);
+    const int face = RegisterFace(cell.face);
     if (!Begin("AddItem"))
         return;
     HwpTable& table = ReusedTable(1);
@@ -721,7 +706,7 @@ void HwpDocument::AddTextBox(int x, int y, int width, int height, const HwpCellT
     HwpTableCell& tableCell = table.cells.front();
     tableCell.width = width;
     tableCell.height = height;
-    FillCell(tableCell, cell, cell.linePercent > 0 ? cell.linePercent : 90);
+    FillCell(tableCell, cell, face, cell.linePercent > 0 ? cell.linePercent : 90);
     Place(table);
 }
 
@@ -785,7 +770,7 @@ void HwpDocument::AddTable(const GridTable& grid) {
         out.rowOffset = cell->rowOffset;
         out.width = cell->width;
         out.height = cell->height;
-        FillCell(out, cell->content, CellLineSpacing(cell->content));
+        FillCell(out, cell->content, FindFace(cell->content.face), CellLineSpacing(cell->content));
     }
     Place(table);
 }

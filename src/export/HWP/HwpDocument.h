@@ -14,6 +14,7 @@
 // 16-bit fields are clamped (and counts split) with a warning, never
 // wrapped.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -28,11 +29,13 @@
 #include "platform/CString.h"
 
 // Writes through a sink (0 or an errno); the first error is kept and ends
-// the writing.
+// the writing. Made without a sink, the stream holds every byte in memory
+// instead (Held), in storage that grows and is kept when it is cleared.
 class HwpStream {
 public:
     using Sink = std::function<int(const uint8_t*, size_t)>;
     explicit HwpStream(Sink sink) : m_sink(std::move(sink)) {}
+    HwpStream() = default;
     ~HwpStream();
     HwpStream(const HwpStream&) = delete;
     HwpStream& operator=(const HwpStream&) = delete;
@@ -42,8 +45,8 @@ public:
         Bytes(&b, 1);
     }
     void Fill(int value, size_t count) {
-        if (m_block && m_error == 0 && count <= kBlockSize - m_used) {
-            std::memset(m_block.get() + m_used, value & 0xFF, count);
+        if (m_data && m_error == 0 && count <= m_capacity - m_used) {
+            std::memset(m_data + m_used, value & 0xFF, count);
             m_used += count;
             m_count += count;
             return;
@@ -62,8 +65,8 @@ public:
     // Most writes are a byte or a word of a record, hundreds of millions of
     // them in a long document: they go straight into the block.
     void Bytes(const uint8_t* data, size_t count) {
-        if (m_block && m_error == 0 && count <= kBlockSize - m_used) {
-            std::memcpy(m_block.get() + m_used, data, count);
+        if (m_data && m_error == 0 && count <= m_capacity - m_used) {
+            std::memcpy(m_data + m_used, data, count);
             m_used += count;
             m_count += count;
             return;
@@ -81,11 +84,18 @@ public:
     // it zero.
     void Narrow(const CString& text, size_t count);
     // A length in points, in HWP units; and the exact form (times 25).
-    void Units(int points);
-    void Units25(int points);
-    // The word Units writes for a length, counted as Units counts it.
-    int UnitsWord(int points);
-    int Units25Word(int points);
+    void Units(int points) { Word(UnitsWord(points)); }
+    void Units25(int points) { Word(Units25Word(points)); }
+    // The word Units writes for a length, counted as Units counts it. Every
+    // object and cell writes a dozen lengths: inline, each from a table of
+    // the units of every 16-bit length, worked out once.
+    int UnitsWord(int points) {
+        static const std::vector<int> kUnits = UnitsTable();
+        return Clamped(kUnits[static_cast<size_t>(std::clamp(points, -32768, 32767) + 32768)]);
+    }
+    int Units25Word(int points) {
+        return Clamped(static_cast<int16_t>(std::clamp(points, -32768, 32767)) * 25);
+    }
 
     // Writes what is buffered; the error, 0 when all went through.
     int Flush();
@@ -94,12 +104,27 @@ public:
     // Lengths that did not fit their words.
     int GetClamped() const { return m_clamped; }
 
+    // A stream without a sink: the bytes held, and a fresh start that keeps
+    // the storage.
+    std::span<const uint8_t> Held() const { return {m_memory.data(), m_used}; }
+    void Clear() { m_used = 0; }
+
 private:
     void MoreBytes(const uint8_t* data, size_t count);
     void MoreFill(int value, size_t count);
+    static std::vector<int> UnitsTable();
+    int Clamped(int units) {
+        const int clamped = std::clamp(units, -32768, 65535);
+        m_clamped += clamped != units;
+        return clamped;
+    }
 
     Sink m_sink;
+    // The block being filled: the sink's block, or the held bytes.
+    uint8_t* m_data = nullptr;
+    size_t m_capacity = 0;
     std::unique_ptr<uint8_t[]> m_block;
+    std::vector<uint8_t> m_memory;
     size_t m_used = 0;
     uint64_t m_count = 0;
     int m_error = 0;
@@ -284,7 +309,8 @@ public:
     int GetPageCount() const { return m_pageCount; }
 
     int FindFace(const CString& face) const;
-    void RegisterFace(const CString& face);
+    // The face's index, the face added when it is new.
+    int RegisterFace(const CString& face);
     const std::vector<CString>& GetFaces() const { return m_faces; }
 
     // Text boxes (one-cell tables), tables of the page cell grid, JPEG
@@ -315,8 +341,9 @@ private:
     bool Begin(const char* operation);
     // The shape every paragraph of the cell takes, without text or
     // character shape list.
-    HwpParagraph NewCellParagraph(const HwpCellText& cell, int lineSpacing);
-    void FillCell(HwpTableCell& out, const HwpCellText& cell, int lineSpacing);
+    // `face` is the index FindFace gives the cell's face.
+    HwpParagraph NewCellParagraph(const HwpCellText& cell, int face, int lineSpacing);
+    void FillCell(HwpTableCell& out, const HwpCellText& cell, int face, int lineSpacing);
     // Numbers the object, counts it in the page paragraph and writes it to
     // the page's bytes.
     void Place(HwpObject& object);
@@ -334,8 +361,7 @@ private:
     std::unique_ptr<HwpParagraph> m_current;
     // The current page's objects as the file has them, their number and
     // the kinds' control bits; the lengths the page's records clamped.
-    std::vector<uint8_t> m_pageBytes;
-    std::unique_ptr<HwpStream> m_pageStream;
+    HwpStream m_pageStream;
     size_t m_pageObjects = 0;
     int m_pageControls = 0;
     int m_pageClamped = 0;
