@@ -111,22 +111,6 @@ void HwpStream::Narrow(const CString& text, size_t count) {
     Field(bytes, count);
 }
 
-std::vector<int> HwpStream::UnitsTable() {
-    std::vector<int> units(65536);
-    for (int v = -32768; v <= 32767; ++v)
-        units[static_cast<size_t>(v + 32768)] = PointsToHwpUnits(v);
-    return units;
-}
-
-int PointsToHwpUnits(int points) {
-    const auto v = static_cast<int16_t>(std::clamp(points, -32768, 32767));
-    return platform::SaturatingCast<int>(std::trunc(v * (25.4 / 72) * 70.865 + 0.5));
-}
-
-int PointsToHwpUnitsExact(int points) {
-    return static_cast<int16_t>(std::clamp(points, -32768, 32767)) * 25;
-}
-
 int HwpPaletteIndex(uint32_t color, int defaultIndex) {
     for (int i = 0; i < 8; ++i)
         if (kPalette[i] == color)
@@ -152,7 +136,14 @@ namespace {
 // record's layout, the same for every record of its kind.
 template <size_t N> class RecordBytes {
 public:
-    explicit RecordBytes(HwpStream& out) : m_out(out) {}
+    // Filled in the stream's block where it has room, else in a copy of
+    // its own that Send writes.
+    explicit RecordBytes(HwpStream& out) : m_out(out), m_bytes(out.Claim(N)) {
+        if (!m_bytes) {
+            m_own.fill(0);
+            m_bytes = m_own.data();
+        }
+    }
     void Byte(size_t at, int value) { m_bytes[at] = static_cast<uint8_t>(value & 0xFF); }
     void Word(size_t at, int value) {
         Byte(at, value);
@@ -162,33 +153,37 @@ public:
     void Units25(size_t at, int points) { Word(at, m_out.Units25Word(points)); }
     template <size_t M> void Copy(size_t at, const std::array<uint8_t, M>& bytes) {
         static_assert(M <= N);
-        std::memcpy(m_bytes.data() + at, bytes.data(), std::min(M, N - at));
+        std::memcpy(m_bytes + at, bytes.data(), std::min(M, N - at));
     }
-    void Send() { m_out.Bytes(m_bytes.data(), N); }
+    // Nothing but the record's own fields may be written between its making
+    // and its Send.
+    void Send() {
+        if (m_bytes == m_own.data())
+            m_out.Bytes(m_own.data(), N);
+    }
 
 private:
     HwpStream& m_out;
-    std::array<uint8_t, N> m_bytes{};
+    uint8_t* m_bytes;
+    std::array<uint8_t, N> m_own;
 };
 
 } // namespace
 
 // --- shapes and paragraphs ----------------------------------------------------
 
-void HwpCharShape::Write(HwpStream& out) const {
+void HwpCharShape::Write(HwpStream& stream) const {
     // Every paragraph of every cell has a shape or two: its bytes go to the
     // stream at once.
-    std::array<uint8_t, 2 + 3 * 7 + 8> bytes{};
-    const int units = out.Units25Word(size);
-    bytes[0] = static_cast<uint8_t>(units & 0xFF);
-    bytes[1] = static_cast<uint8_t>((units >> 8) & 0xFF);
+    RecordBytes<2 + 3 * 7 + 8> out(stream);
+    out.Units25(0, size);
     size_t at = 2;
     for (const std::array<int, 7>* list : {&faces, &ratios, &spacings})
         for (int value : *list)
-            bytes[at++] = static_cast<uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<uint8_t>(textColor & 0xFF);
-    bytes[at + 3] = static_cast<uint8_t>(attributes & 0xFF);
-    out.Bytes(bytes.data(), bytes.size());
+            out.Byte(at++, value);
+    out.Byte(at + 1, textColor);
+    out.Byte(at + 3, attributes);
+    out.Send();
 }
 
 void HwpParaShape::Write(HwpStream& stream) const {

@@ -28,6 +28,18 @@
 #include "export/grid/PageCellGrid.h"
 #include "platform/CString.h"
 
+// Lengths in points to HWP units: the millimetre rule, and 25 units a point.
+// Every object and cell writes a dozen lengths: inline. The units of a
+// 16-bit length stay within +-820,000, where the cast truncates as
+// std::trunc does.
+inline int PointsToHwpUnits(int points) {
+    const auto v = static_cast<int16_t>(std::clamp(points, -32768, 32767));
+    return static_cast<int>(v * (25.4 / 72) * 70.865 + 0.5);
+}
+inline int PointsToHwpUnitsExact(int points) {
+    return static_cast<int16_t>(std::clamp(points, -32768, 32767)) * 25;
+}
+
 // Writes through a sink (0 or an errno); the first error is kept and ends
 // the writing. Made without a sink, the stream holds every byte in memory
 // instead (Held), in storage that grows and is kept when it is cleared.
@@ -86,15 +98,21 @@ public:
     // A length in points, in HWP units; and the exact form (times 25).
     void Units(int points) { Word(UnitsWord(points)); }
     void Units25(int points) { Word(Units25Word(points)); }
-    // The word Units writes for a length, counted as Units counts it. Every
-    // object and cell writes a dozen lengths: inline, each from a table of
-    // the units of every 16-bit length, worked out once.
-    int UnitsWord(int points) {
-        static const std::vector<int> kUnits = UnitsTable();
-        return Clamped(kUnits[static_cast<size_t>(std::clamp(points, -32768, 32767) + 32768)]);
-    }
-    int Units25Word(int points) {
-        return Clamped(static_cast<int16_t>(std::clamp(points, -32768, 32767)) * 25);
+    // The word Units writes for a length, counted as Units counts it.
+    int UnitsWord(int points) { return Clamped(PointsToHwpUnits(points)); }
+    int Units25Word(int points) { return Clamped(PointsToHwpUnitsExact(points)); }
+    // Room for a record of `count` bytes at the end of the block, zero-filled
+    // and counted as written, for the record to be filled in place; null
+    // when the block has no room for it (the record then goes through
+    // Bytes).
+    uint8_t* Claim(size_t count) {
+        if (!m_data || m_error != 0 || count > m_capacity - m_used)
+            return nullptr;
+        uint8_t* at = m_data + m_used;
+        std::memset(at, 0, count);
+        m_used += count;
+        m_count += count;
+        return at;
     }
 
     // Writes what is buffered; the error, 0 when all went through.
@@ -112,7 +130,6 @@ public:
 private:
     void MoreBytes(const uint8_t* data, size_t count);
     void MoreFill(int value, size_t count);
-    static std::vector<int> UnitsTable();
     int Clamped(int units) {
         const int clamped = std::clamp(units, -32768, 65535);
         m_clamped += clamped != units;
@@ -130,10 +147,6 @@ private:
     int m_error = 0;
     int m_clamped = 0;
 };
-
-// Lengths in points to HWP units: the millimetre rule, and 25 units a point.
-int PointsToHwpUnits(int points);
-int PointsToHwpUnitsExact(int points);
 
 // The palette index of a colour (0x00BBGGRR), or the default.
 int HwpPaletteIndex(uint32_t color, int defaultIndex);

@@ -8,7 +8,9 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -600,6 +602,22 @@ TEST(HwpFileTest, ValuesPastTheirFieldsAreCutOrSplitWithAWarning) {
         f.device.reset();
         EXPECT_EQ(f.writer.TrySave([](const uint8_t*, size_t) { return ENOSPC; }), ENOSPC);
     }
+}
+
+// The inline length conversion is the millimetre rule rounded as std::trunc
+// rounds it, for every 16-bit length, and counts the units past a word.
+TEST(HwpFileTest, EveryLengthConvertsByTheMillimetreRule) {
+    HwpStream out;
+    int past = 0;
+    for (int points = -32768; points <= 32767; ++points) {
+        const double units = std::trunc(points * (25.4 / 72) * 70.865 + 0.5);
+        ASSERT_EQ(PointsToHwpUnits(points), static_cast<int>(units)) << points;
+        past += units < -32768 || units > 65535;
+        ASSERT_EQ(out.UnitsWord(points), std::clamp(static_cast<int>(units), -32768, 65535)) << points;
+    }
+    EXPECT_EQ(out.GetClamped(), past);
+    EXPECT_GT(past, 0);
+    EXPECT_EQ(PointsToHwpUnits(40000), PointsToHwpUnits(32767));
 }
 
 // The spooled pages handed to a file copy land between the head and the
