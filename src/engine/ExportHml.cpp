@@ -97,7 +97,12 @@ bool ExportHml::Run(CString& error) {
                 err = file.TryWrite(reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
                 return err;
             };
-            if (!writer.TrySave(write, reason)) {
+            // The spooled pages go from file to file in the kernel.
+            auto copy = [&file, &err](int fd) {
+                err = file.TryWriteFrom(fd);
+                return err;
+            };
+            if (!writer.TrySave(write, copy, reason)) {
                 error =
                     err ? WriteFailure("HML", target.path, err) : WriteFailure("HML", target.path, reason);
             } else {

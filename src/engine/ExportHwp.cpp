@@ -53,8 +53,10 @@ bool ExportHwp::Run(CString& error) {
         } else {
             PageDeviceSink pages(writer);
             if (RunPages(pages, error)) {
+                // The spooled pages go from file to file in the kernel.
                 int err = writer.TrySave(
-                    [&file](const uint8_t* data, size_t count) { return file.TryWrite(data, count); });
+                    [&file](const uint8_t* data, size_t count) { return file.TryWrite(data, count); },
+                    [&file](int fd) { return file.TryWriteFrom(fd); });
                 if (!err)
                     err = file.TryCommit();
                 if (err)

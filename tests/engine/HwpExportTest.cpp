@@ -182,9 +182,9 @@ TEST(HwpExportTest, MergedModeKeepsItsOneCellBoxesReadable) {
     EXPECT_EQ(odt.footerY, 782);
 }
 
-// The spool lives in a private folder under the per-user temp folder and
-// is gone once the export is over; an unwritable target fails with its
-// reason and writes nothing.
+// The spool has no name in the per-user temp folder and is gone once the
+// export is over; an unwritable target fails with its reason and writes
+// nothing.
 TEST(HwpExportTest, TheSpoolGoesWithTheExportAndAFailureIsReported) {
     ScratchFolder scratch;
     const std::string temp = scratch / "tmp";
@@ -195,7 +195,8 @@ TEST(HwpExportTest, TheSpoolGoesWithTheExportAndAFailureIsReported) {
     const auto spools = [&] {
         int found = 0;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(temp))
-            found += entry.path().filename().string().rfind("hwp-", 0) == 0;
+            // The viewer's lock file stays; nothing else may.
+            found += !entry.is_directory() && entry.path().extension() != ".lock";
         return found;
     };
     SampleRun sample;

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "export/HWP/HmlXml.h"
 #include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
+#include "platform/SpoolFile.h"
 #include "supporter/Base64Codec.h"
 
 namespace {
@@ -75,7 +78,10 @@ HmlDocument::HmlDocument() : m_body(std::make_unique<HmlBody>(*this)) {
     m_borderFills.emplace_back();
 }
 
-HmlDocument::~HmlDocument() = default;
+HmlDocument::~HmlDocument() {
+    if (m_bodySpool >= 0)
+        close(m_bodySpool);
+}
 
 void HmlDocument::AddWarning(const CString& text) {
     m_warnings.push_back(text);
@@ -521,23 +527,26 @@ void WriteParaShapes(const CXmlNodeWrapper& table, const std::vector<HmlParaShap
 } // namespace
 
 bool HmlDocument::SpoolBody(CString& error) {
-    m_bodySpool.reset(std::tmpfile());
-    if (!m_bodySpool) {
-        error = CString("The HML work file could not be made: ") + CString::FromUtf8(std::strerror(errno));
+    if (m_bodySpool >= 0)
+        return true;
+    if (const int err = platform::TryOpenSpoolFile(m_bodySpool)) {
+        error = CString("The HML work file could not be made: ") + CString::FromUtf8(std::strerror(err));
         return false;
     }
     return true;
 }
 
 void HmlDocument::SpillBody() {
-    if (!m_bodySpool || m_spoolError != 0)
+    if (m_bodySpool < 0 || m_spoolError != 0)
         return;
     // One buffer for every page's text, its room kept.
     std::string& text = m_spillText;
     text.clear();
     m_body->SpillContainers(text);
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), m_bodySpool.get()) != text.size())
-        m_spoolError = errno != 0 ? errno : EIO;
+    m_spoolError =
+        platform::TryWriteAll(m_bodySpool, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (m_spoolError == 0)
+        m_spooledBytes += text.size();
 }
 
 bool HmlDocument::TrySave(std::string& bytes, CString& error) {
@@ -551,6 +560,11 @@ bool HmlDocument::TrySave(std::string& bytes, CString& error) {
 }
 
 bool HmlDocument::TrySave(const std::function<int(std::string_view)>& write, CString& error) {
+    return TrySave(write, {}, error);
+}
+
+bool HmlDocument::TrySave(const std::function<int(std::string_view)>& write, const SpoolCopy& copy,
+                          CString& error) {
     try {
         SpillBody();
         CXmlDocumentWrapper document;
@@ -591,7 +605,7 @@ bool HmlDocument::TrySave(const std::function<int(std::string_view)>& write, CSt
         m_body->WriteContainers(held);
         std::string bytes = document.SaveUtf8();
         int err = m_spoolError;
-        const bool spooled = m_bodySpool && m_body->GetSpilledCount() > 0;
+        const bool spooled = m_bodySpool >= 0 && m_body->GetSpilledCount() > 0;
         if (err == 0 && (spooled || !held.empty())) {
             static constexpr std::string_view kEmptySection = "<SECTION Id=\"0\"/>";
             const size_t at = bytes.find(kEmptySection);
@@ -603,16 +617,16 @@ bool HmlDocument::TrySave(const std::function<int(std::string_view)>& write, CSt
                 err = write("<SECTION Id=\"0\">");
             if (err == 0 && !spooled) {
                 err = write(held);
-            } else if (err == 0 && std::fflush(m_bodySpool.get()) == 0 &&
-                       std::fseek(m_bodySpool.get(), 0, SEEK_SET) == 0) {
-                std::string chunk(1 << 16, '\0');
-                size_t got = 0;
-                while (err == 0 && (got = std::fread(chunk.data(), 1, chunk.size(), m_bodySpool.get())) > 0)
-                    err = write(std::string_view(chunk.data(), got));
-                if (err == 0 && std::ferror(m_bodySpool.get()))
-                    err = errno != 0 ? errno : EIO;
+            } else if (err == 0 && copy) {
+                // File to file in the kernel, the whole spool and nothing else.
+                err = lseek(m_bodySpool, 0, SEEK_SET) == 0 ? copy(m_bodySpool) : (errno != 0 ? errno : EIO);
+                if (err == 0 && lseek(m_bodySpool, 0, SEEK_CUR) != static_cast<off_t>(m_spooledBytes))
+                    err = EIO;
             } else if (err == 0) {
-                err = errno != 0 ? errno : EIO;
+                err = platform::TryReadRange(
+                    m_bodySpool, 0, m_spooledBytes, [&write](const uint8_t* data, size_t n) {
+                        return write(std::string_view(reinterpret_cast<const char*>(data), n));
+                    });
             }
             if (err == 0)
                 err = write("</SECTION>");

@@ -164,6 +164,12 @@ public:
     // The same handed to `write` piece by piece, which returns 0 or the
     // errno of its failure (the save then stops with that error).
     bool TrySave(const std::function<int(std::string_view)>& write, CString& error);
+    // Appends what the open file `fd` holds from its offset to its end to
+    // what was written (AtomicFileWriter::TryWriteFrom); 0 or the errno.
+    using SpoolCopy = std::function<int(int fd)>;
+    // The same with the spooled pages handed to `copy` (in between the
+    // pieces handed to `write`), which the kernel copies file to file.
+    bool TrySave(const std::function<int(std::string_view)>& write, const SpoolCopy& copy, CString& error);
 
     HmlBody& GetBody() { return *m_body; }
     const HmlBody& GetBody() const { return *m_body; }
@@ -191,12 +197,10 @@ private:
     std::vector<CString> m_warnings;
     // Faces already reported as past the byte's range.
     std::vector<CString> m_faceWarnings;
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    // The body of the pages written out so far (SpoolBody), and the errno
-    // of the first failure to write it.
-    std::unique_ptr<std::FILE, FileCloser> m_bodySpool;
+    // The body of the pages written out so far (SpoolBody), an unnamed
+    // file, its length, and the errno of the first failure to write it.
+    int m_bodySpool = -1;
+    uint64_t m_spooledBytes = 0;
     int m_spoolError = 0;
     std::string m_spillText;
     void SpillBody();

@@ -37,6 +37,10 @@ public:
     bool TrySave(const std::function<int(std::string_view)>& write, CString& error) {
         return m_document.TrySave(write, error);
     }
+    bool TrySave(const std::function<int(std::string_view)>& write, const HmlDocument::SpoolCopy& copy,
+                 CString& error) {
+        return m_document.TrySave(write, copy, error);
+    }
 
     HmlDocument& GetDocument() { return m_document; }
     const std::vector<CString>& GetWarnings() const { return m_document.GetWarnings(); }

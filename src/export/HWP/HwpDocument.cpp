@@ -1,6 +1,5 @@
 #include "export/HWP/HwpDocument.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +12,7 @@
 #include "export/HWP/HwpText.h"
 #include "export/grid/PageCellGrid.h"
 #include "platform/CheckedCast.h"
-#include "platform/WorkFolder.h"
+#include "platform/SpoolFile.h"
 
 namespace {
 
@@ -33,24 +32,37 @@ const uint32_t kPalette[8] = {0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 
 HwpStream::~HwpStream() = default;
 
 void HwpStream::MoreBytes(const uint8_t* data, size_t count) {
-    if (m_error)
+    if (m_error || count == 0)
         return;
     m_count += count;
+    if (!m_sink) {
+        // Held: the storage doubles, so that a page's bytes are moved a
+        // few times at most.
+        m_memory.resize(std::max({m_memory.size() * 2, m_used + count, size_t{4096}}));
+        m_data = m_memory.data();
+        m_capacity = m_memory.size();
+        std::memcpy(m_data + m_used, data, count);
+        m_used += count;
+        return;
+    }
     if (m_used + count > kBlock && Flush())
         return;
     if (count >= kBlock) {
         m_error = m_sink(data, count);
         return;
     }
-    if (count == 0)
-        return;
-    if (!m_block)
+    if (!m_block) {
         m_block = std::make_unique<uint8_t[]>(kBlock);
-    std::memcpy(m_block.get() + m_used, data, count);
+        m_data = m_block.get();
+        m_capacity = kBlock;
+    }
+    std::memcpy(m_data + m_used, data, count);
     m_used += count;
 }
 
 int HwpStream::Flush() {
+    if (!m_sink)
+        return m_error;
     if (!m_error && m_used > 0)
         m_error = m_sink(m_block.get(), m_used);
     m_used = 0;
@@ -99,45 +111,6 @@ void HwpStream::Narrow(const CString& text, size_t count) {
     Field(bytes, count);
 }
 
-int HwpStream::UnitsWord(int points) {
-    // Every object and cell writes lengths: the units of each 16-bit
-    // length, worked out once.
-    static const std::vector<int> kUnits = [] {
-        std::vector<int> units(65536);
-        for (int v = -32768; v <= 32767; ++v)
-            units[static_cast<size_t>(v + 32768)] = PointsToHwpUnits(v);
-        return units;
-    }();
-    const int units = kUnits[static_cast<size_t>(std::clamp(points, -32768, 32767) + 32768)];
-    const int clamped = std::clamp(units, -32768, 65535);
-    m_clamped += clamped != units;
-    return clamped;
-}
-
-void HwpStream::Units(int points) {
-    Word(UnitsWord(points));
-}
-
-int HwpStream::Units25Word(int points) {
-    const int units = PointsToHwpUnitsExact(points);
-    const int clamped = std::clamp(units, -32768, 65535);
-    m_clamped += clamped != units;
-    return clamped;
-}
-
-void HwpStream::Units25(int points) {
-    Word(Units25Word(points));
-}
-
-int PointsToHwpUnits(int points) {
-    const auto v = static_cast<int16_t>(std::clamp(points, -32768, 32767));
-    return platform::SaturatingCast<int>(std::trunc(v * (25.4 / 72) * 70.865 + 0.5));
-}
-
-int PointsToHwpUnitsExact(int points) {
-    return static_cast<int16_t>(std::clamp(points, -32768, 32767)) * 25;
-}
-
 int HwpPaletteIndex(uint32_t color, int defaultIndex) {
     for (int i = 0; i < 8; ++i)
         if (kPalette[i] == color)
@@ -163,7 +136,14 @@ namespace {
 // record's layout, the same for every record of its kind.
 template <size_t N> class RecordBytes {
 public:
-    explicit RecordBytes(HwpStream& out) : m_out(out) {}
+    // Filled in the stream's block where it has room, else in a copy of
+    // its own that Send writes.
+    explicit RecordBytes(HwpStream& out) : m_out(out), m_bytes(out.Claim(N)) {
+        if (!m_bytes) {
+            m_own.fill(0);
+            m_bytes = m_own.data();
+        }
+    }
     void Byte(size_t at, int value) { m_bytes[at] = static_cast<uint8_t>(value & 0xFF); }
     void Word(size_t at, int value) {
         Byte(at, value);
@@ -173,33 +153,37 @@ public:
     void Units25(size_t at, int points) { Word(at, m_out.Units25Word(points)); }
     template <size_t M> void Copy(size_t at, const std::array<uint8_t, M>& bytes) {
         static_assert(M <= N);
-        std::memcpy(m_bytes.data() + at, bytes.data(), std::min(M, N - at));
+        std::memcpy(m_bytes + at, bytes.data(), std::min(M, N - at));
     }
-    void Send() { m_out.Bytes(m_bytes.data(), N); }
+    // Nothing but the record's own fields may be written between its making
+    // and its Send.
+    void Send() {
+        if (m_bytes == m_own.data())
+            m_out.Bytes(m_own.data(), N);
+    }
 
 private:
     HwpStream& m_out;
-    std::array<uint8_t, N> m_bytes{};
+    uint8_t* m_bytes;
+    std::array<uint8_t, N> m_own;
 };
 
 } // namespace
 
 // --- shapes and paragraphs ----------------------------------------------------
 
-void HwpCharShape::Write(HwpStream& out) const {
+void HwpCharShape::Write(HwpStream& stream) const {
     // Every paragraph of every cell has a shape or two: its bytes go to the
     // stream at once.
-    std::array<uint8_t, 2 + 3 * 7 + 8> bytes{};
-    const int units = out.Units25Word(size);
-    bytes[0] = static_cast<uint8_t>(units & 0xFF);
-    bytes[1] = static_cast<uint8_t>((units >> 8) & 0xFF);
+    RecordBytes<2 + 3 * 7 + 8> out(stream);
+    out.Units25(0, size);
     size_t at = 2;
     for (const std::array<int, 7>* list : {&faces, &ratios, &spacings})
         for (int value : *list)
-            bytes[at++] = static_cast<uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<uint8_t>(textColor & 0xFF);
-    bytes[at + 3] = static_cast<uint8_t>(attributes & 0xFF);
-    out.Bytes(bytes.data(), bytes.size());
+            out.Byte(at++, value);
+    out.Byte(at + 1, textColor);
+    out.Byte(at + 3, attributes);
+    out.Send();
 }
 
 void HwpParaShape::Write(HwpStream& stream) const {
@@ -314,15 +298,10 @@ const HwpParagraph& CaptionParagraph() {
 // object of every page ends with it.
 const std::vector<uint8_t>& CaptionBytes() {
     static const std::vector<uint8_t> bytes = [] {
-        std::vector<uint8_t> written;
-        HwpStream out([&written](const uint8_t* data, size_t count) {
-            written.insert(written.end(), data, data + count);
-            return 0;
-        });
+        HwpStream out;
         CaptionParagraph().Write(out);
         WriteEndMark(out);
-        out.Flush();
-        return written;
+        return std::vector<uint8_t>(out.Held().begin(), out.Held().end());
     }();
     return bytes;
 }
@@ -485,10 +464,6 @@ std::vector<HwpStyle> Styles() {
 } // namespace
 
 HwpDocument::HwpDocument() : m_faces{CString(u"바탕"), CString(u"굴림"), CString(u"궁서")} {
-    m_pageStream = std::make_unique<HwpStream>([this](const uint8_t* data, size_t count) {
-        m_pageBytes.insert(m_pageBytes.end(), data, data + count);
-        return 0;
-    });
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -498,33 +473,18 @@ HwpDocument::HwpDocument() : m_faces{CString(u"바탕"), CString(u"굴림"), CSt
 
 HwpDocument::~HwpDocument() {
     m_spool.reset();
-    if (m_spoolFile)
-        std::fclose(m_spoolFile);
-    // The work folder goes with the spool file in it.
+    if (m_spoolFd >= 0)
+        close(m_spoolFd);
 }
 
 bool HwpDocument::TryOpen(CString& error) {
-    m_work = platform::WorkFolder::TryCreate(CString("hwp-"), error);
-    if (!m_work)
-        return false;
-    std::string pattern = m_work->PathOf(CString("spool-XXXXXX")).ToUtf8();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0 || fchmod(fd, 0600) != 0) {
-        error = CString("The HWP spool file could not be made.");
-        if (fd >= 0)
-            close(fd);
+    if (const int err = platform::TryOpenSpoolFile(m_spoolFd)) {
+        error = CString("The HWP spool file could not be made: ") + CString::FromUtf8(std::strerror(err));
         return false;
     }
-    m_spoolFile = fdopen(fd, "w+b");
-    if (!m_spoolFile) {
-        close(fd);
-        error = CString("The HWP spool file could not be opened.");
-        return false;
-    }
-    std::FILE* file = m_spoolFile;
-    m_spool = std::make_unique<HwpStream>([file](const uint8_t* data, size_t count) {
-        return std::fwrite(data, 1, count, file) == count ? 0 : (errno ? errno : EIO);
-    });
+    const int fd = m_spoolFd;
+    m_spool = std::make_unique<HwpStream>(
+        [fd](const uint8_t* data, size_t count) { return platform::TryWriteAll(fd, data, count); });
     return true;
 }
 
@@ -534,18 +494,24 @@ void HwpDocument::AddWarning(const CString& text) {
 
 int HwpDocument::FindFace(const CString& face) const {
     // Cell after cell names the face found last; a face keeps its place.
-    if (m_lastFace < m_faces.size() && m_faces[m_lastFace] == face)
+    const std::u16string_view name = face.View();
+    if (m_lastFace < m_faces.size() && m_faces[m_lastFace].View() == name)
         return static_cast<int>(m_lastFace);
-    auto it = std::find(m_faces.begin(), m_faces.end(), face);
+    auto it =
+        std::find_if(m_faces.begin(), m_faces.end(), [name](const CString& f) { return f.View() == name; });
     if (it == m_faces.end())
         return -1;
     m_lastFace = static_cast<size_t>(it - m_faces.begin());
     return static_cast<int>(m_lastFace);
 }
 
-void HwpDocument::RegisterFace(const CString& face) {
-    if (FindFace(face) < 0)
-        m_faces.push_back(face);
+int HwpDocument::RegisterFace(const CString& face) {
+    const int found = FindFace(face);
+    if (found >= 0)
+        return found;
+    m_faces.push_back(face);
+    m_lastFace = m_faces.size() - 1;
+    return static_cast<int>(m_lastFace);
 }
 
 int HwpDocument::Clamp16(int value) {
@@ -557,15 +523,14 @@ int HwpDocument::Clamp16(int value) {
 void HwpDocument::FinishCurrent(HwpStream* out) {
     if (!m_current)
         return;
-    m_pageStream->Flush();
-    const int clamped = m_pageStream->GetClamped();
+    const int clamped = m_pageStream.GetClamped();
     if (out) {
-        m_current->Write(*out, m_pageControls, m_pageBytes);
+        m_current->Write(*out, m_pageControls, m_pageStream.Held());
         // Only a page that is written counts its clamped lengths.
         m_clamped += clamped - m_pageClamped;
     }
     m_pageClamped = clamped;
-    m_pageBytes.clear();
+    m_pageStream.Clear();
     m_pageObjects = 0;
     m_pageControls = 0;
     m_current.reset();
@@ -630,7 +595,7 @@ void HwpDocument::Place(HwpObject& object) {
         m_pageControls |= 8;
         m_pictures.push_back(std::make_unique<HwpImage>(static_cast<const HwpImage&>(object)));
     }
-    object.Write(*m_pageStream);
+    object.Write(m_pageStream);
 }
 
 HwpTable& HwpDocument::ReusedTable(size_t cells) {
@@ -645,12 +610,11 @@ HwpTable& HwpDocument::ReusedTable(size_t cells) {
     return table;
 }
 
-HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int lineSpacing) {
+HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int face, int lineSpacing) {
     HwpParagraph paragraph;
     paragraph.hasCharShapes = 1;
     paragraph.flags = 0;
     HwpCharShape& shape = paragraph.charShape;
-    int face = FindFace(cell.face);
     if (face > 255) {
         if (std::find(m_faceWarnings.begin(), m_faceWarnings.end(), cell.face) == m_faceWarnings.end()) {
             m_faceWarnings.push_back(cell.face);
@@ -675,7 +639,7 @@ HwpParagraph HwpDocument::NewCellParagraph(const HwpCellText& cell, int lineSpac
     return paragraph;
 }
 
-void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineSpacing) {
+void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int face, int lineSpacing) {
     out.vAlign = cell.vAlign;
     out.borders = cell.borders;
     out.diagonal = cell.diagonal;
@@ -689,7 +653,7 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineS
     // paragraphs.
     // Every paragraph is the same shape with its own text; the cell's
     // paragraphs keep their storage from the cell written before.
-    const HwpParagraph shape = NewCellParagraph(cell, lineSpacing);
+    const HwpParagraph shape = NewCellParagraph(cell, face, lineSpacing);
     const std::u16string_view text = cell.text.View();
     size_t start = 0, used = 0;
     bool split = false;
@@ -726,7 +690,7 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int lineS
 }
 
 void HwpDocument::AddTextBox(int x, int y, int width, int height, const HwpCellText& cell) {
-    RegisterFace(cell.face);
+    const int face = RegisterFace(cell.face);
     if (!Begin("AddItem"))
         return;
     HwpTable& table = ReusedTable(1);
@@ -737,7 +701,7 @@ void HwpDocument::AddTextBox(int x, int y, int width, int height, const HwpCellT
     HwpTableCell& tableCell = table.cells.front();
     tableCell.width = width;
     tableCell.height = height;
-    FillCell(tableCell, cell, cell.linePercent > 0 ? cell.linePercent : 90);
+    FillCell(tableCell, cell, face, cell.linePercent > 0 ? cell.linePercent : 90);
     Place(table);
 }
 
@@ -801,12 +765,12 @@ void HwpDocument::AddTable(const GridTable& grid) {
         out.rowOffset = cell->rowOffset;
         out.width = cell->width;
         out.height = cell->height;
-        FillCell(out, cell->content, CellLineSpacing(cell->content));
+        FillCell(out, cell->content, FindFace(cell->content.face), CellLineSpacing(cell->content));
     }
     Place(table);
 }
 
-int HwpDocument::TrySave(const HwpStream::Sink& sink) {
+int HwpDocument::TrySave(const HwpStream::Sink& sink, const SpoolCopy& copy) {
     HwpStream out(sink);
     // Signature.
     out.Narrow(CString("HWP Document File V3.00 "), 24);
@@ -871,20 +835,28 @@ int HwpDocument::TrySave(const HwpStream::Sink& sink) {
         style.charShape.Write(out);
         style.paraShape.Write(out);
     }
-    // The spooled pages, copied in blocks.
+    // The spooled pages: by the kernel where the sink is a file, else read
+    // back in blocks.
     if (m_spool) {
         if (const int err = m_spool->Flush())
             return err;
-        if (std::fflush(m_spoolFile) != 0 || std::fseek(m_spoolFile, 0, SEEK_SET) != 0)
-            return errno ? errno : EIO;
-        std::vector<uint8_t> block(kBlock);
-        uint64_t copied = 0;
-        for (size_t n; (n = std::fread(block.data(), 1, block.size(), m_spoolFile)) > 0;) {
-            out.Bytes(block.data(), n);
-            copied += n;
+        const uint64_t spooled = m_spool->GetCount();
+        if (copy) {
+            if (const int err = out.Flush())
+                return err;
+            if (lseek(m_spoolFd, 0, SEEK_SET) != 0)
+                return errno != 0 ? errno : EIO;
+            if (const int err = copy(m_spoolFd))
+                return err;
+            // The whole spool went, and nothing else.
+            if (lseek(m_spoolFd, 0, SEEK_CUR) != static_cast<off_t>(spooled))
+                return EIO;
+        } else if (platform::TryReadRange(m_spoolFd, 0, spooled, [&out](const uint8_t* data, size_t n) {
+                       out.Bytes(data, n);
+                       return out.GetError();
+                   }) != 0) {
+            return out.GetError() ? out.GetError() : EIO;
         }
-        if (std::ferror(m_spoolFile) || copied != m_spool->GetCount())
-            return EIO;
     }
     FinishCurrent(&out);
     WriteEndMark(out);

@@ -8,12 +8,13 @@
 //
 // Each object is written as it is placed, into the current page's bytes
 // (one object is held at a time, its storage used again by the next); a
-// finished page paragraph is spooled to a private temp file as soon as the
-// next page starts, so that only one page is held; the save copies the
-// spool into the file in blocks. Values that do not fit their
+// finished page paragraph is spooled to an unnamed temp file as soon as the
+// next page starts, so that only one page is held; the save has the spool
+// copied into the file, by the kernel where the sink can take a file. Values that do not fit their
 // 16-bit fields are clamped (and counts split) with a warning, never
 // wrapped.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -27,16 +28,26 @@
 #include "export/grid/PageCellGrid.h"
 #include "platform/CString.h"
 
-namespace platform {
-class WorkFolder;
+// Lengths in points to HWP units: the millimetre rule, and 25 units a point.
+// Every object and cell writes a dozen lengths: inline. The units of a
+// 16-bit length stay within +-820,000, where the cast truncates as
+// std::trunc does.
+inline int PointsToHwpUnits(int points) {
+    const auto v = static_cast<int16_t>(std::clamp(points, -32768, 32767));
+    return static_cast<int>(v * (25.4 / 72) * 70.865 + 0.5);
+}
+inline int PointsToHwpUnitsExact(int points) {
+    return static_cast<int16_t>(std::clamp(points, -32768, 32767)) * 25;
 }
 
 // Writes through a sink (0 or an errno); the first error is kept and ends
-// the writing.
+// the writing. Made without a sink, the stream holds every byte in memory
+// instead (Held), in storage that grows and is kept when it is cleared.
 class HwpStream {
 public:
     using Sink = std::function<int(const uint8_t*, size_t)>;
     explicit HwpStream(Sink sink) : m_sink(std::move(sink)) {}
+    HwpStream() = default;
     ~HwpStream();
     HwpStream(const HwpStream&) = delete;
     HwpStream& operator=(const HwpStream&) = delete;
@@ -46,8 +57,8 @@ public:
         Bytes(&b, 1);
     }
     void Fill(int value, size_t count) {
-        if (m_block && m_error == 0 && count <= kBlockSize - m_used) {
-            std::memset(m_block.get() + m_used, value & 0xFF, count);
+        if (m_data && m_error == 0 && count <= m_capacity - m_used) {
+            std::memset(m_data + m_used, value & 0xFF, count);
             m_used += count;
             m_count += count;
             return;
@@ -66,8 +77,8 @@ public:
     // Most writes are a byte or a word of a record, hundreds of millions of
     // them in a long document: they go straight into the block.
     void Bytes(const uint8_t* data, size_t count) {
-        if (m_block && m_error == 0 && count <= kBlockSize - m_used) {
-            std::memcpy(m_block.get() + m_used, data, count);
+        if (m_data && m_error == 0 && count <= m_capacity - m_used) {
+            std::memcpy(m_data + m_used, data, count);
             m_used += count;
             m_count += count;
             return;
@@ -85,11 +96,24 @@ public:
     // it zero.
     void Narrow(const CString& text, size_t count);
     // A length in points, in HWP units; and the exact form (times 25).
-    void Units(int points);
-    void Units25(int points);
+    void Units(int points) { Word(UnitsWord(points)); }
+    void Units25(int points) { Word(Units25Word(points)); }
     // The word Units writes for a length, counted as Units counts it.
-    int UnitsWord(int points);
-    int Units25Word(int points);
+    int UnitsWord(int points) { return Clamped(PointsToHwpUnits(points)); }
+    int Units25Word(int points) { return Clamped(PointsToHwpUnitsExact(points)); }
+    // Room for a record of `count` bytes at the end of the block, zero-filled
+    // and counted as written, for the record to be filled in place; null
+    // when the block has no room for it (the record then goes through
+    // Bytes).
+    uint8_t* Claim(size_t count) {
+        if (!m_data || m_error != 0 || count > m_capacity - m_used)
+            return nullptr;
+        uint8_t* at = m_data + m_used;
+        std::memset(at, 0, count);
+        m_used += count;
+        m_count += count;
+        return at;
+    }
 
     // Writes what is buffered; the error, 0 when all went through.
     int Flush();
@@ -98,21 +122,31 @@ public:
     // Lengths that did not fit their words.
     int GetClamped() const { return m_clamped; }
 
+    // A stream without a sink: the bytes held, and a fresh start that keeps
+    // the storage.
+    std::span<const uint8_t> Held() const { return {m_memory.data(), m_used}; }
+    void Clear() { m_used = 0; }
+
 private:
     void MoreBytes(const uint8_t* data, size_t count);
     void MoreFill(int value, size_t count);
+    int Clamped(int units) {
+        const int clamped = std::clamp(units, -32768, 65535);
+        m_clamped += clamped != units;
+        return clamped;
+    }
 
     Sink m_sink;
+    // The block being filled: the sink's block, or the held bytes.
+    uint8_t* m_data = nullptr;
+    size_t m_capacity = 0;
     std::unique_ptr<uint8_t[]> m_block;
+    std::vector<uint8_t> m_memory;
     size_t m_used = 0;
     uint64_t m_count = 0;
     int m_error = 0;
     int m_clamped = 0;
 };
-
-// Lengths in points to HWP units: the millimetre rule, and 25 units a point.
-int PointsToHwpUnits(int points);
-int PointsToHwpUnitsExact(int points);
 
 // The palette index of a colour (0x00BBGGRR), or the default.
 int HwpPaletteIndex(uint32_t color, int defaultIndex);
@@ -269,9 +303,9 @@ public:
     ~HwpDocument();
     HwpDocument(const HwpDocument&) = delete;
     HwpDocument& operator=(const HwpDocument&) = delete;
-    // Makes the spool: a private file (mode 0600) in a private work folder
-    // under the per-user temp folder, removed with the document on every
-    // path. False with the reason when it cannot be made; pages need it.
+    // Makes the spool: an unnamed private file in the per-user temp folder
+    // (platform::TryOpenSpoolFile), gone with the document on every path.
+    // False with the reason when it cannot be made; pages need it.
     bool TryOpen(CString& error);
 
     struct PageSetup {
@@ -288,7 +322,8 @@ public:
     int GetPageCount() const { return m_pageCount; }
 
     int FindFace(const CString& face) const;
-    void RegisterFace(const CString& face);
+    // The face's index, the face added when it is new.
+    int RegisterFace(const CString& face);
     const std::vector<CString>& GetFaces() const { return m_faces; }
 
     // Text boxes (one-cell tables), tables of the page cell grid, JPEG
@@ -301,9 +336,14 @@ public:
     void AddWarning(const CString& text);
     const std::vector<CString>& GetWarnings() const { return m_warnings; }
 
+    // Appends what the open file `fd` holds from its offset to its end to
+    // what the sink wrote (AtomicFileWriter::TryWriteFrom); 0 or the errno.
+    using SpoolCopy = std::function<int(int fd)>;
     // Writes the whole file through the sink; 0 or the errno (or EIO
-    // for a spool that could not be read back).
-    int TrySave(const HwpStream::Sink& sink);
+    // for a spool that could not be read back). With `copy`, the spooled
+    // pages go through it, after the sink's bytes so far; without, they are
+    // read back and go through the sink.
+    int TrySave(const HwpStream::Sink& sink, const SpoolCopy& copy = {});
 
     // The summary's date, fixed when the document is made.
     const CString& GetDate() const { return m_date; }
@@ -314,8 +354,9 @@ private:
     bool Begin(const char* operation);
     // The shape every paragraph of the cell takes, without text or
     // character shape list.
-    HwpParagraph NewCellParagraph(const HwpCellText& cell, int lineSpacing);
-    void FillCell(HwpTableCell& out, const HwpCellText& cell, int lineSpacing);
+    // `face` is the index FindFace gives the cell's face.
+    HwpParagraph NewCellParagraph(const HwpCellText& cell, int face, int lineSpacing);
+    void FillCell(HwpTableCell& out, const HwpCellText& cell, int face, int lineSpacing);
     // Numbers the object, counts it in the page paragraph and writes it to
     // the page's bytes.
     void Place(HwpObject& object);
@@ -333,8 +374,7 @@ private:
     std::unique_ptr<HwpParagraph> m_current;
     // The current page's objects as the file has them, their number and
     // the kinds' control bits; the lengths the page's records clamped.
-    std::vector<uint8_t> m_pageBytes;
-    std::unique_ptr<HwpStream> m_pageStream;
+    HwpStream m_pageStream;
     size_t m_pageObjects = 0;
     int m_pageControls = 0;
     int m_pageClamped = 0;
@@ -349,8 +389,7 @@ private:
     int m_clamped = 0;
     std::vector<CString> m_warnings;
     std::vector<CString> m_faceWarnings;
-    // The spool: a private file in a private work folder, removed with it.
-    std::unique_ptr<platform::WorkFolder> m_work;
-    std::FILE* m_spoolFile = nullptr;
+    // The spool, unnamed, and the stream that writes it.
+    int m_spoolFd = -1;
     std::unique_ptr<HwpStream> m_spool;
 };

@@ -43,7 +43,9 @@ public:
     std::unique_ptr<HwpPageDevice> CreateDC() {
         return std::make_unique<HwpPageDevice>(m_measuring, m_document, m_merge);
     }
-    int TrySave(const HwpStream::Sink& sink) { return m_document.TrySave(sink); }
+    int TrySave(const HwpStream::Sink& sink, const HwpDocument::SpoolCopy& copy = {}) {
+        return m_document.TrySave(sink, copy);
+    }
 
     HwpDocument& GetDocument() { return m_document; }
     const std::vector<CString>& GetWarnings() const { return m_document.GetWarnings(); }

@@ -15,9 +15,11 @@
 #include "export/HWP/HmlXml.h"
 #include "output/BorderLines.h"
 #include "output/RichTextStyle.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
 #include "platform/XmlDom.h"
+#include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 #include "supporter/Base64Codec.h"
 
@@ -739,8 +741,9 @@ TEST(HmlWriterTest, AnEmptyDocumentIsComplete) {
 // --- a document written page by page --------------------------------------------
 
 // Pages of tables with a header, a footer and pictures (one inside a cell's
-// text), the document kept whole or each page written out as the next starts.
-std::string ManyPages(bool spool, int pages) {
+// text), the document kept whole or each page written out as the next starts;
+// with `file`, saved into that file, the spooled pages copied file to file.
+std::string ManyPages(bool spool, int pages, const std::string& file = {}) {
     Fixture f(PageSetupOf(30, 20));
     if (spool) {
         CString error;
@@ -765,14 +768,31 @@ std::string ManyPages(bool spool, int pages) {
         }
         f.Text(10, 2, 100, 15, CString::FromUtf8("foot " + std::to_string(page)), 1);
     }
-    f.Save();
-    return f.saved;
+    if (file.empty()) {
+        f.Save();
+        return f.saved;
+    }
+    f.device->FlushPage();
+    f.device.reset();
+    platform::AtomicFileWriter out;
+    EXPECT_EQ(out.TryOpen(CString::FromUtf8(file)), 0);
+    CString error;
+    EXPECT_TRUE(f.writer.TrySave(
+        [&out](std::string_view piece) {
+            return out.TryWrite(reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
+        },
+        [&out](int fd) { return out.TryWriteFrom(fd); }, error))
+        << error.ToUtf8();
+    EXPECT_EQ(out.TryCommit(), 0);
+    return zeltest::ReadTextFile(file);
 }
 
 TEST(HmlWriterTest, ADocumentWrittenPageByPageIsTheDocumentKeptWhole) {
+    zeltest::ScratchFolder scratch;
     for (int pages : {1, 2, 7}) {
         const std::string whole = ManyPages(false, pages);
         EXPECT_EQ(ManyPages(true, pages), whole) << pages << " pages";
+        EXPECT_EQ(ManyPages(true, pages, scratch / "copied.hml"), whole) << pages << " pages";
         EXPECT_NE(whole.find("<SECTION Id=\"0\"><P>"), std::string::npos);
     }
     // A document without a page keeps its empty section.

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "output/BorderLines.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
+#include "platform/SpoolFile.h"
 
 namespace hwp_writer_test {
 
@@ -598,6 +602,70 @@ TEST(HwpFileTest, ValuesPastTheirFieldsAreCutOrSplitWithAWarning) {
         f.device.reset();
         EXPECT_EQ(f.writer.TrySave([](const uint8_t*, size_t) { return ENOSPC; }), ENOSPC);
     }
+}
+
+// The inline length conversion is the millimetre rule rounded as std::trunc
+// rounds it, for every 16-bit length, and counts the units past a word.
+TEST(HwpFileTest, EveryLengthConvertsByTheMillimetreRule) {
+    HwpStream out;
+    int past = 0;
+    for (int points = -32768; points <= 32767; ++points) {
+        const double units = std::trunc(points * (25.4 / 72) * 70.865 + 0.5);
+        ASSERT_EQ(PointsToHwpUnits(points), static_cast<int>(units)) << points;
+        past += units < -32768 || units > 65535;
+        ASSERT_EQ(out.UnitsWord(points), std::clamp(static_cast<int>(units), -32768, 65535)) << points;
+    }
+    EXPECT_EQ(out.GetClamped(), past);
+    EXPECT_GT(past, 0);
+    EXPECT_EQ(PointsToHwpUnits(40000), PointsToHwpUnits(32767));
+}
+
+// The spooled pages handed to a file copy land between the head and the
+// closing blocks exactly where the sink alone puts them; a copy that fails
+// ends the save with its error.
+TEST(HwpFileTest, SpooledPagesCopiedFileToFileAreTheSameBytes) {
+    const auto fill = [](FileFixture& f) {
+        for (int page = 0; page < 40; ++page) {
+            HwpPageDevice& dc = f.Page();
+            for (int row = 0; row < 30; ++row)
+                dc.AddText(10, 10 + 20 * row, 100, 20, CString::FromUtf8("row " + std::to_string(row)),
+                           CString(), EntryMargins{});
+            dc.AddLine(0, 0, 100, 0, 0, 0, 1);
+        }
+        f.device->FlushPage();
+        f.device.reset();
+    };
+    FileFixture whole;
+    fill(whole);
+    const std::vector<uint8_t> expected = whole.Save();
+    ASSERT_GT(expected.size(), size_t{4} * HwpStream::kBlockSize);
+
+    FileFixture copied;
+    fill(copied);
+    std::vector<uint8_t> bytes;
+    uint64_t spooled = 0;
+    const auto sink = [&](const uint8_t* data, size_t count) {
+        bytes.insert(bytes.end(), data, data + count);
+        return 0;
+    };
+    EXPECT_EQ(copied.writer.TrySave(sink,
+                                    [&](int fd) {
+                                        // From the offset to the end, as the
+                                        // file writer copies it.
+                                        const off_t at = lseek(fd, 0, SEEK_CUR);
+                                        const off_t end = lseek(fd, 0, SEEK_END);
+                                        spooled += static_cast<uint64_t>(end - at);
+                                        return platform::TryReadRange(fd, static_cast<uint64_t>(at),
+                                                                      static_cast<uint64_t>(end - at), sink);
+                                    }),
+              0);
+    EXPECT_GT(spooled, size_t{3} * HwpStream::kBlockSize);
+    EXPECT_EQ(bytes, expected);
+
+    FileFixture failed;
+    fill(failed);
+    EXPECT_EQ(failed.writer.TrySave([](const uint8_t*, size_t) { return 0; }, [](int) { return ENOSPC; }),
+              ENOSPC);
 }
 
 } // namespace hwp_writer_test
