@@ -132,6 +132,18 @@ TEST(DocumentPositions, OdtAndOdpBaselinesStandWithinTwoPoints) {
                 << result.output << result.errors;
 }
 
+// RTF's marked-up lines by their baselines within 2 points
+// (tests/data/odf-wrap/markup_lines.xml): each line a paragraph of the
+// frame as tall as the page's, whatever the item's spacing and the sizes of
+// its runs, and the words along a long line where the page has them.
+TEST(DocumentPositions, RtfMarkedUpLinesStandOnThePdfsBaselines) {
+    for (const char* program : {"soffice", "pdftotext", "mutool"})
+        ZEL_REQUIRE_PROGRAM(program);
+    ExpectPositions("document-positions-rtf-markup",
+                    {"--format", "Rtf", "--report", "markup_lines", "--baselines", "--tolerance", "2"},
+                    {"Rtf markup_lines ok"});
+}
+
 // HWP 3.0 as LibreOffice's reader draws it. The reader sets a cell's lines
 // from its top whatever the file's vertical alignment field and space above
 // say, and every text in a Hangul face of its own: positions.py expects the

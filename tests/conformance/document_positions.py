@@ -68,6 +68,8 @@ KNOWN["Odt"]["conformance"].update({w: "letter spacing" for w in ("E", "D")})
 # margins, and vertical text is a text box of its own: only the faces and the
 # letter spacing differ.
 KNOWN["Rtf"] = {"conformance": dict(KNOWN["Odt"]["conformance"], **{"자간": "letter spacing"})}
+# Its marked-up lines keep the item's font in every run too.
+KNOWN["Rtf"]["markup_lines"] = dict(KNOWN["Odt"]["markup_lines"])
 # HWP 3.0, as LibreOffice's reader draws it: positions.hwp_reader_places
 # expects each cell's lines at its top (the reader ignores the cell's
 # vertical alignment field and the first paragraph's space above) and judges

@@ -142,10 +142,18 @@ int LowestLineHeightTwips(const RtfCellFormat& format) {
     return lowest;
 }
 
-// The runs of the cell's text in its one paragraph; line breaks stay
-// inside the paragraph.
+// The height of the cell's line `index` (from 0) where each line has its
+// own, in twips.
+int OwnLineHeight(const RtfCellFormat& format, size_t index) {
+    return format.lineHeights[std::min(index, format.lineHeights.size() - 1)];
+}
+
+// The runs of the cell's text in its one paragraph, line breaks inside it;
+// where each line has a height of its own, each line a paragraph of that
+// exact height, with no space above.
 void WriteRuns(RtfOutputStream& out, const RtfCellFormat& format) {
     const int length = format.text.GetLength();
+    size_t line = 0;
     bool first = true;
     for (const RtfBlock& run : format.runs) {
         if (!first)
@@ -161,8 +169,13 @@ void WriteRuns(RtfOutputStream& out, const RtfCellFormat& format) {
                 continue;
             if (i > piece)
                 out.WriteText(format.text.Mid(piece, i - piece));
-            if (i < end)
+            if (i < end && format.lineHeights.empty()) {
                 out.Write("\\line ");
+            } else if (i < end) {
+                out.Write("\\par \\sb0\\sl");
+                out.WriteInt(-OwnLineHeight(format, ++line));
+                out.Write("\\slmult0 ");
+            }
             piece = i + 1;
         }
     }
@@ -173,14 +186,22 @@ void WriteRuns(RtfOutputStream& out, const RtfCellFormat& format) {
 // lines down the box, their distance, then the runs.
 void WriteBoxParagraph(RtfOutputStream& out, const RtfWriteContext& context, const RtfCellFormat& format,
                        int height) {
-    const int lineHeight = format.linePitch > 0 ? format.linePitch : -LowestLineHeightTwips(format);
+    const int lineHeight = format.lineHeights.empty()
+                               ? format.linePitch > 0 ? format.linePitch : -LowestLineHeightTwips(format)
+                               : OwnLineHeight(format, 0);
     const int lines =
         1 + static_cast<int>(std::count(format.text.Str().begin(), format.text.Str().end(), u'\n'));
+    long long textTwips = static_cast<long long>(lines) * lineHeight;
+    if (!format.lineHeights.empty()) {
+        textTwips = 0;
+        for (int i = 0; i < lines; ++i)
+            textTwips += OwnLineHeight(format, static_cast<size_t>(i));
+    }
     // The item's inner top and bottom margins keep the text off the box's
     // edges, as its left and right ones do.
     const int top = std::max(0, format.margins[2]) * 20;
     const int boxTwips = height * 20 - top - std::max(0, format.margins[3]) * 20;
-    const int free = std::max(0, boxTwips - lines * lineHeight);
+    const int free = static_cast<int>(std::max(0LL, boxTwips - textTwips));
     const int before = top + (format.vAlign == 1 ? free / 2 : format.vAlign == 2 ? free : 0);
     if (context.rightToLeft)
         out.Write("\\rtlpar ");
@@ -196,7 +217,11 @@ void WriteBoxParagraph(RtfOutputStream& out, const RtfWriteContext& context, con
     out.WriteInt(before);
     out.Write("\\sa0\\sl");
     out.WriteInt(-lineHeight);
-    out.Write("\\slmult0\\nowidctlpar\\expnd0\\expndtw-3");
+    // Marked-up lines stand as the page set their letters, each at its own
+    // width: a narrowed letter would move a long line's last words several
+    // points to the left of the page's.
+    out.Write(format.lineHeights.empty() ? "\\slmult0\\nowidctlpar\\expnd0\\expndtw-3"
+                                         : "\\slmult0\\nowidctlpar\\expnd0\\expndtw0");
     WriteRuns(out, format);
 }
 

@@ -73,6 +73,10 @@ struct RtfCellFormat {
     // The distance of the text engine's lines in twips; 0 when the lines
     // keep the font's own line height.
     int linePitch = 0;
+    // The height of each line in twips where the lines differ (marked-up
+    // text, each line as tall as the page sets it): each line is then a
+    // paragraph of its own. Empty for linePitch.
+    std::vector<int> lineHeights;
     std::array<RtfBorder, 6> borders{};
     std::vector<RtfBlock> runs;
 };

@@ -147,6 +147,7 @@ void RtfPageDevice::AddCell(int x, int y, int width, int height, const CString& 
     format.strikeOut = m_strikeOut;
     format.borders = m_borders;
     format.linePitch = m_linePitch;
+    format.lineHeights = m_lineHeights;
     // A frame's text runs across only: vertical text is a text box with
     // the item's fill and border (a frame would hide it), which follows the
     // page's frames. So is a box with a diagonal side, whose lines readers

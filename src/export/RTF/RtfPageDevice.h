@@ -97,6 +97,9 @@ private:
     // The distance of the engine's lines of the next text, in twips; 0 for
     // the font's line height.
     int m_linePitch = 0;
+    // The height of each line of the next text in twips, where each has its
+    // own; empty for m_linePitch.
+    std::vector<int> m_lineHeights;
     std::vector<std::unique_ptr<RtfTextCell>> m_cells;
     struct PendingTextBox {
         int x, y, width, height;

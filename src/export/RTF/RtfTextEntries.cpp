@@ -1,7 +1,38 @@
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "export/RTF/RtfPageDevice.h"
 #include "output/CheckBoxMark.h"
+
+namespace {
+
+// The marked-up lines the item put out, one a line, when they hold the
+// text `source` (whose line breaks need not fall where the lines end: the
+// reader would break a paragraph elsewhere); nothing otherwise.
+std::optional<CString> MarkupLinesText(const std::vector<MarkupTextLine>& lines, const CString& source) {
+    if (lines.empty())
+        return std::nullopt;
+    CString text;
+    std::u16string_view rest = source.View();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (const char16_t c : lines[i].text.View()) {
+            while (!rest.empty() && (rest.front() == u'\n' || rest.front() == u'\r'))
+                rest.remove_prefix(1);
+            if (rest.empty() || rest.front() != c)
+                return std::nullopt;
+            rest.remove_prefix(1);
+        }
+        if (i > 0)
+            text += u"\n";
+        text += lines[i].text;
+    }
+    if (rest.find_first_not_of(u"\r\n") != std::u16string_view::npos)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
 
 // The engine's own lines, the author's text too: each line is a line of the
 // frame, so that a reader shows the lines the report has, only those the box
@@ -20,9 +51,21 @@ void RtfPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // page has them.
     const float pitch = GetWrappedLinePitch();
     SetWrappedLinePitch(0);
-    const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
-    m_linePitch = pitch > 0 && engineLines ? static_cast<int>(std::lround(pitch * 20)) : 0;
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
-            WithCheckBoxMark(entry, TextEntrySource(entry)), entry.item.richTextStyle, entry.margins);
+    const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text;
+    m_linePitch = pitch > 0 && engineLines && !entry.markup ? static_cast<int>(std::lround(pitch * 20)) : 0;
+    CString source = TextEntrySource(entry);
+    // Marked-up lines each as tall as the page sets them (their largest
+    // run's line; the item's spacing is not among them), one paragraph
+    // each.
+    if (entry.markup && engineLines)
+        if (std::optional<CString> lines = MarkupLinesText(GetMarkupLines(), source)) {
+            source = *lines;
+            for (const MarkupTextLine& line : GetMarkupLines())
+                m_lineHeights.push_back(std::max(line.height, 1) * 20);
+        }
+    ClearMarkupLines();
+    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, source),
+            entry.item.richTextStyle, entry.margins);
     m_linePitch = 0;
+    m_lineHeights.clear();
 }

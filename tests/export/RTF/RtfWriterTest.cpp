@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "export/RTF/RtfTestSupport.h"
@@ -596,6 +597,60 @@ TEST_F(RtfWriterTest, DiagonalSidesAreLinesAcrossTheBox) {
     EXPECT_EQ(Count(text, "\\absw"), 1u) << text;
     EXPECT_NE(text.find("plain\\par"), std::string::npos) << text;
     EXPECT_EQ(text.find("\\shpleft4400"), std::string::npos) << text;
+}
+
+// Marked-up text comes as the runs the item put out: each line a paragraph
+// of the frame as tall as the page's line, without the item's spacing and
+// without narrowed letters, also where the item broke a paragraph without a
+// line break, and the lines' heights place a centred text. Lines that do
+// not hold the entry's text (another item's, or those of the entry before)
+// leave it the font size and the spacing as its line height.
+TEST_F(RtfWriterTest, MarkedUpLinesAreParagraphsAsTallAsThePagesLines) {
+    // Each case: what it shows, the runs put out (their text, top and line
+    // height), the entry's lines, its vertical alignment, and the frame's
+    // paragraphs.
+    using Runs = std::vector<MarkupTextLine>;
+    const std::tuple<const char*, Runs, const char*, int, const char*> cases[] = {
+        {"lines of two sizes after an empty one",
+         Runs{{CString(u"\n"), 10, 13},
+              {CString(u"FIRST "), 23, 13},
+              {CString(u"BOLD"), 23, 13},
+              {CString(u"\n"), 23, 13},
+              {CString(u"BIG "), 36, 19},
+              {CString(u"small"), 36, 19}},
+         "\nFIRST BOLD\nBIG small", 0,
+         "\\sb0\\sa0\\sl-260\\slmult0\\nowidctlpar\\expnd0\\expndtw0\\f1\\fs20\\cf0 "
+         "\\par \\sb0\\sl-260\\slmult0 FIRST BOLD\\par \\sb0\\sl-380\\slmult0 BIG small\\par"},
+        {"a paragraph the item broke, centred: (50 - 13 - 19) / 2 points above",
+         Runs{{CString(u"LONG "), 10, 13}, {CString(u"REST"), 23, 19}}, "LONG REST", 1,
+         "\\sb180\\sa0\\sl-260\\slmult0\\nowidctlpar\\expnd0\\expndtw0\\f1\\fs20\\cf0 "
+         "LONG \\par \\sb0\\sl-380\\slmult0 REST\\par"},
+        {"the entry before's text again", Runs{}, "LONG REST", 0,
+         "\\sb0\\sa0\\sl-280\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 LONG REST\\par"},
+        {"another item's runs", Runs{{CString(u"OTHER"), 10, 13}}, "A\nB", 0,
+         "\\sb0\\sa0\\sl-280\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 A\\line B\\par"},
+    };
+    Page([&](RtfPageDevice& dc) {
+        double top = 0;
+        for (const auto& [what, runs, lines, vAlign, paragraph] : cases) {
+            for (const MarkupTextLine& run : runs)
+                dc.AppendMarkupRun(run.top, run.height, run.text);
+            PageTextEntry entry;
+            entry.item.fontName = CString("Arial");
+            entry.item.fontSize = 10;
+            entry.item.lineSpace = 4;
+            entry.item.vAlign = vAlign;
+            entry.box = EntryBox{0, top, 200, 50};
+            entry.markup = true;
+            entry.lines = CString(lines);
+            dc.AddTextEntry(entry);
+            top += 60;
+        }
+    });
+    const std::string text = Saved(writer);
+    EXPECT_TRUE(BracesBalance(text));
+    for (const auto& [what, runs, lines, vAlign, paragraph] : cases)
+        EXPECT_NE(text.find(paragraph), std::string::npos) << what << "\n" << text;
 }
 
 TEST(RtfLineSpacing, TheMostNegativeOfCellAndRuns) {
