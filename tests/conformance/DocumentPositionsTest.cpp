@@ -48,16 +48,20 @@ void ExpectPositions(const char* folder, const std::vector<std::string>& options
 
 // DOCX by the words' baselines (the box pdftotext gives a word stands on
 // the ascent the PDF states, which LibreOffice leaves at 0): within 2
-// points on the sample reports. The fixture's cells with a thick top border
-// stand up to half that border's width lower, as LibreOffice sets the text
-// of such a cell (a 4-point line: 2.3 points), hence 2.5 there.
+// points on the sample reports, the boxes too small for their text and the
+// marked-up lines (tests/data/odf-wrap/markup_lines.xml), each as tall as
+// the page's whatever the item's spacing and the sizes of its runs. The fixture's cells with a thick top
+// border stand up to half that border's width lower, as LibreOffice sets the text of such a cell (a 4-point
+// line: 2.3 points), hence 2.5 there.
 TEST(DocumentPositions, DocxWordsStandWhereThePdfHasThem) {
     for (const char* program : {"soffice", "pdftotext", "mutool"})
         ZEL_REQUIRE_PROGRAM(program);
-    ExpectPositions("document-positions",
-                    {"--format", "Docx", "--extension", "docx", "--baselines", "--tolerance", "2", "--report",
-                     "orders_by_region", "--report", "orders_no_tail", "--report", "overflow"},
-                    {"Docx orders_by_region ok", "Docx orders_no_tail ok", "Docx overflow ok"});
+    ExpectPositions(
+        "document-positions",
+        {"--format", "Docx", "--extension", "docx", "--baselines", "--tolerance", "2", "--report",
+         "orders_by_region", "--report", "orders_no_tail", "--report", "overflow", "--report",
+         "markup_lines"},
+        {"Docx orders_by_region ok", "Docx orders_no_tail ok", "Docx overflow ok", "Docx markup_lines ok"});
     ExpectPositions("document-positions-fixture",
                     {"--format", "Docx", "--baselines", "--tolerance", "2.5", "--report", "conformance"},
                     {"Docx conformance ok"});

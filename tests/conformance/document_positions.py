@@ -86,6 +86,8 @@ KNOWN["Hwp"] = {"conformance": dict(
 # LibreOffice turns the Latin letters of vertical text and sets them from
 # the glyphs' side, where the PDF stands them upright one under another.
 KNOWN["Docx"] = {"conformance": {"VERT": "vertical text"}}
+# DOCX writes no run styles of marked-up text either: the same words.
+KNOWN["Docx"]["markup_lines"] = dict(KNOWN["Odt"]["markup_lines"])
 # Reports each format is checked on: DOCX and HML keep their own page header
 # and footer parts, so they are also checked without a page tail band.
 REPORTS_OF = {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "export/OOXML/docx/DocxWriter.h"
@@ -823,6 +825,80 @@ TEST(DocxWriterTest, RegistersHoldAsTheItemsExpect) {
     EXPECT_EQ(table.GetCell(1).GetInfo().top.style, kDocxLineNone);
     for (const auto& [item, mapped] : {std::pair{0, 0}, {1, 2}, {2, 3}, {3, 4}, {-1, -1}, {7, 0}})
         EXPECT_EQ(DocxPageDevice::MapLineStyle(item), mapped) << item;
+}
+
+// Marked-up text comes as the runs the item put out: each line a paragraph
+// exactly as tall as the page's line, no spacing above it, also where the
+// item broke a paragraph without a line break. Lines that do not hold the
+// entry's text (another item's, or none) leave it the reader's line height
+// and the item's spacing before every line but the first.
+TEST(DocxWriterTest, MarkedUpLinesAreAsTallAsThePagesLines) {
+    // A run: the top and height of its line, and its text.
+    using Run = std::tuple<int, int, const char*>;
+    // The entry's text, the runs the item put out before it, and each
+    // paragraph's text with its spacing.
+    using Case = std::tuple<const char*, const char*, std::vector<Run>, std::vector<std::string>>;
+    const std::vector<Case> cases = {
+        {"lines of two sizes after an empty one",
+         "\nHEAD bold\nTALL rest",
+         {{0, 13, "\n"}, {13, 13, "HEAD "}, {13, 13, "bold\n"}, {26, 17, "TALL "}, {26, 17, "rest"}},
+         {"|before=0 line=260 exact", "HEAD bold|before=0 line=260 exact",
+          "TALL rest|before=0 line=340 exact"}},
+        {"a paragraph the item broke",
+         "LONG REST",
+         {{10, 13, "LONG "}, {23, 13, "REST"}},
+         {"LONG |before=0 line=260 exact", "REST|before=0 line=260 exact"}},
+        {"one line", "ONE", {{10, 15, "ONE"}}, {"ONE|before=0 line=300 exact"}},
+        {"another item's runs", "A\nB", {{10, 13, "OTHER"}}, {"A|before=0 auto", "B|before=80 auto"}},
+        {"the runs hold more than the text",
+         "A\nB",
+         {{10, 13, "AB"}, {23, 13, "C"}},
+         {"A|before=0 auto", "B|before=80 auto"}},
+        {"no runs", "C\nD", {}, {"C|before=0 auto", "D|before=80 auto"}},
+    };
+    const std::regex paragraph("<w:p>(.*?)</w:p>");
+    const std::regex spacing(
+        "<w:spacing w:before=\"(\\d+)\" w:after=\"0\" w:line=\"(\\d+)\" w:lineRule=\"(\\w+)\"/>");
+    const std::regex word("<w:t(?: [^>]*)?>([^<]*)</w:t>");
+    for (const auto& [what, lines, runs, paragraphs] : cases) {
+        SCOPED_TRACE(what);
+        Page page;
+        for (const auto& [top, height, text] : runs)
+            page.device->AppendMarkupRun(top, height, CString::FromUtf8(text));
+        PageTextEntry entry;
+        entry.item.fontName = CString("NanumGothic");
+        entry.item.fontSize = 10;
+        entry.item.lineSpace = 4;
+        entry.box = EntryBox{0, 0, 200, 50};
+        entry.markup = true;
+        entry.lines = CString::FromUtf8(lines);
+        page.device->AddTextEntry(entry);
+        // The lines are the entry's alone.
+        EXPECT_TRUE(page.device->GetMarkupLines().empty());
+        CString error;
+        ASSERT_TRUE(page.device->FlushPage(error));
+        DocxPage& body = page.writer.GetDocument().GetBody().GetCurrentPage();
+        ASSERT_EQ(body.GetTableCount(), 1u);
+        const std::string xml = body.GetTable(0).ToXml();
+        const std::string cell = xml.substr(xml.find("<w:tc>"), xml.find("</w:tc>") - xml.find("<w:tc>"));
+        std::vector<std::string> found;
+        for (auto it = std::sregex_iterator(cell.begin(), cell.end(), paragraph);
+             it != std::sregex_iterator(); ++it) {
+            const std::string p = (*it)[1].str();
+            std::string text;
+            for (auto w = std::sregex_iterator(p.begin(), p.end(), word); w != std::sregex_iterator(); ++w)
+                text += (*w)[1].str();
+            std::smatch s;
+            ASSERT_TRUE(std::regex_search(p, s, spacing)) << p;
+            const bool exact = s[3].str() == "exact";
+            found.push_back(text + "|before=" + s[1].str() +
+                            (exact ? " line=" + s[2].str() + " exact" : " auto"));
+            if (!exact) {
+                EXPECT_EQ(s[2].str(), "240");
+            }
+        }
+        EXPECT_EQ(found, paragraphs) << cell;
+    }
 }
 
 // A shape marked for it moves into the cell under its point; a point on a

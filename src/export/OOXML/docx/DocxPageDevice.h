@@ -72,6 +72,10 @@ private:
     std::vector<std::unique_ptr<DocxCellInfo>>* CellsOf(int area);
     // The entry's margins widened by the text's inset from each border.
     EntryMargins WithBorderInset(const EntryMargins& margins) const;
+    // The marked-up lines the item put out, when they hold the entry's
+    // text `source`: `source` becomes their texts, a line each, and their
+    // heights m_lineHeights.
+    bool TakeMarkupLines(CString& source);
     bool FlushArea(int area, CString& error);
 
     DocxDocument& m_document;
@@ -83,6 +87,9 @@ private:
     int m_textSpace = 0;
     // The line height of the text entry being added (twips); 0 for none.
     int m_lineHeight = 0;
+    // The height of each line of the text entry being added (twips), where
+    // its lines differ; empty for m_lineHeight.
+    std::vector<int> m_lineHeights;
     int m_underline = 0;
     COLORREF m_underlineColor = 0;
     int m_strikeOut = 0;

@@ -174,20 +174,20 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     xml.Raw("</w:tcPr>");
     // Most cells hold one line: it is the text itself, not a copy.
     if (c.text.View().find(u'\n') == std::u16string_view::npos) {
-        AppendParagraphXml(xml, c.text, true, true);
+        AppendParagraphXml(xml, c.text, true, 0);
         xml.Raw("</w:tc>");
         return;
     }
     const std::vector<CString> lines = SplitLines(c.text);
     if (c.fields.empty()) {
         for (size_t i = 0; i < lines.size(); ++i)
-            AppendParagraphXml(xml, lines[i], i == 0, i == 0);
+            AppendParagraphXml(xml, lines[i], i == 0, i);
     } else {
         // Where each line starts in the text, for the fields in it.
         const std::u16string_view text = c.text.View();
         size_t offset = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
-            AppendParagraphXml(xml, lines[i], i == 0, i == 0, offset);
+            AppendParagraphXml(xml, lines[i], i == 0, i, offset);
             const size_t next = text.find(u'\n', offset);
             offset = next == std::u16string_view::npos ? text.size() : next + 1;
         }
@@ -195,7 +195,7 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     xml.Raw("</w:tc>");
 }
 
-void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, bool first,
+void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, size_t index,
                                        size_t offset) const {
     const DocxCellInfo& c = m_info;
     const char* justify = nullptr;
@@ -214,11 +214,13 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     // Each line of the report is a paragraph one font line high (the
     // height the engine lays lines out with); the item's line spacing
     // stands between the lines, before every line but the first.
-    xml.Raw("<w:spacing w:before=\"").Int(first ? 0 : PointsToTwips(std::max(c.lineSpace, 0)));
+    xml.Raw("<w:spacing w:before=\"").Int(index == 0 ? 0 : PointsToTwips(std::max(c.lineSpace, 0)));
     // The engine's lines stand its line height apart, which is whole points
-    // where a reader's single line is the face's own height.
-    if (c.lineHeight > 0)
-        xml.Raw("\" w:after=\"0\" w:line=\"").Int(c.lineHeight).Raw("\" w:lineRule=\"exact\"/>");
+    // where a reader's single line is the face's own height; marked-up
+    // lines each as tall as the page has that line.
+    const int exact = index < c.lineHeights.size() ? c.lineHeights[index] : c.lineHeight;
+    if (exact > 0)
+        xml.Raw("\" w:after=\"0\" w:line=\"").Int(exact).Raw("\" w:lineRule=\"exact\"/>");
     else
         xml.Raw("\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>");
     if (justify)

@@ -55,6 +55,9 @@ struct DocxCellInfo {
     // The height of each line as the engine laid the lines out (twips); 0
     // when the text did not come as the engine's lines.
     int lineHeight = 0;
+    // The height of each line in turn (twips) where the lines differ, as
+    // the page sets marked-up lines; empty for lineHeight.
+    std::vector<int> lineHeights;
     // The letter spacing, in points.
     int textSpace = 0;
     int wordWrap = 0;
@@ -85,8 +88,9 @@ public:
     static std::unique_ptr<DocxTableCell> MakeContinuation(const DocxTableCell& cell);
 
     void AppendXml(XmlText& xml) const;
-    // `offset`: where the line starts in the cell's text, for its fields.
-    void AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, bool first = true,
+    // `index`: the line's place among the cell's lines, from 0; `offset`:
+    // where it starts in the cell's text, for its fields.
+    void AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, size_t index = 0,
                             size_t offset = 0) const;
     void AppendShapesXml(XmlText& xml) const;
     std::string ToXml() const;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "export/OOXML/docx/DocxPageDevice.h"
 #include "output/BorderLines.h"
@@ -38,9 +39,51 @@ void DocxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
     m_lineHeight =
         pitch > 0 && engineLines ? static_cast<int>(std::lround((pitch - item.lineSpace) * 20)) : 0;
-    const CString text = entry.pictureFrame ? CString() : WithCheckBoxMark(entry, TextEntrySource(entry));
-    AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, text, CString(), item.lineSpace,
+    CString source = entry.pictureFrame ? CString() : TextEntrySource(entry);
+    // Marked-up lines stand as the page sets them: each as tall as its
+    // largest run, the item's spacing not among them.
+    const bool markupLines = entry.markup && !entry.pictureFrame && TakeMarkupLines(source);
+    ClearMarkupLines();
+    const CString text = entry.pictureFrame ? CString() : WithCheckBoxMark(entry, source);
+    AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, text, CString(),
+            markupLines ? 0 : item.lineSpace,
             entry.pictureFrame ? entry.margins : WithBorderInset(entry.margins), item.textDirection,
             item.bandPlacement);
     m_lineHeight = 0;
+    m_lineHeights.clear();
+}
+
+bool DocxPageDevice::TakeMarkupLines(CString& source) {
+    const std::vector<MarkupTextLine>& lines = GetMarkupLines();
+    if (lines.empty())
+        return false;
+    // The lines hold the entry's text when their letters, one after another,
+    // are its letters but for its line breaks: the item breaks a paragraph
+    // where the page does, not only at the text's own breaks. Lines of
+    // another item's text, or of a text with a table, do not.
+    const std::u16string_view text = source.View();
+    size_t at = 0;
+    const auto skipBreaks = [&] {
+        while (at < text.size() && (text[at] == u'\n' || text[at] == u'\r'))
+            ++at;
+    };
+    for (const MarkupTextLine& line : lines)
+        for (const char16_t letter : line.text.View()) {
+            skipBreaks();
+            if (at == text.size() || text[at] != letter)
+                return false;
+            ++at;
+        }
+    skipBreaks();
+    if (at != text.size())
+        return false;
+    CString split;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            split += u"\n";
+        split += lines[i].text;
+        m_lineHeights.push_back(PointsToTwips(std::max(lines[i].height, 0)));
+    }
+    source = split;
+    return true;
 }
