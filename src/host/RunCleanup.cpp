@@ -2,11 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <charconv>
@@ -116,13 +121,27 @@ RunCleanup::RunCleanup(std::string runFolder, std::vector<std::string> outputFol
     sigaddset(&m_signals, SIGTERM);
     sigaddset(&m_signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &m_signals, &m_oldMask);
+    m_signalFd = ::signalfd(-1, &m_signals, SFD_CLOEXEC);
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC);
     m_watcher = std::thread([this] { Watch(); });
 }
 
 RunCleanup::~RunCleanup() {
     m_stop = true;
+    Wake();
     m_watcher.join();
+    for (int fd : {m_signalFd, m_wakeFd})
+        if (fd >= 0)
+            ::close(fd);
     pthread_sigmask(SIG_SETMASK, &m_oldMask, nullptr);
+}
+
+void RunCleanup::Wake() {
+    if (m_wakeFd < 0)
+        return;
+    const uint64_t one = 1;
+    while (::write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
 }
 
 void RunCleanup::SetHardDeadline(std::chrono::steady_clock::time_point at, std::string message) {
@@ -130,6 +149,7 @@ void RunCleanup::SetHardDeadline(std::chrono::steady_clock::time_point at, std::
     m_hasDeadline = true;
     m_deadline = at;
     m_deadlineMessage = std::move(message);
+    Wake();
 }
 
 void RunCleanup::ClearHardDeadline() {
@@ -158,29 +178,58 @@ void RunCleanup::RemoveLeftovers() {
     RemoveOwnWorkFiles(folders);
 }
 
+void RunCleanup::EndBySignal(int sig) {
+    RemoveLeftovers();
+    std::fprintf(stderr, "ZelViewer4: stopped by signal %d; the run's temp files are removed\n", sig);
+    // The signal ends the process as it would have without the run's
+    // handling, so the caller sees how it ended.
+    ::signal(sig, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(sig);
+    ::_exit(128 + sig);
+}
+
 void RunCleanup::Watch() {
-    // The watcher waits in short steps so that it sees the end of the run
-    // and the deadline without another signal to wake it.
+    // The watcher sleeps until a signal comes, the run ends or changes its
+    // deadline, or the deadline passes, so the end of a run never waits
+    // for it. Without the descriptors it looks in short steps instead.
+    const bool waits = m_signalFd >= 0 && m_wakeFd >= 0;
     const timespec step{0, 100 * 1000 * 1000};
     while (!m_stop.load()) {
-        const int sig = sigtimedwait(&m_signals, nullptr, &step);
-        if (sig > 0) {
-            RemoveLeftovers();
-            std::fprintf(stderr, "ZelViewer4: stopped by signal %d; the run's temp files are removed\n", sig);
-            // The signal ends the process as it would have without the run's
-            // handling, so the caller sees how it ended.
-            ::signal(sig, SIG_DFL);
-            sigset_t one;
-            sigemptyset(&one);
-            sigaddset(&one, sig);
-            pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-            ::raise(sig);
-            ::_exit(128 + sig);
+        int timeout = -1;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_hasDeadline) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                    m_deadline - std::chrono::steady_clock::now());
+                timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, 24LL * 3600 * 1000));
+            }
+        }
+        if (waits) {
+            pollfd fds[2] = {{m_signalFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+            if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                signalfd_siginfo info{};
+                if (::read(m_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+                    EndBySignal(static_cast<int>(info.ssi_signo));
+            }
+            if (fds[1].revents & POLLIN) {
+                uint64_t count = 0;
+                (void)!::read(m_wakeFd, &count, sizeof count);
+            }
+        } else {
+            const int sig = sigtimedwait(&m_signals, nullptr, &step);
+            if (sig > 0)
+                EndBySignal(sig);
         }
         std::string message;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_hasDeadline || std::chrono::steady_clock::now() < m_deadline)
+            if (m_stop.load() || !m_hasDeadline || std::chrono::steady_clock::now() < m_deadline)
                 continue;
             message = m_deadlineMessage;
         }

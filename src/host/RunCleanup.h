@@ -58,12 +58,21 @@ public:
 
 private:
     void Watch();
+    // Wakes the watcher so that it sees a stop or a new deadline at once.
+    void Wake();
+    // Handles a signal taken from the run: never returns.
+    [[noreturn]] void EndBySignal(int sig);
 
     std::string m_runFolder;
     std::vector<std::string> m_outputFolders; // guarded by m_mutex
     sigset_t m_signals{};
     sigset_t m_oldMask{};
     std::atomic<bool> m_stop{false};
+    // The watcher waits on both: the three signals as a descriptor, and a
+    // counter written when it must look again. -1 when the system gave none
+    // (the watcher then looks in short steps).
+    int m_signalFd = -1;
+    int m_wakeFd = -1;
     std::mutex m_mutex;
     bool m_hasDeadline = false; // guarded by m_mutex, with the two below
     std::chrono::steady_clock::time_point m_deadline;
