@@ -179,6 +179,12 @@ std::string Number(double value) {
     return text == "-0" ? "0" : text;
 }
 
+// A line item's pen in points, as wide as the pages draw it: half a point
+// per unit, and a line without thickness as thin as one of a unit.
+double LinePenPoints(int thickness) {
+    return std::max(1, thickness) * 0.5;
+}
+
 // The SVG dash pattern of a line style, for a pen of width w.
 std::string DashArray(int style, double w) {
     w = std::max(w, 1.0);
@@ -657,11 +663,20 @@ std::string HtmlDocumentWriter::LineCss(const ZelLineObject* line, int delta) co
     // A missing style draws nothing rather than a guessed line.
     if (line == nullptr)
         return "0px none";
+    return StrokeCss(*line, std::to_string(line->GetThickness() + delta) + "px");
+}
+
+std::string HtmlDocumentWriter::PenCss(const ZelLineObject* line) const {
+    if (line == nullptr)
+        return "0px none";
+    return StrokeCss(*line, Number(LinePenPoints(line->GetThickness())) + "pt");
+}
+
+std::string HtmlDocumentWriter::StrokeCss(const ZelLineObject& line, const std::string& width) const {
     // A missing colour draws black, as the page renderer does.
-    const ZelColorObject* color = m_root.GetColors().Lookup(line->GetColorId());
+    const ZelColorObject* color = m_root.GetColors().Lookup(line.GetColorId());
     Html html;
-    html << line->GetThickness() + delta << "px " << LineStyleCss(line->GetType()) << " "
-         << ColorCss(color ? color->GetColor() : 0);
+    html << width << " " << LineStyleCss(line.GetType()) << " " << ColorCss(color ? color->GetColor() : 0);
     return html.s;
 }
 
@@ -965,10 +980,10 @@ void HtmlDocumentWriter::WriteLine(const ZelShapeItem& item) {
     int height = item.height;
     std::string look;
     if (width == 0) {
-        look = "border-left:" + LineCss(line, 0) + ";";
+        look = "border-left:" + PenCss(line) + ";";
         width = thickness;
     } else if (height == 0) {
-        look = "border-top:" + LineCss(line, 0) + ";";
+        look = "border-top:" + PenCss(line) + ";";
         height = thickness;
     } else {
         // A sloped line has no box to draw it with.
@@ -1028,6 +1043,7 @@ void HtmlDocumentWriter::WriteShape(const ZelShapeItem& item) {
     }
     Html shape;
     if (isLine) {
+        pen = pen > 0 ? LinePenPoints(line->GetThickness()) : 0;
         const bool rising = static_cast<const ZelLineItem&>(item).linedir != 0;
         shape << "<line x1=\"0\" y1=\"" << Number(rising ? h : 0) << "\" x2=\"" << Number(w) << "\" y2=\""
               << Number(rising ? 0 : h) << "\"";

@@ -148,6 +148,10 @@ private:
     // "%dpx %s %s" of a line style: thickness plus delta, keyword, colour.
     std::string LineCss(const ZelLineObject* line, int delta) const;
     std::string LineCss(const CString& lineId, int delta) const;
+    // "%gpt %s %s" of a line item's pen: as wide as the page draws it.
+    std::string PenCss(const ZelLineObject* line) const;
+    // The width text followed by the line's style keyword and colour.
+    std::string StrokeCss(const ZelLineObject& line, const std::string& width) const;
     std::string SplitBorderCss(const std::string& name, const ZelLineObject* const sides[4]) const;
     // The address a picture is written under: a file beside the HTML file
     // (relative), or data.

@@ -1324,11 +1324,15 @@ def html_outcomes(path):
             return word in c or (m is not None and fits(float(m.group(1)), float(m.group(2))))
         o[attr] = ("absent", "lines are missing") if not lines else (
             ("carried", "") if any(dashed(c) for c in lines) else ("approximated", "drawn solid"))
-    # The page draws the 4-unit line 2pt wide: 2.67 CSS pixels, written as 3 (or 2).
+    # The page draws the 4-unit line 2pt wide: 2.67 CSS pixels.
     want_px = page_pen_pt(4) * 96 / 72
-    line_px = [float(w) for c in lines
-               for pair in re.findall(r'border-(?:top|left):\s*(\d+(?:\.\d+)?)px|stroke-width="(\d+(?:\.\d+)?)"', c)
-               for w in pair if w]
+    # Borders in px or pt; an SVG's stroke-width in its viewBox units, which
+    # are the points of its width and height.
+    line_px = []
+    for c in lines:
+        for border, unit, stroke in re.findall(
+                r'border-(?:top|left):\s*(\d+(?:\.\d+)?)(px|pt)|stroke-width="(\d+(?:\.\d+)?)"', c):
+            line_px.append(float(border) if unit == "px" else float(border or stroke) * 96 / 72)
     wide_px = max(line_px) if line_px else 0
     o["line.width"] = ("absent", "lines are missing") if not lines else (
         ("carried", "") if abs(wide_px - want_px) < 0.75 else

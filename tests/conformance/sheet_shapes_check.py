@@ -120,7 +120,8 @@ def check_xlsx(path):
                            dash=dash.get("val") if dash is not None else "solid", colour=colour, cell=cell))
     lines = [s for s in shapes if s["geom"] == "line"]
     check("xlsx three lines", len(lines) == 3, [s["geom"] for s in shapes])
-    want = [(2.0, "solid", "0000ff"), (1.0, "dash", "ff0000"), (3.0, "dash", "0000ff")]
+    # Pens as wide as the page draws them: half a point per unit.
+    want = [(1.0, "solid", "0000ff"), (0.5, "dash", "ff0000"), (1.5, "dash", "0000ff")]
     got = [(s["width"], s["dash"], s["colour"]) for s in lines]
     check("xlsx line pens", got == want, got)
     if len(lines) == 3:
@@ -160,8 +161,8 @@ def check_ods(path):
 
     lines = holders[0].getElementsByType(draw.Line)
     got = [pen(line) for line in lines]
-    want = [("2pt", "solid", "#0000ff", "none", None), ("1pt", "dash", "#ff0000", "none", None),
-            ("3pt", "dash", "#0000ff", "none", None)]
+    want = [("1pt", "solid", "#0000ff", "none", None), ("0.5pt", "dash", "#ff0000", "none", None),
+            ("1.5pt", "dash", "#0000ff", "none", None)]
     check("ods line pens", got == want, got)
     if len(lines) == 3:
         top, side = lines[0], lines[1]
@@ -173,7 +174,9 @@ def check_ods(path):
     check("ods rounded rectangle", len(rects) == 1 and rects[0].getAttribute("cornerradius") == "12.000pt" and
           pen(rects[0])[3:] == ("solid", "#ffdc00"), [pen(r) for r in rects])
     ellipses = holders[0].getElementsByType(draw.Ellipse)
-    check("ods ellipse", len(ellipses) == 1 and pen(ellipses[0]) == ("1pt", "solid", "#800080", "solid", "#00c8ff"),
+    # The page outlines an ellipse one unit wide and solid, whatever its line.
+    check("ods ellipse",
+          len(ellipses) == 1 and pen(ellipses[0]) == ("0.5pt", "solid", "#800080", "solid", "#00c8ff"),
           [pen(e) for e in ellipses])
     texts = []
     for cell in sheet.getElementsByType(table.TableCell):

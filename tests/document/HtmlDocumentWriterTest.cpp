@@ -276,10 +276,11 @@ TEST(HtmlDocumentWriter, WritesValidHtmlWithTheTextLinkedPicturesAndAnUnchangedD
     EXPECT_LT(run.html.find("매출 보고서"), run.html.find("겹친 글"));
     EXPECT_EQ(HtmlCount(run.html.substr(0, run.html.find("page-break-before")), "<table id=zeltable style="),
               2u);
-    // Lines: vertical and horizontal boxes; the sloped one and the circle
+    // Lines: vertical and horizontal boxes, their pens as wide as the page
+    // draws them (half a point per unit); the sloped one and the circle
     // are drawings in boxes of their own.
     EXPECT_NE(run.html.find("<div id=zeldiv style=\"top:120pt; left:50pt; width:2pt; height:100pt; "
-                            "border-left:2px solid RGB(0,0,0);\"></div>"),
+                            "border-left:1pt solid RGB(0,0,0);\"></div>"),
               std::string::npos);
     EXPECT_NE(run.html.find("top:130pt; left:60pt; width:200pt; height:2pt; border-top:"), std::string::npos);
     EXPECT_EQ(HtmlCount(run.html, "<div id=zeldiv style=\"top:"), 2u + 4u + 2u);
@@ -632,11 +633,11 @@ TEST(HtmlDocumentWriter, ShapesAreDrawnWithTheirPenFillAndDashes) {
     const Case cases[] = {
         {"line", 0, 2, 0, 0,
          "<line x1=\"0\" y1=\"0\" x2=\"100\" y2=\"40\" fill=\"none\" stroke=\"RGB(0,0,255)\" "
-         "stroke-width=\"2\" />"},
+         "stroke-width=\"1\" />"},
         {"line", 2, 1, 1, 0,
          "<line x1=\"0\" y1=\"40\" x2=\"100\" y2=\"0\" fill=\"none\" stroke=\"RGB(0,0,255)\" "
-         "stroke-width=\"1\" stroke-dasharray=\"3 1\" />"},
-        {"line", 1, 4, 0, 0, "stroke-width=\"4\" stroke-dasharray=\"4 4\""},
+         "stroke-width=\"0.5\" stroke-dasharray=\"3 1\" />"},
+        {"line", 1, 4, 0, 0, "stroke-width=\"2\" stroke-dasharray=\"2 2\""},
         {"ellipse", 0, 3, 0, 0,
          "<ellipse cx=\"50\" cy=\"20\" rx=\"49.5\" ry=\"19.5\" fill=\"RGB(0,200,255)\" "
          "stroke=\"RGB(0,0,255)\" stroke-width=\"1\" />"},
@@ -645,6 +646,8 @@ TEST(HtmlDocumentWriter, ShapesAreDrawnWithTheirPenFillAndDashes) {
          "fill=\"RGB(0,200,255)\" stroke=\"RGB(0,0,255)\" stroke-width=\"2\" "
          "stroke-dasharray=\"6 2\" />"},
         {"ellipse", -1, 1, 0, 0, "stroke=\"none\" stroke-width=\"0\" />"},
+        // A line without thickness still shows, as thin as one of a unit.
+        {"line", 0, 0, 0, 0, "stroke=\"RGB(0,0,255)\" stroke-width=\"0.5\" />"},
     };
     int y = 0;
     for (const Case& c : cases) {

@@ -337,8 +337,9 @@ void OdsDocument::AddPageShapes(const std::vector<OdsShapeInfo>& shapes, int pag
     m_sheetPagesHeight.back() += std::max(0, pageHeight);
     XmlText xml;
     for (const OdsShapeInfo& shape : shapes) {
-        // The pen and fill make the graphic style; equal ones share it.
-        std::string properties = Formatted("svg:stroke-width=\"%gpt\"", std::max(shape.thickness, 0));
+        // The pen and fill make the graphic style; equal ones share it. The
+        // pen is as wide as the page draws it: half a point per unit.
+        std::string properties = Formatted("svg:stroke-width=\"%gpt\"", std::max(shape.thickness, 0) * 0.5);
         properties += " svg:stroke-color=\"" + ColourText(shape.stroke) + "\"";
         XmlText stroke;
         AppendOdfStroke(stroke, shape.lineType);

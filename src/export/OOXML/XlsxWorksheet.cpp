@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 // Drawing coordinates: EMU per report unit (1/72 inch).
 constexpr long long kEmuPerUnit = 12700;
+// Outlines: the pages draw half a point per unit of a line's thickness.
+constexpr long long kEmuPerPenUnit = 6350;
 
 bool IsXmlWhitespace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
@@ -124,7 +126,8 @@ void AppendRectangle(XlsxXmlText& xml, const XlsxRectangle& rect) {
     else
         xml.Raw("<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>");
     AppendShapeFill(xml, rect.fill);
-    AppendShapePen(xml, static_cast<long long>(rect.lineWidth) * 6350, rect.lineColor, rect.lineStyle);
+    AppendShapePen(xml, static_cast<long long>(rect.lineWidth) * kEmuPerPenUnit, rect.lineColor,
+                   rect.lineStyle);
     xml.Raw("</xdr:spPr>").Raw(kCrLf);
     AppendShapeText(xml);
 }
@@ -136,7 +139,8 @@ void AppendCircle(XlsxXmlText& xml, const XlsxCircle& circle) {
     AppendTransform(xml, circle);
     xml.Raw("<a:prstGeom prst=\"ellipse\"><a:avLst/></a:prstGeom>");
     AppendShapeFill(xml, circle.fill);
-    AppendShapePen(xml, static_cast<long long>(circle.lineWidth) * 6350, circle.lineColor, circle.lineStyle);
+    AppendShapePen(xml, static_cast<long long>(circle.lineWidth) * kEmuPerPenUnit, circle.lineColor,
+                   circle.lineStyle);
     xml.Raw("</xdr:spPr>").Raw(kCrLf);
     AppendShapeText(xml);
 }
@@ -147,7 +151,8 @@ void AppendLine(XlsxXmlText& xml, const XlsxLine& line) {
     xml.Raw("<xdr:spPr>");
     AppendTransform(xml, line, line.flipped);
     xml.Raw("<a:prstGeom prst=\"line\"><a:avLst/></a:prstGeom><a:noFill/>");
-    AppendShapePen(xml, static_cast<long long>(line.lineWidth) * kEmuPerUnit, line.lineColor, line.lineStyle);
+    AppendShapePen(xml, static_cast<long long>(line.lineWidth) * kEmuPerPenUnit, line.lineColor,
+                   line.lineStyle);
     xml.Raw("</xdr:spPr>").Raw(kCrLf).Raw("</xdr:sp>").Raw(kCrLf);
 }
 
