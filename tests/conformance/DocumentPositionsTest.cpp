@@ -148,6 +148,18 @@ TEST(DocumentPositions, RtfMarkedUpLinesStandOnThePdfsBaselines) {
                     {"Rtf markup_lines ok"});
 }
 
+// PPTX's marked-up lines (tests/data/odf-wrap/markup_lines.xml) the same
+// way: each line of a slide's table cell as tall as the page's, whatever
+// the item's spacing and the sizes of its runs, on the PDF's baseline
+// within 2 points.
+TEST(DocumentPositions, PptxMarkedUpLinesStandOnThePdfsBaselines) {
+    for (const char* program : {"soffice", "pdftotext", "mutool"})
+        ZEL_REQUIRE_PROGRAM(program);
+    ExpectPositions("document-positions-pptx-markup",
+                    {"--format", "Pptx", "--report", "markup_lines", "--baselines", "--tolerance", "2"},
+                    {"Pptx markup_lines ok"});
+}
+
 // HWP 3.0 as LibreOffice's reader draws it. The reader sets a cell's lines
 // from its top whatever the file's vertical alignment field and space above
 // say, and every text in a Hangul face of its own: positions.py expects the

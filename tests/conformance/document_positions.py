@@ -55,8 +55,17 @@ for _fmt in ("Odt", "Odp", "Pptx"):
 # Marked-up text keeps the item's font in every run: the words after a
 # larger run on its line start further left (its line stands where the PDF
 # has it).
-for _fmt in ("Odt", "Odp"):
+for _fmt in ("Odt", "Odp", "Pptx"):
     KNOWN[_fmt]["markup_lines"] = {w: "a run's own size" for w in ("큰글자", "SMALLER")}
+# A slide's marked-up lines: LibreOffice's slides put a space of their own
+# between Hangul and Latin letters, which a presentation file cannot switch
+# off (SCRIPT_SPACED judges the words after such a change by their height).
+# The widened line of the plain cell no longer fits its cell: the reader
+# breaks it again before "long", and the cell's later lines stand a line
+# lower.
+KNOWN["Pptx"]["markup_lines"].update({w: "the reader's space between Hangul and Latin letters" for w in (
+    "long", "enough", "that", "the", "item", "breaks", "it", "WRAP", "PED", "onto", "a", "line", "of",
+    "its", "own")})
 # The same face sets the Hangul words of a line wider on a slide: the Latin
 # word after them starts a little over the tolerance to the right.
 KNOWN["Pptx"]["conformance"].update({w: "after Hangul in a Latin face"
@@ -124,6 +133,19 @@ def known_words(fmt, name):
 # LibreOffice puts a gap between digits and Hangul ("2026 년"), so the words
 # of such a text split apart; their place is checked by their other words.
 DIGITS_AND_HANGUL = re.compile(r"[0-9].*[\uac00-\ud7a3]|[\uac00-\ud7a3].*[0-9]")
+HANGUL = re.compile(r"[\uac00-\ud7a3]")
+
+# Reports of a format whose reader sets Hangul and Latin letters apart by a
+# space of its own: a word of a line that has changed between the two by
+# then is judged by its height only.
+SCRIPT_SPACED = {("Pptx", "markup_lines")}
+
+
+def script_spaced(index, word, page_words):
+    """For positions.compare(expect=...): `word` where the reference has it,
+    its x counted only while its line's words up to it are of one script."""
+    line = [w for w in page_words if abs(w[2] - word[2]) < 0.5 and w[1] <= word[1]]
+    return word[1], word[2], len({bool(HANGUL.search(w[0])) for w in line}) < 2, 0.0
 
 REPORTS = [
     # name, definition, host arguments, texts each page N of M must show
@@ -243,6 +265,8 @@ def check_document(args, env, profile, name, definition, host_args, page_label, 
     export(args.host, env, definition, host_args, fmt, document)
     shown = positions.convert(document, os.path.join(args.work, fmt, "shown"), profile)
     expect = positions.hwp_reader_places(document) if fmt == "Hwp" else None
+    if (fmt, name) in SCRIPT_SPACED:
+        expect = script_spaced
     report = positions.compare(pdf, shown, args.tolerance, expect, args.baselines)
     known = known_words(fmt, name)
     report.moved = [m for m in report.moved if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]

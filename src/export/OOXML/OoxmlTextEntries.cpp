@@ -7,6 +7,7 @@
 #include "export/OOXML/XlsxPageDevice.h"
 #include "export/XLS/SpreadsheetRules.h"
 #include "output/CheckBoxMark.h"
+#include "platform/CheckedCast.h"
 
 // The engine's own lines, the author's text too, so that the slide shows the
 // lines the report has; a cross table's value and vertical text (whose
@@ -40,9 +41,52 @@ void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     SetWrappedLinePitch(0);
     const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
     m_linePitch = pitch > 0 && engineLines ? static_cast<int>(std::lround(pitch * 100)) : 0;
+    // Marked-up lines as the page sets them, each as tall as its largest
+    // run: the item's spacing is not among them.
+    CString source = TextEntrySource(entry);
+    if (entry.markup && GetTextEntryLayout(entry) == TextEntryLayout::Text && TakeMarkupLines(source))
+        m_linePitch = m_lineHeights.front();
+    ClearMarkupLines();
     AddTextMoved(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
-                 WithCheckBoxMark(entry, TextEntrySource(entry)), CString(), WithBorderInset(entry.margins));
+                 WithCheckBoxMark(entry, source), CString(), WithBorderInset(entry.margins));
     m_linePitch = 0;
+    m_lineHeights.clear();
+}
+
+bool PptxPageDevice::TakeMarkupLines(CString& source) {
+    const std::vector<MarkupTextLine>& lines = GetMarkupLines();
+    if (lines.empty())
+        return false;
+    // The lines' texts must be the source's, whatever line breaks it has:
+    // else they are another item's, or the source is not the item's runs.
+    const std::u16string_view from = source.View();
+    size_t at = 0;
+    const auto skipBreaks = [&] {
+        while (at < from.size() && (from[at] == u'\n' || from[at] == u'\r'))
+            ++at;
+    };
+    for (const MarkupTextLine& line : lines) {
+        if (line.height < 1)
+            return false;
+        for (const char16_t c : line.text.View()) {
+            skipBreaks();
+            if (at == from.size() || from[at] != c)
+                return false;
+            ++at;
+        }
+    }
+    skipBreaks();
+    if (at != from.size())
+        return false;
+    CString text;
+    for (const MarkupTextLine& line : lines) {
+        if (!m_lineHeights.empty())
+            text += u"\n";
+        text += line.text;
+        m_lineHeights.push_back(platform::SaturatingCast<int>(static_cast<long long>(line.height) * 100));
+    }
+    source = text;
+    return true;
 }
 
 TextEntryLayout XlsxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {

@@ -156,6 +156,8 @@ void PptxPageDevice::AddEntry(double x, double y, double width, double height, C
         cell->textColor = m_textColor;
         cell->lineSpace = m_lineSpace;
         cell->linePitch = m_linePitch;
+        cell->lineHeights = std::move(m_lineHeights);
+        m_lineHeights.clear();
         cell->wordWrap = m_wordWrap;
         cell->underline = m_underline;
         cell->underlineColor = m_underlineColor;

@@ -82,6 +82,10 @@ private:
     // AddText with a text of its own, taken into the cell as it is.
     void AddTextMoved(double x, double y, double width, double height, CString text, const CString& kind,
                       const EntryMargins& margins);
+    // The marked-up lines the item put out, when they hold the entry's text
+    // `source`: `source` becomes their texts, one line each, and their
+    // heights the next cell's.
+    bool TakeMarkupLines(CString& source);
     void AddEntry(double x, double y, double width, double height, CString text, const CString& kind,
                   const Margins& margins, const CxImage* picture, const CString& key);
     struct LineStyle {
@@ -114,6 +118,8 @@ private:
     int m_lineSpace = 0;
     // The next cell's line distance, see PptxCellRecord::linePitch.
     int m_linePitch = 0;
+    // The next cell's marked-up line heights, see PptxCellRecord::lineHeights.
+    std::vector<int> m_lineHeights;
     PptxBorderSet m_borders{};
     CString m_itemText;
     CString m_textBuffer;

@@ -169,10 +169,21 @@ void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line)
 // The part of the engine's line distance that is the item's spacing, in
 // hundredths of a point: the rest is the engine's line box.
 long long EngineLineGap(const PptxCellRecord& cell) {
-    if (cell.linePitch < 1)
+    // Marked-up lines are as tall as the page's lines, without the spacing.
+    if (cell.linePitch < 1 || !cell.lineHeights.empty())
         return 0;
     return std::clamp(static_cast<long long>(cell.lineSpace) * 100, 0LL,
                       std::max(cell.linePitch - 100LL, 0LL));
+}
+
+// A paragraph's start with its alignment, `pitch` hundredths of a point
+// tall and `gap` before it.
+void AppendParagraphPitch(XmlText& xml, const PptxCellRecord& cell, long long pitch, long long gap) {
+    xml.Raw("<a:p><a:pPr algn=\"").Raw(AlignmentName(cell.hAlign));
+    xml.Raw("\" latinLnBrk=\"1\"><a:lnSpc><a:spcPts val=\"").Int(pitch).Raw("\"/></a:lnSpc>");
+    if (gap > 0)
+        xml.Raw("<a:spcBef><a:spcPts val=\"").Int(gap).Raw("\"/></a:spcBef>");
+    xml.Raw("</a:pPr>");
 }
 
 // A paragraph's start with its alignment and line distance. The engine's
@@ -180,20 +191,15 @@ long long EngineLineGap(const PptxCellRecord& cell) {
 // line but the first: a reader sets the extra height of a taller line above
 // its text, which would put the first line lower than the page has it.
 void AppendParagraphProperties(XmlText& xml, const PptxCellRecord& cell, bool laterLine) {
-    xml.Raw("<a:p><a:pPr algn=\"").Raw(AlignmentName(cell.hAlign));
-    xml.Raw("\" latinLnBrk=\"1\"");
     if (cell.fontSize < 1 && cell.linePitch < 1) {
-        xml.Raw("/>");
+        xml.Raw("<a:p><a:pPr algn=\"").Raw(AlignmentName(cell.hAlign)).Raw("\" latinLnBrk=\"1\"/>");
         return;
     }
     const long long gap = EngineLineGap(cell);
     const long long pitch = cell.linePitch > 0
                                 ? cell.linePitch - gap
                                 : (static_cast<long long>(cell.lineSpace) + cell.fontSize) * 100;
-    xml.Raw("><a:lnSpc><a:spcPts val=\"").Int(pitch).Raw("\"/></a:lnSpc>");
-    if (laterLine && gap > 0)
-        xml.Raw("<a:spcBef><a:spcPts val=\"").Int(gap).Raw("\"/></a:spcBef>");
-    xml.Raw("</a:pPr>");
+    AppendParagraphPitch(xml, cell, pitch, laterLine ? gap : 0);
 }
 
 void AppendParagraphStart(XmlText& xml, const PptxCellRecord& cell) {
@@ -238,7 +244,8 @@ constexpr std::string_view kParagraphEnd =
 // the cell's paragraph, run, properties and borders are written from.
 bool SameCellFormat(const PptxCellRecord& a, const PptxCellRecord& b) {
     return a.hAlign == b.hAlign && a.vAlign == b.vAlign && a.fontSize == b.fontSize &&
-           a.lineSpace == b.lineSpace && a.linePitch == b.linePitch && a.style == b.style &&
+           a.lineSpace == b.lineSpace && a.linePitch == b.linePitch &&
+           a.lineHeights.empty() == b.lineHeights.empty() && a.style == b.style &&
            a.underline == b.underline && a.strikeOut == b.strikeOut && a.charSpacing == b.charSpacing &&
            a.textColor == b.textColor && a.underlineColor == b.underlineColor &&
            a.transparent == b.transparent && a.backColor == b.backColor &&
@@ -249,11 +256,13 @@ bool SameCellFormat(const PptxCellRecord& a, const PptxCellRecord& b) {
 
 // The XML of a cell around its text, the same for every cell of the same
 // attributes: up to the run's text, between two of the engine's lines, and
-// after the text to the cell's end.
+// after the text to the cell's end; the run's start up to its text, for a
+// marked-up line of a height of its own.
 struct PptxCellFormat {
     std::string head;
     std::string lineBreak;
     std::string tail;
+    std::string run;
 };
 
 PptxCellFormat MakeCellFormat(const PptxCellRecord& cell) {
@@ -273,6 +282,7 @@ PptxCellFormat MakeCellFormat(const PptxCellRecord& cell) {
     lineBreak.Raw("</a:t></a:r>").Raw(kParagraphEnd);
     AppendParagraphProperties(lineBreak, cell, true);
     format.lineBreak = lineBreak.Str() + run.Str();
+    format.run = run.Str();
 
     XmlText tail;
     tail.Raw("</a:t></a:r>").Raw(kParagraphEnd).Raw("</a:txBody>");
@@ -394,11 +404,23 @@ void AppendCellXml(std::string& out, const PptxSlot& entry, PptxCellFormats& for
     // The text is one run, its line feeds kept inside the text element: the
     // readers show each line of a multi-line cell on a line of its own.
     // The engine's lines are paragraphs of their own.
+    // Marked-up lines are each as tall as the page's line.
     std::u16string_view rest = cell.text.View();
     if (cell.linePitch > 0) {
+        size_t line = 0;
         for (size_t end = rest.find(u'\n'); end != std::u16string_view::npos; end = rest.find(u'\n')) {
             AppendEscapedText(out, rest.substr(0, end));
-            out += format.lineBreak;
+            ++line;
+            const int height = line < cell.lineHeights.size() ? cell.lineHeights[line] : cell.linePitch;
+            if (height == cell.linePitch) {
+                out += format.lineBreak;
+            } else {
+                XmlText lineBreak;
+                lineBreak.Raw("</a:t></a:r>").Raw(kParagraphEnd);
+                AppendParagraphPitch(lineBreak, cell, height, 0);
+                out += lineBreak.Str();
+                out += format.run;
+            }
             rest.remove_prefix(end + 1);
         }
     }

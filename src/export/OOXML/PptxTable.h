@@ -49,6 +49,11 @@ struct PptxCellRecord {
     // the text is not the engine's lines): the lines are set that far apart
     // and not wrapped again.
     int linePitch = 0;
+    // Marked-up text's lines as the page sets them: each line's own height
+    // in hundredths of a point, the first one's also linePitch; the lines
+    // are set that tall with no spacing between them. Empty for the lines
+    // of linePitch alone.
+    std::vector<int> lineHeights;
     int wordWrap = 0;
     bool underline = false;
     bool strikeOut = false;

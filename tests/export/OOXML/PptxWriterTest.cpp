@@ -331,6 +331,12 @@ TEST(PptxTableTest, CellsOfManyLooksKeepTheirOwnXml) {
         [](PptxCellRecord& c) { c.fontSize = 11; },
         [](PptxCellRecord& c) { c.lineSpace = 3; },
         [](PptxCellRecord& c) { c.linePitch = 1250; },
+        [](PptxCellRecord& c) { c.lineSpace = 3, c.linePitch = 1250; },
+        // Marked-up lines: no spacing before the later line, which has a
+        // height of its own.
+        [](PptxCellRecord& c) {
+            c.lineSpace = 3, c.linePitch = 1250, c.lineHeights = {1250, 1900};
+        },
         [](PptxCellRecord& c) { c.hAlign = 1; },
         [](PptxCellRecord& c) { c.vAlign = 2; },
         [](PptxCellRecord& c) { c.style = 1; },
@@ -544,6 +550,78 @@ TEST_F(PptxDeviceTest, TextEntriesKeepThePagesInsetDirectionAndSpacing) {
     // A cell added on its own afterwards is across.
     device.AddText(0, y, 100, 20, CString("after"), CString(), EntryMargins{});
     EXPECT_EQ(device.GetCells().back()->textDirection, 0);
+}
+
+// Marked-up text comes as the runs the item put out: each line a paragraph
+// exactly as tall as the page's line, without the item's spacing, also
+// where the item broke a paragraph without a line break, and not wrapped
+// again. Lines that do not hold the entry's text (another item's, or none)
+// leave it the font size and the spacing as its line distance.
+TEST_F(PptxDeviceTest, MarkedUpLinesAreAsTallAsThePagesLines) {
+    // A line of the page: its height and its runs, split at '|'; the lines
+    // stand one under another. A paragraph is "height:text".
+    using PageLine = std::pair<int, const char*>;
+    struct Case {
+        const char* what;
+        std::vector<PageLine> page;
+        const char* entryText;
+        std::vector<std::string> paragraphs;
+    };
+    const std::vector<Case> cases = {
+        {"lines of two sizes after an empty one",
+         {{13, "\n"}, {13, "FIRST |BOLD|\n"}, {19, "BIG |small"}, {13, "LAST"}},
+         "\nFIRST BOLD\nBIG small\nLAST",
+         {"1300:", "1300:FIRST BOLD", "1900:BIG small", "1300:LAST"}},
+        {"a paragraph the item broke",
+         {{13, "LONG "}, {13, "REST"}},
+         "LONG REST",
+         {"1300:LONG ", "1300:REST"}},
+        {"another item's runs", {{13, "OTHER"}}, "A\nB", {"1400:A\nB"}},
+        {"no runs", {}, "C\nD", {"1400:C\nD"}},
+    };
+    // Size 10 and a spacing of 4 points.
+    PageTextEntry entry;
+    entry.item.fontName = CString("NanumGothic");
+    entry.item.fontSize = 10;
+    entry.item.lineSpace = 4;
+    entry.box = EntryBox{0, 0, 200, 50};
+    entry.markup = true;
+    PptxPageDevice device(&measuring, document, 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        device.ClearMarkupLines();
+        int top = 10;
+        for (const auto& [height, runs] : cases[i].page) {
+            std::string rest = runs;
+            for (size_t bar = rest.find('|'); bar != std::string::npos; bar = rest.find('|')) {
+                device.AppendMarkupRun(top, height, CString::FromUtf8(rest.substr(0, bar)));
+                rest.erase(0, bar + 1);
+            }
+            device.AppendMarkupRun(top, height, CString::FromUtf8(rest));
+            top += height;
+        }
+        entry.box.top = 60.0 * static_cast<double>(i);
+        entry.text = entry.lines = CString::FromUtf8(cases[i].entryText);
+        device.AddTextEntry(entry);
+        // The next entry does not take this one's lines.
+        EXPECT_TRUE(device.GetMarkupLines().empty()) << cases[i].what;
+    }
+    ASSERT_EQ(device.GetCells().size(), cases.size());
+    const std::regex paragraph(
+        "<a:p><a:pPr[^>]*>(?:<a:lnSpc><a:spcPts val=\"(\\d+)\"/></a:lnSpc>)?(<a:spcBef>)?"
+        "[\\s\\S]*?(?:<a:t>([\\s\\S]*?)</a:t>[\\s\\S]*?)?</a:p>");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string xml = CellXml(*device.GetCells()[i]);
+        std::vector<std::string> paragraphs;
+        for (auto p = std::sregex_iterator(xml.begin(), xml.end(), paragraph); p != std::sregex_iterator();
+             ++p) {
+            EXPECT_FALSE((*p)[2].matched) << cases[i].what << ": space before\n" << xml;
+            paragraphs.push_back((*p)[1].str() + ":" + (*p)[3].str());
+        }
+        EXPECT_EQ(paragraphs, cases[i].paragraphs) << cases[i].what << "\n" << xml;
+        // The page's lines are not wrapped again; a text of its own is.
+        const bool taken = cases[i].paragraphs.size() > 1;
+        EXPECT_EQ(xml.find("<a:bodyPr wrap=\"none\"/>") != std::string::npos, taken) << cases[i].what;
+    }
 }
 
 TEST_F(PptxDeviceTest, CellsGoToTablesAndShapesTakeNumbers) {
