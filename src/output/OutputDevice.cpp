@@ -49,6 +49,28 @@ void ExportCDC::AppendMarkupRun(int top, int height, const CString& text) {
             line.text.AppendChar(c);
 }
 
+std::optional<CString> ExportCDC::GetMarkupLinesText(const CString& source) const {
+    if (m_markupLines.empty())
+        return std::nullopt;
+    CString text;
+    std::u16string_view rest = source.View();
+    for (size_t i = 0; i < m_markupLines.size(); ++i) {
+        for (const char16_t c : m_markupLines[i].text.View()) {
+            while (!rest.empty() && (rest.front() == u'\n' || rest.front() == u'\r'))
+                rest.remove_prefix(1);
+            if (rest.empty() || rest.front() != c)
+                return std::nullopt;
+            rest.remove_prefix(1);
+        }
+        if (i > 0)
+            text += u"\n";
+        text += m_markupLines[i].text;
+    }
+    if (rest.find_first_not_of(u"\r\n") != std::u16string_view::npos)
+        return std::nullopt;
+    return text;
+}
+
 // ---------------------------------------------------------------------------
 // Classification
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "output/BorderLines.h"
@@ -116,6 +117,11 @@ public:
     // line when it starts below the last one, else more of that line.
     void AppendMarkupRun(int top, int height, const CString& text);
     const std::vector<MarkupTextLine>& GetMarkupLines() const { return m_markupLines; }
+    // The marked-up lines' texts, one a line, when they hold the text
+    // `source` but for its line breaks (the item breaks a paragraph where
+    // the page does, not only at the text's own breaks); nothing when there
+    // are none, or they are another item's lines or not its runs.
+    std::optional<CString> GetMarkupLinesText(const CString& source) const;
 
     // --- state of the next entry ------------------------------------------
     // An empty face with style and size -1 means the default font.

@@ -135,24 +135,12 @@ protected:
     // own line breaks, also where it broke a paragraph that the reader
     // would break otherwise), and their heights the next cell's.
     bool TakeMarkupLines(CString& source) {
-        const std::vector<MarkupTextLine>& lines = this->GetMarkupLines();
-        if (lines.empty())
+        std::optional<CString> text = this->GetMarkupLinesText(source);
+        if (!text)
             return false;
-        CString text;
-        std::u16string joined;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                text += u"\n";
-            text += lines[i].text;
-            joined += lines[i].text.View();
-        }
-        std::u16string plain(source.View());
-        std::erase_if(plain, [](char16_t c) { return c == u'\n' || c == u'\r'; });
-        if (plain != joined)
-            return false;
-        source = text;
-        for (const MarkupTextLine& line : lines)
+        for (const MarkupTextLine& line : this->GetMarkupLines())
             m_lineHeights.push_back(line.height);
+        source = *text;
         return true;
     }
 

@@ -55,37 +55,14 @@ void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
 
 bool PptxPageDevice::TakeMarkupLines(CString& source) {
     const std::vector<MarkupTextLine>& lines = GetMarkupLines();
-    if (lines.empty())
+    if (std::any_of(lines.begin(), lines.end(), [](const MarkupTextLine& line) { return line.height < 1; }))
         return false;
-    // The lines' texts must be the source's, whatever line breaks it has:
-    // else they are another item's, or the source is not the item's runs.
-    const std::u16string_view from = source.View();
-    size_t at = 0;
-    const auto skipBreaks = [&] {
-        while (at < from.size() && (from[at] == u'\n' || from[at] == u'\r'))
-            ++at;
-    };
-    for (const MarkupTextLine& line : lines) {
-        if (line.height < 1)
-            return false;
-        for (const char16_t c : line.text.View()) {
-            skipBreaks();
-            if (at == from.size() || from[at] != c)
-                return false;
-            ++at;
-        }
-    }
-    skipBreaks();
-    if (at != from.size())
+    std::optional<CString> text = GetMarkupLinesText(source);
+    if (!text)
         return false;
-    CString text;
-    for (const MarkupTextLine& line : lines) {
-        if (!m_lineHeights.empty())
-            text += u"\n";
-        text += line.text;
+    for (const MarkupTextLine& line : lines)
         m_lineHeights.push_back(platform::SaturatingCast<int>(static_cast<long long>(line.height) * 100));
-    }
-    source = text;
+    source = *text;
     return true;
 }
 

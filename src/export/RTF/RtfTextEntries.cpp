@@ -5,35 +5,6 @@
 #include "export/RTF/RtfPageDevice.h"
 #include "output/CheckBoxMark.h"
 
-namespace {
-
-// The marked-up lines the item put out, one a line, when they hold the
-// text `source` (whose line breaks need not fall where the lines end: the
-// reader would break a paragraph elsewhere); nothing otherwise.
-std::optional<CString> MarkupLinesText(const std::vector<MarkupTextLine>& lines, const CString& source) {
-    if (lines.empty())
-        return std::nullopt;
-    CString text;
-    std::u16string_view rest = source.View();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        for (const char16_t c : lines[i].text.View()) {
-            while (!rest.empty() && (rest.front() == u'\n' || rest.front() == u'\r'))
-                rest.remove_prefix(1);
-            if (rest.empty() || rest.front() != c)
-                return std::nullopt;
-            rest.remove_prefix(1);
-        }
-        if (i > 0)
-            text += u"\n";
-        text += lines[i].text;
-    }
-    if (rest.find_first_not_of(u"\r\n") != std::u16string_view::npos)
-        return std::nullopt;
-    return text;
-}
-
-} // namespace
-
 // The engine's own lines, the author's text too: each line is a line of the
 // frame, so that a reader shows the lines the report has, only those the box
 // shows, instead of wrapping the text again. A cross table's value and
@@ -58,7 +29,7 @@ void RtfPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // run's line; the item's spacing is not among them), one paragraph
     // each.
     if (entry.markup && engineLines)
-        if (std::optional<CString> lines = MarkupLinesText(GetMarkupLines(), source)) {
+        if (std::optional<CString> lines = GetMarkupLinesText(source)) {
             source = *lines;
             for (const MarkupTextLine& line : GetMarkupLines())
                 m_lineHeights.push_back(std::max(line.height, 1) * 20);

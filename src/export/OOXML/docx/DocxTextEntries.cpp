@@ -54,36 +54,11 @@ void DocxPageDevice::AddTextEntry(const PageTextEntry& entry) {
 }
 
 bool DocxPageDevice::TakeMarkupLines(CString& source) {
-    const std::vector<MarkupTextLine>& lines = GetMarkupLines();
-    if (lines.empty())
+    std::optional<CString> text = GetMarkupLinesText(source);
+    if (!text)
         return false;
-    // The lines hold the entry's text when their letters, one after another,
-    // are its letters but for its line breaks: the item breaks a paragraph
-    // where the page does, not only at the text's own breaks. Lines of
-    // another item's text, or of a text with a table, do not.
-    const std::u16string_view text = source.View();
-    size_t at = 0;
-    const auto skipBreaks = [&] {
-        while (at < text.size() && (text[at] == u'\n' || text[at] == u'\r'))
-            ++at;
-    };
-    for (const MarkupTextLine& line : lines)
-        for (const char16_t letter : line.text.View()) {
-            skipBreaks();
-            if (at == text.size() || text[at] != letter)
-                return false;
-            ++at;
-        }
-    skipBreaks();
-    if (at != text.size())
-        return false;
-    CString split;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            split += u"\n";
-        split += lines[i].text;
-        m_lineHeights.push_back(PointsToTwips(std::max(lines[i].height, 0)));
-    }
-    source = split;
+    for (const MarkupTextLine& line : GetMarkupLines())
+        m_lineHeights.push_back(PointsToTwips(std::max(line.height, 0)));
+    source = *text;
     return true;
 }
