@@ -249,10 +249,12 @@ TEST(ControlEventsTest, AnExportJobSaysHowItEnded) {
         EXPECT_EQ(Call(d, "GetVariable", {Variant("exportStatus")}).Text(), CString(c.status));
         EXPECT_EQ(Call(d, "GetVariable", {Variant("exportError")}).Text(), CString(c.error));
         EXPECT_EQ(exportEnds, std::string(c.status) == "0" ? 1 : 0);
-        if (exportEnds)
+        if (exportEnds) {
             EXPECT_EQ(statusAtEnd, "0");
-        if (c.path)
+        }
+        if (c.path) {
             EXPECT_EQ(ctrl->RunValues().exportFilePath, CString(c.path));
+        }
         EXPECT_EQ(opened.urls.size(), c.opened);
         const auto boxes = sink.Entries();
         ASSERT_EQ(boxes.size(), c.boxType ? 1u : 0u);

@@ -495,8 +495,9 @@ TEST_F(ControlHtmlZrfTest, AnExportOfServerPagesSaysHowItEnded) {
         EXPECT_EQ(statusAtEnd, c.status);
         EXPECT_EQ(ExportedPath(), c.refused ? std::string() : file);
         EXPECT_EQ(std::filesystem::exists(file), !c.refused);
-        if (!c.refused)
+        if (!c.refused) {
             EXPECT_EQ(PdfPageCount(file), c.streaming ? 2 : 1);
+        }
         // The refusal's one box, and no second one for the same reason.
         EXPECT_EQ(messages.Texts(), c.refused ? std::vector<CString>{error} : std::vector<CString>{});
     }

@@ -796,8 +796,9 @@ TEST(DocxWriterTest, PageNumbersInTheBandsBecomeFieldsWhereWordCountsAlike) {
         }
         const std::string xml = document.BuildDocumentXml();
         EXPECT_EQ(xml.find("<w:pgNumType") != std::string::npos, c.numbering != nullptr) << xml;
-        if (c.numbering)
+        if (c.numbering) {
             EXPECT_NE(xml.find(c.numbering), std::string::npos) << xml;
+        }
         EXPECT_NE(xml.find("body " + first), std::string::npos);
     }
 }
