@@ -196,7 +196,7 @@ void RunCleanup::Watch() {
     // The watcher sleeps until a signal comes, the run ends or changes its
     // deadline, or the deadline passes, so the end of a run never waits
     // for it. Without the descriptors it looks in short steps instead.
-    const bool waits = m_signalFd >= 0 && m_wakeFd >= 0;
+    bool waits = m_signalFd >= 0 && m_wakeFd >= 0;
     const timespec step{0, 100 * 1000 * 1000};
     while (!m_stop.load()) {
         int timeout = -1;
@@ -210,8 +210,11 @@ void RunCleanup::Watch() {
         }
         if (waits) {
             pollfd fds[2] = {{m_signalFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-            if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
+            if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
+                // A wait that fails would fail again at once: look in steps.
+                waits = false;
                 continue;
+            }
             if (fds[0].revents & POLLIN) {
                 signalfd_siginfo info{};
                 if (::read(m_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
