@@ -12,6 +12,12 @@ CString OdfNumbered(const char* prefix, size_t number) {
     return CString(prefix) + FormatString(CString("%d"), static_cast<int>(number));
 }
 
+const CString& OdfStyleNames::Of(size_t index) {
+    while (m_names.size() <= index)
+        m_names.push_back(OdfNumbered(m_prefix, m_names.size() + m_first));
+    return m_names[index];
+}
+
 int OdfPoints(double value) {
     constexpr int kLimit = std::numeric_limits<int>::max() / 2;
     if (!std::isfinite(value))

@@ -207,6 +207,29 @@ template <class T, class Same> size_t OdfFindOrAppend(std::vector<T>& list, cons
     list.push_back(value);
     return list.size() - 1;
 }
+// As above, trying the entry found last time first: every text of a report
+// asks for its styles, mostly those of the text before it. The entries are
+// all distinct, so the one found there is the first.
+template <class T, class Same>
+size_t OdfFindOrAppend(std::vector<T>& list, const T& value, Same same, size_t& last) {
+    if (last >= list.size() || !same(list[last], value))
+        last = OdfFindOrAppend(list, value, same);
+    return last;
+}
+
+// The names of a document's styles of one kind, the prefix and the
+// position + `first` ("T3"), each made once: a style's name is asked for
+// again for every text that has it.
+class OdfStyleNames {
+public:
+    OdfStyleNames(const char* prefix, size_t first) : m_prefix(prefix), m_first(first) {}
+    const CString& Of(size_t index);
+
+private:
+    const char* m_prefix;
+    size_t m_first;
+    std::vector<CString> m_names;
+};
 
 // The sorted distinct edges of the cells, across (columns) or down.
 std::vector<int> OdfCellEdges(const std::vector<const GridCell*>& cells, bool columns);

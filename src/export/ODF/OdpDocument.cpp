@@ -290,20 +290,21 @@ OdpDocument::Slide& OdpDocument::CurrentSlide() {
 }
 
 int OdpDocument::GetTextStyle(const OdpTextStyle& style) {
-    return static_cast<int>(OdfFindOrAppend(m_textStyles, style, std::equal_to<>()));
+    return static_cast<int>(OdfFindOrAppend(m_textStyles, style, std::equal_to<>(), m_lastTextStyle));
 }
 
 CString OdpDocument::GetParagraphStyle(int hAlign, int lineHeight, int spaceBefore) {
     const std::array<int, 3> key{hAlign, lineHeight, spaceBefore};
-    return OdfNumbered("pl", OdfFindOrAppend(m_paragraphStyles, key, std::equal_to<>()) + 1);
+    return m_paragraphStyleNames.Of(
+        OdfFindOrAppend(m_paragraphStyles, key, std::equal_to<>(), m_lastParagraphStyle));
 }
 
 CString OdpDocument::GetCellStyle(const OdpCellStyle& style) {
-    const size_t index =
-        OdfFindOrAppend(m_cellStyles, style, [](const OdpCellStyle& known, const OdpCellStyle& asked) {
-            return known.SameAs(asked);
-        });
-    return OdfNumbered("c", index + 1);
+    const size_t index = OdfFindOrAppend(
+        m_cellStyles, style,
+        [](const OdpCellStyle& known, const OdpCellStyle& asked) { return known.SameAs(asked); },
+        m_lastCellStyle);
+    return m_cellStyleNames.Of(index);
 }
 
 void OdpDocument::AddPicture(int x, int y, int width, int height, const CxImage& picture) {

@@ -155,6 +155,11 @@ private:
     std::vector<OdpCellStyle> m_cellStyles;
     // Alignment, line height and space above of each paragraph style "pl<n>".
     std::vector<std::array<int, 3>> m_paragraphStyles;
+    size_t m_lastTextStyle = 0;
+    size_t m_lastCellStyle = 0;
+    size_t m_lastParagraphStyle = 0;
+    OdfStyleNames m_cellStyleNames{"c", 1};
+    OdfStyleNames m_paragraphStyleNames{"pl", 1};
     // The slides not spooled yet; the first is slide m_spooledSlides.
     std::vector<Slide> m_slides;
     size_t m_spooledSlides = 0;

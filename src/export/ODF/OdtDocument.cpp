@@ -102,17 +102,22 @@ OdtDocument::Page& OdtDocument::CurrentPage() {
 }
 
 CString OdtDocument::GetTextStyle(const OdtTextStyleKey& key) {
-    if (std::find(m_fontFaces.begin(), m_fontFaces.end(), key.face) == m_fontFaces.end())
+    // A style found again has its face listed already.
+    const size_t known = m_textStyles.size();
+    const size_t index = OdfFindOrAppend(m_textStyles, key, std::equal_to<>(), m_lastTextStyle);
+    if (m_textStyles.size() != known &&
+        std::find(m_fontFaces.begin(), m_fontFaces.end(), key.face) == m_fontFaces.end())
         m_fontFaces.push_back(key.face);
-    return OdfNumbered("T", OdfFindOrAppend(m_textStyles, key, std::equal_to<>()) + 1);
+    return m_textStyleNames.Of(index);
 }
 
 CString OdtDocument::GetCellStyle(const OdtCellStyleKey& key) {
-    return OdfNumbered("TableCell", OdfFindOrAppend(m_cellStyles, key, std::equal_to<>()) + 1);
+    return m_cellStyleNames.Of(OdfFindOrAppend(m_cellStyles, key, std::equal_to<>(), m_lastCellStyle));
 }
 
 CString OdtDocument::GetParagraphStyle(const OdtParagraphStyleKey& key) {
-    return OdfNumbered("P", OdfFindOrAppend(m_paragraphStyles, key, std::equal_to<>()) + 3);
+    return m_paragraphStyleNames.Of(
+        OdfFindOrAppend(m_paragraphStyles, key, std::equal_to<>(), m_lastParagraphStyle));
 }
 
 void OdtDocument::AddImage(int x, int y, int width, int height, const CxImage& picture) {

@@ -145,6 +145,13 @@ private:
     std::vector<CString> m_fontFaces;
     std::vector<OdtCellStyleKey> m_cellStyles;
     std::vector<OdtParagraphStyleKey> m_paragraphStyles;
+    size_t m_lastTextStyle = 0;
+    size_t m_lastCellStyle = 0;
+    size_t m_lastParagraphStyle = 0;
+    OdfStyleNames m_textStyleNames{"T", 1};
+    OdfStyleNames m_cellStyleNames{"TableCell", 1};
+    // P1 and P2 are the pages' own paragraphs.
+    OdfStyleNames m_paragraphStyleNames{"P", 3};
     // The pages not spooled yet; the first is page m_spooledPages.
     std::vector<Page> m_pages;
     size_t m_spooledPages = 0;

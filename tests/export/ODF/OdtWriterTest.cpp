@@ -121,6 +121,27 @@ TEST_F(OdtWriterTest, StylesAreSharedByTheirProperties) {
     EXPECT_NE(Style(content, "T2").find("style:text-scale=\"80%\""), std::string::npos);
 }
 
+TEST_F(OdtWriterTest, FontFacesAreListedOnceInTheOrderFirstUsed) {
+    writer.NewPage();
+    // Faces come back with other styles and with a style found again.
+    const std::vector<std::tuple<const char*, int>> fonts{{"Arial", 0}, {"Dotum", 0},  {"Arial", 1},
+                                                          {"Dotum", 0}, {"Batang", 2}, {"Arial", 0}};
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        device->SetFont(CString(std::get<0>(fonts[i])), std::get<1>(fonts[i]), 10);
+        Text(0, 20.0 * static_cast<double>(i), 50, 20, CString("x"));
+    }
+    device->FlushPage();
+    const pugi::xml_document content = Content();
+    std::vector<std::string> faces;
+    for (const pugi::xpath_node& face : content.select_nodes("//style:font-face"))
+        faces.emplace_back(face.node().attribute("style:name").value());
+    EXPECT_EQ(faces, (std::vector<std::string>{"맑은 고딕", "Arial", "Dotum", "Batang"}));
+    std::vector<std::string> spans;
+    for (const pugi::xpath_node& span : content.select_nodes("//text:span"))
+        spans.emplace_back(span.node().attribute("text:style-name").value());
+    EXPECT_EQ(spans, (std::vector<std::string>{"T1", "T2", "T3", "T2", "T4", "T1"}));
+}
+
 TEST_F(OdtWriterTest, BorderKindsWithoutAWordAreSolidAndAlignmentsWithoutAStyleLeft) {
     struct Case {
         int lineType;
