@@ -28,6 +28,16 @@ bool StartsPair(char16_t c) {
 struct MeasureBuffers {
     std::vector<int> raw;
     std::vector<int> advances;
+    // The last font metrics scaled to a size and rounded: texts one after
+    // the other mostly measure in the same font at the same size.
+    struct ScaledMetrics {
+        LONG ascent = 0;
+        LONG descent = 0;
+        float size = 0;
+        float wholeAscent = 0;
+        float wholeDescent = 0;
+        bool made = false;
+    } metrics;
 };
 [[gnu::noinline]] MeasureBuffers& ThreadMeasureBuffers() {
     thread_local MeasureBuffers buffers;
@@ -162,7 +172,8 @@ int TextSupporter::Measure(CDC* dc, CFont* font, float sz) {
     CDC& memory = MeasuringDevice(dc, lf);
     hasArabic = 0;
     // The raw advances are read just below; the buffer stays with the thread.
-    std::vector<int>& raw = ThreadMeasureBuffers().raw;
+    MeasureBuffers& buffers = ThreadMeasureBuffers();
+    std::vector<int>& raw = buffers.raw;
     raw.assign(static_cast<size_t>(length), 0);
     MeasureCharWidths(&memory, raw);
     TEXTMETRICW tm;
@@ -171,8 +182,17 @@ int TextSupporter::Measure(CDC* dc, CFont* font, float sz) {
 
     size = sz;
     height = std::floor(tm.tmHeight * sz / 72.0f);
-    ascent = Whole(tm.tmAscent * sz / 72.0f);
-    descent = Whole(tm.tmDescent * sz / 72.0f);
+    MeasureBuffers::ScaledMetrics& scaled = buffers.metrics;
+    if (!scaled.made || scaled.ascent != tm.tmAscent || scaled.descent != tm.tmDescent || scaled.size != sz) {
+        scaled.ascent = tm.tmAscent;
+        scaled.descent = tm.tmDescent;
+        scaled.size = sz;
+        scaled.wholeAscent = Whole(tm.tmAscent * sz / 72.0f);
+        scaled.wholeDescent = Whole(tm.tmDescent * sz / 72.0f);
+        scaled.made = true;
+    }
+    ascent = scaled.wholeAscent;
+    descent = scaled.wholeDescent;
     if (superscript || subscript) {
         height = height * 1.25f;
         if (superscript)

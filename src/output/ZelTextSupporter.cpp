@@ -189,8 +189,24 @@ int ZelTextSupporter::BreakLines(CDC* dc, float boxW, int64_t boxH, int64_t line
     b.justify = justify != 0;
     b.distribute = distribute != 0;
     b.wordWrap = wordWrap;
+    // Most texts of a page are one short line: such a line is the whole
+    // text, and its breaking needs no scan for blanks and line ends.
+    float wholeWidth = 0;
+    const bool oneLine = !b.justify && !b.distribute && FitsOnOneLine(boxW, wholeWidth);
+    auto nextLine = [&](int& s, int& e) {
+        if (!oneLine)
+            return NextLine(b, boxW, s, e, fittingLines, dc);
+        b.lastLineEnded = 0;
+        if (b.position >= b.length)
+            return 0;
+        s = 0;
+        e = b.position = b.length;
+        b.lineWidth = wholeWidth;
+        b.lineHeight = height;
+        return 1;
+    };
     int s = 0, e = 0;
-    while (NextLine(b, boxW, s, e, fittingLines, dc)) {
+    while (nextLine(s, e)) {
         if (s == e)
             return static_cast<int>(std::clamp<int64_t>(boxH, INT32_MIN, INT32_MAX));
         const LineStep placed = step(s, e, y);
@@ -214,6 +230,24 @@ int ZelTextSupporter::BreakLines(CDC* dc, float boxW, int64_t boxH, int64_t line
         ++lineNumber;
     }
     return platform::SaturatingCast<int>(std::ceil(y - lineSpacing));
+}
+
+bool ZelTextSupporter::FitsOnOneLine(float maxWidth, float& width) const {
+    // Arabic is measured on the device, blanks alone make an empty line, and
+    // a control character (a line feed, a tab) breaks or widens the line.
+    if (length <= 0 || hasArabic)
+        return false;
+    bool printable = false;
+    for (int i = 0; i < length; ++i) {
+        if (text[i] < 0x20)
+            return false;
+        printable = printable || text[i] > 0x20;
+    }
+    if (!printable)
+        return false;
+    float lineHeight = 0;
+    GetRangeExtent(0, length, width, lineHeight);
+    return !(maxWidth <= width);
 }
 
 int ZelTextSupporter::GetTotalWidth() const {

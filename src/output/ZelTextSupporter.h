@@ -128,6 +128,10 @@ public:
 protected:
     // The line breaker's steps. NextLine returns 0 when the text is used up.
     int NextLine(LineBreaker& b, float maxWidth, int& start, int& end, int lineIndex, CDC* dc);
+    // The text is one line narrower than maxWidth, as NextLine would find
+    // it: no control character, not only blanks, no Arabic; `width` is its
+    // width.
+    bool FitsOnOneLine(float maxWidth, float& width) const;
     int SkipBlanks(LineBreaker& b, int lineStart);
     void MakeSearchMarks();
     void AddHitRect(int index, const CRect& rect);

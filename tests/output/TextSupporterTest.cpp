@@ -247,6 +247,59 @@ TEST(TextSupporter, LineCapacityAndFitting) {
     EXPECT_LE(z.maxLines, 6);
 }
 
+// A text of one line that fits its box is taken whole without the line
+// breaker's scan; whatever the box, it must come out as the scan makes it.
+// Justifying takes the scan for every text and leaves a single line that
+// fits as it is, so the two layouts must agree but for the line-end flags.
+TEST(TextSupporter, AOneLineTextLaysOutAsTheLineBreakerFindsIt) {
+    CDC dc;
+    CFont font;
+    LOGFONTW lf = LogFont(testsupport::FixedFace(), -10);
+    font.CreateFontIndirect(&lf);
+    struct Case {
+        const char16_t* text;
+        int width;
+        int height;
+        int countAll;
+    };
+    // Characters are 5 wide, a line 10 high.
+    const Case cases[] = {
+        {u"abc", 100, 40, 0},   {u"abc", 16, 40, 0},    {u"abc", 15, 40, 0}, // just past, exactly the width
+        {u"  ab", 100, 40, 0},  {u"   ", 100, 40, 0},   {u"a b", 100, 40, 0},  {u"abc", 100, 9, 0},
+        {u"abc", 100, 9, 1},    {u"abc", 100, 0, 0}, // too low for its line
+        {u"abc", 100, 10, 0},   {u"ab\tc", 100, 40, 0}, {u"ab\n", 100, 40, 0}, {u"\uAC00\uB098", 100, 40, 0},
+        {u"abcdef", 12, 40, 0},
+    };
+    for (const Case& c : cases) {
+        auto lay = [&](int justify) {
+            auto s = std::make_unique<TextSupporter>(c.text, 0, 0, 0, 0);
+            s->Measure(&dc, &font, 10);
+            const int height = s->Wrap(&dc, CRect(0, 0, c.width, c.height), &font, c.countAll, justify, 0, 1);
+            return std::make_pair(height, std::move(s));
+        };
+        const auto [plainHeight, plain] = lay(0);
+        const auto [scannedHeight, scanned] = lay(1);
+        const std::string name =
+            CString(c.text).ToUtf8() + " in " + std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_EQ(plainHeight, scannedHeight) << name;
+        EXPECT_EQ(LineTexts(*plain), LineTexts(*scanned)) << name;
+        EXPECT_EQ(plain->fittingLines, scanned->fittingLines) << name;
+        EXPECT_EQ(plain->firstOverflow, scanned->firstOverflow) << name;
+        EXPECT_EQ(plain->maxLines, scanned->maxLines) << name;
+        EXPECT_EQ(plain->lineWidths, scanned->lineWidths) << name;
+    }
+    // The blanks that open a line count in its width; blanks alone make an
+    // empty one.
+    TextSupporter opened(u"  ab", 0, 0, 0, 0);
+    opened.Measure(&dc, &font, 10);
+    opened.Wrap(&dc, CRect(0, 0, 100, 40), &font, 0, 0, 0, 1);
+    EXPECT_EQ(opened.lineWidths.at(0), 20);
+    TextSupporter blanks(u"   ", 0, 0, 0, 0);
+    blanks.Measure(&dc, &font, 10);
+    blanks.Wrap(&dc, CRect(0, 0, 100, 40), &font, 0, 0, 0, 1);
+    EXPECT_EQ(blanks.lineWidths.at(0), 0);
+}
+
 // Only a line that holds Arabic is drawn joined by the device and measured
 // there; every other line of a text that has Arabic elsewhere is drawn at
 // its measured widths and must break and align as it does without the

@@ -30,6 +30,7 @@ struct HtmlCellBox;
 struct ZelItemRecord;
 class ZelTextSupporter;
 class ItemTextEngine;
+struct WriterTextOptions;
 
 // An item's box on the device, in device units (report units times the
 // scale, from the band origin the item is drawn at).
@@ -115,6 +116,9 @@ public:
     // direction, super- and subscript, the two text options, highlight,
     // underline and strike colours).
     void ConfigureTextEngine(ZelTextSupporter& engine, int widthPercent) const;
+    // What besides the text and the face decides the plain engine's layout
+    // of the item's text in `rect` for a writer (see WriterTextLayouts.h).
+    WriterTextOptions WriterTextOptionsOf(const CDC* dc, const CRect& rect) const;
 
     // --- fitting and value preparation (ReportItemFit.cpp) -----------------
     // Applies the conditional text styles to the bound value.

@@ -111,6 +111,17 @@ CFont* SelectItemTextFont(FontSelection& selection, CDC* device, const CReportIt
     return raw;
 }
 
+CFont* HoldItemTextFont(FontSelection& selection, const CReportItem& item, int widthPercent) {
+    FontSelectionRestore(selection);
+    selection.shared = SharedItemTextFont(item, widthPercent);
+    return selection.shared.get();
+}
+
+void SelectHeldItemTextFont(FontSelection& selection, CDC* device) {
+    std::shared_ptr<CFont> held = selection.shared;
+    BeginFontSelection(selection, device, std::move(held));
+}
+
 int ItemPlacedCharacters(const ZelTextSupporter& engine) {
     if (engine.fittingLines <= 0)
         return 0;

@@ -39,6 +39,9 @@ public:
 
     // Null until made.
     ZelTextSupporter* get() const { return m_engine; }
+    // The engine made is the plain one, which measures on a device of its
+    // own from the font it is given.
+    bool IsPlain() const { return m_plain.has_value() && m_engine == &*m_plain; }
     ZelTextSupporter* operator->() const { return m_engine; }
     ZelTextSupporter& operator*() const { return *m_engine; }
 
@@ -74,6 +77,12 @@ CDC* ItemMeasuringDevice(CDC* dc, int kind);
 // font is one of the few the thread made last, shared: texts one after the
 // other mostly ask for the same. Nothing may change it.
 CFont* SelectItemTextFont(FontSelection& selection, CDC* device, const CReportItem& item, int widthPercent);
+// The same font, held by the selection but selected on no device (until
+// SelectHeldItemTextFont selects it), for an engine that is given it and
+// measures on a device of its own.
+CFont* HoldItemTextFont(FontSelection& selection, const CReportItem& item, int widthPercent);
+// Selects the font the selection holds (HoldItemTextFont) on the device.
+void SelectHeldItemTextFont(FontSelection& selection, CDC* device);
 
 // The characters the last layout of the engine placed: everything up to the
 // start of the first line that did not fit (the end of the last fitting

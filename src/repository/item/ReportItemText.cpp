@@ -6,8 +6,10 @@
 #include "output/ReportFont.h"
 #include "output/RichTextSupporter.h"
 #include "output/TextSupporter.h"
+#include "platform/FontEngine.h"
 #include "repository/item/CReportItem.h"
 #include "repository/item/ItemTextLayout.h"
+#include "repository/item/WriterTextLayouts.h"
 
 namespace {
 
@@ -22,21 +24,24 @@ ExportCDC* TextLineWriter(CDC* dc, int kind) {
     return TakesTextLines(kind) ? DeviceWriter(dc) : nullptr;
 }
 
-// The lines the engine placed, each without the blanks and line break
-// that end it.
-void AppendWrappedLines(ExportCDC& writer, const ZelTextSupporter& engine, const CString& text) {
-    const int count = std::min(engine.fittingLines, engine.GetLineCount());
-    const std::u16string_view all = text.View();
-    for (int i = 0; i < count; ++i) {
-        const auto [start, end] = engine.lines[static_cast<size_t>(i)];
-        const size_t from = static_cast<size_t>(std::clamp(start, 0, static_cast<int>(all.size())));
-        size_t to =
-            static_cast<size_t>(std::clamp(end, static_cast<int>(from), static_cast<int>(all.size())));
-        while (to > from && (all[to - 1] == u'\n' || all[to - 1] == u'\r' || all[to - 1] == u' '))
-            --to;
-        writer.AppendTextLine(CString(all.substr(from, to - from)));
+// Hands the writer the lines of a layout: each wrapped line on its own
+// where the writer takes them so, else the placed text whole (all of it when
+// nothing was placed). Returns the characters placed, -1 when the engine
+// laid nothing out.
+int PutWriterTextLayout(ExportCDC& writer, const CDC* dc, const WriterTextLayout& layout,
+                        const CString& text) {
+    if (!layout.laidOut)
+        return -1;
+    if (DeviceTextLineHabits(dc).takesWrappedLines && layout.placed > 0) {
+        const std::u16string_view all = text.View();
+        for (const auto& [from, to] : layout.lines)
+            writer.AppendTextLine(
+                CString(all.substr(static_cast<size_t>(from), static_cast<size_t>(to - from))));
+        writer.SetWrappedLinePitch(layout.lines.empty() ? 0.0f : layout.pitch);
+        return layout.placed;
     }
-    writer.SetWrappedLinePitch(count > 0 ? engine.pitch : 0.0f);
+    writer.AppendTextLine(layout.placed < 1 ? text : text.Left(layout.placed));
+    return layout.placed;
 }
 
 bool HtmlHandledElsewhere(const CReportItem& item) {
@@ -55,6 +60,29 @@ bool CReportItem::ContainsHangulSyllable(const CString& text) {
         if (text[i] >= 0xAC00 && text[i] <= 0xD7AF)
             return true;
     return false;
+}
+
+WriterTextOptions CReportItem::WriterTextOptionsOf(const CDC* dc, const CRect& rect) const {
+    const ItemSettings& settings = Settings();
+    WriterTextOptions options;
+    options.style = GetFontStyle();
+    options.size = GetFontSize();
+    options.widthPercent = GetTextWidth();
+    options.lineSpace = GetLineSpace();
+    options.textSpace = GetTextSpace();
+    options.excludeDescent = settings.textFitOption;
+    options.printerFont = dc && dc->IsPrinting() && settings.usePrinterFont ? 1 : 0;
+    options.orientation = GetTextOrientation();
+    options.superscript = GetSuperscript();
+    options.subscript = GetSubscript();
+    options.minLineHeight = GetTextFlagA();
+    options.indent = GetTextFlagB();
+    options.boxWidth = int64_t{rect.right} - rect.left;
+    options.boxHeight = int64_t{rect.bottom} - rect.top;
+    options.countAll = GetAutoSize();
+    options.wordWrap = GetWordWrap();
+    options.faceGeneration = platform::FontFaceGeneration();
+    return options;
 }
 
 void CReportItem::ConfigureTextEngine(ZelTextSupporter& engine, int widthPercent) const {
@@ -128,36 +156,62 @@ int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, doub
             settings.defHangulFontName.IsEmpty() ? CString(u"굴림체") : settings.defHangulFontName;
     }
 
-    FontSelection measuringFont;
-    CFont* font = SelectItemTextFont(measuringFont, measuring, *this, GetTextWidth());
+    const CRect rect = box.Rect();
+    // A writer's text in the plain engine that was laid out before in the
+    // same font, box and options is broken as it was then.
+    const CRichTextStyleInfo* richStyle = GetRichTextStyle();
+    const bool keepsLayout = writer && kind != kDeviceZrf && measuring && measuring->GetSafeHdc() &&
+                             !(richStyle && richStyle->GetStyleCount() >= 1);
+    WriterTextOptions options;
+    if (keepsLayout) {
+        options = WriterTextOptionsOf(dc, rect);
+        if (const WriterTextLayout* kept = FindWriterTextLayout(text.View(), GetFaceName().View(), options))
+            return PutWriterTextLayout(*writer, dc, *kept, text);
+    }
 
     ItemTextEngine engine;
     MakeTextEngine(dc, text, engine);
     if (kind == kDevicePdf && settings.pdfMultiLanguage)
         engine->scriptFonts = GetOwner().GetMultiLanguageFonts();
-    engine->Measure(measuring, font, static_cast<float>(GetFontSize()));
 
-    const CRect rect = box.Rect();
+    // The plain engine measures a writer's text on a device of its own, from
+    // the font it is given; the writer's device needs the font only for a
+    // line measured there (Arabic, which is shaped joined). Selecting it for
+    // every text of a page, and putting the old one back, would cost more
+    // than the layout of a short text.
+    FontSelection measuringFont;
+    const bool selectLazily = writer && engine.IsPlain();
+    CFont* font = selectLazily ? HoldItemTextFont(measuringFont, *this, GetTextWidth())
+                               : SelectItemTextFont(measuringFont, measuring, *this, GetTextWidth());
+    engine->Measure(measuring, font, static_cast<float>(GetFontSize()));
+    if (selectLazily && engine->hasArabic)
+        SelectHeldItemTextFont(measuringFont, measuring);
+
     int placed = -1;
     if (writer) {
-        if (engine->Wrap(measuring, rect, font, GetAutoSize(), 0, 0, GetWordWrap()) == 0)
+        // Arabic is measured on the writer's device, in its font of the
+        // moment: such a layout is not kept.
+        const bool keep = keepsLayout && !engine->hasArabic;
+        if (engine->Wrap(measuring, rect, font, GetAutoSize(), 0, 0, GetWordWrap()) == 0) {
+            if (keep)
+                KeepWriterTextLayout(text.View(), GetFaceName().View(), options, WriterTextLayout{});
             return -1;
+        }
         placed = ItemPlacedCharacters(*engine);
-        CString lines;
         if (kind == kDeviceZrf) {
-            lines = text.Left(ItemWrappedCharacters(*engine));
+            CString lines = text.Left(ItemWrappedCharacters(*engine));
             // A page-number placeholder must reach the page document whole:
             // it is replaced there once the page count is known.
             if ((text.Find(CString("^totalpage^")) >= 0 || text.Find(CString("^page^")) >= 0) &&
                 lines.Find(CString("^")) >= 0)
                 lines = text;
-        } else if (DeviceTextLineHabits(dc).takesWrappedLines && placed > 0) {
-            AppendWrappedLines(*writer, *engine, text);
+            writer->AppendTextLine(lines);
             return placed;
-        } else {
-            lines = placed < 1 ? text : text.Left(placed);
         }
-        writer->AppendTextLine(lines);
+        WriterTextLayout layout = TakeWriterTextLayout(*engine, placed);
+        PutWriterTextLayout(*writer, dc, layout, text);
+        if (keep)
+            KeepWriterTextLayout(text.View(), GetFaceName().View(), options, layout);
         return placed;
     }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../output/FakeDevices.h"
@@ -72,6 +73,14 @@ public:
 
 private:
     void Log(const std::string& call) { calls.push_back(call); }
+};
+
+// A document writer that takes the engine's wrapped lines one by one.
+class WrappedLinesDocument : public DocxCDC {
+public:
+    void AddShapeEntry(const PageShapeEntry& entry) override { zeltest::ForwardShapeEntry(*this, entry); }
+    explicit WrappedLinesDocument(CDC* reference) : DocxCDC(reference) {}
+    void AddImage(int, int, int, int, const CxImage&, int, int) override {}
 };
 
 std::string TextLinesOf(const ExportCDC& dc) {
@@ -244,6 +253,116 @@ TEST(ItemText, WritersGetTheLinesThatFitAndAnEmptyTextGivesNothing) {
     sheet.AppendTextLine(CString("stale"));
     EXPECT_EQ(item->DrawText(&sheet, 0, 0, CString(), 1.0), -1);
     EXPECT_EQ(TextLinesOf(sheet), "") << "the lines are cleared even for an empty text";
+}
+
+// A writer's text laid out again in the same item box is taken as it was
+// broken the first time; whatever else decides the breaks (the box, the
+// font, the spacing, the wrapping options) gives another layout. Each
+// variation on a thread that laid out all the others before must give what
+// it gives on a thread of its own, which has laid out nothing yet.
+TEST(ItemText, AWriterGetsEachTextAsItsOwnBoxFontAndOptionsBreakIt) {
+    using Adjust = std::function<void(CReportItem&)>;
+    const std::vector<std::pair<const char*, Adjust>> variations = {
+        {"as made", [](CReportItem&) {}},
+        {"narrower", [](CReportItem& i) { i.SetWidth(i.GetWidth() - 25); }},
+        {"taller", [](CReportItem& i) { i.SetHeight(i.GetHeight() + 12); }},
+        {"no word wrap", [](CReportItem& i) { i.SetWordWrap(0); }},
+        {"larger", [](CReportItem& i) { i.SetFontSize(12); }},
+        {"line space", [](CReportItem& i) { i.SetLineSpace(6); }},
+        {"letter space", [](CReportItem& i) { i.SetTextSpace(2); }},
+        {"narrow letters", [](CReportItem& i) { i.SetTextWidth(70); }},
+        {"superscript", [](CReportItem& i) { i.SetSuperscript(1); }},
+        {"least line height", [](CReportItem& i) { i.SetTextFlagA(20); }},
+        {"other text", [](CReportItem& i) { i.SetValue(CString(u"first second third")); }},
+        {"other face", nullptr},
+    };
+    static const char* const kText = "first second third fourth fifth sixth seventh eighth ninth tenth";
+    struct Laid {
+        int placed;
+        std::string lines;
+        float pitch;
+        bool operator==(const Laid&) const = default;
+    };
+    auto layOut = [&](size_t k) {
+        CDC reference;
+        WrappedLinesDocument doc(&reference);
+        auto item = MakeTextItem(kText, 0, 0, 80, 24, "TEXT", [&](ReportItemProps& p) {
+            if (!variations[k].second)
+                p.faceName = CString(u"DejaVu Sans Mono");
+        });
+        item->SetWordWrap(1);
+        if (variations[k].second)
+            variations[k].second(*item);
+        const int placed = item->DrawText(&doc, 0, 0, item->GetValue(), 1.0);
+        return Laid{placed, TextLinesOf(doc), doc.GetWrappedLinePitch()};
+    };
+    std::vector<Laid> alone;
+    for (size_t k = 0; k < variations.size(); ++k) {
+        Laid laid{};
+        std::thread([&] { laid = layOut(k); }).join();
+        alone.push_back(laid);
+    }
+    EXPECT_NE(alone[0].lines.find('\n'), std::string::npos) << "the text is broken into lines";
+    EXPECT_LT(alone[0].placed, static_cast<int>(std::string(kText).size())) << "not all of it fits";
+    EXPECT_GT(alone[0].pitch, 0.0f);
+    for (size_t k = 1; k < variations.size(); ++k)
+        EXPECT_FALSE(alone[k] == alone[0]) << variations[k].first << " changes nothing here";
+    // Twice over: the second round takes every layout kept by the first.
+    for (int round = 0; round < 2; ++round)
+        for (size_t k = 0; k < variations.size(); ++k) {
+            const Laid laid = layOut(k);
+            EXPECT_EQ(laid.placed, alone[k].placed) << variations[k].first << ", round " << round;
+            EXPECT_EQ(laid.lines, alone[k].lines) << variations[k].first << ", round " << round;
+            EXPECT_EQ(laid.pitch, alone[k].pitch) << variations[k].first << ", round " << round;
+        }
+}
+
+// A face registered after a text was laid out for a writer takes the name:
+// the same text in the same box is measured again, in the new face.
+TEST(ItemText, AWriterTextIsMeasuredAgainInAFaceRegisteredSince) {
+    CDC reference;
+    WrappedLinesDocument doc(&reference);
+    auto lateFace = [](ReportItemProps& p) { p.faceName = CString(u"ZelTest Writer Late Face"); };
+    const char* text = "aaaa aaaa aaaa aaaa";
+    auto item = MakeTextItem(text, 0, 0, 60, 40, "TEXT", lateFace);
+    item->SetWordWrap(1);
+    ASSERT_GT(item->DrawText(&doc, 0, 0, item->GetValue(), 1.0), 0);
+    EXPECT_NE(TextLinesOf(doc), text) << "the fallback face breaks the text";
+
+    platform::FixedMetricsFont narrow;
+    narrow.name = u"ZelTest Writer Late Face";
+    narrow.advance = 100; // a unit wide at size 10: one line holds the text
+    platform::RegisterFixedMetricsFont(narrow);
+    EXPECT_EQ(item->DrawText(&doc, 0, 0, item->GetValue(), 1.0), item->GetValue().GetLength());
+    EXPECT_EQ(TextLinesOf(doc), text);
+}
+
+// Arabic is measured on the writer's own device, where it is shaped: in the
+// item's font whatever font the writer holds, which it holds again after.
+TEST(ItemText, ArabicIsMeasuredOnTheWriterInTheItemsFont) {
+    const char* text = "\u0645\u0631\u062D\u0628\u0627 \u0628\u0643\u0645 \u0641\u064A "
+                       "\u0627\u0644\u062A\u0642\u0631\u064A\u0631 \u0627\u0644\u0633\u0646\u0648\u064A";
+    auto layOut = [&](int heldSize) {
+        CDC reference;
+        WrappedLinesDocument doc(&reference);
+        CFont held;
+        LOGFONTW lf;
+        FillLogFont(lf, -heldSize, CString("NanumGothic"), 0);
+        held.CreateFontIndirect(&lf);
+        doc.SelectObject(&held);
+        auto item = MakeTextItem(text, 0, 0, 70, 60);
+        item->SetWordWrap(1);
+        const int placed = item->DrawText(&doc, 0, 0, item->GetValue(), 1.0);
+        EXPECT_EQ(doc.GetCurrentFont(), &held);
+        const std::string lines = TextLinesOf(doc);
+        doc.SelectStockObject(DEFAULT_GUI_FONT);
+        return std::make_pair(placed, lines);
+    };
+    const auto inSmall = layOut(4);
+    EXPECT_GT(inSmall.first, 0);
+    EXPECT_NE(inSmall.second.find('\n'), std::string::npos) << "the text is broken into lines";
+    EXPECT_EQ(layOut(40), inSmall);
+    EXPECT_EQ(layOut(4), inSmall);
 }
 
 TEST(ItemText, PageNumberPlaceholdersReachTheRecordingWhole) {
