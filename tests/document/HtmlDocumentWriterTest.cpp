@@ -435,8 +435,9 @@ TEST(HtmlDocumentWriter, TextCellsCarrySpacingMarginsDirectionCheckBoxesAndEngin
     for (const Case& c : cases) {
         const std::string cell = cellOf(CString(c.text).ToUtf8());
         ASSERT_FALSE(cell.empty()) << CString(c.text).ToUtf8();
-        if (c.css)
+        if (c.css) {
             EXPECT_NE(cell.find(c.css), std::string::npos) << cell;
+        }
     }
     EXPECT_NE(cellOf("TICKED").find(">\u2611\u00A0TICKED"), std::string::npos) << cellOf("TICKED");
     EXPECT_NE(cellOf("EMPTYBOX").find(">\u2610\u00A0EMPTYBOX"), std::string::npos) << cellOf("EMPTYBOX");

@@ -93,10 +93,11 @@ TEST(BrokenDefinitions, EachGivesItsErrorAndLeavesTheFormAlone) {
         EXPECT_TRUE(host.log.empty());
         // The loader shows nothing: its caller shows the status's message.
         EXPECT_TRUE(sink.Texts().empty());
-        if (c.file == std::string("version_20.xml"))
+        if (c.file == std::string("version_20.xml")) {
             EXPECT_EQ(status.message.Find(
                           CString("ActiveX Version은 ZelReport v2.0으로 작성된 파일을 지원하지 않습니다.\n")),
                       0);
+        }
     }
 }
 

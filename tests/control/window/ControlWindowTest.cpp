@@ -1368,16 +1368,19 @@ TEST_F(ControlDisplayTypeTest, EveryTypeButTheEmbeddedViewerRunsTheReportWhenIts
         SCOPED_TRACE(c.type);
         CreateFor(c.type);
         EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), c.runs ? 7 : 0);
-        if (View() && c.runs)
+        if (View() && c.runs) {
             EXPECT_EQ(View()->GetCurrentPage(), 1);
+        }
         // The page hears that the control is ready, unless it embeds the
         // viewer and runs the report itself.
         EXPECT_EQ(FinishLoads(), c.runs ? 1 : 0);
-        if (c.runs)
+        if (c.runs) {
             EXPECT_EQ(script.calls.back().name, CString("finishLoad"));
+        }
         EXPECT_EQ(ctrl->ToolbarTexts()[8], CString("Zoom Out"));
-        if (std::string(c.type) == "TYPE2")
+        if (std::string(c.type) == "TYPE2") {
             EXPECT_TRUE(ctrl->GetPreviewFrame()->isVisible());
+        }
         Destroy();
     }
 }

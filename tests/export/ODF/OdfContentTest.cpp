@@ -86,9 +86,10 @@ TEST(OdfLineWords, EachKindHasTheWordOfItsPattern) {
         AppendOdfStroke(xml, kind);
         EXPECT_EQ(xml.Str(), word) << kind;
         const size_t name = xml.Str().find("stroke-dash=\"");
-        if (name != std::string::npos)
+        if (name != std::string::npos) {
             EXPECT_NE(dashes.Str().find("draw:name=\"" + xml.Str().substr(name + 13)), std::string::npos)
                 << kind;
+        }
     }
 }
 
