@@ -488,6 +488,25 @@ bool HwpDocument::TryOpen(CString& error) {
     return true;
 }
 
+void HwpDocument::Open(Target target) {
+    m_target = std::move(target);
+    m_direct = true;
+    m_spool = std::make_unique<HwpStream>([this](const uint8_t* data, size_t count) {
+        if (!m_bodyPlaced)
+            PlaceBody();
+        const int err = m_target.writeAt(m_bodyAt, data, count);
+        m_bodyAt += count;
+        return err;
+    });
+}
+
+void HwpDocument::PlaceBody() {
+    HwpStream head;
+    WriteHead(head);
+    m_bodyStart = m_bodyAt = head.Held().size();
+    m_bodyPlaced = true;
+}
+
 void HwpDocument::AddWarning(const CString& text) {
     m_warnings.push_back(text);
 }
@@ -512,12 +531,6 @@ int HwpDocument::RegisterFace(const CString& face) {
     m_faces.push_back(face);
     m_lastFace = m_faces.size() - 1;
     return static_cast<int>(m_lastFace);
-}
-
-int HwpDocument::Clamp16(int value) {
-    const int result = std::clamp(value, -32768, 32767);
-    m_clamped += result != value;
-    return result;
 }
 
 void HwpDocument::FinishCurrent(HwpStream* out) {
@@ -770,8 +783,7 @@ void HwpDocument::AddTable(const GridTable& grid) {
     Place(table);
 }
 
-int HwpDocument::TrySave(const HwpStream::Sink& sink, const SpoolCopy& copy) {
-    HwpStream out(sink);
+void HwpDocument::WriteHead(HwpStream& out) const {
     // Signature.
     out.Narrow(CString("HWP Document File V3.00 "), 24);
     out.Word(0x011A);
@@ -835,29 +847,9 @@ int HwpDocument::TrySave(const HwpStream::Sink& sink, const SpoolCopy& copy) {
         style.charShape.Write(out);
         style.paraShape.Write(out);
     }
-    // The spooled pages: by the kernel where the sink is a file, else read
-    // back in blocks.
-    if (m_spool) {
-        if (const int err = m_spool->Flush())
-            return err;
-        const uint64_t spooled = m_spool->GetCount();
-        if (copy) {
-            if (const int err = out.Flush())
-                return err;
-            if (lseek(m_spoolFd, 0, SEEK_SET) != 0)
-                return errno != 0 ? errno : EIO;
-            if (const int err = copy(m_spoolFd))
-                return err;
-            // The whole spool went, and nothing else.
-            if (lseek(m_spoolFd, 0, SEEK_CUR) != static_cast<off_t>(spooled))
-                return EIO;
-        } else if (platform::TryReadRange(m_spoolFd, 0, spooled, [&out](const uint8_t* data, size_t n) {
-                       out.Bytes(data, n);
-                       return out.GetError();
-                   }) != 0) {
-            return out.GetError() ? out.GetError() : EIO;
-        }
-    }
+}
+
+void HwpDocument::WriteTail(HwpStream& out) {
     FinishCurrent(&out);
     WriteEndMark(out);
     for (const std::unique_ptr<HwpImage>& picture : m_pictures) {
@@ -881,9 +873,79 @@ int HwpDocument::TrySave(const HwpStream::Sink& sink, const SpoolCopy& copy) {
         out.Byte(1);
     }
     out.Fill(0, 14);
-    m_clamped += out.GetClamped() + (m_spool ? m_spool->GetClamped() : 0);
+}
+
+void HwpDocument::AddClampedWarning() {
     if (m_clamped)
         AddWarning(FormatString(
             CString("%d lengths or numbers past the file's 16-bit fields were cut to fit."), m_clamped));
+}
+
+int HwpDocument::TrySave(const HwpStream::Sink& sink) {
+    // The pages of an opened target are there already.
+    if (m_direct)
+        return EINVAL;
+    HwpStream out(sink);
+    WriteHead(out);
+    // The spooled pages, read back in blocks.
+    if (m_spool) {
+        if (const int err = m_spool->Flush())
+            return err;
+        if (platform::TryReadRange(m_spoolFd, 0, m_spool->GetCount(), [&out](const uint8_t* data, size_t n) {
+                out.Bytes(data, n);
+                return out.GetError();
+            }) != 0)
+            return out.GetError() ? out.GetError() : EIO;
+    }
+    WriteTail(out);
+    m_clamped += out.GetClamped() + (m_spool ? m_spool->GetClamped() : 0);
+    AddClampedWarning();
     return out.Flush();
+}
+
+int HwpDocument::MoveInTarget(uint64_t from, uint64_t to, uint64_t count) {
+    // In pieces, from the end when the bytes move on, so that none is
+    // overwritten before it is read.
+    constexpr uint64_t kPiece = uint64_t{1} << 20;
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min(count, kPiece)));
+    for (uint64_t done = 0; done < count;) {
+        const uint64_t take = std::min(kPiece, count - done);
+        const uint64_t at = to > from ? count - done - take : done;
+        if (const int err = m_target.readAt(from + at, piece.data(), static_cast<size_t>(take)))
+            return err;
+        if (const int err = m_target.writeAt(to + at, piece.data(), static_cast<size_t>(take)))
+            return err;
+        done += take;
+    }
+    return 0;
+}
+
+int HwpDocument::TrySave() {
+    if (!m_direct)
+        return EINVAL;
+    if (const int err = m_spool->Flush())
+        return err;
+    // The head as it is now, with every face the pages brought.
+    HwpStream head;
+    WriteHead(head);
+    const uint64_t headLength = head.Held().size();
+    if (!m_bodyPlaced)
+        PlaceBody();
+    const uint64_t bodyLength = m_bodyAt - m_bodyStart;
+    if (m_bodyStart != headLength && bodyLength > 0)
+        if (const int err = MoveInTarget(m_bodyStart, headLength, bodyLength))
+            return err;
+    uint64_t at = headLength + bodyLength;
+    HwpStream out([this, &at](const uint8_t* data, size_t count) {
+        const int err = m_target.writeAt(at, data, count);
+        at += count;
+        return err;
+    });
+    WriteTail(out);
+    m_clamped += head.GetClamped() + out.GetClamped() + m_spool->GetClamped();
+    AddClampedWarning();
+    if (const int err = out.Flush())
+        return err;
+    // The head last, at the start of the file.
+    return m_target.writeAt(0, head.Held().data(), head.Held().size());
 }
