@@ -150,6 +150,12 @@ public:
         Byte(at + 1, value >> 8);
     }
     void Units(size_t at, int points) { Word(at, m_out.UnitsWord(points)); }
+    // The same length at several places: converted once, counted at each.
+    template <size_t M> void Units(const size_t (&places)[M], int points) {
+        const int word = m_out.UnitsWord(points, static_cast<int>(M));
+        for (size_t at : places)
+            Word(at, word);
+    }
     void Units25(size_t at, int points) { Word(at, m_out.Units25Word(points)); }
     template <size_t M> void Copy(size_t at, const std::array<uint8_t, M>& bytes) {
         static_assert(M <= N);
@@ -316,8 +322,11 @@ void HwpObject::WriteCommon(HwpStream& stream) const {
     out.Word(6, code);
     out.Byte(16, 2); // anchor
     out.Byte(17, 1); // text flow
-    out.Units(18, x);
-    out.Units(20, y);
+    // The position on the page is at 70 and 72 again: Hangul works it out
+    // anew when it lays the page out, a reader that does no layout of its
+    // own places the object by those two.
+    out.Units({18, 70}, x);
+    out.Units({20, 72}, y);
     out.Word(22, option);
     out.Word(24, code);
     // 26-41: the outer margins and more, zero.
@@ -325,17 +334,10 @@ void HwpObject::WriteCommon(HwpStream& stream) const {
         out.Word(42, 21);
         out.Word(46, 21);
     }
-    out.Units(50, width);
-    out.Units(52, height);
-    // 54-59: the caption size and more, zero.
-    out.Units(60, width);
-    out.Units(62, height);
+    // 54-59 between the two sizes: the caption size and more, zero.
+    out.Units({50, 60}, width);
+    out.Units({52, 62}, height);
     out.Byte(68, 1);
-    // The position on the page again: Hangul works it out anew when it lays
-    // the page out, a reader that does no layout of its own places the
-    // object by these two.
-    out.Units(70, x);
-    out.Units(72, y);
     out.Units(78, 0);
     out.Send();
 }
@@ -362,8 +364,7 @@ void HwpTable::Write(HwpStream& out) const {
         record.Units(4, cell.columnOffset);
         record.Units(6, cell.rowOffset);
         record.Units(8, cell.width);
-        for (size_t i = 0; i < 3; ++i)
-            record.Units(10 + 2 * i, cell.height);
+        record.Units({10, 12, 14}, cell.height);
         record.Byte(18, 1);
         record.Byte(19, cell.vAlign);
         for (size_t i = 0; i < 4; ++i)

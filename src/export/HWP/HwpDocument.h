@@ -102,8 +102,9 @@ public:
     // A length in points, in HWP units; and the exact form (times 25).
     void Units(int points) { Word(UnitsWord(points)); }
     void Units25(int points) { Word(Units25Word(points)); }
-    // The word Units writes for a length, counted as Units counts it.
-    int UnitsWord(int points) { return Clamped(PointsToHwpUnits(points)); }
+    // The word Units writes for a length, counted as Units counts it: as
+    // many times as the word is written (`uses`).
+    int UnitsWord(int points, int uses = 1) { return Clamped(PointsToHwpUnits(points), uses); }
     int Units25Word(int points) { return Clamped(PointsToHwpUnitsExact(points)); }
     // Room for a record of `count` bytes at the end of the block, zero-filled
     // and counted as written, for the record to be filled in place; null
@@ -134,9 +135,9 @@ public:
 private:
     void MoreBytes(const uint8_t* data, size_t count);
     void MoreFill(int value, size_t count);
-    int Clamped(int units) {
+    int Clamped(int units, int uses = 1) {
         const int clamped = std::clamp(units, -32768, 65535);
-        m_clamped += clamped != units;
+        m_clamped += clamped != units ? uses : 0;
         return clamped;
     }
 
@@ -307,9 +308,10 @@ public:
     ~HwpDocument();
     HwpDocument(const HwpDocument&) = delete;
     HwpDocument& operator=(const HwpDocument&) = delete;
-    // Makes the spool: an unnamed private file in the per-user temp folder
+    // For a save through a sink (TrySave(sink)): makes the spool, an
+    // unnamed private file in the per-user temp folder
     // (platform::TryOpenSpoolFile), gone with the document on every path.
-    // False with the reason when it cannot be made; pages need it.
+    // False with the reason when it cannot be made; pages need it (or Open).
     bool TryOpen(CString& error);
     // Positional writes and reads of the output file (AtomicFileWriter's
     // TryWriteAt and TryReadAt), each 0 or the errno.
