@@ -47,22 +47,22 @@ bool ExportHwp::Run(CString& error) {
     try {
         HwpWriter writer(&GetMeasuringDC(), geometry);
         writer.SetMergeMode(m_exportMode.MergesTextIntoTables());
-        CString reason;
-        if (!writer.TryOpen(reason)) {
-            error = WriteFailure("HWP", target.path, reason);
-        } else {
-            PageDeviceSink pages(writer);
-            if (RunPages(pages, error)) {
-                // The spooled pages go from file to file in the kernel.
-                int err = writer.TrySave(
-                    [&file](const uint8_t* data, size_t count) { return file.TryWrite(data, count); },
-                    [&file](int fd) { return file.TryWriteFrom(fd); });
-                if (!err)
-                    err = file.TryCommit();
-                if (err)
-                    error = WriteFailure("HWP", target.path, err);
-                written = err == 0;
-            }
+        // The pages go straight into the work file, at their place behind
+        // the head, which is written last.
+        writer.Open(HwpDocument::Target{[&file](uint64_t offset, const uint8_t* data, size_t count) {
+                                            return file.TryWriteAt(offset, data, count);
+                                        },
+                                        [&file](uint64_t offset, uint8_t* data, size_t count) {
+                                            return file.TryReadAt(offset, data, count);
+                                        }});
+        PageDeviceSink pages(writer);
+        if (RunPages(pages, error)) {
+            int err = writer.TrySave();
+            if (!err)
+                err = file.TryCommit();
+            if (err)
+                error = WriteFailure("HWP", target.path, err);
+            written = err == 0;
         }
         m_warnings = writer.GetWarnings();
     } catch (const CException& e) {

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "platform/FileIO.h"
@@ -42,6 +44,29 @@ bool WriteAll(int fd, const uint8_t* data, size_t count) {
         count -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// All `count` bytes through `transfer` (pread or pwrite) at `offset`, again
+// after a short transfer or an interruption; 0 or the errno, EIO when the
+// file ends first.
+template <typename Byte, typename Transfer>
+int AllAt(int fd, uint64_t offset, Byte* data, size_t count, Transfer transfer) {
+    while (count > 0) {
+        if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max()) - count)
+            return EFBIG;
+        const ssize_t n = transfer(fd, data, std::min(count, size_t{1} << 30), static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        data += n;
+        offset += static_cast<uint64_t>(n);
+        count -= static_cast<size_t>(n);
+    }
+    return 0;
 }
 
 // Copies `from`, from its offset to its end, to `to` at its offset; 0 or
@@ -172,7 +197,8 @@ int AtomicFileWriter::TryOpen(int folderFd, const std::string& name, unsigned ne
 
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         m_temp = WorkName();
-        m_fd = OpenAtRetry(m_folderFd, m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+        // Read and write: a writer may read back what it placed (TryReadAt).
+        m_fd = OpenAtRetry(m_folderFd, m_temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                            mode & 0777);
         if (m_fd < 0 && errno != EEXIST)
             break;
@@ -248,6 +274,33 @@ int AtomicFileWriter::TryWriteFrom(int fromFd) {
     if (const int err = CopyFileBytes(fromFd, m_fd))
         return Fail(err);
     return 0;
+}
+
+int AtomicFileWriter::TryWriteAt(uint64_t offset, const uint8_t* data, size_t count) {
+    if (const int err = PlacedReady(data, count))
+        return err;
+    const int err = AllAt(m_fd, offset, data, count, [](int fd, const uint8_t* at, size_t n, off_t where) {
+        return pwrite(fd, at, n, where);
+    });
+    return err ? Fail(err) : 0;
+}
+
+int AtomicFileWriter::TryReadAt(uint64_t offset, uint8_t* data, size_t count) {
+    if (const int err = PlacedReady(data, count))
+        return err;
+    const int err = AllAt(m_fd, offset, data, count,
+                          [](int fd, uint8_t* at, size_t n, off_t where) { return pread(fd, at, n, where); });
+    return err ? Fail(err) : 0;
+}
+
+int AtomicFileWriter::PlacedReady(const uint8_t* data, size_t count) {
+    if (const int err = WorkFileError())
+        return err;
+    if (count > 0 && data == nullptr)
+        return Fail(EINVAL);
+    // The appended bytes first, so that a read finds them and a write over
+    // them is not undone.
+    return TryFlush();
 }
 
 int AtomicFileWriter::TryTakeFile(int fromFolderFd, const std::string& fromName, int fromFd, bool* moved) {

@@ -50,6 +50,15 @@ public:
     // The kernel copies the bytes (copy_file_range, else sendfile) where it
     // can, so they never pass through this process.
     int TryWriteFrom(int fromFd);
+    // Writes bytes at `offset` of the work file, over what is there or past
+    // its end (a gap reads as zeros), for a writer that places parts of its
+    // file out of order. The bytes appended before are written first;
+    // appending goes on where the last append ended, which these writes do
+    // not move.
+    int TryWriteAt(uint64_t offset, const uint8_t* data, size_t count);
+    // Reads `count` bytes of the work file from `offset` back, all or
+    // EIO; for a writer that moves what it placed.
+    int TryReadAt(uint64_t offset, uint8_t* data, size_t count);
     // Makes the whole regular file `fromName` of the open folder
     // `fromFolderFd` the work file, in place of the fresh one TryOpen made
     // (nothing may have been written to it). `fromFd` is that file, opened
@@ -86,6 +95,8 @@ private:
     int WorkFileError();
     int TryFlush();
     int TryClose();
+    // 0 when positional reads and writes may go on.
+    int PlacedReady(const uint8_t* data, size_t count);
 
     int m_folderFd = -1;
     int m_fd = -1;

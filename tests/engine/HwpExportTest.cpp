@@ -3,7 +3,7 @@
 // "Hwp_Merge") to ODT and PDF; python3-odf counts its frames and pictures
 // and reads the frames' text, which must equal the text of the HML export of
 // the same report; pdftotext reads the PDF. Also the target that cannot be
-// written, and the spool that goes with the export.
+// written, and the temp folder the export leaves as it was.
 
 #include <gtest/gtest.h>
 
@@ -182,8 +182,8 @@ TEST(HwpExportTest, MergedModeKeepsItsOneCellBoxesReadable) {
     EXPECT_EQ(odt.footerY, 782);
 }
 
-// The spool has no name in the per-user temp folder and is gone once the
-// export is over; an unwritable target fails with its reason and writes
+// The pages go straight into the output: nothing is left in the per-user
+// temp folder; an unwritable target fails with its reason and writes
 // nothing.
 TEST(HwpExportTest, TheSpoolGoesWithTheExportAndAFailureIsReported) {
     ScratchFolder scratch;

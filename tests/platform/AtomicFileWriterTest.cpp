@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -69,6 +70,33 @@ TEST(AtomicFileWriterTest, StreamsPiecesIntoPlace) {
     EXPECT_EQ(writer.TryCommit(), 0);
     EXPECT_EQ(zeltest::ReadTextFile(scratch / "out.bin"), expected);
     EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"out.bin"});
+}
+
+// Positional writes place bytes anywhere, a gap reading as zeros, and read
+// back what is there; appends go on where the last append ended, after the
+// buffered ones are written. A read past the end fails, and the work file
+// goes with the failure.
+TEST(AtomicFileWriterTest, WritesAndReadsAtPlaces) {
+    ScratchFolder scratch;
+    AtomicFileWriter writer;
+    ASSERT_EQ(writer.TryOpen(P(scratch / "placed.bin")), 0);
+    const auto bytes = [](const char* text) { return reinterpret_cast<const uint8_t*>(text); };
+    ASSERT_EQ(writer.TryWrite(bytes("head"), 4), 0);
+    ASSERT_EQ(writer.TryWriteAt(10, bytes("body"), 4), 0);
+    ASSERT_EQ(writer.TryWriteAt(1, bytes("EA"), 2), 0);
+    ASSERT_EQ(writer.TryWrite(bytes("+"), 1), 0);
+    uint8_t back[4] = {};
+    ASSERT_EQ(writer.TryReadAt(10, back, 4), 0);
+    EXPECT_EQ(std::string(back, back + 4), "body");
+    ASSERT_EQ(writer.TryCommit(), 0);
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "placed.bin"), std::string("hEAd+\0\0\0\0\0body", 14));
+
+    AtomicFileWriter short_;
+    ASSERT_EQ(short_.TryOpen(P(scratch / "short.bin")), 0);
+    ASSERT_EQ(short_.TryWriteAt(0, bytes("abc"), 3), 0);
+    EXPECT_EQ(short_.TryReadAt(2, back, 2), EIO);
+    EXPECT_EQ(short_.TryWriteAt(0, bytes("x"), 1), EIO);
+    EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{"placed.bin"});
 }
 
 // The writer works in the folder it was handed, whatever its path becomes.

@@ -150,6 +150,12 @@ public:
         Byte(at + 1, value >> 8);
     }
     void Units(size_t at, int points) { Word(at, m_out.UnitsWord(points)); }
+    // The same length at several places: converted once, counted at each.
+    template <size_t M> void Units(const size_t (&places)[M], int points) {
+        const int word = m_out.UnitsWord(points, static_cast<int>(M));
+        for (size_t at : places)
+            Word(at, word);
+    }
     void Units25(size_t at, int points) { Word(at, m_out.Units25Word(points)); }
     template <size_t M> void Copy(size_t at, const std::array<uint8_t, M>& bytes) {
         static_assert(M <= N);
@@ -316,8 +322,11 @@ void HwpObject::WriteCommon(HwpStream& stream) const {
     out.Word(6, code);
     out.Byte(16, 2); // anchor
     out.Byte(17, 1); // text flow
-    out.Units(18, x);
-    out.Units(20, y);
+    // The position on the page is at 70 and 72 again: Hangul works it out
+    // anew when it lays the page out, a reader that does no layout of its
+    // own places the object by those two.
+    out.Units({18, 70}, x);
+    out.Units({20, 72}, y);
     out.Word(22, option);
     out.Word(24, code);
     // 26-41: the outer margins and more, zero.
@@ -325,17 +334,10 @@ void HwpObject::WriteCommon(HwpStream& stream) const {
         out.Word(42, 21);
         out.Word(46, 21);
     }
-    out.Units(50, width);
-    out.Units(52, height);
-    // 54-59: the caption size and more, zero.
-    out.Units(60, width);
-    out.Units(62, height);
+    // 54-59 between the two sizes: the caption size and more, zero.
+    out.Units({50, 60}, width);
+    out.Units({52, 62}, height);
     out.Byte(68, 1);
-    // The position on the page again: Hangul works it out anew when it lays
-    // the page out, a reader that does no layout of its own places the
-    // object by these two.
-    out.Units(70, x);
-    out.Units(72, y);
     out.Units(78, 0);
     out.Send();
 }
@@ -362,8 +364,7 @@ void HwpTable::Write(HwpStream& out) const {
         record.Units(4, cell.columnOffset);
         record.Units(6, cell.rowOffset);
         record.Units(8, cell.width);
-        for (size_t i = 0; i < 3; ++i)
-            record.Units(10 + 2 * i, cell.height);
+        record.Units({10, 12, 14}, cell.height);
         record.Byte(18, 1);
         record.Byte(19, cell.vAlign);
         for (size_t i = 0; i < 4; ++i)
@@ -488,6 +489,25 @@ bool HwpDocument::TryOpen(CString& error) {
     return true;
 }
 
+void HwpDocument::Open(Target target) {
+    m_target = std::move(target);
+    m_direct = true;
+    m_spool = std::make_unique<HwpStream>([this](const uint8_t* data, size_t count) {
+        if (!m_bodyPlaced)
+            PlaceBody();
+        const int err = m_target.writeAt(m_bodyAt, data, count);
+        m_bodyAt += count;
+        return err;
+    });
+}
+
+void HwpDocument::PlaceBody() {
+    HwpStream head;
+    WriteHead(head);
+    m_bodyStart = m_bodyAt = head.Held().size();
+    m_bodyPlaced = true;
+}
+
 void HwpDocument::AddWarning(const CString& text) {
     m_warnings.push_back(text);
 }
@@ -512,12 +532,6 @@ int HwpDocument::RegisterFace(const CString& face) {
     m_faces.push_back(face);
     m_lastFace = m_faces.size() - 1;
     return static_cast<int>(m_lastFace);
-}
-
-int HwpDocument::Clamp16(int value) {
-    const int result = std::clamp(value, -32768, 32767);
-    m_clamped += result != value;
-    return result;
 }
 
 void HwpDocument::FinishCurrent(HwpStream* out) {
@@ -770,8 +784,7 @@ void HwpDocument::AddTable(const GridTable& grid) {
     Place(table);
 }
 
-int HwpDocument::TrySave(const HwpStream::Sink& sink, const SpoolCopy& copy) {
-    HwpStream out(sink);
+void HwpDocument::WriteHead(HwpStream& out) const {
     // Signature.
     out.Narrow(CString("HWP Document File V3.00 "), 24);
     out.Word(0x011A);
@@ -835,29 +848,9 @@ int HwpDocument::TrySave(const HwpStream::Sink& sink, const SpoolCopy& copy) {
         style.charShape.Write(out);
         style.paraShape.Write(out);
     }
-    // The spooled pages: by the kernel where the sink is a file, else read
-    // back in blocks.
-    if (m_spool) {
-        if (const int err = m_spool->Flush())
-            return err;
-        const uint64_t spooled = m_spool->GetCount();
-        if (copy) {
-            if (const int err = out.Flush())
-                return err;
-            if (lseek(m_spoolFd, 0, SEEK_SET) != 0)
-                return errno != 0 ? errno : EIO;
-            if (const int err = copy(m_spoolFd))
-                return err;
-            // The whole spool went, and nothing else.
-            if (lseek(m_spoolFd, 0, SEEK_CUR) != static_cast<off_t>(spooled))
-                return EIO;
-        } else if (platform::TryReadRange(m_spoolFd, 0, spooled, [&out](const uint8_t* data, size_t n) {
-                       out.Bytes(data, n);
-                       return out.GetError();
-                   }) != 0) {
-            return out.GetError() ? out.GetError() : EIO;
-        }
-    }
+}
+
+void HwpDocument::WriteTail(HwpStream& out) {
     FinishCurrent(&out);
     WriteEndMark(out);
     for (const std::unique_ptr<HwpImage>& picture : m_pictures) {
@@ -881,9 +874,79 @@ int HwpDocument::TrySave(const HwpStream::Sink& sink, const SpoolCopy& copy) {
         out.Byte(1);
     }
     out.Fill(0, 14);
-    m_clamped += out.GetClamped() + (m_spool ? m_spool->GetClamped() : 0);
+}
+
+void HwpDocument::AddClampedWarning() {
     if (m_clamped)
         AddWarning(FormatString(
             CString("%d lengths or numbers past the file's 16-bit fields were cut to fit."), m_clamped));
+}
+
+int HwpDocument::TrySave(const HwpStream::Sink& sink) {
+    // The pages of an opened target are there already.
+    if (m_direct)
+        return EINVAL;
+    HwpStream out(sink);
+    WriteHead(out);
+    // The spooled pages, read back in blocks.
+    if (m_spool) {
+        if (const int err = m_spool->Flush())
+            return err;
+        if (platform::TryReadRange(m_spoolFd, 0, m_spool->GetCount(), [&out](const uint8_t* data, size_t n) {
+                out.Bytes(data, n);
+                return out.GetError();
+            }) != 0)
+            return out.GetError() ? out.GetError() : EIO;
+    }
+    WriteTail(out);
+    m_clamped += out.GetClamped() + (m_spool ? m_spool->GetClamped() : 0);
+    AddClampedWarning();
     return out.Flush();
+}
+
+int HwpDocument::MoveInTarget(uint64_t from, uint64_t to, uint64_t count) {
+    // In pieces, from the end when the bytes move on, so that none is
+    // overwritten before it is read.
+    constexpr uint64_t kPiece = uint64_t{1} << 20;
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min(count, kPiece)));
+    for (uint64_t done = 0; done < count;) {
+        const uint64_t take = std::min(kPiece, count - done);
+        const uint64_t at = to > from ? count - done - take : done;
+        if (const int err = m_target.readAt(from + at, piece.data(), static_cast<size_t>(take)))
+            return err;
+        if (const int err = m_target.writeAt(to + at, piece.data(), static_cast<size_t>(take)))
+            return err;
+        done += take;
+    }
+    return 0;
+}
+
+int HwpDocument::TrySave() {
+    if (!m_direct)
+        return EINVAL;
+    if (const int err = m_spool->Flush())
+        return err;
+    // The head as it is now, with every face the pages brought.
+    HwpStream head;
+    WriteHead(head);
+    const uint64_t headLength = head.Held().size();
+    if (!m_bodyPlaced)
+        PlaceBody();
+    const uint64_t bodyLength = m_bodyAt - m_bodyStart;
+    if (m_bodyStart != headLength && bodyLength > 0)
+        if (const int err = MoveInTarget(m_bodyStart, headLength, bodyLength))
+            return err;
+    uint64_t at = headLength + bodyLength;
+    HwpStream out([this, &at](const uint8_t* data, size_t count) {
+        const int err = m_target.writeAt(at, data, count);
+        at += count;
+        return err;
+    });
+    WriteTail(out);
+    m_clamped += head.GetClamped() + out.GetClamped() + m_spool->GetClamped();
+    AddClampedWarning();
+    if (const int err = out.Flush())
+        return err;
+    // The head last, at the start of the file.
+    return m_target.writeAt(0, head.Held().data(), head.Held().size());
 }

@@ -8,9 +8,13 @@
 //
 // Each object is written as it is placed, into the current page's bytes
 // (one object is held at a time, its storage used again by the next); a
-// finished page paragraph is spooled to an unnamed temp file as soon as the
-// next page starts, so that only one page is held; the save has the spool
-// copied into the file, by the kernel where the sink can take a file. Values that do not fit their
+// finished page paragraph goes out as soon as the next page starts, so
+// that only one page is held. Written into a file that takes positional
+// writes, the pages go straight to their place behind the head, whose
+// length the faces known by then give; the head goes to offset 0 last
+// (the body moved first in the rare case that a later page brought a new
+// face). Otherwise the pages are spooled to an unnamed temp file and the
+// save has the spool copied into the file. Values that do not fit their
 // 16-bit fields are clamped (and counts split) with a warning, never
 // wrapped.
 
@@ -98,8 +102,9 @@ public:
     // A length in points, in HWP units; and the exact form (times 25).
     void Units(int points) { Word(UnitsWord(points)); }
     void Units25(int points) { Word(Units25Word(points)); }
-    // The word Units writes for a length, counted as Units counts it.
-    int UnitsWord(int points) { return Clamped(PointsToHwpUnits(points)); }
+    // The word Units writes for a length, counted as Units counts it: as
+    // many times as the word is written (`uses`).
+    int UnitsWord(int points, int uses = 1) { return Clamped(PointsToHwpUnits(points), uses); }
     int Units25Word(int points) { return Clamped(PointsToHwpUnitsExact(points)); }
     // Room for a record of `count` bytes at the end of the block, zero-filled
     // and counted as written, for the record to be filled in place; null
@@ -130,9 +135,9 @@ public:
 private:
     void MoreBytes(const uint8_t* data, size_t count);
     void MoreFill(int value, size_t count);
-    int Clamped(int units) {
+    int Clamped(int units, int uses = 1) {
         const int clamped = std::clamp(units, -32768, 65535);
-        m_clamped += clamped != units;
+        m_clamped += clamped != units ? uses : 0;
         return clamped;
     }
 
@@ -303,10 +308,20 @@ public:
     ~HwpDocument();
     HwpDocument(const HwpDocument&) = delete;
     HwpDocument& operator=(const HwpDocument&) = delete;
-    // Makes the spool: an unnamed private file in the per-user temp folder
+    // For a save through a sink (TrySave(sink)): makes the spool, an
+    // unnamed private file in the per-user temp folder
     // (platform::TryOpenSpoolFile), gone with the document on every path.
-    // False with the reason when it cannot be made; pages need it.
+    // False with the reason when it cannot be made; pages need it (or Open).
     bool TryOpen(CString& error);
+    // Positional writes and reads of the output file (AtomicFileWriter's
+    // TryWriteAt and TryReadAt), each 0 or the errno.
+    struct Target {
+        std::function<int(uint64_t offset, const uint8_t* data, size_t count)> writeAt;
+        std::function<int(uint64_t offset, uint8_t* data, size_t count)> readAt;
+    };
+    // The pages go straight into `target` as they are finished, without a
+    // spool; TrySave() then completes the file there.
+    void Open(Target target);
 
     struct PageSetup {
         int paperLength = 841;
@@ -336,14 +351,13 @@ public:
     void AddWarning(const CString& text);
     const std::vector<CString>& GetWarnings() const { return m_warnings; }
 
-    // Appends what the open file `fd` holds from its offset to its end to
-    // what the sink wrote (AtomicFileWriter::TryWriteFrom); 0 or the errno.
-    using SpoolCopy = std::function<int(int fd)>;
-    // Writes the whole file through the sink; 0 or the errno (or EIO
-    // for a spool that could not be read back). With `copy`, the spooled
-    // pages go through it, after the sink's bytes so far; without, they are
-    // read back and go through the sink.
-    int TrySave(const HwpStream::Sink& sink, const SpoolCopy& copy = {});
+    // Writes the whole file through the sink, the spooled pages read back;
+    // 0 or the errno (or EIO for a spool that could not be read back).
+    int TrySave(const HwpStream::Sink& sink);
+    // Completes the file in the target Open gave: the last page and the
+    // closing blocks after the body, then the head at offset 0; 0 or the
+    // errno.
+    int TrySave();
 
     // The summary's date, fixed when the document is made.
     const CString& GetDate() const { return m_date; }
@@ -351,6 +365,15 @@ public:
 private:
     // Records the current page's pictures and tables and writes it.
     void FinishCurrent(HwpStream* out);
+    // The signature, document information, summary, faces and styles.
+    void WriteHead(HwpStream& out) const;
+    // The last page and everything after the pages.
+    void WriteTail(HwpStream& out);
+    // Where the target's body begins: behind the head as it is now.
+    void PlaceBody();
+    // Moves `count` bytes of the target from `from` to `to`; 0 or the errno.
+    int MoveInTarget(uint64_t from, uint64_t to, uint64_t count);
+    void AddClampedWarning();
     bool Begin(const char* operation);
     // The shape every paragraph of the cell takes, without text or
     // character shape list.
@@ -363,7 +386,12 @@ private:
     // The table of the next text box or grid table, its cells and
     // paragraphs kept from the last one.
     HwpTable& ReusedTable(size_t cells);
-    int Clamp16(int value);
+    // Called for every length of every object and cell: inline.
+    int Clamp16(int value) {
+        const int result = std::clamp(value, -32768, 32767);
+        m_clamped += result != value;
+        return result;
+    }
 
     PageSetup m_setup;
     std::vector<CString> m_faces;
@@ -389,7 +417,13 @@ private:
     int m_clamped = 0;
     std::vector<CString> m_warnings;
     std::vector<CString> m_faceWarnings;
-    // The spool, unnamed, and the stream that writes it.
+    // The spool, unnamed, and the stream that writes the pages: into the
+    // spool, or into the target at m_bodyAt.
     int m_spoolFd = -1;
     std::unique_ptr<HwpStream> m_spool;
+    Target m_target;
+    bool m_direct = false;
+    bool m_bodyPlaced = false;
+    uint64_t m_bodyStart = 0;
+    uint64_t m_bodyAt = 0;
 };

@@ -3,10 +3,10 @@
 // setup and the merge mode, makes one device context per page and writes
 // the file at the end.
 //
-//   HwpWriter writer(measuring, geometry); writer.TryOpen(error);
+//   HwpWriter writer(measuring, geometry); writer.Open(target);
 //   for each page: writer.NewPage(); auto dc = writer.CreateDC();
 //                  draw the page into *dc; dc->FlushPage();
-//   writer.TrySave(sink);
+//   writer.TrySave();
 
 #include <algorithm>
 #include <memory>
@@ -38,14 +38,15 @@ public:
     }
 
     bool TryOpen(CString& error) { return m_document.TryOpen(error); }
+    // The pages go straight into the target (HwpDocument::Open).
+    void Open(HwpDocument::Target target) { m_document.Open(std::move(target)); }
     void SetMergeMode(bool merge) { m_merge = merge; }
     void NewPage() { m_document.NewPage(); }
     std::unique_ptr<HwpPageDevice> CreateDC() {
         return std::make_unique<HwpPageDevice>(m_measuring, m_document, m_merge);
     }
-    int TrySave(const HwpStream::Sink& sink, const HwpDocument::SpoolCopy& copy = {}) {
-        return m_document.TrySave(sink, copy);
-    }
+    int TrySave(const HwpStream::Sink& sink) { return m_document.TrySave(sink); }
+    int TrySave() { return m_document.TrySave(); }
 
     HwpDocument& GetDocument() { return m_document; }
     const std::vector<CString>& GetWarnings() const { return m_document.GetWarnings(); }

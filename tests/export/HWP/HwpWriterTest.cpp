@@ -12,15 +12,17 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "export/HWP/HwpText.h"
 #include "export/HWP/HwpWriter.h"
 #include "output/BorderLines.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
-#include "platform/SpoolFile.h"
+#include "support/ScratchFolder.h"
 
 namespace hwp_writer_test {
 
@@ -164,6 +166,10 @@ public:
         CString error;
         EXPECT_TRUE(writer.TryOpen(error)) << error.ToUtf8();
         writer.SetMergeMode(merge);
+    }
+    // The pages straight into `target`, without a spool.
+    explicit FileFixture(HwpDocument::Target target) : writer(&reference, A4()) {
+        writer.Open(std::move(target));
     }
     static HwpWriterGeometry A4() {
         HwpWriterGeometry g;
@@ -620,13 +626,23 @@ TEST(HwpFileTest, EveryLengthConvertsByTheMillimetreRule) {
     EXPECT_EQ(PointsToHwpUnits(40000), PointsToHwpUnits(32767));
 }
 
-// The spooled pages handed to a file copy land between the head and the
-// closing blocks exactly where the sink alone puts them; a copy that fails
-// ends the save with its error.
-TEST(HwpFileTest, SpooledPagesCopiedFileToFileAreTheSameBytes) {
-    const auto fill = [](FileFixture& f) {
-        for (int page = 0; page < 40; ++page) {
+// Pages written straight into the output file, the head last, give the
+// bytes of the spooled save: also when a late page brings a face the head
+// did not have when the pages began (the pages move behind the longer
+// head), and with pictures, whose blocks follow the pages. A write that
+// fails ends the save with its error, and the work file goes.
+TEST(HwpFileTest, PagesWrittenInPlaceAreTheSpooledBytes) {
+    struct Case {
+        const char* name;
+        // The page from which a new face is used; -1 none.
+        int newFaceFrom;
+        int pages = 40;
+    };
+    const auto fill = [](FileFixture& f, int newFaceFrom, int pages = 40) {
+        for (int page = 0; page < pages; ++page) {
             HwpPageDevice& dc = f.Page();
+            if (newFaceFrom >= 0 && page >= newFaceFrom)
+                dc.SetFont(CString("Courier"), 0, 10);
             for (int row = 0; row < 30; ++row)
                 dc.AddText(10, 10 + 20 * row, 100, 20, CString::FromUtf8("row " + std::to_string(row)),
                            CString(), EntryMargins{});
@@ -635,37 +651,55 @@ TEST(HwpFileTest, SpooledPagesCopiedFileToFileAreTheSameBytes) {
         f.device->FlushPage();
         f.device.reset();
     };
-    FileFixture whole;
-    fill(whole);
-    const std::vector<uint8_t> expected = whole.Save();
-    ASSERT_GT(expected.size(), size_t{4} * HwpStream::kBlockSize);
+    // The body of 100 pages moves in several pieces.
+    for (const Case& c : {Case{"faces known from the start", -1}, Case{"a face on the last page", 39},
+                          Case{"a face on the last of many pages", 99, 100},
+                          Case{"a face before the first block goes out", 1}}) {
+        SCOPED_TRACE(c.name);
+        FileFixture spooled;
+        fill(spooled, c.newFaceFrom, c.pages);
+        const std::vector<uint8_t> expected = spooled.Save();
+        ASSERT_GT(expected.size(), size_t{4} * HwpStream::kBlockSize);
 
-    FileFixture copied;
-    fill(copied);
-    std::vector<uint8_t> bytes;
-    uint64_t spooled = 0;
-    const auto sink = [&](const uint8_t* data, size_t count) {
-        bytes.insert(bytes.end(), data, data + count);
-        return 0;
-    };
-    EXPECT_EQ(copied.writer.TrySave(sink,
-                                    [&](int fd) {
-                                        // From the offset to the end, as the
-                                        // file writer copies it.
-                                        const off_t at = lseek(fd, 0, SEEK_CUR);
-                                        const off_t end = lseek(fd, 0, SEEK_END);
-                                        spooled += static_cast<uint64_t>(end - at);
-                                        return platform::TryReadRange(fd, static_cast<uint64_t>(at),
-                                                                      static_cast<uint64_t>(end - at), sink);
-                                    }),
-              0);
-    EXPECT_GT(spooled, size_t{3} * HwpStream::kBlockSize);
-    EXPECT_EQ(bytes, expected);
+        zeltest::ScratchFolder scratch;
+        platform::AtomicFileWriter file;
+        ASSERT_EQ(file.TryOpen(CString::FromUtf8(scratch / "out.hwp")), 0);
+        FileFixture direct(HwpDocument::Target{
+            [&file](uint64_t at, const uint8_t* data, size_t count) {
+                return file.TryWriteAt(at, data, count);
+            },
+            [&file](uint64_t at, uint8_t* data, size_t count) { return file.TryReadAt(at, data, count); }});
+        fill(direct, c.newFaceFrom, c.pages);
+        ASSERT_EQ(direct.writer.TrySave(), 0);
+        ASSERT_EQ(file.TryCommit(), 0);
+        // Made a moment apart, the two may differ in the summary's date
+        // (its fourth field) alone.
+        const auto undated = [](std::string bytes) {
+            const size_t date = 30 + 128 + 3 * 112;
+            if (bytes.size() >= date + 112)
+                std::fill_n(bytes.begin() + date, 112, '\0');
+            return bytes;
+        };
+        EXPECT_TRUE(undated(zeltest::ReadTextFile(scratch / "out.hwp")) ==
+                    undated(std::string(expected.begin(), expected.end())));
+        EXPECT_EQ(direct.writer.GetWarnings(), spooled.writer.GetWarnings());
+    }
 
-    FileFixture failed;
-    fill(failed);
-    EXPECT_EQ(failed.writer.TrySave([](const uint8_t*, size_t) { return 0; }, [](int) { return ENOSPC; }),
-              ENOSPC);
+    zeltest::ScratchFolder scratch;
+    platform::AtomicFileWriter file;
+    ASSERT_EQ(file.TryOpen(CString::FromUtf8(scratch / "full.hwp")), 0);
+    int writes = 0;
+    FileFixture full(HwpDocument::Target{
+        [&](uint64_t at, const uint8_t* data, size_t count) {
+            // The disk fills after the first blocks.
+            return ++writes > 2 ? ENOSPC : file.TryWriteAt(at, data, count);
+        },
+        [&file](uint64_t at, uint8_t* data, size_t count) { return file.TryReadAt(at, data, count); }});
+    fill(full, -1);
+    EXPECT_EQ(full.writer.TrySave(), ENOSPC);
+    file.Discard();
+    EXPECT_FALSE(std::filesystem::exists(scratch / "full.hwp"));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
 }
 
 } // namespace hwp_writer_test
