@@ -974,12 +974,18 @@ struct ZipArchive::Handle::Background {
         bool done = false;
     };
     std::mutex mutex;
-    // Wakes one thread for each entry added, and the writer only while it
-    // waits for the oldest entry: a wake-up is a system call, and waking
-    // every thread for every entry cost the caller more than the writing.
+    // Wakes a thread only for an entry no thread awake will take, and the
+    // writer only while it waits for the oldest entry: a wake-up is a
+    // system call, and waking a thread for every entry (a slide's small
+    // relationships behind the slide) cost the caller more than the writing.
     std::condition_variable work;
     std::condition_variable done;
     bool writerWaits = false;
+    // The threads not asleep, those woken included: each takes the untaken
+    // entries before it sleeps, so that one of them awake is enough for
+    // any number. `wakeups` are owed to threads woken and not yet running.
+    size_t awake = 0;
+    size_t wakeups = 0;
     // The entries not written yet, oldest first; the last `untaken` of
     // them no thread has begun, `finished` of them are done. A thread's job
     // stays in place (a deque keeps its elements where they are) until it
@@ -991,7 +997,12 @@ struct ZipArchive::Handle::Background {
     std::vector<std::thread> threads;
 
     // Without threads the caller deflates each entry.
-    Background() : threads(StartDeflaterThreads([this] { Work(); })) {}
+    Background() {
+        // Counted awake as they start: each finds nothing to take and sleeps.
+        std::lock_guard<std::mutex> lock(mutex);
+        threads = StartDeflaterThreads([this] { Work(); });
+        awake = threads.size();
+    }
     ~Background() { StopDeflaterThreads(mutex, work, stop, threads); }
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
@@ -1007,12 +1018,19 @@ struct ZipArchive::Handle::Background {
     static constexpr size_t kHeldPerWaiting = 8;
 
     void Add(Job job) {
+        bool wake = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
             jobs.push_back(std::move(job));
             ++untaken;
+            if (untaken > awake && awake < threads.size()) {
+                ++awake;
+                ++wakeups;
+                wake = true;
+            }
         }
-        work.notify_one();
+        if (wake)
+            work.notify_one();
     }
 
     void Work() {
@@ -1024,7 +1042,14 @@ struct ZipArchive::Handle::Background {
         std::vector<uint8_t> packed;
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            work.wait(lock, [&] { return stop || untaken > 0; });
+            if (!stop && untaken == 0) {
+                --awake;
+                work.wait(lock, [&] { return stop || wakeups > 0; });
+                if (stop)
+                    break;
+                --wakeups;
+                continue;
+            }
             if (stop)
                 break;
             Job& job = jobs[jobs.size() - untaken];

@@ -47,8 +47,10 @@ void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     if (entry.markup && GetTextEntryLayout(entry) == TextEntryLayout::Text && TakeMarkupLines(source))
         m_linePitch = m_lineHeights.front();
     ClearMarkupLines();
+    // The source is the cell's own: taken as it is when no mark goes before it.
     AddTextMoved(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
-                 WithCheckBoxMark(entry, source), CString(), WithBorderInset(entry.margins));
+                 entry.item.checkBox == 0 ? std::move(source) : WithCheckBoxMark(entry, source), CString(),
+                 WithBorderInset(entry.margins));
     m_linePitch = 0;
     m_lineHeights.clear();
 }

@@ -1,5 +1,6 @@
 #include "export/OOXML/PptxDocument.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -117,7 +118,7 @@ struct SlideContent {
     int shapeCount = 0;
     int slide = 0;
     // The page's text cells, for its tables.
-    std::vector<std::unique_ptr<PptxCellRecord>> cells;
+    std::vector<PptxCellRecord> cells;
     PptxPageSetup setup;
     std::shared_ptr<PptxTableNumbering> numbering;
 };
@@ -165,10 +166,10 @@ int PptxTableNumbering::Take(int slide, int count) {
 PptxDocument::PptxDocument(const PptxPageSetup& setup)
     : m_setup(setup), m_tableNumbering(std::make_shared<PptxTableNumbering>()) {}
 
-bool PptxDocument::AddSlide(std::vector<std::string> shapes,
-                            std::vector<std::unique_ptr<PptxCellRecord>> cells,
+bool PptxDocument::AddSlide(std::vector<std::string> shapes, std::vector<PptxCellRecord> cells,
                             const std::set<std::string>& relationships, int shapeCount) {
     const int n = ++m_slideCount;
+    m_cellRoom = std::max(m_cellRoom, cells.size());
     auto content = std::make_shared<SlideContent>();
     content->shapes = std::move(shapes);
     content->shapeCount = shapeCount;

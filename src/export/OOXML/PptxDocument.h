@@ -107,7 +107,7 @@ public:
     // are found and the slide's text made on the package's thread that
     // deflates it, which takes the shapes and cells along. False when a part
     // failed.
-    bool AddSlide(std::vector<std::string> shapes, std::vector<std::unique_ptr<PptxCellRecord>> cells,
+    bool AddSlide(std::vector<std::string> shapes, std::vector<PptxCellRecord> cells,
                   const std::set<std::string>& relationships, int shapeCount);
     // Adds one part to the package (the declaration's byte-order mark
     // included in `text`) and lists its name.
@@ -121,6 +121,8 @@ public:
     const CString& GetError() const { return m_error; }
     std::vector<CString> GetWarnings() const;
     int GetSlideCount() const { return m_slideCount; }
+    // The most text cells a slide has had so far.
+    size_t GetCellRoom() const { return m_cellRoom; }
     int GetLeftOffset() const { return m_setup.leftMargin; }
     int GetTopOffset() const { return m_setup.topMargin; }
     const std::vector<CString>& GetPartNames() const { return m_parts; }
@@ -146,6 +148,7 @@ private:
     std::map<CString, std::vector<StoredImage>> m_images;
     std::vector<int> m_media;
     int m_slideCount = 0;
+    size_t m_cellRoom = 0;
     int m_imageCount = 0;
     std::shared_ptr<PptxTableNumbering> m_tableNumbering;
     int m_missingPictures = 0;

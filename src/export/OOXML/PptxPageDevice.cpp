@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "export/OOXML/XlsxDocument.h"
 #include "platform/CheckedCast.h"
@@ -56,10 +57,20 @@ void TurnAlignments(int direction, int hAlign, int vAlign, int& paragraph, int& 
 } // namespace
 
 PptxPageDevice::PptxPageDevice(CDC* reference, PptxDocument& document, int tableMode)
-    : PptxCDC(reference), m_document(document), m_tableMode(tableMode) {}
+    : PptxCDC(reference), m_document(document), m_tableMode(tableMode) {
+    // Room for as many cells as the fullest page so far, so that the
+    // records are not moved as they come.
+    if (tableMode != 0)
+        m_cells.reserve(document.GetCellRoom());
+}
 
 void PptxPageDevice::SetFont(const CString& face, int style, int size) {
-    m_face = face;
+    // Most cells keep the face of the one before.
+    const std::u16string_view known = m_face.Name().View();
+    const std::u16string_view given = face.View();
+    if (known.size() != given.size() ||
+        std::memcmp(known.data(), given.data(), given.size() * sizeof(char16_t)) != 0)
+        m_face = PptxFace(face);
     m_fontSize = size;
     switch (style) {
     case 1:
@@ -141,7 +152,8 @@ void PptxPageDevice::AddEntry(double x, double y, double width, double height, C
     static const CString kCellKind(u"CELL");
     const bool textCell = kind.IsEmpty() || kind == kCellKind;
     if (m_tableMode != 0 && textCell) {
-        auto cell = std::make_unique<PptxCellRecord>();
+        // In place: a page has hundreds of cells, none of them allocated alone.
+        PptxCellRecord* cell = &m_cells.emplace_back();
         cell->x = platform::SaturatingCast<int>(x);
         cell->y = platform::SaturatingCast<int>(y);
         cell->w = platform::SaturatingCast<int>(width);
@@ -169,7 +181,6 @@ void PptxPageDevice::AddEntry(double x, double y, double width, double height, C
         cell->marginBottom = margins.bottom;
         cell->textDirection = m_textDirection;
         cell->charSpacing = m_textSpace;
-        m_cells.push_back(std::move(cell));
         m_textDirection = 0;
         return;
     }

@@ -67,7 +67,7 @@ public:
     const std::set<std::string>& GetRelationships() const { return m_relationships; }
     int GetShapeCount() const { return m_shapeCount; }
     int GetStyleCode() const { return m_style; }
-    const std::vector<std::unique_ptr<PptxCellRecord>>& GetCells() const { return m_cells; }
+    const std::vector<PptxCellRecord>& GetCells() const { return m_cells; }
 
 private:
     struct Margins {
@@ -108,7 +108,7 @@ private:
     int m_textDirection = 0;
     // Points added after every character, as the page sets them apart.
     int m_textSpace = 0;
-    CString m_face;
+    PptxFace m_face;
     int m_style = 0;
     int m_fontSize = 0;
     bool m_underline = false;
@@ -130,5 +130,5 @@ private:
     int m_shapePen = 1;
     std::vector<std::string> m_shapes;
     std::set<std::string> m_relationships;
-    std::vector<std::unique_ptr<PptxCellRecord>> m_cells;
+    std::vector<PptxCellRecord> m_cells;
 };

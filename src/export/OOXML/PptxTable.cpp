@@ -4,11 +4,32 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 
 #include "export/OOXML/XlsxDocument.h"
 #include "export/XLS/SortUniqueInts.h"
 #include "platform/CheckedCast.h"
 #include "supporter/XmlText.h"
+
+PptxFace::PptxFace(const CString& name) {
+    if (name.IsEmpty())
+        return;
+    // Names are only added, and a deque keeps its elements in place, so a
+    // face stays good while other threads add theirs. The faces a process
+    // meets are few: they are kept until it ends.
+    static std::mutex mutex;
+    static std::deque<CString> names;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const CString& known : names)
+        if (known == name) {
+            m_name = &known;
+            return;
+        }
+    m_name = &names.emplace_back(name);
+}
+
+const CString PptxFace::kNoName;
 
 namespace {
 
@@ -231,8 +252,10 @@ void AppendRunProperties(XmlText& xml, const PptxCellRecord& cell) {
         xml.Raw("</a:uFill>");
     }
     if (!cell.face.IsEmpty()) {
-        xml.Raw("<a:latin typeface=\"").Text(cell.face).Raw("\" pitchFamily=\"50\" charset=\"-127\"/>");
-        xml.Raw("<a:ea typeface=\"").Text(cell.face).Raw("\" pitchFamily=\"50\" charset=\"-127\"/>");
+        xml.Raw("<a:latin typeface=\"")
+            .Text(cell.face.Name())
+            .Raw("\" pitchFamily=\"50\" charset=\"-127\"/>");
+        xml.Raw("<a:ea typeface=\"").Text(cell.face.Name()).Raw("\" pitchFamily=\"50\" charset=\"-127\"/>");
     }
     xml.Raw("</a:rPr>");
 }
@@ -486,31 +509,31 @@ int PptxTableEmu(int points) {
     return platform::SaturatingCast<int>(static_cast<float>(product) * 1.268f);
 }
 
-PptxPageGrid BuildPptxPageGrid(const std::vector<std::unique_ptr<PptxCellRecord>>& cells) {
+PptxPageGrid BuildPptxPageGrid(const std::vector<PptxCellRecord>& cells) {
     PptxPageGrid grid;
     if (cells.empty())
         return grid;
     std::vector<int> xs, ys;
     xs.reserve(cells.size() * 2);
     ys.reserve(cells.size() * 2);
-    for (const std::unique_ptr<PptxCellRecord>& cell : cells) {
-        xs.push_back(cell->x);
-        xs.push_back(cell->x + cell->w);
-        ys.push_back(cell->y);
-        ys.push_back(cell->y + cell->h);
+    for (const PptxCellRecord& cell : cells) {
+        xs.push_back(cell.x);
+        xs.push_back(cell.x + cell.w);
+        ys.push_back(cell.y);
+        ys.push_back(cell.y + cell.h);
     }
     grid.xs = SortUniqueInts(xs);
     grid.ys = SortUniqueInts(ys);
     grid.columns = static_cast<int>(grid.xs.size()) - 1;
     grid.rows = static_cast<int>(grid.ys.size()) - 1;
     grid.positions.assign(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows), nullptr);
-    for (const std::unique_ptr<PptxCellRecord>& cell : cells) {
-        const int c0 = IndexOfValue(grid.xs, cell->x), c1 = IndexOfValue(grid.xs, cell->x + cell->w);
-        const int r0 = IndexOfValue(grid.ys, cell->y), r1 = IndexOfValue(grid.ys, cell->y + cell->h);
+    for (const PptxCellRecord& cell : cells) {
+        const int c0 = IndexOfValue(grid.xs, cell.x), c1 = IndexOfValue(grid.xs, cell.x + cell.w);
+        const int r0 = IndexOfValue(grid.ys, cell.y), r1 = IndexOfValue(grid.ys, cell.y + cell.h);
         for (int j = c0; j < c1; ++j)
             for (int i = r0; i < r1; ++i)
                 grid.positions[static_cast<size_t>(j) * static_cast<size_t>(grid.rows) +
-                               static_cast<size_t>(i)] = cell.get();
+                               static_cast<size_t>(i)] = &cell;
     }
     return grid;
 }

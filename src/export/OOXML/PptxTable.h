@@ -27,6 +27,24 @@ enum PptxSide : int {
 };
 using PptxBorderSet = std::array<BorderLine, 6>;
 
+// A typeface name kept once for the process: the cells of a page share a
+// few faces, and a name copied into every cell (and every table cell made
+// from it, on another thread) cost an allocation and a free apiece. Two
+// faces of the same name are the same face.
+class PptxFace {
+public:
+    PptxFace() = default;
+    // The face of this name; the empty name is no face.
+    PptxFace(const CString& name); // NOLINT(google-explicit-constructor): a name is a face
+    const CString& Name() const { return m_name ? *m_name : kNoName; }
+    bool IsEmpty() const { return m_name == nullptr; }
+    bool operator==(const PptxFace& other) const { return m_name == other.m_name; }
+
+private:
+    static const CString kNoName;
+    const CString* m_name = nullptr;
+};
+
 // One text cell of the page, in points, truncated from the item's box.
 struct PptxCellRecord {
     int x = 0;
@@ -43,7 +61,7 @@ struct PptxCellRecord {
     // Bit 2 bold, bit 1 italic.
     int style = 0;
     int fontSize = 0;
-    CString face;
+    PptxFace face;
     int lineSpace = 0;
     // The distance of the engine's lines in hundredths of a point (0 when
     // the text is not the engine's lines): the lines are set that far apart
@@ -99,7 +117,7 @@ struct PptxRegion {
     std::vector<const PptxCellRecord*> candidates;
 };
 
-PptxPageGrid BuildPptxPageGrid(const std::vector<std::unique_ptr<PptxCellRecord>>& cells);
+PptxPageGrid BuildPptxPageGrid(const std::vector<PptxCellRecord>& cells);
 // The regions in the order found, with their rectangles and candidates.
 std::vector<PptxRegion> FindPptxTableRegions(const PptxPageGrid& grid);
 

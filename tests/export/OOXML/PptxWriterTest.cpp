@@ -42,10 +42,7 @@ PptxCellRecord Cell(int x, int y, int w, int h, const char* text = "") {
 // The tables of the cells, each as "columns x rows: tags / tags", a tag
 // being the attributes of one a:tc ("tc" for a plain one).
 std::vector<std::string> TableShapes(const std::vector<PptxCellRecord>& records) {
-    std::vector<std::unique_ptr<PptxCellRecord>> cells;
-    for (const PptxCellRecord& record : records)
-        cells.push_back(std::make_unique<PptxCellRecord>(record));
-    const PptxPageGrid grid = BuildPptxPageGrid(cells);
+    const PptxPageGrid grid = BuildPptxPageGrid(records);
     std::vector<std::string> shapes;
     for (const PptxRegion& region : FindPptxTableRegions(grid)) {
         const PptxTable table(region, 0, 0);
@@ -106,9 +103,7 @@ TEST(PptxTableTest, RegionsSpansAndPlaceholders) {
 }
 
 TEST(PptxTableTest, TheLaterOfTwoCellsOnOneCornerIsWritten) {
-    std::vector<std::unique_ptr<PptxCellRecord>> cells;
-    cells.push_back(std::make_unique<PptxCellRecord>(Cell(0, 0, 100, 20, "earlier")));
-    cells.push_back(std::make_unique<PptxCellRecord>(Cell(0, 0, 100, 20, "later")));
+    const std::vector<PptxCellRecord> cells = {Cell(0, 0, 100, 20, "earlier"), Cell(0, 0, 100, 20, "later")};
     const std::vector<PptxRegion> regions = FindPptxTableRegions(BuildPptxPageGrid(cells));
     ASSERT_EQ(regions.size(), 1u);
     const std::string xml = PptxTable(regions[0], 0, 0).BuildXml(2, 1);
@@ -414,10 +409,7 @@ TEST(PptxTableTest, CellsOfManyLooksKeepTheirOwnXml) {
 TEST(PptxTableTest, PlaceholdersKeepTheCellsLookWithoutText) {
     PptxCellRecord wide = Cell(0, 0, 100, 20, "wide");
     wide.fontSize = 9;
-    std::vector<std::unique_ptr<PptxCellRecord>> cells;
-    cells.push_back(std::make_unique<PptxCellRecord>(wide));
-    cells.push_back(std::make_unique<PptxCellRecord>(Cell(0, 20, 50, 20)));
-    cells.push_back(std::make_unique<PptxCellRecord>(Cell(50, 20, 50, 20)));
+    const std::vector<PptxCellRecord> cells = {wide, Cell(0, 20, 50, 20), Cell(50, 20, 50, 20)};
     const std::vector<PptxRegion> regions = FindPptxTableRegions(BuildPptxPageGrid(cells));
     ASSERT_EQ(regions.size(), 1u);
     const std::string xml = PptxTable(regions[0], 0, 0).BuildXml(2, 1);
@@ -536,7 +528,7 @@ TEST_F(PptxDeviceTest, TextEntriesKeepThePagesInsetDirectionAndSpacing) {
     }
     ASSERT_EQ(device.GetCells().size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const PptxCellRecord& cell = *device.GetCells()[i];
+        const PptxCellRecord& cell = device.GetCells()[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(cell.textDirection, cases[i].direction);
         EXPECT_EQ(cell.hAlign, cases[i].wantH);
@@ -549,7 +541,7 @@ TEST_F(PptxDeviceTest, TextEntriesKeepThePagesInsetDirectionAndSpacing) {
     }
     // A cell added on its own afterwards is across.
     device.AddText(0, y, 100, 20, CString("after"), CString(), EntryMargins{});
-    EXPECT_EQ(device.GetCells().back()->textDirection, 0);
+    EXPECT_EQ(device.GetCells().back().textDirection, 0);
 }
 
 // Marked-up text comes as the runs the item put out: each line a paragraph
@@ -610,7 +602,7 @@ TEST_F(PptxDeviceTest, MarkedUpLinesAreAsTallAsThePagesLines) {
         "<a:p><a:pPr[^>]*>(?:<a:lnSpc><a:spcPts val=\"(\\d+)\"/></a:lnSpc>)?(<a:spcBef>)?"
         "[\\s\\S]*?(?:<a:t>([\\s\\S]*?)</a:t>[\\s\\S]*?)?</a:p>");
     for (size_t i = 0; i < cases.size(); ++i) {
-        const std::string xml = CellXml(*device.GetCells()[i]);
+        const std::string xml = CellXml(device.GetCells()[i]);
         std::vector<std::string> paragraphs;
         for (auto p = std::sregex_iterator(xml.begin(), xml.end(), paragraph); p != std::sregex_iterator();
              ++p) {

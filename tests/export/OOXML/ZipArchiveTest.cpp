@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 
 #include <sys/stat.h>
@@ -316,6 +317,48 @@ TEST(ZipArchive, BackgroundEntriesKeepTheirPlaceAndBytes) {
                               zeltest::ShellQuote(whole) + " " + zeltest::ShellQuote(folder.Path()) + " 2>&1",
                           script);
     EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "ok\n");
+}
+
+// An entry added while a thread is still making the one before is made too,
+// whether or not a thread is woken for it, and the archive closes with every
+// entry in order: a thread awake takes what is waiting before it sleeps.
+TEST(ZipArchive, EntriesAddedWhileAThreadIsBusyAreAllWritten) {
+    ZEL_REQUIRE_PYTHON_MODULE("zipfile");
+    zeltest::ScratchFolder folder;
+    const CString path = CString::FromUtf8(folder.File("busy.zip"));
+    ZipArchive archive;
+    CString error;
+    ASSERT_TRUE(archive.Create(path, error)) << error.ToUtf8();
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    ASSERT_TRUE(archive.AddMadeInBackground(
+        CString("first"),
+        [&started, released](std::string& out) {
+            started.set_value();
+            released.wait();
+            out = std::string(5000, 'a');
+        },
+        error))
+        << error.ToUtf8();
+    started.get_future().wait();
+    // One entry only while the first is held: with one thread the caller
+    // would wait for the first behind a second one.
+    EXPECT_TRUE(archive.AddBytesInBackground(CString("second"), "second entry", error)) << error.ToUtf8();
+    release.set_value();
+    EXPECT_TRUE(archive.AddMadeInBackground(
+        CString("third"), [](std::string& out) { out = "third entry"; }, error))
+        << error.ToUtf8();
+    ASSERT_TRUE(archive.Close(error)) << error.ToUtf8();
+    const zeltest::ProcessResult check =
+        zeltest::RunShell(zeltest::PythonProgram() + " - " + zeltest::ShellQuote(path.ToUtf8()) + " 2>&1",
+                          "import sys, zipfile\n"
+                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                          "assert z.namelist() == ['first', 'second', 'third'], z.namelist()\n"
+                          "assert z.read('first') == b'a' * 5000\n"
+                          "assert z.read('second') == b'second entry' and z.read('third') == b'third entry'\n"
+                          "print('ok')\n");
     EXPECT_EQ(check.output, "ok\n");
 }
 
