@@ -580,6 +580,15 @@ int HmlDocument::FlushSpillText() {
     return m_spoolError;
 }
 
+void HmlDocument::ReleaseSpool() {
+    if (m_bodySpool < 0)
+        return;
+    const int fd = m_bodySpool;
+    m_bodySpool = -1;
+    m_spoolReleased = true;
+    m_spiller->Post([fd] { close(fd); });
+}
+
 bool HmlDocument::TrySave(std::string& bytes, CString& error) {
     bytes.clear();
     return TrySave(
@@ -596,6 +605,10 @@ bool HmlDocument::TrySave(const std::function<int(std::string_view)>& write, CSt
 
 bool HmlDocument::TrySave(const std::function<int(std::string_view)>& write, const SpoolCopy& copy,
                           CString& error) {
+    if (m_spoolReleased) {
+        error = CString("The HML document could not be written: its work file is closed.");
+        return false;
+    }
     try {
         SpillBody();
         if (m_spiller) {

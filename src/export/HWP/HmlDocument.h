@@ -175,6 +175,11 @@ public:
     // pieces handed to `write`), which the kernel copies file to file.
     bool TrySave(const std::function<int(std::string_view)>& write, const SpoolCopy& copy, CString& error);
 
+    // The work file is not needed after the save: it is closed on the
+    // spill thread, where freeing its pages goes on while the caller
+    // commits the output. A save after this fails.
+    void ReleaseSpool();
+
     HmlBody& GetBody() { return *m_body; }
     const HmlBody& GetBody() const { return *m_body; }
 
@@ -208,6 +213,7 @@ private:
     int m_bodySpool = -1;
     uint64_t m_spooledBytes = 0;
     int m_spoolError = 0;
+    bool m_spoolReleased = false;
     std::string m_spillText;
     // Hands the pages drawn so far to the spill thread.
     void SpillBody();
