@@ -30,8 +30,9 @@ constexpr int kMaxFaces = 256;
 // is woken for a few at a time.
 constexpr size_t kSpillsWaiting = 8;
 constexpr size_t kSpillsTogether = 2;
-// The spool is written in blocks of about this size.
-constexpr size_t kSpillBlock = size_t(1) << 20;
+// The spool is written in blocks of about this size: a page or two, still
+// in the cache when the kernel copies them (a megabyte cost more time).
+constexpr size_t kSpillBlock = size_t(1) << 16;
 
 COLORREF Normalised(COLORREF color) {
     return color == static_cast<COLORREF>(-1) ? color : (color & 0xFFFFFF);
