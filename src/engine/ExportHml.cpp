@@ -106,6 +106,9 @@ bool ExportHml::Run(CString& error) {
                 error =
                     err ? WriteFailure("HML", target.path, err) : WriteFailure("HML", target.path, reason);
             } else {
+                // The work file's pages are freed while the output is
+                // flushed to the disk.
+                writer.ReleaseSpool();
                 err = file.TryCommit();
                 if (err)
                     error = WriteFailure("HML", target.path, err);

@@ -11,6 +11,7 @@
 #include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
+#include "platform/SerialWorker.h"
 #include "platform/SpoolFile.h"
 #include "supporter/Base64Codec.h"
 
@@ -24,6 +25,14 @@ const char* const kLanguages[kHmlLanguageCount] = {"Hangul", "Latin",  "Hanja", 
                                                    "Other",  "Symbol", "User"};
 // A face id is one byte in the file's character shapes.
 constexpr int kMaxFaces = 256;
+// Pages handed to the spill thread and not written yet: the drawing waits
+// beyond them, so memory stays flat when the writing is slower. The thread
+// is woken for a few at a time.
+constexpr size_t kSpillsWaiting = 8;
+constexpr size_t kSpillsTogether = 2;
+// The spool is written in blocks of about this size: a page or two, still
+// in the cache when the kernel copies them (a megabyte cost more time).
+constexpr size_t kSpillBlock = size_t(1) << 16;
 
 COLORREF Normalised(COLORREF color) {
     return color == static_cast<COLORREF>(-1) ? color : (color & 0xFFFFFF);
@@ -79,6 +88,8 @@ HmlDocument::HmlDocument() : m_body(std::make_unique<HmlBody>(*this)) {
 }
 
 HmlDocument::~HmlDocument() {
+    // The spill thread ends before the file and the body it writes go.
+    m_spiller.reset();
     if (m_bodySpool >= 0)
         close(m_bodySpool);
 }
@@ -252,6 +263,8 @@ void HmlDocument::AddTable(const GridTable& grid, int area) {
         cell.width = Clamp16(source->width, clamped);
         cell.height = Clamp16(source->height, clamped);
         cell.pictureInstance = source->pictureInstance;
+        if (source->pictureInstance >= 0)
+            cell.picture = m_body->FindPicture(source->pictureInstance);
         cell.borderFillId = source->borderFillId;
         cell.paraShapeId = source->paraShapeId;
         cell.vAlign = source->vAlign;
@@ -533,20 +546,48 @@ bool HmlDocument::SpoolBody(CString& error) {
         error = CString("The HML work file could not be made: ") + CString::FromUtf8(std::strerror(err));
         return false;
     }
+    m_spiller = std::make_unique<platform::SerialWorker>(kSpillsWaiting, kSpillsTogether);
     return true;
 }
 
 void HmlDocument::SpillBody() {
-    if (m_bodySpool < 0 || m_spoolError != 0)
+    if (m_bodySpool < 0)
         return;
-    // One buffer for every page's text, its room kept.
-    std::string& text = m_spillText;
-    text.clear();
-    m_body->SpillContainers(text);
-    m_spoolError =
-        platform::TryWriteAll(m_bodySpool, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (m_spoolError == 0)
-        m_spooledBytes += text.size();
+    HmlSpill taken = m_body->TakeSpill();
+    if (taken.containers.empty())
+        return;
+    // The task is destroyed on this thread: it holds the containers only
+    // until the spill thread has written and dropped them.
+    auto spill = std::make_shared<HmlSpill>(std::move(taken));
+    m_spiller->Post([this, spill] { WriteSpill(*spill); });
+}
+
+void HmlDocument::WriteSpill(HmlSpill& spill) {
+    // One buffer for every page's text, its room kept; a write a few pages
+    // rather than one a page.
+    m_body->WriteSpill(spill, m_spillText);
+    if (m_spillText.size() >= kSpillBlock)
+        FlushSpillText();
+}
+
+int HmlDocument::FlushSpillText() {
+    if (m_spoolError == 0 && !m_spillText.empty()) {
+        m_spoolError = platform::TryWriteAll(
+            m_bodySpool, reinterpret_cast<const uint8_t*>(m_spillText.data()), m_spillText.size());
+        if (m_spoolError == 0)
+            m_spooledBytes += m_spillText.size();
+    }
+    m_spillText.clear();
+    return m_spoolError;
+}
+
+void HmlDocument::ReleaseSpool() {
+    if (m_bodySpool < 0)
+        return;
+    const int fd = m_bodySpool;
+    m_bodySpool = -1;
+    m_spoolReleased = true;
+    m_spiller->Post([fd] { close(fd); });
 }
 
 bool HmlDocument::TrySave(std::string& bytes, CString& error) {
@@ -565,8 +606,17 @@ bool HmlDocument::TrySave(const std::function<int(std::string_view)>& write, CSt
 
 bool HmlDocument::TrySave(const std::function<int(std::string_view)>& write, const SpoolCopy& copy,
                           CString& error) {
+    if (m_spoolReleased) {
+        error = CString("The HML document could not be written: its work file is closed.");
+        return false;
+    }
     try {
         SpillBody();
+        if (m_spiller) {
+            // The spill thread's work and its text are this thread's again.
+            m_spiller->Wait();
+            FlushSpillText();
+        }
         CXmlDocumentWrapper document;
         if (!document.Load(CString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HWPML></HWPML>"))) {
             error = CString("The HML document could not be made.");

@@ -26,6 +26,9 @@
 #include "platform/WinTypes.h"
 
 struct GridTable;
+namespace platform {
+class SerialWorker;
+}
 
 struct HmlPageSetup {
     double width = 595.0;
@@ -154,8 +157,9 @@ public:
     // next page starts, and the page's objects are dropped, so that a long
     // document holds one page at a time; the save joins the body back in
     // between the head (whose tables are complete only at the end) and the
-    // tail. The file is the same byte for byte. False with the reason when
-    // the work file cannot be made.
+    // tail. The file is the same byte for byte. The pages are written out
+    // on a thread of their own while the next ones are drawn. False with
+    // the reason when the work file cannot be made.
     bool SpoolBody(CString& error);
 
     // The whole file as UTF-8; false with the reason when the document
@@ -170,6 +174,11 @@ public:
     // The same with the spooled pages handed to `copy` (in between the
     // pieces handed to `write`), which the kernel copies file to file.
     bool TrySave(const std::function<int(std::string_view)>& write, const SpoolCopy& copy, CString& error);
+
+    // The work file is not needed after the save: it is closed on the
+    // spill thread, where freeing its pages goes on while the caller
+    // commits the output. A save after this fails.
+    void ReleaseSpool();
 
     HmlBody& GetBody() { return *m_body; }
     const HmlBody& GetBody() const { return *m_body; }
@@ -198,10 +207,19 @@ private:
     // Faces already reported as past the byte's range.
     std::vector<CString> m_faceWarnings;
     // The body of the pages written out so far (SpoolBody), an unnamed
-    // file, its length, and the errno of the first failure to write it.
+    // file, its length, and the errno of the first failure to write it;
+    // with the text not written yet, these belong to the spill thread
+    // until it has been waited for.
     int m_bodySpool = -1;
     uint64_t m_spooledBytes = 0;
     int m_spoolError = 0;
+    bool m_spoolReleased = false;
     std::string m_spillText;
+    // Hands the pages drawn so far to the spill thread.
     void SpillBody();
+    // On the spill thread: the pages' text, written out in large blocks.
+    void WriteSpill(HmlSpill& spill);
+    // Writes the text still held; 0 or the errno of the first failure.
+    int FlushSpillText();
+    std::unique_ptr<platform::SerialWorker> m_spiller;
 };

@@ -478,15 +478,26 @@ void HmlBody::WriteContainers(std::string& out) const {
     xml.Finish();
 }
 
-void HmlBody::SpillContainers(std::string& out) {
-    WriteContainers(out);
-    for (std::unique_ptr<HmlContainer>& container : m_containers)
+HmlSpill HmlBody::TakeSpill() {
+    HmlSpill spill;
+    spill.first = m_spilled;
+    spill.containers = std::move(m_containers);
+    m_containers.clear();
+    m_spilled += spill.containers.size();
+    m_page = m_header = m_footer = nullptr;
+    return spill;
+}
+
+void HmlBody::WriteSpill(HmlSpill& spill, std::string& out) {
+    hml::XmlOut xml(out);
+    for (size_t i = 0; i < spill.containers.size(); ++i)
+        WriteContainer(xml.Top(), spill.first + i, *spill.containers[i]);
+    xml.Finish();
+    for (std::unique_ptr<HmlContainer>& container : spill.containers)
         for (std::unique_ptr<HmlObject>& object : container->objects)
             if (object->kind == HmlObjectKind::Picture)
                 m_keptPictures.push_back(std::move(object));
-    m_spilled += m_containers.size();
-    m_containers.clear();
-    m_page = m_header = m_footer = nullptr;
+    spill.containers.clear();
 }
 
 void HmlBody::WriteContainer(const hml::Element& section, size_t i, const HmlContainer& container) const {
@@ -686,8 +697,8 @@ void HmlBody::WriteTableCell(const hml::Element& row, const HmlTable& table, con
         if (lines.empty() && cell.pictureInstance >= 0) {
             hml::Element text = Add(paragraph, "TEXT");
             Set(text, "CharShape", run.charShapeId);
-            if (const HmlImage* picture = FindPicture(cell.pictureInstance))
-                picture->Write(text);
+            if (cell.picture)
+                cell.picture->Write(text);
             Add(text, "CHAR");
         }
         for (size_t i = 0; i < lines.size(); ++i) {

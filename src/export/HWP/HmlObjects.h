@@ -24,6 +24,7 @@
 
 class CXmlNodeWrapper;
 class HmlDocument;
+class HmlImage;
 namespace hml {
 struct Element;
 }
@@ -161,6 +162,9 @@ struct HmlTableCell {
     int marginTop = 0;
     int marginBottom = 0;
     int pictureInstance = -1;
+    // That picture, found when the table is made: the page may be written
+    // on another thread while later pictures are placed.
+    const HmlImage* picture = nullptr;
 };
 
 // Where the table puts a cell: its addresses and spans in the table.
@@ -195,6 +199,13 @@ struct HmlContainer {
     std::vector<std::unique_ptr<HmlObject>> objects;
 };
 
+// Containers taken out of the body to be written out (HmlBody::TakeSpill,
+// WriteSpill); `first` is the document's index of the first of them.
+struct HmlSpill {
+    size_t first = 0;
+    std::vector<std::unique_ptr<HmlContainer>> containers;
+};
+
 class HmlBody {
 public:
     explicit HmlBody(HmlDocument& document) : m_document(document) {}
@@ -214,12 +225,17 @@ public:
     // The containers placed so far as the section's paragraphs, in the
     // compact XML the whole document would hold them in, appended to `out`.
     void WriteContainers(std::string& out) const;
-    // WriteContainers, and then the containers are dropped (a picture
-    // stays for the list and the tail), so a long document holds one page
-    // at a time. The next object goes into
-    // the next NewPage's containers.
-    void SpillContainers(std::string& out);
-    // Containers written out by SpillContainers.
+    // The containers placed so far, taken out of the body, so a long
+    // document holds one page at a time; the next object goes into the
+    // next NewPage's containers.
+    HmlSpill TakeSpill();
+    // The spill's containers as WriteContainers writes them, appended to
+    // `out`; then they are dropped (a picture stays for the list and the
+    // tail). It reads nothing the drawing of later pages changes, so it
+    // may run on another thread while they are drawn, one spill at a time
+    // and in their order; the tail and the list wait for the last.
+    void WriteSpill(HmlSpill& spill, std::string& out);
+    // Containers taken out by TakeSpill.
     size_t GetSpilledCount() const { return m_spilled; }
     void WriteTail(const CXmlNodeWrapper& root) const;
     void WriteBinDataList(const CXmlNodeWrapper& mappingTable) const;
@@ -250,7 +266,7 @@ private:
     std::vector<const HmlImage*> m_pictureList;
     std::map<int, const HmlImage*> m_byInstance;
     size_t m_spilled = 0;
-    // The pictures of the containers written out.
+    // The pictures of the containers written out (WriteSpill's).
     std::vector<std::unique_ptr<HmlObject>> m_keptPictures;
     // A cell's lines and their pieces while it is written, their room kept
     // from cell to cell.

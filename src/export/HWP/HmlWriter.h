@@ -42,6 +42,8 @@ public:
         return m_document.TrySave(write, copy, error);
     }
 
+    void ReleaseSpool() { m_document.ReleaseSpool(); }
+
     HmlDocument& GetDocument() { return m_document; }
     const std::vector<CString>& GetWarnings() const { return m_document.GetWarnings(); }
 

@@ -789,7 +789,8 @@ std::string ManyPages(bool spool, int pages, const std::string& file = {}) {
 
 TEST(HmlWriterTest, ADocumentWrittenPageByPageIsTheDocumentKeptWhole) {
     zeltest::ScratchFolder scratch;
-    for (int pages : {1, 2, 7}) {
+    // 40 pages: more than wait for the spill thread at once.
+    for (int pages : {1, 2, 7, 40}) {
         const std::string whole = ManyPages(false, pages);
         EXPECT_EQ(ManyPages(true, pages), whole) << pages << " pages";
         EXPECT_EQ(ManyPages(true, pages, scratch / "copied.hml"), whole) << pages << " pages";
@@ -801,6 +802,24 @@ TEST(HmlWriterTest, ADocumentWrittenPageByPageIsTheDocumentKeptWhole) {
     ASSERT_TRUE(empty.writer.SpoolBody(error));
     empty.Save();
     EXPECT_NE(empty.saved.find("<SECTION Id=\"0\"/>"), std::string::npos);
+}
+
+// Once its work file is let go, a spooled document cannot be saved again:
+// the save fails rather than writing a section without its pages.
+TEST(HmlWriterTest, ASaveAfterTheWorkFileIsReleasedFails) {
+    Fixture f(PageSetupOf(30, 20));
+    CString error;
+    ASSERT_TRUE(f.writer.SpoolBody(error)) << error.ToUtf8();
+    for (int page = 1; page <= 3; ++page) {
+        f.Page();
+        f.Text(10, 40, 100, 20, CString::FromUtf8("row " + std::to_string(page)));
+    }
+    f.Save();
+    EXPECT_NE(f.saved.find("row 3"), std::string::npos);
+    f.writer.ReleaseSpool();
+    std::string again;
+    EXPECT_FALSE(f.writer.TrySave(again, error));
+    EXPECT_EQ(error.ToUtf8(), "The HML document could not be written: its work file is closed.");
 }
 
 TEST(HmlWriterTest, ALongSpooledDocumentReadsBackWithEveryText) {
