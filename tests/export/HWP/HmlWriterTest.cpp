@@ -327,9 +327,11 @@ TEST(HmlWriterTest, CellsOfEveryLookAndTextArePageAfterPageWhatTheTreeWouldSave)
         // Equal fills share their entry, others do not.
         const auto [fill, added] = fills.emplace(c.back, A(cell, "BorderFill"));
         EXPECT_EQ(fill->second, A(cell, "BorderFill"));
-        if (added)
-            for (const auto& [back, id] : fills)
+        if (added) {
+            for (const auto& [back, id] : fills) {
                 EXPECT_TRUE(back == c.back || id != fill->second);
+            }
+        }
 
         // The same cell through the tree, the numbers the file gave it.
         const size_t at = f.saved.find("<CELL ", from);
