@@ -1,6 +1,7 @@
 #include "export/OOXML/docx/DocxBody.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "export/OOXML/docx/DocxDocument.h"
 #include "supporter/XmlSpool.h"
@@ -248,10 +249,27 @@ size_t DocxBody::GetPageBreakEndSize(bool afterShapes) {
                        : kPageBreakParagraph.size();
 }
 
-bool DocxBody::SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splices, CString& error) {
+std::vector<std::unique_ptr<DocxPage>> DocxBody::TakeFinishedPages() {
     const size_t finished = m_pages.size() - 1;
-    for (size_t i = 0; i < finished; ++i) {
-        const DocxPage& page = *m_pages[i];
+    std::vector<std::unique_ptr<DocxPage>> taken;
+    taken.reserve(finished);
+    std::move(m_pages.begin(), m_pages.begin() + static_cast<std::ptrdiff_t>(finished),
+              std::back_inserter(taken));
+    const auto drop = [finished](std::vector<std::unique_ptr<DocxPage>>& pages) {
+        if (pages.size() > finished)
+            pages.erase(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(finished));
+    };
+    drop(m_pages);
+    drop(m_headers);
+    drop(m_footers);
+    m_firstPage += static_cast<int>(finished);
+    return taken;
+}
+
+bool DocxBody::SpoolPages(const std::vector<std::unique_ptr<DocxPage>>& pages, int first, XmlSpool& spool,
+                          std::vector<uint64_t>& splices, CString& error) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const DocxPage& page = *pages[i];
         XmlText& xml = spool.Xml();
         if (!page.AppendTablesXml(xml, error))
             return false;
@@ -259,7 +277,7 @@ bool DocxBody::SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splice
         // header and footer are: the ends are written as page breaks, and
         // a document that turns out to need sections puts its own ends in
         // their places.
-        const int index = m_firstPage + static_cast<int>(i);
+        const int index = first + static_cast<int>(i);
         splices.push_back(spool.GetTextSize());
         AppendPageEndXml(xml, false, index, nullptr);
         page.AppendShapesXml(xml);
@@ -269,14 +287,6 @@ bool DocxBody::SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splice
         if (!spool.Commit(error))
             return false;
     }
-    const auto drop = [finished](std::vector<std::unique_ptr<DocxPage>>& pages) {
-        if (pages.size() > finished)
-            pages.erase(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(finished));
-    };
-    drop(m_pages);
-    drop(m_headers);
-    drop(m_footers);
-    m_firstPage += static_cast<int>(finished);
     return true;
 }
 

@@ -92,12 +92,15 @@ public:
     // whose properties `section` writes for the page's index.
     bool AppendBodyXml(XmlText& xml, CString& error) const;
     bool AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section, CString& error) const;
-    // Writes the body of every page but the current one into `spool` and
-    // lets them go, with their header and footer pages (whose parts must
-    // have been taken). Each page ends with a page break, in two halves
-    // before and after its shapes, and leaves in `splices` the places
-    // where the halves start.
-    bool SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splices, CString& error);
+    // Takes every page but the current one out of the body, and lets their
+    // header and footer pages go (their parts must have been taken).
+    std::vector<std::unique_ptr<DocxPage>> TakeFinishedPages();
+    // Writes the bodies of taken pages, the first of them page `first`, into
+    // `spool`. Each page ends with a page break, in two halves before and
+    // after its shapes, and leaves in `splices` the places where the halves
+    // start.
+    static bool SpoolPages(const std::vector<std::unique_ptr<DocxPage>>& pages, int first, XmlSpool& spool,
+                           std::vector<uint64_t>& splices, CString& error);
     // The length of a page break's half (AppendPageEndXml without a section).
     static size_t GetPageBreakEndSize(bool afterShapes);
     // A page's end but the last's: with `section` the paragraph that ends

@@ -1,13 +1,16 @@
 #include "export/OOXML/docx/DocxDocument.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "export/OOXML/OoxmlPackage.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/CxImage.h"
+#include "platform/SerialWorker.h"
 #include "platform/WorkFolder.h"
 #include "platform/ZipArchive.h"
 
@@ -16,6 +19,10 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Far above any picture number a document reaches.
 constexpr long long kDrawingIdStep = 1000000;
+// Finished pages handed to the page writer and not yet being written: the
+// layout waits beyond them, which keeps memory flat when the writer is
+// slower.
+constexpr size_t kPagesWaiting = 4;
 constexpr std::string_view kWordType = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
 
 std::string ReadFileBytes(const CString& path) {
@@ -80,12 +87,23 @@ std::string WithoutFieldResults(std::string xml) {
     return xml;
 }
 
-// FNV-1a, beside the standard library's hash: together they tell parts
-// apart without keeping their texts.
+// FNV-1a taken eight bytes at a time, beside the standard library's hash:
+// together they tell parts apart without keeping their texts. Every page's
+// bands pass here; a byte at a time it cost more than making them.
 uint64_t Fnv1a(std::string_view text) {
     uint64_t hash = 1469598103934665603ULL;
-    for (const char ch : text) {
-        hash ^= static_cast<unsigned char>(ch);
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= text.size(); at += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        hash ^= word;
+        hash *= 1099511628211ULL;
+        // The product's high bits fold back, so that every byte of a word
+        // reaches the whole hash.
+        hash ^= hash >> 29;
+    }
+    for (; at < text.size(); ++at) {
+        hash ^= static_cast<unsigned char>(text[at]);
         hash *= 1099511628211ULL;
     }
     return hash;
@@ -134,7 +152,10 @@ DocxDocument::DocxDocument(const DocxPageSetup& setup)
     m_workFolder = platform::WorkFolder::TryCreate(CString("zelreport_docx"), m_workFolderError);
 }
 
-DocxDocument::~DocxDocument() = default;
+DocxDocument::~DocxDocument() {
+    // The page writer ends before the spool and the work folder it writes to.
+    m_pageWriter.reset();
+}
 
 CString DocxDocument::GetWorkFolderPath() const {
     return m_workFolder ? m_workFolder->GetPath() : CString();
@@ -377,8 +398,34 @@ void DocxDocument::NewPage() {
         if (!m_bodySpool->Open(m_workFolder->PathOf(CString("body.xml")), m_spoolError))
             m_bodySpool.reset();
     }
-    if (m_bodySpool && TakeBands(m_body.GetPageCount() - 1, m_spoolError))
-        m_body.SpoolFinishedPages(*m_bodySpool, m_bodySplices, m_spoolError);
+    if (!m_bodySpool || !TakeBands(m_body.GetPageCount() - 1, m_spoolError))
+        return;
+    // The finished pages' text is made and deflated on the page writer's
+    // thread while the next page is laid out; the spool, its splices and
+    // the writer's error are the writer's until it has settled.
+    const int first = m_body.GetFirstHeldPage();
+    if (!m_pageWriter)
+        m_pageWriter = std::make_unique<platform::SerialWorker>(kPagesWaiting);
+    // Shared: a task is copyable, the pages are not.
+    auto pages = std::make_shared<std::vector<std::unique_ptr<DocxPage>>>(m_body.TakeFinishedPages());
+    m_pageWriter->Post([this, first, pages = std::move(pages)] {
+        if (!m_pageWriteError.IsEmpty())
+            return;
+        try {
+            DocxBody::SpoolPages(*pages, first, *m_bodySpool, m_bodySplices, m_pageWriteError);
+        } catch (const std::bad_alloc&) {
+            m_pageWriteError = CString("The pages of the document are too large to be written.");
+        }
+    });
+}
+
+bool DocxDocument::SettlePages(CString& error) const {
+    if (m_pageWriter)
+        m_pageWriter->Settle();
+    if (m_pageWriteError.IsEmpty())
+        return true;
+    error = m_pageWriteError;
+    return false;
 }
 
 // --- relationships ----------------------------------------------------------------
@@ -490,6 +537,8 @@ bool DocxDocument::BuildDocumentXml(XmlText& xml, const BandParts& parts, CStrin
         section = [&](XmlText& out, int page) {
             AppendSectionXml(out, parts.pages[static_cast<size_t>(page)], headers, page == 0);
         };
+    if (!SettlePages(error))
+        return false;
     if (m_bodySpool && !AppendSpooledBodyXml(xml, section, error))
         return false;
     if (!m_body.AppendBodyXml(xml, section, error))
@@ -694,6 +743,8 @@ bool DocxDocument::SaveTo(const CString& path, CString& error) {
         error = m_spoolError;
         return false;
     }
+    if (!SettlePages(error))
+        return false;
     platform::ZipArchive archive;
     return TakeBands(m_body.GetPageCount(), error) && archive.Create(path, error) &&
            AddParts(archive, m_bandParts, error) && archive.Close(error);

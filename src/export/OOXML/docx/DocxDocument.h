@@ -20,6 +20,7 @@
 class CxImage;
 namespace platform {
 class AtomicFileWriter;
+class SerialWorker;
 class WorkFolder;
 class ZipArchive;
 } // namespace platform
@@ -155,6 +156,9 @@ private:
     bool AppendSpooledBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section,
                               CString& error) const;
     bool AddParts(platform::ZipArchive& archive, const BandParts& parts, CString& error) const;
+    // Waits until the page writer has written every finished page; false
+    // with the reason when it could not.
+    bool SettlePages(CString& error) const;
     // Writes the parts of m_bandParts not yet in the work folder there.
     bool SpoolBandParts(CString& error);
     // `first`: the document's first section, which starts the numbering.
@@ -199,4 +203,8 @@ private:
     std::unique_ptr<XmlSpool> m_bodySpool;
     std::vector<uint64_t> m_bodySplices;
     CString m_spoolError;
+    // Writes the finished pages into m_bodySpool; what it failed with.
+    // Declared last, so that it goes first.
+    std::unique_ptr<platform::SerialWorker> m_pageWriter;
+    CString m_pageWriteError;
 };
