@@ -249,19 +249,19 @@ size_t DocxBody::GetPageBreakEndSize(bool afterShapes) {
                        : kPageBreakParagraph.size();
 }
 
-std::vector<std::unique_ptr<DocxPage>> DocxBody::TakeFinishedPages() {
+DocxBody::FinishedPages DocxBody::TakeFinishedPages() {
     const size_t finished = m_pages.size() - 1;
-    std::vector<std::unique_ptr<DocxPage>> taken;
-    taken.reserve(finished);
-    std::move(m_pages.begin(), m_pages.begin() + static_cast<std::ptrdiff_t>(finished),
-              std::back_inserter(taken));
-    const auto drop = [finished](std::vector<std::unique_ptr<DocxPage>>& pages) {
-        if (pages.size() > finished)
-            pages.erase(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(finished));
+    FinishedPages taken;
+    const auto take = [finished](std::vector<std::unique_ptr<DocxPage>>& pages,
+                                 std::vector<std::unique_ptr<DocxPage>>& into) {
+        const size_t n = std::min(finished, pages.size());
+        into.reserve(n);
+        std::move(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(n), std::back_inserter(into));
+        pages.erase(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(n));
     };
-    drop(m_pages);
-    drop(m_headers);
-    drop(m_footers);
+    take(m_pages, taken.pages);
+    take(m_headers, taken.headers);
+    take(m_footers, taken.footers);
     m_firstPage += static_cast<int>(finished);
     return taken;
 }
@@ -318,7 +318,14 @@ bool DocxBody::AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, in
 }
 
 bool DocxBody::AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CString& error) const {
-    const DocxPage* header = GetHeaderPage(index);
+    return AppendHeaderPageXml(xml, GetHeaderPage(index), headerHeight, error);
+}
+
+bool DocxBody::AppendFooterBodyXml(XmlText& xml, int index, int footerHeight, CString& error) const {
+    return AppendFooterPageXml(xml, GetFooterPage(index), footerHeight, error);
+}
+
+bool DocxBody::AppendHeaderPageXml(XmlText& xml, const DocxPage* header, int headerHeight, CString& error) {
     if (!header)
         return true;
     if (!header->AppendTablesXml(xml, error))
@@ -334,8 +341,7 @@ bool DocxBody::AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CS
     return true;
 }
 
-bool DocxBody::AppendFooterBodyXml(XmlText& xml, int index, int footerHeight, CString& error) const {
-    const DocxPage* footer = GetFooterPage(index);
+bool DocxBody::AppendFooterPageXml(XmlText& xml, const DocxPage* footer, int footerHeight, CString& error) {
     if (!footer)
         return true;
     if (!footer->AppendTablesXml(xml, error))

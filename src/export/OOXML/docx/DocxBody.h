@@ -92,9 +92,14 @@ public:
     // whose properties `section` writes for the page's index.
     bool AppendBodyXml(XmlText& xml, CString& error) const;
     bool AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section, CString& error) const;
-    // Takes every page but the current one out of the body, and lets their
-    // header and footer pages go (their parts must have been taken).
-    std::vector<std::unique_ptr<DocxPage>> TakeFinishedPages();
+    // Every page but the current one, taken out of the body with its header
+    // and footer pages (none without the band).
+    struct FinishedPages {
+        std::vector<std::unique_ptr<DocxPage>> pages;
+        std::vector<std::unique_ptr<DocxPage>> headers;
+        std::vector<std::unique_ptr<DocxPage>> footers;
+    };
+    FinishedPages TakeFinishedPages();
     // Writes the bodies of taken pages, the first of them page `first`, into
     // `spool`. Each page ends with a page break, in two halves before and
     // after its shapes, and leaves in `splices` the places where the halves
@@ -109,6 +114,9 @@ public:
                                  const std::function<void(XmlText&, int)>& section);
     bool AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CString& error) const;
     bool AppendFooterBodyXml(XmlText& xml, int index, int footerHeight, CString& error) const;
+    // The same of a header or footer page itself (nothing for none).
+    static bool AppendHeaderPageXml(XmlText& xml, const DocxPage* header, int headerHeight, CString& error);
+    static bool AppendFooterPageXml(XmlText& xml, const DocxPage* footer, int footerHeight, CString& error);
 
 private:
     void AddShape(std::unique_ptr<DocxShape> shape, int area);

@@ -216,7 +216,8 @@ int DocxDocument::GetAreaTop(int area) const {
 
 // --- header and footer parts --------------------------------------------------------
 
-bool DocxDocument::AddPageBands(BandParts& parts, BandKeys& keys, int index, CString& error) const {
+bool DocxDocument::AddPageBands(BandParts& parts, BandKeys& keys, const DocxPage* header,
+                                const DocxPage* footer, CString& error) const {
     // Pages whose band content is the same share one part; the shapes'
     // own ids, new on every page, and the numbers page fields show do not
     // tell parts apart. Parts are found again by the hashes of that key.
@@ -238,17 +239,15 @@ bool DocxDocument::AddPageBands(BandParts& parts, BandKeys& keys, int index, CSt
         if (!band)
             return true;
         XmlText xml;
-        if (!(header ? BuildHeaderXml(xml, error, index) : BuildFooterXml(xml, error, index)))
+        if (!BuildBandXml(xml, band, header, error))
             return false;
         const std::vector<CString>& names = band->GetPictureNames();
         part = partOf(hashes, xmls, rels, xml.Str(), names.empty() ? std::string() : BuildAreaRelsXml(names));
         return true;
     };
     DocxSectionParts page;
-    if (!addBand(m_body.GetHeaderPage(index), true, keys.headers, parts.headers, parts.headerRels,
-                 page.header) ||
-        !addBand(m_body.GetFooterPage(index), false, keys.footers, parts.footers, parts.footerRels,
-                 page.footer))
+    if (!addBand(header, true, keys.headers, parts.headers, parts.headerRels, page.header) ||
+        !addBand(footer, false, keys.footers, parts.footers, parts.footerRels, page.footer))
         return false;
     parts.pages.push_back(page);
     return true;
@@ -269,6 +268,9 @@ CString SpooledPartEntry(const char* kind, size_t index, bool rels) {
 } // namespace
 
 bool DocxDocument::BuildBandParts(BandParts& parts, CString& error) const {
+    // The page writer takes the finished pages' bands.
+    if (!SettlePages(error))
+        return false;
     parts = m_bandParts;
     // The parts in the work folder, read back.
     const auto readBack = [&](const char* kind, std::vector<std::string>& xmls,
@@ -287,7 +289,7 @@ bool DocxDocument::BuildBandParts(BandParts& parts, CString& error) const {
     }
     BandKeys keys = m_bandKeys;
     for (int i = static_cast<int>(m_bandParts.pages.size()); i < m_body.GetPageCount(); ++i)
-        if (!AddPageBands(parts, keys, i, error))
+        if (!AddPageBands(parts, keys, m_body.GetHeaderPage(i), m_body.GetFooterPage(i), error))
             return false;
     return true;
 }
@@ -326,7 +328,19 @@ bool DocxDocument::TakeBands(int pages, CString& error) {
         return false;
     }
     for (int i = static_cast<int>(m_bandParts.pages.size()); i < pages; ++i)
-        if (!AddPageBands(m_bandParts, m_bandKeys, i, error) || !SpoolBandParts(error))
+        if (!AddPageBands(m_bandParts, m_bandKeys, m_body.GetHeaderPage(i), m_body.GetFooterPage(i), error) ||
+            !SpoolBandParts(error))
+            return false;
+    return true;
+}
+
+bool DocxDocument::TakeFinishedBands(const DocxBody::FinishedPages& finished, CString& error) {
+    const auto at = [](const std::vector<std::unique_ptr<DocxPage>>& bands, size_t i) {
+        return i < bands.size() ? bands[i].get() : nullptr;
+    };
+    for (size_t i = 0; i < finished.pages.size(); ++i)
+        if (!AddPageBands(m_bandParts, m_bandKeys, at(finished.headers, i), at(finished.footers, i), error) ||
+            !SpoolBandParts(error))
             return false;
     return true;
 }
@@ -398,21 +412,23 @@ void DocxDocument::NewPage() {
         if (!m_bodySpool->Open(m_workFolder->PathOf(CString("body.xml")), m_spoolError))
             m_bodySpool.reset();
     }
-    if (!m_bodySpool || !TakeBands(m_body.GetPageCount() - 1, m_spoolError))
+    if (!m_bodySpool)
         return;
-    // The finished pages' text is made and deflated on the page writer's
-    // thread while the next page is laid out; the spool, its splices and
+    // The finished pages' header and footer parts and their body text are
+    // made, and the text deflated, on the page writer's thread while the
+    // next page is laid out; the spool, its splices, the band parts and
     // the writer's error are the writer's until it has settled.
     const int first = m_body.GetFirstHeldPage();
     if (!m_pageWriter)
         m_pageWriter = std::make_unique<platform::SerialWorker>(kPagesWaiting);
     // Shared: a task is copyable, the pages are not.
-    auto pages = std::make_shared<std::vector<std::unique_ptr<DocxPage>>>(m_body.TakeFinishedPages());
+    auto pages = std::make_shared<DocxBody::FinishedPages>(m_body.TakeFinishedPages());
     m_pageWriter->Post([this, first, pages = std::move(pages)] {
         if (!m_pageWriteError.IsEmpty())
             return;
         try {
-            DocxBody::SpoolPages(*pages, first, *m_bodySpool, m_bodySplices, m_pageWriteError);
+            if (TakeFinishedBands(*pages, m_pageWriteError))
+                DocxBody::SpoolPages(pages->pages, first, *m_bodySpool, m_bodySplices, m_pageWriteError);
         } catch (const std::bad_alloc&) {
             m_pageWriteError = CString("The pages of the document are too large to be written.");
         }
@@ -627,18 +643,19 @@ std::string DocxDocument::BuildDocumentXml() const {
 }
 
 bool DocxDocument::BuildHeaderXml(XmlText& xml, CString& error, int index) const {
-    xml.Raw(kDocxXmlDeclaration).Raw("<w:hdr").Raw(kDocxNamespaces);
-    if (!m_body.AppendHeaderBodyXml(xml, index, m_headerHeight, error))
-        return false;
-    xml.Raw("</w:hdr>");
-    return true;
+    return BuildBandXml(xml, m_body.GetHeaderPage(index), true, error);
 }
 
 bool DocxDocument::BuildFooterXml(XmlText& xml, CString& error, int index) const {
-    xml.Raw(kDocxXmlDeclaration).Raw("<w:ftr").Raw(kDocxNamespaces);
-    if (!m_body.AppendFooterBodyXml(xml, index, m_footerHeight, error))
+    return BuildBandXml(xml, m_body.GetFooterPage(index), false, error);
+}
+
+bool DocxDocument::BuildBandXml(XmlText& xml, const DocxPage* band, bool header, CString& error) const {
+    xml.Raw(kDocxXmlDeclaration).Raw(header ? "<w:hdr" : "<w:ftr").Raw(kDocxNamespaces);
+    if (!(header ? DocxBody::AppendHeaderPageXml(xml, band, m_headerHeight, error)
+                 : DocxBody::AppendFooterPageXml(xml, band, m_footerHeight, error)))
         return false;
-    xml.Raw("</w:ftr>");
+    xml.Raw(header ? "</w:hdr>" : "</w:ftr>");
     return true;
 }
 

@@ -149,10 +149,16 @@ private:
         std::vector<bool> footerRels;
     };
     std::string BuildAreaRelsXml(const std::vector<CString>& names) const;
-    // Adds body page `index`'s header and footer to the parts.
-    bool AddPageBands(BandParts& parts, BandKeys& keys, int index, CString& error) const;
+    // Adds a page's header and footer (null for none) to the parts.
+    bool AddPageBands(BandParts& parts, BandKeys& keys, const DocxPage* header, const DocxPage* footer,
+                      CString& error) const;
     // Takes the bands of the pages before `pages` not yet in m_bandParts.
     bool TakeBands(int pages, CString& error);
+    // Takes the bands of pages taken out of the body, the next ones after
+    // those in m_bandParts.
+    bool TakeFinishedBands(const DocxBody::FinishedPages& finished, CString& error);
+    // A header (or footer) part of the band page; without a page, an empty one.
+    bool BuildBandXml(XmlText& xml, const DocxPage* band, bool header, CString& error) const;
     bool AppendSpooledBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section,
                               CString& error) const;
     bool AddParts(platform::ZipArchive& archive, const BandParts& parts, CString& error) const;
