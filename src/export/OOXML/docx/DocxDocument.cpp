@@ -21,8 +21,10 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr long long kDrawingIdStep = 1000000;
 // Finished pages handed to the page writer and not yet being written: the
 // layout waits beyond them, which keeps memory flat when the writer is
-// slower.
-constexpr size_t kPagesWaiting = 4;
+// slower. The writer is woken for a few pages at a time: every wake costs
+// both threads time.
+constexpr size_t kPagesWaiting = 8;
+constexpr size_t kPagesTogether = 4;
 constexpr std::string_view kWordType = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
 
 std::string ReadFileBytes(const CString& path) {
@@ -420,7 +422,7 @@ void DocxDocument::NewPage() {
     // the writer's error are the writer's until it has settled.
     const int first = m_body.GetFirstHeldPage();
     if (!m_pageWriter)
-        m_pageWriter = std::make_unique<platform::SerialWorker>(kPagesWaiting);
+        m_pageWriter = std::make_unique<platform::SerialWorker>(kPagesWaiting, kPagesTogether);
     // Shared: a task is copyable, the pages are not.
     auto pages = std::make_shared<DocxBody::FinishedPages>(m_body.TakeFinishedPages());
     m_pageWriter->Post([this, first, pages = std::move(pages)] {
