@@ -438,8 +438,12 @@ void DocxDocument::NewPage() {
 }
 
 bool DocxDocument::SettlePages(CString& error) const {
-    if (m_pageWriter)
-        m_pageWriter->Settle();
+    // A writer stopped by what a page threw has dropped the pages after it:
+    // the document lacks them, which must not be saved as a success.
+    if (m_pageWriter && !m_pageWriter->Settle()) {
+        error = CString("The pages of the document could not be written.");
+        return false;
+    }
     if (m_pageWriteError.IsEmpty())
         return true;
     error = m_pageWriteError;
