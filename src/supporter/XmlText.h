@@ -45,6 +45,12 @@ public:
     bool FlushIfFull(CString& error) { return m_text.size() < kFlushSize || Flush(error); }
     bool Flush(CString& error);
     const std::string& Str() const { return m_text; }
+    // Drops what was added after the text (not yet flushed) was `size`
+    // bytes long, so that a piece that could not be made whole leaves none.
+    void Truncate(size_t size) {
+        if (size < m_text.size())
+            m_text.resize(size);
+    }
     // The deflater the text goes to; null for text kept whole.
     platform::ZipDeflater* GetDeflater() const { return m_out; }
 

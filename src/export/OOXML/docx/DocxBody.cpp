@@ -1,6 +1,7 @@
 #include "export/OOXML/docx/DocxBody.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "export/OOXML/docx/DocxDocument.h"
 #include "supporter/XmlSpool.h"
@@ -248,10 +249,27 @@ size_t DocxBody::GetPageBreakEndSize(bool afterShapes) {
                        : kPageBreakParagraph.size();
 }
 
-bool DocxBody::SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splices, CString& error) {
+DocxBody::FinishedPages DocxBody::TakeFinishedPages() {
     const size_t finished = m_pages.size() - 1;
-    for (size_t i = 0; i < finished; ++i) {
-        const DocxPage& page = *m_pages[i];
+    FinishedPages taken;
+    const auto take = [finished](std::vector<std::unique_ptr<DocxPage>>& pages,
+                                 std::vector<std::unique_ptr<DocxPage>>& into) {
+        const size_t n = std::min(finished, pages.size());
+        into.reserve(n);
+        std::move(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(n), std::back_inserter(into));
+        pages.erase(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(n));
+    };
+    take(m_pages, taken.pages);
+    take(m_headers, taken.headers);
+    take(m_footers, taken.footers);
+    m_firstPage += static_cast<int>(finished);
+    return taken;
+}
+
+bool DocxBody::SpoolPages(const std::vector<std::unique_ptr<DocxPage>>& pages, int first, XmlSpool& spool,
+                          std::vector<uint64_t>& splices, CString& error) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const DocxPage& page = *pages[i];
         XmlText& xml = spool.Xml();
         if (!page.AppendTablesXml(xml, error))
             return false;
@@ -259,7 +277,7 @@ bool DocxBody::SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splice
         // header and footer are: the ends are written as page breaks, and
         // a document that turns out to need sections puts its own ends in
         // their places.
-        const int index = m_firstPage + static_cast<int>(i);
+        const int index = first + static_cast<int>(i);
         splices.push_back(spool.GetTextSize());
         AppendPageEndXml(xml, false, index, nullptr);
         page.AppendShapesXml(xml);
@@ -269,14 +287,6 @@ bool DocxBody::SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splice
         if (!spool.Commit(error))
             return false;
     }
-    const auto drop = [finished](std::vector<std::unique_ptr<DocxPage>>& pages) {
-        if (pages.size() > finished)
-            pages.erase(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(finished));
-    };
-    drop(m_pages);
-    drop(m_headers);
-    drop(m_footers);
-    m_firstPage += static_cast<int>(finished);
     return true;
 }
 
@@ -308,7 +318,14 @@ bool DocxBody::AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, in
 }
 
 bool DocxBody::AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CString& error) const {
-    const DocxPage* header = GetHeaderPage(index);
+    return AppendHeaderPageXml(xml, GetHeaderPage(index), headerHeight, error);
+}
+
+bool DocxBody::AppendFooterBodyXml(XmlText& xml, int index, int footerHeight, CString& error) const {
+    return AppendFooterPageXml(xml, GetFooterPage(index), footerHeight, error);
+}
+
+bool DocxBody::AppendHeaderPageXml(XmlText& xml, const DocxPage* header, int headerHeight, CString& error) {
     if (!header)
         return true;
     if (!header->AppendTablesXml(xml, error))
@@ -324,8 +341,7 @@ bool DocxBody::AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CS
     return true;
 }
 
-bool DocxBody::AppendFooterBodyXml(XmlText& xml, int index, int footerHeight, CString& error) const {
-    const DocxPage* footer = GetFooterPage(index);
+bool DocxBody::AppendFooterPageXml(XmlText& xml, const DocxPage* footer, int footerHeight, CString& error) {
     if (!footer)
         return true;
     if (!footer->AppendTablesXml(xml, error))

@@ -92,12 +92,20 @@ public:
     // whose properties `section` writes for the page's index.
     bool AppendBodyXml(XmlText& xml, CString& error) const;
     bool AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section, CString& error) const;
-    // Writes the body of every page but the current one into `spool` and
-    // lets them go, with their header and footer pages (whose parts must
-    // have been taken). Each page ends with a page break, in two halves
-    // before and after its shapes, and leaves in `splices` the places
-    // where the halves start.
-    bool SpoolFinishedPages(XmlSpool& spool, std::vector<uint64_t>& splices, CString& error);
+    // Every page but the current one, taken out of the body with its header
+    // and footer pages (none without the band).
+    struct FinishedPages {
+        std::vector<std::unique_ptr<DocxPage>> pages;
+        std::vector<std::unique_ptr<DocxPage>> headers;
+        std::vector<std::unique_ptr<DocxPage>> footers;
+    };
+    FinishedPages TakeFinishedPages();
+    // Writes the bodies of taken pages, the first of them page `first`, into
+    // `spool`. Each page ends with a page break, in two halves before and
+    // after its shapes, and leaves in `splices` the places where the halves
+    // start.
+    static bool SpoolPages(const std::vector<std::unique_ptr<DocxPage>>& pages, int first, XmlSpool& spool,
+                           std::vector<uint64_t>& splices, CString& error);
     // The length of a page break's half (AppendPageEndXml without a section).
     static size_t GetPageBreakEndSize(bool afterShapes);
     // A page's end but the last's: with `section` the paragraph that ends
@@ -106,6 +114,9 @@ public:
                                  const std::function<void(XmlText&, int)>& section);
     bool AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CString& error) const;
     bool AppendFooterBodyXml(XmlText& xml, int index, int footerHeight, CString& error) const;
+    // The same of a header or footer page itself (nothing for none).
+    static bool AppendHeaderPageXml(XmlText& xml, const DocxPage* header, int headerHeight, CString& error);
+    static bool AppendFooterPageXml(XmlText& xml, const DocxPage* footer, int footerHeight, CString& error);
 
 private:
     void AddShape(std::unique_ptr<DocxShape> shape, int area);

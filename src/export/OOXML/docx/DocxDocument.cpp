@@ -1,13 +1,16 @@
 #include "export/OOXML/docx/DocxDocument.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "export/OOXML/OoxmlPackage.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/CxImage.h"
+#include "platform/SerialWorker.h"
 #include "platform/WorkFolder.h"
 #include "platform/ZipArchive.h"
 
@@ -16,6 +19,12 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Far above any picture number a document reaches.
 constexpr long long kDrawingIdStep = 1000000;
+// Finished pages handed to the page writer and not yet being written: the
+// layout waits beyond them, which keeps memory flat when the writer is
+// slower. The writer is woken for a few pages at a time: every wake costs
+// both threads time.
+constexpr size_t kPagesWaiting = 8;
+constexpr size_t kPagesTogether = 4;
 constexpr std::string_view kWordType = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
 
 std::string ReadFileBytes(const CString& path) {
@@ -80,12 +89,23 @@ std::string WithoutFieldResults(std::string xml) {
     return xml;
 }
 
-// FNV-1a, beside the standard library's hash: together they tell parts
-// apart without keeping their texts.
+// FNV-1a taken eight bytes at a time, beside the standard library's hash:
+// together they tell parts apart without keeping their texts. Every page's
+// bands pass here; a byte at a time it cost more than making them.
 uint64_t Fnv1a(std::string_view text) {
     uint64_t hash = 1469598103934665603ULL;
-    for (const char ch : text) {
-        hash ^= static_cast<unsigned char>(ch);
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= text.size(); at += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        hash ^= word;
+        hash *= 1099511628211ULL;
+        // The product's high bits fold back, so that every byte of a word
+        // reaches the whole hash.
+        hash ^= hash >> 29;
+    }
+    for (; at < text.size(); ++at) {
+        hash ^= static_cast<unsigned char>(text[at]);
         hash *= 1099511628211ULL;
     }
     return hash;
@@ -134,7 +154,10 @@ DocxDocument::DocxDocument(const DocxPageSetup& setup)
     m_workFolder = platform::WorkFolder::TryCreate(CString("zelreport_docx"), m_workFolderError);
 }
 
-DocxDocument::~DocxDocument() = default;
+DocxDocument::~DocxDocument() {
+    // The page writer ends before the spool and the work folder it writes to.
+    m_pageWriter.reset();
+}
 
 CString DocxDocument::GetWorkFolderPath() const {
     return m_workFolder ? m_workFolder->GetPath() : CString();
@@ -195,7 +218,8 @@ int DocxDocument::GetAreaTop(int area) const {
 
 // --- header and footer parts --------------------------------------------------------
 
-bool DocxDocument::AddPageBands(BandParts& parts, BandKeys& keys, int index, CString& error) const {
+bool DocxDocument::AddPageBands(BandParts& parts, BandKeys& keys, const DocxPage* header,
+                                const DocxPage* footer, CString& error) const {
     // Pages whose band content is the same share one part; the shapes'
     // own ids, new on every page, and the numbers page fields show do not
     // tell parts apart. Parts are found again by the hashes of that key.
@@ -217,17 +241,15 @@ bool DocxDocument::AddPageBands(BandParts& parts, BandKeys& keys, int index, CSt
         if (!band)
             return true;
         XmlText xml;
-        if (!(header ? BuildHeaderXml(xml, error, index) : BuildFooterXml(xml, error, index)))
+        if (!BuildBandXml(xml, band, header, error))
             return false;
         const std::vector<CString>& names = band->GetPictureNames();
         part = partOf(hashes, xmls, rels, xml.Str(), names.empty() ? std::string() : BuildAreaRelsXml(names));
         return true;
     };
     DocxSectionParts page;
-    if (!addBand(m_body.GetHeaderPage(index), true, keys.headers, parts.headers, parts.headerRels,
-                 page.header) ||
-        !addBand(m_body.GetFooterPage(index), false, keys.footers, parts.footers, parts.footerRels,
-                 page.footer))
+    if (!addBand(header, true, keys.headers, parts.headers, parts.headerRels, page.header) ||
+        !addBand(footer, false, keys.footers, parts.footers, parts.footerRels, page.footer))
         return false;
     parts.pages.push_back(page);
     return true;
@@ -248,6 +270,9 @@ CString SpooledPartEntry(const char* kind, size_t index, bool rels) {
 } // namespace
 
 bool DocxDocument::BuildBandParts(BandParts& parts, CString& error) const {
+    // The page writer takes the finished pages' bands.
+    if (!SettlePages(error))
+        return false;
     parts = m_bandParts;
     // The parts in the work folder, read back.
     const auto readBack = [&](const char* kind, std::vector<std::string>& xmls,
@@ -266,7 +291,7 @@ bool DocxDocument::BuildBandParts(BandParts& parts, CString& error) const {
     }
     BandKeys keys = m_bandKeys;
     for (int i = static_cast<int>(m_bandParts.pages.size()); i < m_body.GetPageCount(); ++i)
-        if (!AddPageBands(parts, keys, i, error))
+        if (!AddPageBands(parts, keys, m_body.GetHeaderPage(i), m_body.GetFooterPage(i), error))
             return false;
     return true;
 }
@@ -305,7 +330,19 @@ bool DocxDocument::TakeBands(int pages, CString& error) {
         return false;
     }
     for (int i = static_cast<int>(m_bandParts.pages.size()); i < pages; ++i)
-        if (!AddPageBands(m_bandParts, m_bandKeys, i, error) || !SpoolBandParts(error))
+        if (!AddPageBands(m_bandParts, m_bandKeys, m_body.GetHeaderPage(i), m_body.GetFooterPage(i), error) ||
+            !SpoolBandParts(error))
+            return false;
+    return true;
+}
+
+bool DocxDocument::TakeFinishedBands(const DocxBody::FinishedPages& finished, CString& error) {
+    const auto at = [](const std::vector<std::unique_ptr<DocxPage>>& bands, size_t i) {
+        return i < bands.size() ? bands[i].get() : nullptr;
+    };
+    for (size_t i = 0; i < finished.pages.size(); ++i)
+        if (!AddPageBands(m_bandParts, m_bandKeys, at(finished.headers, i), at(finished.footers, i), error) ||
+            !SpoolBandParts(error))
             return false;
     return true;
 }
@@ -377,8 +414,40 @@ void DocxDocument::NewPage() {
         if (!m_bodySpool->Open(m_workFolder->PathOf(CString("body.xml")), m_spoolError))
             m_bodySpool.reset();
     }
-    if (m_bodySpool && TakeBands(m_body.GetPageCount() - 1, m_spoolError))
-        m_body.SpoolFinishedPages(*m_bodySpool, m_bodySplices, m_spoolError);
+    if (!m_bodySpool)
+        return;
+    // The finished pages' header and footer parts and their body text are
+    // made, and the text deflated, on the page writer's thread while the
+    // next page is laid out; the spool, its splices, the band parts and
+    // the writer's error are the writer's until it has settled.
+    const int first = m_body.GetFirstHeldPage();
+    if (!m_pageWriter)
+        m_pageWriter = std::make_unique<platform::SerialWorker>(kPagesWaiting, kPagesTogether);
+    // Shared: a task is copyable, the pages are not.
+    auto pages = std::make_shared<DocxBody::FinishedPages>(m_body.TakeFinishedPages());
+    m_pageWriter->Post([this, first, pages = std::move(pages)] {
+        if (!m_pageWriteError.IsEmpty())
+            return;
+        try {
+            if (TakeFinishedBands(*pages, m_pageWriteError))
+                DocxBody::SpoolPages(pages->pages, first, *m_bodySpool, m_bodySplices, m_pageWriteError);
+        } catch (const std::bad_alloc&) {
+            m_pageWriteError = CString("The pages of the document are too large to be written.");
+        }
+    });
+}
+
+bool DocxDocument::SettlePages(CString& error) const {
+    // A writer stopped by what a page threw has dropped the pages after it:
+    // the document lacks them, which must not be saved as a success.
+    if (m_pageWriter && !m_pageWriter->Settle()) {
+        error = CString("The pages of the document could not be written.");
+        return false;
+    }
+    if (m_pageWriteError.IsEmpty())
+        return true;
+    error = m_pageWriteError;
+    return false;
 }
 
 // --- relationships ----------------------------------------------------------------
@@ -490,6 +559,8 @@ bool DocxDocument::BuildDocumentXml(XmlText& xml, const BandParts& parts, CStrin
         section = [&](XmlText& out, int page) {
             AppendSectionXml(out, parts.pages[static_cast<size_t>(page)], headers, page == 0);
         };
+    if (!SettlePages(error))
+        return false;
     if (m_bodySpool && !AppendSpooledBodyXml(xml, section, error))
         return false;
     if (!m_body.AppendBodyXml(xml, section, error))
@@ -578,18 +649,19 @@ std::string DocxDocument::BuildDocumentXml() const {
 }
 
 bool DocxDocument::BuildHeaderXml(XmlText& xml, CString& error, int index) const {
-    xml.Raw(kDocxXmlDeclaration).Raw("<w:hdr").Raw(kDocxNamespaces);
-    if (!m_body.AppendHeaderBodyXml(xml, index, m_headerHeight, error))
-        return false;
-    xml.Raw("</w:hdr>");
-    return true;
+    return BuildBandXml(xml, m_body.GetHeaderPage(index), true, error);
 }
 
 bool DocxDocument::BuildFooterXml(XmlText& xml, CString& error, int index) const {
-    xml.Raw(kDocxXmlDeclaration).Raw("<w:ftr").Raw(kDocxNamespaces);
-    if (!m_body.AppendFooterBodyXml(xml, index, m_footerHeight, error))
+    return BuildBandXml(xml, m_body.GetFooterPage(index), false, error);
+}
+
+bool DocxDocument::BuildBandXml(XmlText& xml, const DocxPage* band, bool header, CString& error) const {
+    xml.Raw(kDocxXmlDeclaration).Raw(header ? "<w:hdr" : "<w:ftr").Raw(kDocxNamespaces);
+    if (!(header ? DocxBody::AppendHeaderPageXml(xml, band, m_headerHeight, error)
+                 : DocxBody::AppendFooterPageXml(xml, band, m_footerHeight, error)))
         return false;
-    xml.Raw("</w:ftr>");
+    xml.Raw(header ? "</w:hdr>" : "</w:ftr>");
     return true;
 }
 
@@ -694,6 +766,8 @@ bool DocxDocument::SaveTo(const CString& path, CString& error) {
         error = m_spoolError;
         return false;
     }
+    if (!SettlePages(error))
+        return false;
     platform::ZipArchive archive;
     return TakeBands(m_body.GetPageCount(), error) && archive.Create(path, error) &&
            AddParts(archive, m_bandParts, error) && archive.Close(error);

@@ -20,6 +20,7 @@
 class CxImage;
 namespace platform {
 class AtomicFileWriter;
+class SerialWorker;
 class WorkFolder;
 class ZipArchive;
 } // namespace platform
@@ -148,13 +149,22 @@ private:
         std::vector<bool> footerRels;
     };
     std::string BuildAreaRelsXml(const std::vector<CString>& names) const;
-    // Adds body page `index`'s header and footer to the parts.
-    bool AddPageBands(BandParts& parts, BandKeys& keys, int index, CString& error) const;
+    // Adds a page's header and footer (null for none) to the parts.
+    bool AddPageBands(BandParts& parts, BandKeys& keys, const DocxPage* header, const DocxPage* footer,
+                      CString& error) const;
     // Takes the bands of the pages before `pages` not yet in m_bandParts.
     bool TakeBands(int pages, CString& error);
+    // Takes the bands of pages taken out of the body, the next ones after
+    // those in m_bandParts.
+    bool TakeFinishedBands(const DocxBody::FinishedPages& finished, CString& error);
+    // A header (or footer) part of the band page; without a page, an empty one.
+    bool BuildBandXml(XmlText& xml, const DocxPage* band, bool header, CString& error) const;
     bool AppendSpooledBodyXml(XmlText& xml, const std::function<void(XmlText&, int)>& section,
                               CString& error) const;
     bool AddParts(platform::ZipArchive& archive, const BandParts& parts, CString& error) const;
+    // Waits until the page writer has written every finished page; false
+    // with the reason when it could not.
+    bool SettlePages(CString& error) const;
     // Writes the parts of m_bandParts not yet in the work folder there.
     bool SpoolBandParts(CString& error);
     // `first`: the document's first section, which starts the numbering.
@@ -199,4 +209,8 @@ private:
     std::unique_ptr<XmlSpool> m_bodySpool;
     std::vector<uint64_t> m_bodySplices;
     CString m_spoolError;
+    // Writes the finished pages into m_bodySpool; what it failed with.
+    // Declared last, so that it goes first.
+    std::unique_ptr<platform::SerialWorker> m_pageWriter;
+    CString m_pageWriteError;
 };

@@ -349,6 +349,7 @@ std::string DocxTable::ToXml() const {
 bool DocxTable::AppendXml(XmlText& out, CString& error) const {
     if (m_cells.empty())
         return true;
+    size_t rollback = out.Str().size();
     try {
         std::vector<int> xs;
         std::vector<int> ys;
@@ -377,8 +378,10 @@ bool DocxTable::AppendXml(XmlText& out, CString& error) const {
             const int j = FindEdgeIndex(ys, cell->GetY());
             slots[static_cast<size_t>(j) * nx + static_cast<size_t>(i)] = cell.get();
         }
-        // The part gets the table whole or not at all.
-        XmlText xml;
+        // The part gets the table whole or not at all: nothing is flushed
+        // while the table is written, so a failure takes back what it added.
+        rollback = out.Str().size();
+        XmlText& xml = out;
         xml.Raw("<w:tbl><w:tblPr>");
         if (m_floating) {
             // From fixed edges, so that neither the paragraphs around the
@@ -430,9 +433,9 @@ bool DocxTable::AppendXml(XmlText& out, CString& error) const {
             // then stands in the text: each floating table gets a paragraph
             // of its own, one point high, to hold it.
             xml.Raw(kFloatHolderParagraph);
-        out.Raw(xml.Str());
         return true;
     } catch (const std::bad_alloc&) {
+        out.Truncate(rollback);
         error = CString("A table of the document is too large to be written.");
         return false;
     }
