@@ -260,12 +260,14 @@ TEST(ZipArchive, BackgroundEntriesKeepTheirPlaceAndBytes) {
         EXPECT_TRUE(archive.Create(path, error)) << error.ToUtf8();
         for (size_t i = 0; i < entries.size(); ++i) {
             const auto& [entry, text] = entries[i];
-            if (i == 40)
+            if (i == 40) {
                 EXPECT_TRUE(archive.AddFile(CString("ppt/media/image1.png"),
                                             CString::FromUtf8(folder.File("media.png")), ZipStorage::Deflated,
                                             error));
-            if (i == 50)
+            }
+            if (i == 50) {
                 EXPECT_TRUE(archive.AddBytes(CString("stored"), {'s'}, ZipStorage::Stored, error));
+            }
             bool added = false;
             if (!background) {
                 added =
