@@ -615,7 +615,20 @@ void HwpDocument::Place(HwpObject& object) {
 HwpTable& HwpDocument::ReusedTable(size_t cells) {
     HwpTable& table = m_reused;
     table.option = 0;
-    table.cells.resize(cells);
+    // Resized through the spare cells, not by destroying and making cells:
+    // their paragraphs keep their storage.
+    while (table.cells.size() > cells) {
+        m_spareCells.push_back(std::move(table.cells.back()));
+        table.cells.pop_back();
+    }
+    while (table.cells.size() < cells) {
+        if (m_spareCells.empty()) {
+            table.cells.emplace_back();
+        } else {
+            table.cells.push_back(std::move(m_spareCells.back()));
+            m_spareCells.pop_back();
+        }
+    }
     for (HwpTableCell& cell : table.cells) {
         std::vector<HwpParagraph> paragraphs = std::move(cell.paragraphs);
         cell = HwpTableCell{};

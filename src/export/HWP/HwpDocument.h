@@ -407,6 +407,9 @@ private:
     int m_pageControls = 0;
     int m_pageClamped = 0;
     HwpTable m_reused;
+    // The cells a smaller table left over, with their paragraphs, for the
+    // next larger one: tables of a page differ in size.
+    std::vector<HwpTableCell> m_spareCells;
     // The codes of the cell line being split into paragraphs.
     std::vector<uint16_t> m_lineCodes;
     std::vector<std::unique_ptr<HwpImage>> m_pictures;

@@ -19,7 +19,18 @@ bool IsJpeg(const std::vector<uint8_t>& bytes) {
 } // namespace
 
 HwpPageDevice::HwpPageDevice(CDC* reference, HwpDocument& document, bool merge)
-    : HwpCDC(reference), m_document(document), m_merge(merge) {}
+    : HwpCDC(reference), m_document(document), m_merge(merge) {
+    if (merge) {
+        m_ownCells = std::make_unique<HwpMergeCells>();
+        m_cells = m_ownCells.get();
+    }
+}
+
+HwpPageDevice::HwpPageDevice(CDC* reference, HwpDocument& document, HwpMergeCells& cells)
+    : HwpCDC(reference), m_document(document), m_merge(true), m_cells(&cells) {
+    // Cells a page left unwritten are not the next page's.
+    cells.count = 0;
+}
 
 HwpPageDevice::~HwpPageDevice() = default;
 
@@ -118,13 +129,18 @@ void HwpPageDevice::AddCell(double x, double y, double width, double height, Hwp
     cell.topMargin = std::max(0, TruncatePoints(margins.top));
     cell.bottomMargin = std::max(0, TruncatePoints(margins.bottom));
     if (m_merge) {
-        auto member = std::make_unique<HwpTextCell>();
-        member->x = TruncatePoints(x);
-        member->y = TruncatePoints(y);
-        member->width = TruncatePoints(width);
-        member->height = TruncatePoints(height);
-        member->content = std::move(cell);
-        m_cells.push_back(std::move(member));
+        HwpMergeCells& page = *m_cells;
+        if (page.count == page.cells.size())
+            page.cells.emplace_back();
+        HwpTextCell& member = page.cells[page.count++];
+        member.x = TruncatePoints(x);
+        member.y = TruncatePoints(y);
+        member.width = TruncatePoints(width);
+        member.height = TruncatePoints(height);
+        member.columnOffset = 0;
+        member.rowOffset = 0;
+        member.table = -1;
+        member.content = std::move(cell);
     } else {
         m_document.AddTextBox(TruncatePoints(x), TruncatePoints(y), TruncatePoints(width),
                               TruncatePoints(height), cell);
@@ -159,15 +175,17 @@ void HwpPageDevice::AddLine(double x, double y, double width, double height, int
 }
 
 void HwpPageDevice::FlushPage() {
-    if (!m_merge || m_cells.empty())
+    if (!m_merge || m_cells->count == 0)
         return;
-    std::vector<GridCell*> members;
-    members.reserve(m_cells.size());
-    for (const std::unique_ptr<HwpTextCell>& cell : m_cells)
-        members.push_back(cell.get());
-    PageCellGrid grid;
-    grid.BuildEdgeLists(members);
-    grid.BuildGrid(members);
+    HwpMergeCells& page = *m_cells;
+    // The cells stay put until the page is written: the vector grows only
+    // in AddCell.
+    page.members.clear();
+    for (size_t i = 0; i < page.count; ++i)
+        page.members.push_back(&page.cells[i]);
+    PageCellGrid& grid = page.grid;
+    grid.BuildEdgeLists(page.members);
+    grid.BuildGrid(page.members);
     const std::vector<int>& xs = grid.GetColumnEdges();
     const std::vector<int>& ys = grid.GetRowEdges();
     int index = 0;
@@ -189,5 +207,5 @@ void HwpPageDevice::FlushPage() {
         m_document.AddTable(table);
         ++index;
     }
-    m_cells.clear();
+    page.count = 0;
 }

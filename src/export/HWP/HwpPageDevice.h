@@ -6,11 +6,24 @@
 // After every item the colours go back to black on white.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "export/HWP/HwpDocument.h"
+#include "export/grid/PageCellGrid.h"
 #include "output/WriterDeviceContexts.h"
+
+// The text cells of a page in merge mode and the grid that cuts them,
+// kept by the writer from page to page (a device lives for one page), so
+// that the cells, their strings and the grid's lists keep their storage.
+// The first `count` cells are the current page's.
+struct HwpMergeCells {
+    std::vector<HwpTextCell> cells;
+    size_t count = 0;
+    PageCellGrid grid;
+    std::vector<GridCell*> members;
+};
 
 class HwpPageDevice final : public HwpCDC {
 public:
@@ -19,6 +32,8 @@ public:
     // The shape entry through this writer's own shape operations.
     void AddShapeEntry(const PageShapeEntry& entry) override;
     HwpPageDevice(CDC* reference, HwpDocument& document, bool merge);
+    // Merge mode with the cells kept by the caller for the next pages.
+    HwpPageDevice(CDC* reference, HwpDocument& document, HwpMergeCells& cells);
     ~HwpPageDevice() override;
 
     void SetFont(const CString& face, int style, int size) override;
@@ -75,5 +90,7 @@ private:
     float m_linePitch = 0;
     int m_textColor = 0;
     int m_backColor = 7;
-    std::vector<std::unique_ptr<HwpTextCell>> m_cells;
+    // The merge mode's cells: the caller's, or the device's own.
+    std::unique_ptr<HwpMergeCells> m_ownCells;
+    HwpMergeCells* m_cells = nullptr;
 };

@@ -43,7 +43,9 @@ public:
     void SetMergeMode(bool merge) { m_merge = merge; }
     void NewPage() { m_document.NewPage(); }
     std::unique_ptr<HwpPageDevice> CreateDC() {
-        return std::make_unique<HwpPageDevice>(m_measuring, m_document, m_merge);
+        if (m_merge)
+            return std::make_unique<HwpPageDevice>(m_measuring, m_document, m_mergeCells);
+        return std::make_unique<HwpPageDevice>(m_measuring, m_document, false);
     }
     int TrySave(const HwpStream::Sink& sink) { return m_document.TrySave(sink); }
     int TrySave() { return m_document.TrySave(); }
@@ -55,4 +57,6 @@ private:
     CDC* m_measuring;
     HwpDocument m_document;
     bool m_merge = false;
+    // The merge mode's page cells, reused by every page's device.
+    HwpMergeCells m_mergeCells;
 };

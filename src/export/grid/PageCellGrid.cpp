@@ -1,7 +1,6 @@
 #include "export/grid/PageCellGrid.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "export/XLS/SortUniqueInts.h"
 
@@ -57,37 +56,48 @@ void PageCellGrid::BuildEdgeLists(const std::vector<GridCell*>& cells) {
     m_y.clear();
     if (cells.empty())
         return;
-    std::vector<int> xs;
-    std::vector<int> ys;
-    xs.reserve(cells.size() * 2);
-    ys.reserve(cells.size() * 2);
+    std::vector<int>& values = m_edgeScratch;
+    values.clear();
     for (const GridCell* cell : cells) {
-        xs.push_back(cell->x);
-        xs.push_back(cell->x + cell->width);
-        ys.push_back(cell->y);
-        ys.push_back(cell->y + cell->height);
+        values.push_back(cell->x);
+        values.push_back(cell->x + cell->width);
     }
-    m_x = SortUniqueInts(xs);
-    m_y = SortUniqueInts(ys);
+    m_x = SortUniqueInts(values);
+    values.clear();
+    for (const GridCell* cell : cells) {
+        values.push_back(cell->y);
+        values.push_back(cell->y + cell->height);
+    }
+    m_y = SortUniqueInts(values);
 }
 
 void PageCellGrid::BuildGrid(const std::vector<GridCell*>& cells) {
     m_slots.clear();
+    m_slotCells.clear();
+    m_cellCount = 0;
     m_nx = m_ny = 0;
     if (m_x.empty() || m_y.empty())
         return;
     m_nx = static_cast<int>(m_x.size()) - 1;
     m_ny = static_cast<int>(m_y.size()) - 1;
     m_slots.assign(static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny), nullptr);
-    for (GridCell* cell : cells) {
+    m_slotCells.assign(m_slots.size(), -1);
+    m_cellCount = cells.size();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        GridCell* cell = cells[i];
         const int c0 = EdgeIndex(m_x, cell->x);
         const int c1 = EdgeIndex(m_x, cell->x + cell->width);
         const int r0 = EdgeIndex(m_y, cell->y);
         const int r1 = EdgeIndex(m_y, cell->y + cell->height);
+        const int number = static_cast<int>(i);
         // A negative size runs the edges backwards and covers nothing.
         for (int c = c0; c >= 0 && c < c1; ++c)
-            for (int r = r0; r >= 0 && r < r1; ++r)
-                m_slots[static_cast<size_t>(c) * static_cast<size_t>(m_ny) + static_cast<size_t>(r)] = cell;
+            for (int r = r0; r >= 0 && r < r1; ++r) {
+                const size_t slot =
+                    static_cast<size_t>(c) * static_cast<size_t>(m_ny) + static_cast<size_t>(r);
+                m_slots[slot] = cell;
+                m_slotCells[slot] = number;
+            }
     }
 }
 
@@ -170,22 +180,29 @@ void PageCellGrid::CloseOverSplitCells(std::vector<GridTable>& tables) const {
     // tables. Such tables become their bounding rectangle, which takes in
     // every table it meets, until no cell is cut.
     for (;;) {
-        std::vector<int> owner(m_slots.size(), -1);
+        std::vector<int>& owner = m_owners;
+        owner.assign(m_slots.size(), -1);
         for (size_t i = 0; i < tables.size(); ++i)
             for (int c = tables[i].firstColumn; c <= tables[i].lastColumn; ++c)
                 for (int r = tables[i].firstRow; r <= tables[i].lastRow; ++r)
                     owner[static_cast<size_t>(c) * static_cast<size_t>(m_ny) + static_cast<size_t>(r)] =
                         static_cast<int>(i);
-        std::unordered_map<const GridCell*, int> home;
+        // Each cell's table at the first slot it shows in; -2 until met
+        // (an owner is -1 at the least).
+        std::vector<int>& home = m_homes;
+        home.assign(m_cellCount, -2);
         int first = -1;
         int second = -1;
         for (size_t slot = 0; slot < m_slots.size() && second < 0; ++slot) {
-            if (!m_slots[slot])
+            const int number = m_slotCells[slot];
+            if (number < 0)
                 continue;
-            const auto [it, added] = home.emplace(m_slots[slot], owner[slot]);
-            if (!added && it->second != owner[slot]) {
-                first = std::min(it->second, owner[slot]);
-                second = std::max(it->second, owner[slot]);
+            int& cellHome = home[static_cast<size_t>(number)];
+            if (cellHome == -2) {
+                cellHome = owner[slot];
+            } else if (cellHome != owner[slot]) {
+                first = std::min(cellHome, owner[slot]);
+                second = std::max(cellHome, owner[slot]);
             }
         }
         if (second < 0)

@@ -50,8 +50,9 @@ struct GridTable {
 
 class PageCellGrid {
 public:
-    // The tables of one page's cells, in the order they closed. The cells
-    // stay the caller's; their offsets are set.
+    // The tables of one page's cells, each cell listed once, in the order
+    // they closed. The cells stay the caller's; their offsets are set. A
+    // grid built again keeps its storage.
     std::vector<GridTable> Build(const std::vector<GridCell*>& cells);
 
     // The steps of Build, open for tests.
@@ -77,4 +78,12 @@ private:
     int m_ny = 0;
     // Column after column: slot (c, r) at c * ny + r.
     std::vector<GridCell*> m_slots;
+    // Beside each slot, the place of its cell in the list BuildGrid took
+    // (-1 when empty): the cell's own number, without a map from pointers.
+    std::vector<int> m_slotCells;
+    size_t m_cellCount = 0;
+    // Working storage kept from page to page when the grid is reused.
+    std::vector<int> m_edgeScratch;
+    mutable std::vector<int> m_owners;
+    mutable std::vector<int> m_homes;
 };

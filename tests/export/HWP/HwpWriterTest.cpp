@@ -439,6 +439,48 @@ TEST(HwpFileTest, MergeModeCutsCellsIntoTablesColumnByColumn) {
     }
 }
 
+// The writer's devices reuse the page cells of the pages before: a page
+// with fewer, shorter or differently placed cells than the one before must
+// come out as a device of its own would write it, with nothing left over.
+TEST(HwpFileTest, MergedPagesReusingCellsMatchPagesWithCellsOfTheirOwn) {
+    const auto draw = [](HwpPageDevice& dc, int page) {
+        dc.SetFont(CString("Arial"), 0, 10);
+        if (page == 0) {
+            dc.AddText(0, 0, 50, 20, CString("a long text that is kept on the heap"), CString(),
+                       EntryMargins{});
+            dc.AddText(50, 0, 50, 20, CString("b"), CString(), EntryMargins{});
+            dc.AddText(0, 20, 100, 40, CString("c\nsecond line"), CString(), EntryMargins{});
+            dc.AddText(200, 300, 30, 10, CString("d"), CString(), EntryMargins{});
+        } else if (page == 1) {
+            dc.AddText(10, 10, 40, 20, CString("e"), CString(), EntryMargins{});
+        } else {
+            dc.SetBackColor(RGB(255, 0, 0));
+            dc.AddText(0, 0, 60, 20, CString("f"), CString(), EntryMargins{});
+            dc.AddText(0, 20, 30, 20, CString("g"), CString(), EntryMargins{});
+            dc.AddText(30, 20, 30, 20, CString(""), CString(), EntryMargins{});
+        }
+    };
+    const auto undated = [](std::vector<uint8_t> bytes) {
+        const size_t date = 30 + 128 + 3 * 112;
+        if (bytes.size() >= date + 112)
+            std::fill_n(bytes.begin() + date, 112, uint8_t{0});
+        return bytes;
+    };
+    FileFixture reused(true);
+    for (int page = 0; page < 3; ++page)
+        draw(reused.Page(), page);
+    FileFixture own(true);
+    for (int page = 0; page < 3; ++page) {
+        own.writer.NewPage();
+        HwpPageDevice dc(&own.reference, own.writer.GetDocument(), true);
+        draw(dc, page);
+        dc.FlushPage();
+    }
+    const std::vector<uint8_t> expected = undated(own.Save());
+    EXPECT_EQ(undated(reused.Save()), expected);
+    EXPECT_GT(expected.size(), 3000u);
+}
+
 // The paragraph list read back as the file describes it: a paragraph's
 // header and shapes, its line segments, a shape flag a character, then its
 // characters, where a table is its record, its cells, one paragraph list a
