@@ -42,14 +42,17 @@ void OdsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // kind decision made.
     const CString& kind = item.valueKind;
     const bool normalised = !entry.cellValue.IsEmpty();
+    const bool number = kind.CompareNoCase(CString(u"Number")) == 0;
     if (!entry.markup) {
         SetCellType(kind);
-        if (kind.CompareNoCase(CString(u"Number")) == 0)
+        if (number)
             SetCellValue(entry.text);
     }
     SetCellFormat(normalised ? entry.cellFormat : entry.item.format);
-    CString shown = entry.lines;
-    if (entry.tableCell)
-        shown = kind.CompareNoCase(CString(u"Number")) == 0 ? entry.shownText : entry.text;
-    AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, shown));
+    // The cell keeps its own copy of the text: none is made on the way.
+    const CString& shown = !entry.tableCell ? entry.lines : number ? entry.shownText : entry.text;
+    if (entry.item.checkBox == 0)
+        AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, shown.View());
+    else
+        AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, shown));
 }

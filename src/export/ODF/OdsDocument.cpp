@@ -69,9 +69,9 @@ bool SameBorder(const OdfBorderLines& a, const OdfBorderLines& b) {
 
 // The number the value text stands for when it is one in C-locale form
 // (spaces around it allowed) and finite.
-bool FiniteValue(const CString& text, double& value) {
+bool FiniteValue(std::u16string_view text, double& value) {
     std::string ascii;
-    for (char16_t ch : text.View()) {
+    for (char16_t ch : text) {
         if (ch > 0x7F)
             return false;
         ascii.push_back(static_cast<char>(ch));
@@ -174,8 +174,8 @@ void ParseNumberMask(OdsNumberStyle& style) {
     style.grouping = number.substr(0, point).find(u',') != std::u16string_view::npos;
 }
 
-void WriteCellText(XmlText& xml, const CString& text) {
-    std::u16string_view rest = text.View();
+void WriteCellText(XmlText& xml, std::u16string_view text) {
+    std::u16string_view rest = text;
     while (true) {
         const size_t end = rest.find(u'\n');
         xml.Raw("<text:p>");
@@ -458,10 +458,11 @@ int OdsDocument::RowStyle(int height, bool pageBreak) {
     return it->second;
 }
 
-void OdsDocument::WriteCell(XmlText& xml, const OdsItemInfo& item, int frameNumber, int columns,
-                            int rows) const {
+void OdsDocument::WriteCell(XmlText& xml, const OdsPageItems& page, const OdsItemInfo& item, int frameNumber,
+                            int columns, int rows) const {
     double value = 0;
-    const bool number = item.kind == OdsCellKind::Float && FiniteValue(item.value, value);
+    const bool number = item.kind == OdsCellKind::Float && FiniteValue(page.TextOf(item.value), value);
+    const std::u16string_view text = page.TextOf(item.text);
     xml.Raw("<table:table-cell");
     if (number)
         xml.Raw(" office:value-type=\"float\" office:value=\"").Raw(ValueText(value)).Raw("\"");
@@ -479,7 +480,7 @@ void OdsDocument::WriteCell(XmlText& xml, const OdsItemInfo& item, int frameNumb
         xml.Raw("<draw:frame draw:z-index=\"")
             .Int(frameNumber)
             .Raw("\" draw:id=\"")
-            .Text(item.text)
+            .Text(text)
             .Raw("\" draw:style-name=\"a0\" xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:"
                  "presentation:1.0\" draw:name=\"")
             .Text(CString(u"그림 "))
@@ -489,33 +490,34 @@ void OdsDocument::WriteCell(XmlText& xml, const OdsItemInfo& item, int frameNumb
         xml.Raw("in\" svg:height=\"");
         Printf(xml, "%.5f", item.height / 72.0);
         xml.Raw("in\" style:rel-width=\"scale\" style:rel-height=\"scale\"><draw:image xlink:href=\"media/")
-            .Text(item.text)
+            .Text(text)
             .Raw(".png\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/><svg:desc>")
-            .Text(item.text)
+            .Text(text)
             .Raw(".png</svg:desc></draw:frame>");
     } else {
-        WriteCellText(xml, item.text);
+        WriteCellText(xml, text);
     }
     xml.Raw("</table:table-cell>");
 }
 
 bool OdsDocument::WritePage(int startRow, std::vector<int> rowGrid, std::vector<int> columnGrid,
-                            std::vector<OdsItemInfo> items) {
+                            OdsPageItems page) {
     // After a failed write the export fails; nothing more is handed over.
     if (!GetWriteError().IsEmpty())
         return false;
     if (rowGrid.size() < 2)
         return true;
     m_rowWriter->Post([this, startRow, rowGrid = std::move(rowGrid), columnGrid = std::move(columnGrid),
-                       items = std::move(items)] {
-        WritePageRows(startRow, rowGrid, columnGrid, items);
+                       page = std::move(page)] {
+        WritePageRows(startRow, rowGrid, columnGrid, page);
         PublishRowError();
     });
     return true;
 }
 
 void OdsDocument::WritePageRows(int startRow, const std::vector<int>& rowGrid,
-                                const std::vector<int>& columnGrid, const std::vector<OdsItemInfo>& items) {
+                                const std::vector<int>& columnGrid, const OdsPageItems& page) {
+    const std::vector<OdsItemInfo>& items = page.items;
     if (!m_spoolError.IsEmpty())
         return;
     const int nr = static_cast<int>(rowGrid.size()) - 1;
@@ -570,7 +572,7 @@ void OdsDocument::WritePageRows(int startRow, const std::vector<int>& rowGrid,
             } else {
                 flush();
                 const size_t k = static_cast<size_t>(slot.cell);
-                WriteCell(xml, items[k], frameOf[k], slot.columnSpan, slot.rowSpan);
+                WriteCell(xml, page, items[k], frameOf[k], slot.columnSpan, slot.rowSpan);
             }
         }
         flush();

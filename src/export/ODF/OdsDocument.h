@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,17 +97,39 @@ struct OdsCellStyle {
 
 enum class OdsCellKind : uint8_t { String, Float, Image };
 
+// A piece of a page's texts: [begin, end).
+struct OdsTextSpan {
+    size_t begin = 0;
+    size_t end = 0;
+};
+
 // One cell or picture of a page, in page units (a picture's text is its
 // name). `style` numbers the cell style: "ce<style>", 0 the fixed "ce0".
+// The text and the raw value are held in the page's texts, one string for
+// all its cells, so that a cell costs no allocation of its own.
 struct OdsItemInfo {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
-    CString text;
-    CString value;
+    OdsTextSpan text;
+    OdsTextSpan value;
     OdsCellKind kind = OdsCellKind::String;
     int style = 0;
+};
+
+// A page's cells and the texts they hold.
+struct OdsPageItems {
+    std::vector<OdsItemInfo> items;
+    std::u16string texts;
+    std::u16string_view TextOf(OdsTextSpan span) const {
+        return std::u16string_view(texts).substr(span.begin, span.end - span.begin);
+    }
+    OdsTextSpan Keep(std::u16string_view text) {
+        const size_t begin = texts.size();
+        texts.append(text);
+        return OdsTextSpan{begin, texts.size()};
+    }
 };
 
 // The page the sheets print on, in points: the report's own paper,
@@ -189,8 +212,7 @@ public:
     // whose edges are not grid values, or whose rows would pass the row
     // limit, are left out and counted. False when earlier rows could not be
     // written (the export fails then).
-    bool WritePage(int startRow, std::vector<int> rowGrid, std::vector<int> columnGrid,
-                   std::vector<OdsItemInfo> items);
+    bool WritePage(int startRow, std::vector<int> rowGrid, std::vector<int> columnGrid, OdsPageItems page);
     // The shapes of a page that starts below the pages before it on the
     // current sheet and is `pageHeight` points high: they go into the
     // sheet's drawing layer at their place there. `columnOrigin` is the page
@@ -234,7 +256,7 @@ private:
     // On the rows' thread: the page's rows onto the current sheet, and the
     // current sheet's rows ended for the next one's.
     void WritePageRows(int startRow, const std::vector<int>& rowGrid, const std::vector<int>& columnGrid,
-                       const std::vector<OdsItemInfo>& items);
+                       const OdsPageItems& page);
     void NextSheetRows();
     // Makes the rows' failure known to the drawing side.
     void PublishRowError();
@@ -247,7 +269,8 @@ private:
     bool CopySheetRows(XmlText& xml, const Sheet& sheet, CString& error);
     void WriteCellStyles(XmlText& xml) const;
     // `columns` and `rows`: the spans, 1 when the cell spans nothing.
-    void WriteCell(XmlText& xml, const OdsItemInfo& item, int frameNumber, int columns, int rows) const;
+    void WriteCell(XmlText& xml, const OdsPageItems& page, const OdsItemInfo& item, int frameNumber, int columns,
+                   int rows) const;
 
     int m_rowLimit;
     OdsPageLayout m_page;

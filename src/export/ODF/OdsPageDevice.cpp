@@ -36,6 +36,10 @@ CString OdsPageDevice::GetTextLines() const {
 }
 
 void OdsPageDevice::AddText(double x, double y, double width, double height, const CString& text) {
+    AddCell(x, y, width, height, text.View());
+}
+
+void OdsPageDevice::AddCell(double x, double y, double width, double height, std::u16string_view text) {
     if (width == 0 || height == 0)
         return;
     static const CString kNumberKind(u"NUMBER");
@@ -43,16 +47,17 @@ void OdsPageDevice::AddText(double x, double y, double width, double height, con
     item.style = CellStyleOfState();
     // A rectangle drawn from its far corner is the same rectangle.
     SetBox(item, NormalizedOdfBox(OdfPoints(x), OdfPoints(y), OdfPoints(width), OdfPoints(height)));
-    item.text = text;
-    item.value = std::move(m_cellValue);
+    item.text = m_page.Keep(text);
+    item.value = m_page.Keep(m_cellValue.View());
     // A number whose separators no number style shows keeps the text the
     // report shows.
-    if (m_cellType.CompareNoCase(kNumberKind) == 0 && !m_document.MaskShowsText(m_cellFormat))
+    if (m_cellType.CompareNoCase(kNumberKind) == 0 && !m_lastShowsText)
         item.kind = OdsCellKind::Float;
-    m_items.push_back(std::move(item));
-    m_cellType = CString();
-    m_cellFormat = CString();
-    m_cellValue = CString();
+    m_page.items.push_back(item);
+    // Emptied in place: the next cell's state is written into the same room.
+    m_cellType.Empty();
+    m_cellFormat.Empty();
+    m_cellValue.Empty();
     m_padding = EntryMargins{};
     m_letterSpacing = 0;
     m_lineHeight = 0;
@@ -60,18 +65,31 @@ void OdsPageDevice::AddText(double x, double y, double width, double height, con
 }
 
 int OdsPageDevice::CellStyleOfState() {
-    // Neighbouring cells mostly share their state: the last one's style is
-    // taken again without looking through the document's styles.
-    CellState state{
-        OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut}, m_cellFormat,
-        OdsCellLook{m_hAlign, m_vAlign, m_backColor, m_transparent, m_lines, OdfPoints(m_padding.left),
-                    OdfPoints(m_padding.right), OdfPoints(m_padding.top), OdfPoints(m_padding.bottom),
-                    m_letterSpacing, m_lineHeight, m_direction}};
-    if (m_lastStyle > 0 && m_lastState.text == state.text && m_lastState.format == state.format &&
-        m_lastState.look == state.look)
+    // Neighbouring cells mostly share their state: the last one's style
+    // (and whether its mask shows the report's text) is taken again without
+    // looking through the document's styles, or copying the state.
+    const OdsCellLook look{m_hAlign,
+                           m_vAlign,
+                           m_backColor,
+                           m_transparent,
+                           m_lines,
+                           OdfPoints(m_padding.left),
+                           OdfPoints(m_padding.right),
+                           OdfPoints(m_padding.top),
+                           OdfPoints(m_padding.bottom),
+                           m_letterSpacing,
+                           m_lineHeight,
+                           m_direction};
+    const OdfTextStyle& text = m_lastState.text;
+    if (m_lastStyle > 0 && text.size == m_fontSize && text.style == m_fontStyle && text.color == m_fontColor &&
+        text.underline == m_underline && text.strikeOut == m_strikeOut && m_lastState.look == look &&
+        text.face == m_face && m_lastState.format == m_cellFormat)
         return m_lastStyle;
+    CellState state{OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut},
+                    m_cellFormat, look};
     const int textStyle = m_document.AddTextStyle(state.text);
     m_lastStyle = m_document.GetCellStyle(textStyle, m_document.GetNumberStyle(m_cellFormat), state.look);
+    m_lastShowsText = m_document.MaskShowsText(m_cellFormat);
     m_lastState = std::move(state);
     return m_lastStyle;
 }
@@ -80,29 +98,31 @@ void OdsPageDevice::AddImage(int x, int y, int width, int height, const CxImage&
     if (width == 0 || height == 0 || !picture.IsValid())
         return;
     OdsItemInfo item;
+    CString name;
     // A picture that could not be saved gets no cell; the save reports it.
-    if (!m_document.AddPicture(picture, item.text))
+    if (!m_document.AddPicture(picture, name))
         return;
     SetBox(item, NormalizedOdfBox(x, y, width, height));
+    item.text = m_page.Keep(name.View());
     item.kind = OdsCellKind::Image;
     item.style = 0;
-    m_items.push_back(std::move(item));
+    m_page.items.push_back(item);
 }
 
 bool OdsPageDevice::EndOfPage() {
-    if (m_items.empty()) {
+    if (m_page.items.empty()) {
         // Without rows the page has no place on the sheet for its shapes.
         m_shapes.clear();
         m_rows = 0;
         return true;
     }
     const size_t limit = static_cast<size_t>(OdsDocument::kMaxColumns);
-    if (m_columns->size() <= limit && AddMissingEdges(*m_columns, m_items, limit)) {
+    if (m_columns->size() <= limit && AddMissingEdges(*m_columns, m_page.items, limit)) {
         if (m_columns->size() > limit)
             m_columns->resize(limit);
         SendColumnWidths();
     }
-    std::vector<int> rowGrid = RowBoundariesOf(m_items, m_rowGridEnd);
+    std::vector<int> rowGrid = RowBoundariesOf(m_page.items, m_rowGridEnd);
     const int rows = static_cast<int>(rowGrid.size()) - 1;
     // A page that would pass the sheet's last row continues on a new sheet.
     if (m_startRow > 0 && m_startRow + rows > m_document.GetRowLimit()) {
@@ -118,12 +138,14 @@ bool OdsPageDevice::EndOfPage() {
     // The rows are written beside the next page: the page's cells and rows
     // go over as they are, the column grid (which the next pages extend) as
     // it is now.
-    const size_t cells = m_items.size();
-    const bool written = m_document.WritePage(m_startRow, std::move(rowGrid), *m_columns, std::move(m_items));
-    m_items.clear();
+    const size_t cells = m_page.items.size();
+    const size_t textLength = m_page.texts.size();
+    const bool written = m_document.WritePage(m_startRow, std::move(rowGrid), *m_columns, std::move(m_page));
+    m_page = OdsPageItems();
     // The next page has about as many cells: room for them at once, rather
-    // than growing the list cell by cell again.
-    m_items.reserve(cells);
+    // than growing the lists cell by cell again.
+    m_page.items.reserve(cells);
+    m_page.texts.reserve(textLength);
     return written;
 }
 

@@ -7,6 +7,7 @@
 // rows from the page's own row grid, and the page's rows are written onto
 // the current sheet from the start row on.
 
+#include <string_view>
 #include <vector>
 
 #include "export/ODF/OdfPageState.h"
@@ -64,13 +65,16 @@ private:
     void SendColumnWidths();
     // The number of the cell style of the current state, made when new.
     int CellStyleOfState();
+    // A cell of the current state with the text shown; the state is reset
+    // for the next one.
+    void AddCell(double x, double y, double width, double height, std::u16string_view text);
 
     OdsDocument& m_document;
     int m_rowGridEnd;
     std::vector<int>* m_columns;
     // The last page's rows.
     int m_rows = 0;
-    std::vector<OdsItemInfo> m_items;
+    OdsPageItems m_page;
     std::vector<OdsShapeInfo> m_shapes;
     int m_startRow = 0;
     int m_pagesMoved = 0;
@@ -86,4 +90,6 @@ private:
     CellState m_lastState;
     // 0 before the first cell.
     int m_lastStyle = 0;
+    // The last state's mask shows the report's text (MaskShowsText).
+    bool m_lastShowsText = false;
 };
