@@ -40,33 +40,36 @@ void SerialWorker::Post(std::function<void()> task) {
         }
         return;
     }
-    std::deque<std::function<void()>> spent;
     bool wake = false;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_done.wait(lock, [this] { return m_failure || m_tasks.size() < m_maxWaiting; });
-        spent.swap(m_spent);
-        if (m_failure)
+        m_released.swap(m_spent);
+        if (m_failure) {
+            lock.unlock();
+            m_released.clear();
             std::rethrow_exception(m_failure);
+        }
         m_tasks.push_back(std::move(task));
         wake = m_tasks.size() >= m_wakeAt;
     }
     if (wake)
         m_work.notify_one();
-    // `spent` goes here, on the caller's thread.
+    // The tasks that have run go here, on the caller's thread.
+    m_released.clear();
 }
 
 bool SerialWorker::Settle() {
-    std::deque<std::function<void()>> spent;
     std::unique_lock<std::mutex> lock(m_mutex);
     // Tasks fewer than wake the worker are run now.
     m_draining = true;
     m_work.notify_one();
     m_done.wait(lock, [this] { return m_failure || (m_tasks.empty() && !m_busy); });
     m_draining = false;
-    spent.swap(m_spent);
+    m_released.swap(m_spent);
     const bool settled = !m_failure;
     lock.unlock();
+    m_released.clear();
     return settled;
 }
 

@@ -27,6 +27,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -55,8 +56,11 @@ private:
     std::condition_variable m_work;
     std::condition_variable m_done;
     std::deque<std::function<void()>> m_tasks;
-    // Tasks that have run, for the caller to destroy.
-    std::deque<std::function<void()>> m_spent;
+    // Tasks that have run, for the caller to destroy. The caller swaps them
+    // into m_released and clears that outside the lock: two vectors that
+    // keep their room, so handing over a task allocates nothing for them.
+    std::vector<std::function<void()>> m_spent;
+    std::vector<std::function<void()>> m_released;
     bool m_busy = false;
     // The caller waits for every task.
     bool m_draining = false;
