@@ -54,5 +54,6 @@ void OdsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     if (entry.item.checkBox == 0)
         AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, shown.View());
     else
-        AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, shown));
+        AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
+                WithCheckBoxMark(entry, shown));
 }

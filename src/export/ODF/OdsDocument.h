@@ -269,8 +269,8 @@ private:
     bool CopySheetRows(XmlText& xml, const Sheet& sheet, CString& error);
     void WriteCellStyles(XmlText& xml) const;
     // `columns` and `rows`: the spans, 1 when the cell spans nothing.
-    void WriteCell(XmlText& xml, const OdsPageItems& page, const OdsItemInfo& item, int frameNumber, int columns,
-                   int rows) const;
+    void WriteCell(XmlText& xml, const OdsPageItems& page, const OdsItemInfo& item, int frameNumber,
+                   int columns, int rows) const;
 
     int m_rowLimit;
     OdsPageLayout m_page;

@@ -81,9 +81,9 @@ int OdsPageDevice::CellStyleOfState() {
                            m_lineHeight,
                            m_direction};
     const OdfTextStyle& text = m_lastState.text;
-    if (m_lastStyle > 0 && text.size == m_fontSize && text.style == m_fontStyle && text.color == m_fontColor &&
-        text.underline == m_underline && text.strikeOut == m_strikeOut && m_lastState.look == look &&
-        text.face == m_face && m_lastState.format == m_cellFormat)
+    if (m_lastStyle > 0 && text.size == m_fontSize && text.style == m_fontStyle &&
+        text.color == m_fontColor && text.underline == m_underline && text.strikeOut == m_strikeOut &&
+        m_lastState.look == look && text.face == m_face && m_lastState.format == m_cellFormat)
         return m_lastStyle;
     CellState state{OdfTextStyle{m_face, m_fontSize, m_fontStyle, m_fontColor, m_underline, m_strikeOut},
                     m_cellFormat, look};
