@@ -89,8 +89,11 @@ int ParseIntStrict(const CString& text) {
     return StringToInt(text);
 }
 
-bool IsNumeric(const CString& text) {
-    const int n = text.GetLength();
+bool IsNumeric(const CString& whole) {
+    // Asked for every cell a writer keeps the value kind of: read straight
+    // from the units, every index below lies inside the text.
+    const std::u16string_view text = whole.View();
+    const int n = whole.GetLength();
     bool dotSeen = false;
     for (int i = 0; i < n; ++i) {
         const char16_t c = text[i];

@@ -133,7 +133,7 @@ public:
     // its format and value normalised.
     CString GetValueKind();
     // The kind GetValueKind gives, the item left as it is.
-    CString PeekValueKind() const;
+    const CString& PeekValueKind() const;
     // The value and format GetValueKind would normalise a numeric column to,
     // the item left as it is; false when it keeps them.
     bool PeekNormalisedValue(CString& digits, CString& format) const;
@@ -420,12 +420,14 @@ private:
     // GetValueKind's answer and, when `normalised`, the value and format it
     // gives a numeric column.
     struct ValueKindFinding {
-        CString kind;
+        // One of the kinds' names, which live as long as the program.
+        const CString* kind = nullptr;
         bool normalised = false;
         CString digits;
         CString format;
     };
-    ValueKindFinding FindValueKind() const;
+    // Decides into a fresh finding, under the owner's item-type setting.
+    void FindValueKind(ValueKindFinding& finding, int itemType) const;
     // FindValueKind's finding, kept until the value, the format, the item
     // kind or the column type is set again (or the owner's item-type
     // setting differs): binding and every writer ask for it per cell.

@@ -76,7 +76,7 @@ int ItemStyleOfSpec(int code) {
 bool ContainsAggregateCall(const CString& value) {
     // Every call has its parenthesis: most values have none and are passed
     // over with one look.
-    if (value.Find(u'(') < 0)
+    if (value.View().find(u'(') == std::u16string_view::npos)
         return false;
     for (const char16_t* call : {u"fsum(", u"favg(", u"fmax(", u"fmin(", u"fcount("})
         if (value.View().find(call) != std::u16string_view::npos)
@@ -216,18 +216,20 @@ bool CReportItem::TextFits(CDC* dc, int width, int height, int size, int widthPe
 }
 
 CString CReportItem::GetValueKind() {
-    const ValueKindFinding& found = CachedValueKind();
+    CachedValueKind();
+    ValueKindFinding& found = *m_valueKind;
     if (!found.normalised)
-        return found.kind;
-    // Setting the value and the format drops the kept finding.
-    const ValueKindFinding finding = found;
+        return *found.kind;
+    // Setting the value and the format drops the kept finding: what it
+    // gives is taken out of it first.
+    ValueKindFinding finding = std::move(found);
     SetFormat(finding.format);
     SetValue(finding.digits);
-    return finding.kind;
+    return *finding.kind;
 }
 
-CString CReportItem::PeekValueKind() const {
-    return CachedValueKind().kind;
+const CString& CReportItem::PeekValueKind() const {
+    return *CachedValueKind().kind;
 }
 
 bool CReportItem::PeekNormalisedValue(CString& digits, CString& format) const {
@@ -242,29 +244,45 @@ bool CReportItem::PeekNormalisedValue(CString& digits, CString& format) const {
 const CReportItem::ValueKindFinding& CReportItem::CachedValueKind() const {
     const int itemType = Settings().excelOrgItemType;
     if (!m_valueKind || m_valueKindItemType != itemType) {
-        m_valueKind = FindValueKind();
+        // Made in place: the finding's strings are not moved twice.
+        FindValueKind(m_valueKind.emplace(), itemType);
         m_valueKindItemType = itemType;
     }
     return *m_valueKind;
 }
 
-CReportItem::ValueKindFinding CReportItem::FindValueKind() const {
-    ValueKindFinding finding;
+namespace {
+
+// Equal whatever the case: texts of other lengths are told apart at once.
+bool SameKindNameNoCase(const CString& text, const CString& name) {
+    return text.GetLength() == name.GetLength() && text.CompareNoCase(name) == 0;
+}
+
+// The kinds' names, made once: every cell a sheet writer puts out is
+// asked for its kind.
+const CString kValueKindFormula(u"Formula"), kValueKindNumber(u"Number"), kValueKindString(u"String");
+
+} // namespace
+
+void CReportItem::FindValueKind(ValueKindFinding& finding, int itemType) const {
     const CString& value = GetValue();
-    // Asked for every cell a sheet writer puts out: the names are made once.
-    static const CString formulaKind(u"Formula"), numberKind(u"Number"), stringKind(u"String");
     if (ContainsAggregateCall(value)) {
-        finding.kind = formulaKind;
-        return finding;
+        finding.kind = &kValueKindFormula;
+        return;
     }
     static const CString userColumnType(u"USERCOLUMN"), cellType(u"CELL"), numberType(u"NUMBER");
-    const bool userColumn = GetType().CompareNoCase(userColumnType) == 0;
-    const bool dataCell = GetType().CompareNoCase(cellType) == 0 && GetColumnInfo().IsEmpty();
+    const bool userColumn = SameKindNameNoCase(GetType(), userColumnType);
+    const bool dataCell = !userColumn && SameKindNameNoCase(GetType(), cellType) && GetColumnInfo().IsEmpty();
     if (userColumn || dataCell) {
-        const bool numberColumn = GetColumnType().CompareNoCase(numberType) == 0;
-        if (numberColumn || Settings().excelOrgItemType) {
+        const bool numberColumn = SameKindNameNoCase(GetColumnType(), numberType);
+        if (numberColumn || itemType) {
             CString digits = value;
             digits.Remove(u',');
+            // An empty value is no number, whatever the number test says.
+            if (digits.IsEmpty() || !IsNumeric(digits)) {
+                finding.kind = &kValueKindString;
+                return;
+            }
             CString format = GetFormat();
             if (format.IsEmpty()) {
                 if (numberColumn)
@@ -276,21 +294,17 @@ CReportItem::ValueKindFinding CReportItem::FindValueKind() const {
                         format += CString(u"0");
                 }
             }
-            // An empty value is no number, whatever the number test says.
-            if (!digits.IsEmpty() && IsNumeric(digits)) {
-                finding.normalised = true;
-                finding.digits = std::move(digits);
-                finding.format = std::move(format);
-                finding.kind = numberKind;
-                return finding;
-            }
-            finding.kind = stringKind;
-            return finding;
+            finding.normalised = true;
+            finding.digits = std::move(digits);
+            finding.format = std::move(format);
+            finding.kind = &kValueKindNumber;
+            return;
         }
     }
     // Unchanged by trimming: no blank at either end.
-    const bool trimmed = !value.IsEmpty() && !platform::IsSpaceUnit(value[0]) &&
-                         !platform::IsSpaceUnit(value[value.GetLength() - 1]);
-    finding.kind = trimmed && IsNumeric(value) && value.Find(u'E') < 0 ? numberKind : stringKind;
-    return finding;
+    const std::u16string_view units = value.View();
+    const bool trimmed =
+        !units.empty() && !platform::IsSpaceUnit(units.front()) && !platform::IsSpaceUnit(units.back());
+    finding.kind =
+        trimmed && IsNumeric(value) && units.find(u'E') == units.npos ? &kValueKindNumber : &kValueKindString;
 }

@@ -132,6 +132,12 @@ TEST(ItemFit, ValueKinds) {
         {"USERCOLUMN", "VARCHAR", "", 0, "1,234", "String", "", "1,234"},
         {"CELL", "NUMBER", "", 0, "7", "Number", "#,###", "7"},
         {"CELL", "NUMBER", "info", 0, "7", "Number", "", "7"},
+        // Only the item kinds themselves, in any case, are columns whose
+        // numbers are normalised.
+        {"cell", "number", "", 0, "1,5", "Number", "#,###", "15"},
+        {"CEL", "NUMBER", "", 0, "7", "Number", "", "7"},
+        {"USERCOLUMNS", "NUMBER", "", 0, "1,234", "String", "", "1,234"},
+        {"USERCOLUMN", "NUMBERS", "", 0, "1,234", "String", "", "1,234"},
         {"TEXT", "", "", 0, "-12.5", "Number", "", "-12.5"},
         {"TEXT", "", "", 0, "1E10", "String", "", "1E10"},
         {"TEXT", "", "", 0, " 12", "String", "", " 12"},
