@@ -67,6 +67,23 @@ XmlText& XmlText::Text(std::u16string_view text) {
     // Escaped and encoded straight into the buffer: every shared string
     // passes here.
     std::string& out = m_text;
+    // Most texts start with, or are wholly, printable ASCII that needs no
+    // escape (every style name does): that run is copied a character to a
+    // byte, and only what follows it takes the general way.
+    size_t plain = 0;
+    while (plain < text.size()) {
+        const char16_t c = text[plain];
+        if (c < 0x20 || c >= 0x7F || c == u'"' || c == u'&' || c == u'<' || c == u'>')
+            break;
+        ++plain;
+    }
+    if (plain != 0) {
+        const size_t at = out.size();
+        out.resize(at + plain);
+        for (size_t i = 0; i < plain; ++i)
+            out[at + i] = static_cast<char>(text[i]);
+        text.remove_prefix(plain);
+    }
     ForEachXmlCharacter(text, [&out](char32_t c) {
         switch (c) {
         case U'"':

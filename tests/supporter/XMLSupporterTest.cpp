@@ -8,6 +8,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
+#include "supporter/XmlText.h"
 
 using platform::XmlDocument;
 using platform::XmlNode;
@@ -204,4 +205,30 @@ TEST(XMLSupporterTest, LoadXmlTextGivesNoDocumentForBadText) {
     for (const char* text : bad)
         EXPECT_TRUE(XMLSupporter::LoadXmlText(CString(text)).IsNull()) << text;
     EXPECT_TRUE(sink.Entries().empty()) << "a text that does not parse gives no message";
+}
+
+TEST(XmlTextTest, TextIsEscapedAndEncodedWhereverThePlainRunEnds) {
+    // A plain ASCII run is copied as it is; whatever follows it is escaped,
+    // encoded and cleaned of forbidden characters all the same.
+    struct Case {
+        std::u16string text;
+        std::string written;
+    } cases[] = {
+        {u"", ""},
+        {u"TableCell12", "TableCell12"},
+        {u"a<b>&\"c\"", "a&lt;b&gt;&amp;&quot;c&quot;"},
+        {u"&start", "&amp;start"},
+        {u"tab\there\nnext\rend", "tab\there\nnext\rend"},
+        {std::u16string(u"ab") + u'\x01' + u"cd" + u'\xFFFE', "abcd"},
+        {u"del\x7F", "del\x7F"},
+        {u"\uD488\uBAA9 x", "\xED\x92\x88\xEB\xAA\xA9 x"},
+        {u"caf\u00E9!", "caf\xC3\xA9!"},
+        {u"lone\xD800x", "lone\xEF\xBF\xBDx"},
+        {u"pair\xD83D\xDE00", "pair\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        XmlText xml;
+        xml.Raw("[").Text(std::u16string_view(c.text)).Raw("]");
+        EXPECT_EQ(xml.Str(), "[" + c.written + "]") << CString(c.text).ToUtf8();
+    }
 }

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "export/grid/PageCellGrid.h"
@@ -177,15 +179,22 @@ struct OdfBox {
 };
 OdfBox NormalizedOdfBox(int x, int y, int width, int height);
 
-// Copies of the table's cells (the writer's own type) that lie wholly
-// inside its rectangle; the others belong to no table of this page.
-template <class Cell> std::vector<Cell> OdfCellsInside(const GridTable& table) {
+// The table's cells (the writer's own type) that lie wholly inside its
+// rectangle, moved out of the caller's; the others belong to no table of
+// this page.
+template <class Cell> std::vector<Cell> OdfTakeCellsInside(const GridTable& table) {
     std::vector<Cell> inside;
-    for (const GridCell* cell : table.cells) {
+    inside.reserve(table.cells.size());
+    for (GridCell* cell : table.cells) {
         if (cell->x < table.x || cell->x + cell->width > table.x + table.width || cell->y < table.y ||
             cell->y + cell->height > table.y + table.height)
             continue;
-        inside.push_back(*static_cast<const Cell*>(cell));
+        Cell& taken = *static_cast<Cell*>(cell);
+        inside.push_back(std::move(taken));
+        // The grid gives a cell to one table only; one taken is moved off
+        // the page all the same, so that no other table takes its emptied
+        // text.
+        taken.x = std::numeric_limits<int>::min();
     }
     return inside;
 }

@@ -336,7 +336,7 @@ void OdpDocument::AddTable(const GridTable& table) {
     frame.y = table.y;
     frame.width = table.width;
     frame.height = table.height;
-    frame.cells = OdfCellsInside<OdpTextCell>(table);
+    frame.cells = OdfTakeCellsInside<OdpTextCell>(table);
     frame.columnEdges = OdfCellEdges(OdfCellList(frame.cells), true);
     frame.rowEdges = OdfCellEdges(OdfCellList(frame.cells), false);
     slide.tables.push_back(std::move(frame));
@@ -378,9 +378,12 @@ void OdpDocument::WriteTableFrame(XmlText& xml, const TableFrame& frame) const {
             size_t lines = 0;
             ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) {
                 const CString& style = OdfLineParagraphStyle(cell, lines++);
-                xml.Raw("<text:list text:style-name=\"e1\"><text:list-item><text:p text:style-name=\"")
-                    .Raw(style.IsEmpty() ? std::string(ParagraphStyleOf(cell.hAlign)) : style.ToUtf8())
-                    .Raw("\" text:class-names=\"\"><text:span text:style-name=\"f")
+                xml.Raw("<text:list text:style-name=\"e1\"><text:list-item><text:p text:style-name=\"");
+                if (style.IsEmpty())
+                    xml.Raw(ParagraphStyleOf(cell.hAlign));
+                else
+                    xml.Text(style);
+                xml.Raw("\" text:class-names=\"\"><text:span text:style-name=\"f")
                     .Int(cell.textStyle)
                     .Raw("\" text:class-names=\"\">");
                 AppendOdfTextLine(xml, line);

@@ -92,7 +92,8 @@ public:
     void AddPicture(int x, int y, int width, int height, const CxImage& picture);
     // Positions from the page's printable corner; the name is given here.
     void AddShape(const OdfShape& shape);
-    // Copies the table's cells that lie wholly inside its rectangle.
+    // Takes the table's cells that lie wholly inside its rectangle: their
+    // texts and style names are moved out of the caller's cells.
     void AddTable(const GridTable& table);
 
     // The content part as a whole text (empty after a failure).

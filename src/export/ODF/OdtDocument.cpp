@@ -140,7 +140,7 @@ void OdtDocument::AddTable(const GridTable& table) {
     copy.y = table.y;
     copy.width = table.width;
     copy.height = table.height;
-    copy.cells = OdfCellsInside<OdtTextCell>(table);
+    copy.cells = OdfTakeCellsInside<OdtTextCell>(table);
     copy.columnEdges = OdfCellEdges(OdfCellList(copy.cells), true);
     copy.rowEdges = OdfCellEdges(OdfCellList(copy.cells), false);
     CurrentPage().tables.push_back(std::move(copy));

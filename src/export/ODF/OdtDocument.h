@@ -87,7 +87,8 @@ public:
     // is kept and fails the save.
     void AddImage(int x, int y, int width, int height, const CxImage& picture);
     void AddShape(const OdtShape& shape);
-    // Copies the table's cells that lie wholly inside its rectangle.
+    // Takes the table's cells that lie wholly inside its rectangle: their
+    // texts and style names are moved out of the caller's cells.
     void AddTable(const GridTable& table);
 
     // The content part as a whole text (empty after a failure).

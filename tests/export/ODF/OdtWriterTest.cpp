@@ -175,6 +175,26 @@ TEST_F(OdtWriterTest, BorderKindsWithoutAWordAreSolidAndAlignmentsWithoutAStyleL
     }
 }
 
+TEST_F(OdtWriterTest, ACellGivenToTwoTablesIsWrittenOnce) {
+    // The tables take their cells' texts rather than copying them: a cell
+    // in a second table must not come out there again, emptied.
+    writer.NewPage();
+    OdtTextCell cell;
+    cell.width = cell.height = 10;
+    cell.text = CString(u"once");
+    cell.cellStyle = CString(u"TableCell1");
+    GridTable table;
+    table.cells.push_back(&cell);
+    table.width = table.height = 20;
+    writer.GetDocument().AddTable(table);
+    writer.GetDocument().AddTable(table);
+    const pugi::xml_document content = Content();
+    EXPECT_EQ(content.select_nodes("//draw:frame[draw:text-box/table:table]").size(), 1u);
+    const pugi::xpath_node_set spans = content.select_nodes("//table:table-cell//text:span");
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_STREQ(spans[0].node().text().get(), "once");
+}
+
 TEST(OdtWriterMargins, MarginsBelowZeroBecomeZero) {
     struct Case {
         int top, left, bottom, right;
