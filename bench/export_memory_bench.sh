@@ -22,7 +22,7 @@ read -ra formats <<<"${BENCH_FORMATS:-PDF Xlsx Excel Docx Ods Odt Pptx Hwpml Hwp
 # The picture export writes a file a page, JPEG (its default) here.
 extension() {
   case "$1" in
-  Text) echo txt ;; Excel) echo xls ;; Hwpml) echo hml ;; Image) echo jpg ;; *) tr '[:upper:]' '[:lower:]' <<<"$1" ;;
+  Text) echo txt ;; Excel) echo xls ;; Hwpml) echo hml ;; Hwp_Merge) echo hwp ;; Image) echo jpg ;; *) tr '[:upper:]' '[:lower:]' <<<"$1" ;;
   esac
 }
 # remove_output <out>: the export's file, an HTML page's picture folder and
