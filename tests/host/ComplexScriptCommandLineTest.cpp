@@ -323,8 +323,9 @@ TEST_F(ComplexScriptCommandLineTest, EveryScriptIsDrawnInAFaceThatHasIt) {
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_GT(numbers[2 * i], 20) << texts[i].text;
         // Hebrew's final mem is itself a closed square.
-        if (texts[i].text != kHebrew)
+        if (texts[i].text != kHebrew) {
             EXPECT_EQ(numbers[2 * i + 1], 0) << texts[i].text << " has glyphs drawn as empty boxes";
+        }
     }
 }
 

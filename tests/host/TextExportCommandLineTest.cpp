@@ -116,8 +116,9 @@ TEST_F(TextExportCommandLineTest, AWorksheetReplacesTheEarlierFile) {
         EXPECT_NE(r.errors.find("ZelViewer4: wrote " + root + "/" + c.written), std::string::npos)
             << r.errors;
         EXPECT_EQ(zeltest::ReadTextFile(root + "/" + c.written).substr(0, 2), c.start);
-        if (out != root + "/" + c.written)
+        if (out != root + "/" + c.written) {
             EXPECT_EQ(zeltest::ReadTextFile(out), "earlier");
+        }
     }
 }
 

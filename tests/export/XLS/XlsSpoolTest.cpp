@@ -51,8 +51,9 @@ void BuildBook(const std::string& path, bool spool, CString* workFolder = nullpt
     WritableSheet* a = wb->CreateSheet(CString("Alpha"), 0);
     FillSheet(*wb, *a, 1, BorderLineStyle::THIN);
     CString error;
-    if (spool)
+    if (spool) {
         ASSERT_TRUE(wb->SpoolSheet(a, error)) << error.ToUtf8();
+    }
     WritableSheet* b = wb->CreateSheet(CString("Beta"), 1);
     FillSheet(*wb, *b, 2, BorderLineStyle::MEDIUM);
     if (spool) {
