@@ -106,8 +106,8 @@ bool ExportHml::Run(CString& error) {
                 error =
                     err ? WriteFailure("HML", target.path, err) : WriteFailure("HML", target.path, reason);
             } else {
-                // The work file's pages are freed while the output is
-                // flushed to the disk.
+                // The work file goes with the writer, once the output is
+                // committed.
                 writer.ReleaseSpool();
                 err = file.TryCommit();
                 if (err)

@@ -92,6 +92,8 @@ HmlDocument::~HmlDocument() {
     m_spiller.reset();
     if (m_bodySpool >= 0)
         close(m_bodySpool);
+    if (m_releasedSpool >= 0)
+        close(m_releasedSpool);
 }
 
 void HmlDocument::AddWarning(const CString& text) {
@@ -584,10 +586,12 @@ int HmlDocument::FlushSpillText() {
 void HmlDocument::ReleaseSpool() {
     if (m_bodySpool < 0)
         return;
-    const int fd = m_bodySpool;
+    // Not handed to the spill thread: with fewer tasks waiting than wake it,
+    // the close would wait there until the document went, and be dropped
+    // with the thread, leaving the file and its disk space to the process.
+    m_releasedSpool = m_bodySpool;
     m_bodySpool = -1;
     m_spoolReleased = true;
-    m_spiller->Post([fd] { close(fd); });
 }
 
 bool HmlDocument::TrySave(std::string& bytes, CString& error) {

@@ -175,9 +175,10 @@ public:
     // pieces handed to `write`), which the kernel copies file to file.
     bool TrySave(const std::function<int(std::string_view)>& write, const SpoolCopy& copy, CString& error);
 
-    // The work file is not needed after the save: it is closed on the
-    // spill thread, where freeing its pages goes on while the caller
-    // commits the output. A save after this fails.
+    // The work file is not needed after the save: it is closed when the
+    // document goes, after the caller has committed the output, so that
+    // freeing its pages does not hold the commit up. A save after this
+    // fails.
     void ReleaseSpool();
 
     HmlBody& GetBody() { return *m_body; }
@@ -214,6 +215,8 @@ private:
     uint64_t m_spooledBytes = 0;
     int m_spoolError = 0;
     bool m_spoolReleased = false;
+    // The released work file, closed with the document.
+    int m_releasedSpool = -1;
     std::string m_spillText;
     // Hands the pages drawn so far to the spill thread.
     void SpillBody();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -807,21 +809,31 @@ TEST(HmlWriterTest, ADocumentWrittenPageByPageIsTheDocumentKeptWhole) {
 }
 
 // Once its work file is let go, a spooled document cannot be saved again:
-// the save fails rather than writing a section without its pages.
+// the save fails rather than writing a section without its pages. The work
+// file is closed with the document, not left open to the process (a viewer
+// exporting again and again would keep every spool's disk space).
 TEST(HmlWriterTest, ASaveAfterTheWorkFileIsReleasedFails) {
-    Fixture f(PageSetupOf(30, 20));
-    CString error;
-    ASSERT_TRUE(f.writer.SpoolBody(error)) << error.ToUtf8();
-    for (int page = 1; page <= 3; ++page) {
-        f.Page();
-        f.Text(10, 40, 100, 20, CString::FromUtf8("row " + std::to_string(page)));
+    const auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = openFiles();
+    {
+        Fixture f(PageSetupOf(30, 20));
+        CString error;
+        ASSERT_TRUE(f.writer.SpoolBody(error)) << error.ToUtf8();
+        for (int page = 1; page <= 3; ++page) {
+            f.Page();
+            f.Text(10, 40, 100, 20, CString::FromUtf8("row " + std::to_string(page)));
+        }
+        f.Save();
+        EXPECT_NE(f.saved.find("row 3"), std::string::npos);
+        f.writer.ReleaseSpool();
+        std::string again;
+        EXPECT_FALSE(f.writer.TrySave(again, error));
+        EXPECT_EQ(error.ToUtf8(), "The HML document could not be written: its work file is closed.");
     }
-    f.Save();
-    EXPECT_NE(f.saved.find("row 3"), std::string::npos);
-    f.writer.ReleaseSpool();
-    std::string again;
-    EXPECT_FALSE(f.writer.TrySave(again, error));
-    EXPECT_EQ(error.ToUtf8(), "The HML document could not be written: its work file is closed.");
+    EXPECT_EQ(openFiles(), before);
 }
 
 TEST(HmlWriterTest, ALongSpooledDocumentReadsBackWithEveryText) {
