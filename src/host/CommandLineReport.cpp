@@ -207,7 +207,10 @@ void PrintFormats(std::FILE* to) {
 
 void PrintHelp() {
     std::printf("usage: ZelViewer4 --report <definition> --out <file> [options]\n"
-                "Runs one report without a window and writes it to each --out file.\n\n"
+                "       ZelViewer4 <definition or ZRF page document>\n"
+                "With options it runs one report without a window and writes it to each --out file.\n"
+                "With one file and no option it opens the viewer window on that report or page\n"
+                "document, to page through, search, print and save (ZelViewer4 sales.zrf).\n\n"
                 "options:\n");
     for (const OptionSpec& option : kOptions) {
         const std::string head =
