@@ -342,13 +342,7 @@ std::string XmlDatasetText(const std::string& fileText) {
 }
 
 std::string AllowedFoldersNote() {
-    std::string folders;
-    // The folders belong to the confinement: it must outlive the loop.
-    const platform::PathConfinement confinement = platform::PathConfinement::ForCurrentUser();
-    for (const CString& folder : confinement.GetFolders())
-        folders += (folders.empty() ? "" : ", ") + folder.ToUtf8();
-    return platform::PathConfinement::GetConfigFilePath().ToUtf8() + ", which allows " +
-           (folders.empty() ? std::string("no folder") : folders);
+    return platform::PathConfinement::ForCurrentUser().DescribeRule().ToUtf8();
 }
 
 std::string ExplainRefusedWrite(const std::string& message) {
