@@ -71,20 +71,27 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
                                    set.isDnsLookup != 0);
     } else {
         // Page-supplied names are read only inside the folders the page may
-        // reach, through the folder the check opened. A refused name reads
-        // as a missing one, so a page learns nothing of other files.
+        // reach, through the folder the check opened.
         platform::ConfinedPath file;
         CString reason;
-        if (platform::PathConfinement::ForCurrentUser().TryOpen(source, platform::PathAccess::Read, file,
-                                                                reason)) {
-            try {
-                text = DefinitionTextOfBytes(file.ReadWholeFile(kMaxLoadedTextBytes));
-            } catch (const CException& e) {
-                // Past the confinement the reason is the file's own (a
-                // folder, too large, an I/O error).
-                error = CString("The report definition could not be read: ") + e.GetErrorMessage();
-                return false;
-            }
+        const platform::PathConfinement confinement = platform::PathConfinement::ForCurrentUser();
+        if (!confinement.TryOpen(source, platform::PathAccess::Read, file, reason)) {
+            // Missing and refused read alike, with the rule that decides, so
+            // the user learns where to allow a folder and a page learns
+            // nothing of files outside its folders.
+            error = CString("[") + source + CString("] ") +
+                    m_ctrl.GetLocalizedTexts().Message(-10003, CString("We cannot find the report file")) +
+                    CString(" (what a page may read is decided by ") + confinement.DescribeRule() +
+                    CString(")");
+            return false;
+        }
+        try {
+            text = DefinitionTextOfBytes(file.ReadWholeFile(kMaxLoadedTextBytes));
+        } catch (const CException& e) {
+            // Past the confinement the reason is the file's own (a
+            // folder, too large, an I/O error).
+            error = CString("The report definition could not be read: ") + e.GetErrorMessage();
+            return false;
         }
     }
     if (text.IsEmpty()) {

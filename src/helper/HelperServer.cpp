@@ -221,8 +221,8 @@ CallResult HelperMethods::MoveElevated(const std::string& sources, const std::st
             return Fail(E_ACCESSDENIED, "the elevation was dismissed");
         if (run.exitStatus == 127)
             return Fail(E_ACCESSDENIED, "the elevation was refused" + (other.empty() ? "" : ": " + other));
-        return Fail(E_FAIL, "the elevated half gave no outcome (status " + std::to_string(run.exitStatus) +
-                                ")" + (other.empty() ? "" : ": " + other));
+        return Fail(E_FAIL, "the elevated half gave no outcome (" + run.DescribeEnd() + ")" +
+                                (other.empty() ? "" : ": " + other));
     }
     return CallResult{status, problems};
 }

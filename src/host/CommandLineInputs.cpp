@@ -136,7 +136,17 @@ size_t TopElementAt(const std::string& head) {
                                                                : nullptr;
         if (!close)
             return at;
-        const size_t end = head.find(close, at + 2);
+        // A document type declaration's internal subset holds markup of its
+        // own: the declaration ends at the '>' after the subset's ']'.
+        size_t from = at + 2;
+        if (*close == '>') {
+            const size_t open = head.find('[', from);
+            if (open != std::string::npos && open < head.find('>', from))
+                from = head.find(']', open);
+            if (from == std::string::npos)
+                return head.size();
+        }
+        const size_t end = head.find(close, from);
         if (end == std::string::npos)
             return head.size();
         at = end + std::strlen(close);
@@ -342,13 +352,7 @@ std::string XmlDatasetText(const std::string& fileText) {
 }
 
 std::string AllowedFoldersNote() {
-    std::string folders;
-    // The folders belong to the confinement: it must outlive the loop.
-    const platform::PathConfinement confinement = platform::PathConfinement::ForCurrentUser();
-    for (const CString& folder : confinement.GetFolders())
-        folders += (folders.empty() ? "" : ", ") + folder.ToUtf8();
-    return platform::PathConfinement::GetConfigFilePath().ToUtf8() + ", which allows " +
-           (folders.empty() ? std::string("no folder") : folders);
+    return platform::PathConfinement::ForCurrentUser().DescribeRule().ToUtf8();
 }
 
 std::string ExplainRefusedWrite(const std::string& message) {

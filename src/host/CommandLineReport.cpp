@@ -207,7 +207,10 @@ void PrintFormats(std::FILE* to) {
 
 void PrintHelp() {
     std::printf("usage: ZelViewer4 --report <definition> --out <file> [options]\n"
-                "Runs one report without a window and writes it to each --out file.\n\n"
+                "       ZelViewer4 <definition or ZRF page document>\n"
+                "With options it runs one report without a window and writes it to each --out file.\n"
+                "With one file and no option it opens the viewer window on that report or page\n"
+                "document, to page through, search, print and save (ZelViewer4 sales.zrf).\n\n"
                 "options:\n");
     for (const OptionSpec& option : kOptions) {
         const std::string head =
@@ -745,8 +748,11 @@ std::string ForThePerson(const std::string& text, const CommandLine& cl) {
         message += " (what a report may read is decided by " + host_cli::AllowedFoldersNote() +
                    "; the files named on the command line are read besides)";
     // A report that asks a report server for its data, and no server given.
+    const bool serverSet = std::any_of(cl.settings.begin(), cl.settings.end(), [](const auto& setting) {
+        return ::strcasecmp(setting.first.c_str(), "ZelServerURL") == 0 && !setting.second.empty();
+    });
     if (message.find("the URL is not valid") != std::string::npos && cl.data.empty() &&
-        cl.database.provider.empty())
+        cl.database.provider.empty() && !serverSet)
         message += "; the report " + cl.report +
                    " may read its data from a report server, and none is set: give its data with --data "
                    "QUERY=FILE or --database, or the server with --set ZelServerURL=<address>";

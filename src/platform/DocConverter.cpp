@@ -80,7 +80,9 @@ bool ConvertRtfToDoc(const std::string& converter, const std::vector<uint8_t>& r
         return false;
     }
     if (result.exitStatus != 0) {
-        reason = name + CString(" failed with status ") + FormatString(CString("%d"), result.exitStatus) +
+        reason = name +
+                 CString::FromUtf8(result.termSignal ? " " + result.DescribeEnd()
+                                                     : " failed with " + result.DescribeEnd()) +
                  CString(": ") + LastLine(result.output);
         return false;
     }

@@ -49,7 +49,9 @@ std::string Absolute(const std::string& path) {
     return resolved;
 }
 
-int WaitForExit(pid_t pid) {
+// The exit status, or -1 with the signal that ended the child in `signal`.
+int WaitForExit(pid_t pid, int& signal) {
+    signal = 0;
     int status = 0;
     pid_t done;
     while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
@@ -58,6 +60,8 @@ int WaitForExit(pid_t pid) {
     // has no exit status to report, least of all success.
     if (done != pid)
         return -1;
+    if (WIFSIGNALED(status))
+        signal = WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -173,13 +177,22 @@ ProgramResult Run(const std::string& program, const std::vector<std::string>& ar
         close(inputFd);
     if (result.timedOut)
         kill(-pid, SIGKILL);
-    result.exitStatus = WaitForExit(pid);
+    result.exitStatus = WaitForExit(pid, result.termSignal);
     if (result.timedOut)
         result.exitStatus = -1;
     return result;
 }
 
 } // namespace
+
+std::string ProgramResult::DescribeEnd() const {
+    if (termSignal != 0) {
+        const char* name = sigabbrev_np(termSignal);
+        return std::string("was ended by signal ") + std::to_string(termSignal) +
+               (name ? std::string(" (SIG") + name + ")" : std::string());
+    }
+    return "status " + std::to_string(exitStatus);
+}
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          std::chrono::milliseconds limit) {

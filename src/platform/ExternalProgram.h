@@ -21,9 +21,13 @@ struct ProgramResult {
     bool timedOut = false;
     // The exit status of a program that exited; -1 when it was killed.
     int exitStatus = -1;
+    // The signal that ended the program; 0 when it exited.
+    int termSignal = 0;
     std::string output;
 
     bool Succeeded() const { return startError == 0 && !timedOut && exitStatus == 0; }
+    // "status N", or the signal that ended the program, for a message.
+    std::string DescribeEnd() const;
 };
 
 // Runs `program` (looked up on PATH when it holds no '/') with the

@@ -312,8 +312,11 @@ HttpResult MapError(CURLcode code, const Transfer& t) {
     case CURLE_OK:
         return HttpResult::Ok;
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
         return HttpResult::BadRequest;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        // The scheme was checked before the transfer; what is refused here
+        // is a reply without a status line (HTTP/0.9), the server's fault.
+        return HttpResult::NotHttp;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
@@ -511,6 +514,8 @@ const char* HttpResultName(HttpResult result) {
         return "the reply was refused";
     case HttpResult::TransferFailed:
         return "the transfer failed";
+    case HttpResult::NotHttp:
+        return "the server's reply is not HTTP (it has no status line)";
     }
     return "the transfer failed";
 }

@@ -42,6 +42,7 @@ enum class HttpResult : uint8_t {
     Truncated,        // the connection ended before the reply did
     ReaderStopped,    // the reader refused more data
     TransferFailed,   // any other transfer error
+    NotHttp,          // the server answered with something that is no HTTP reply
 };
 
 // Every limit in milliseconds; 0 means no limit of that kind. Send and

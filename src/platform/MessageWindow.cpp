@@ -172,6 +172,15 @@ ApplicationScope::~ApplicationScope() {
         delete QCoreApplication::instance();
 }
 
+bool HasDisplay() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
 bool HasApplication() {
     return QCoreApplication::instance() != nullptr;
 }

@@ -36,6 +36,10 @@ private:
 };
 
 bool HasApplication();
+
+// A display to show windows on: a named Qt platform (the offscreen one
+// included) or a desktop session.
+bool HasDisplay();
 // True on the thread that runs the application's event loop.
 bool IsApplicationThread();
 

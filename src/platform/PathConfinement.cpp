@@ -237,6 +237,14 @@ bool PathConfinement::TryResolve(const CString& path, PathAccess access, CString
     return true;
 }
 
+CString PathConfinement::DescribeRule() const {
+    std::string folders;
+    for (const CString& folder : m_folders)
+        folders += (folders.empty() ? "" : ", ") + folder.ToUtf8();
+    return CString::FromUtf8(GetConfigFilePath().ToUtf8() + ", which allows " +
+                             (folders.empty() ? std::string("no folder") : folders));
+}
+
 bool PathConfinement::TryOpen(const CString& path, PathAccess access, ConfinedPath& out,
                               CString& reason) const {
     out.Close();

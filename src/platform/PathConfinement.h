@@ -77,6 +77,9 @@ public:
     static PathConfinement ForDeletion();
 
     const std::vector<CString>& GetFolders() const { return m_folders; }
+    // The config file and the folders it allows, for a message that tells
+    // the user where the rule comes from: "<file>, which allows <folders>".
+    CString DescribeRule() const;
 
 private:
     // TryResolve's rules: the resolved path and the allowed folder (resolved

@@ -40,7 +40,8 @@ public:
     // that later passes read.
     constexpr bool IsPaginationPass() const { return m_code == kPaginationCode; }
     // The output is one long page: a group's "pagebreak" does not end the
-    // page.
+    // page. The unpaged HTML (23) as much as the other unpaged exports: a
+    // page break there would cut the one page it promises.
     constexpr bool HasNoPageBreaks() const {
         switch (m_code) {
         case 5:
@@ -51,6 +52,7 @@ public:
         case 18:
         case 19:
         case 21:
+        case 23:
         case 28:
         case 29:
         case 32:

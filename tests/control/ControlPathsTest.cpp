@@ -176,11 +176,17 @@ TEST_F(ControlPathsTest, SourcesMayBeAddressesOrConfinedFiles) {
 }
 
 // A report definition the confinement lets through but that still cannot be
-// read fails with the file's own reason; a refused one says no more than
-// that it is missing or may not be read there.
+// read fails with the file's own reason; a refused one reads as a missing
+// one, both naming the rule's file and folders, so the user learns where to
+// allow a folder and a page nothing of files outside its folders.
 TEST_F(ControlPathsTest, AnUnreadableDefinitionFailsWithItsReason) {
     WriteTextFile(allowed + "/empty.jrf", "");
     WriteTextFile(outside + "/real.jrf", "<R/>");
+    const std::string rule = " (what a page may read is decided by " +
+                             platform::PathConfinement::ForCurrentUser().DescribeRule().ToUtf8() + ")";
+    EXPECT_NE(rule.find(platform::PathConfinement::GetConfigFilePath().ToUtf8() + ", which allows "),
+              std::string::npos);
+    EXPECT_NE(rule.find(allowed), std::string::npos) << rule;
     struct Case {
         std::string source;
         std::string error;
@@ -188,8 +194,8 @@ TEST_F(ControlPathsTest, AnUnreadableDefinitionFailsWithItsReason) {
         {allowed + "/sub",
          "The report definition could not be read: " + allowed + "/sub is a folder, not a file."},
         {allowed + "/empty.jrf", "[" + allowed + "/empty.jrf] We cannot find the report file"},
-        {allowed + "/none.jrf", "[" + allowed + "/none.jrf] We cannot find the report file"},
-        {outside + "/real.jrf", "[" + outside + "/real.jrf] We cannot find the report file"},
+        {allowed + "/none.jrf", "[" + allowed + "/none.jrf] We cannot find the report file" + rule},
+        {outside + "/real.jrf", "[" + outside + "/real.jrf] We cannot find the report file" + rule},
     };
     ControlEngineContext context(*ctrl);
     for (const Case& c : cases) {

@@ -201,7 +201,7 @@ TEST_F(HostTest, PropertiesAndMethodsThroughTheLibrary) {
     Put(d, "isLocalFile", Variant::Bool(true));
     Call(d, "Retrieve"); // inline: the module's engine reads the named report, which is not there
     ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_EQ(sink.Texts()[0], CString("[a.jrf] We cannot find the report file"));
+    EXPECT_EQ(sink.Texts()[0].Left(40).ToUtf8(), "[a.jrf] We cannot find the report file (");
     Call(d, "AboutBox");
     EXPECT_EQ(sink.Entries().back().caption, CString("About ZelViewerX Control"));
     ole->Close(OLECLOSE_NOSAVE);

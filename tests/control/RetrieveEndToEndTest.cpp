@@ -336,7 +336,9 @@ TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
     Put(ctrl, "jrfFileName", Variant("missing.jrf"));
     Call(ctrl, "Retrieve");
     ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_EQ(sink.Texts()[0].ToUtf8(), "[" + root + "/missing.jrf] We cannot find the report file");
+    EXPECT_EQ(
+        sink.Texts()[0].ToUtf8().rfind("[" + root + "/missing.jrf] We cannot find the report file (", 0), 0u)
+        << sink.Texts()[0].ToUtf8();
 }
 
 // A script that fails is shown, and the run goes on with the data it has.

@@ -157,3 +157,25 @@ TEST(HostProgramTest, CommandLineRunReportsTheControlsFailure) {
         EXPECT_EQ(zeltest::RunProgram(argv).status, 2) << args.front() << " ... (" << args.size() << ")";
     }
 }
+
+// What a person at a text console meets: the viewer without a display says
+// why instead of aborting, and a run without a runtime folder prints only
+// its own lines, also when it is to be quiet.
+TEST(HostProgramTest, NoDisplayAndNoRuntimeFolderAreToldOrQuiet) {
+    zeltest::ScratchFolder folder;
+    const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR ";
+    const std::string host = zeltest::ShellQuote(ZEL_HOST_PROGRAM);
+    for (const std::string& args :
+         {std::string(), std::string(" ") + zeltest::ShellQuote(ZEL_EXAMPLES_DIR "/orders_by_region.xml")}) {
+        const zeltest::ProcessResult viewer = zeltest::RunShell(bare + host + args);
+        EXPECT_EQ(viewer.status, 1) << args << "\n" << viewer.errors;
+        EXPECT_NE(viewer.errors.find("there is no display"), std::string::npos) << viewer.errors;
+    }
+    const std::string out = folder.Path() + "/orders.pdf";
+    const zeltest::ProcessResult run = zeltest::RunShell(
+        bare + host + " --quiet --data ORDERS=" +
+        zeltest::ShellQuote(ZEL_EXAMPLES_DIR "/orders_by_region.csv") + " --report " +
+        zeltest::ShellQuote(ZEL_EXAMPLES_DIR "/orders_by_region.xml") + " --out " + zeltest::ShellQuote(out));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+}

@@ -275,6 +275,12 @@ TEST_F(OdsExportCommandLineTest, NoPagingAndOmittingVariantsAgree) {
          {"LOOSEHEADER", "LOOSEFIRST", "LOOSESECOND"},
          "LOOSEHEADER=1 LOOSEFIRST=1 LOOSESECOND=1",
          "LOOSEHEADER=0 LOOSEFIRST=0 LOOSESECOND=0"},
+        // A group that starts a page: one page all the same, its title once.
+        {kData + "/group_breaks.xml",
+         Local(ZEL_EXAMPLES_DIR, "orders_by_region.csv"),
+         {"Orders by region", "O001", "O060"},
+         "Orders by region=1 O001=1 O060=1",
+         "Orders by region=0 O001=1 O060=1"},
     };
     for (const Fixture& fixture : fixtures) {
         std::string outputs;

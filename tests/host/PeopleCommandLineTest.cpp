@@ -183,6 +183,9 @@ TEST_F(PeopleCommandLineTest, MessagesNameThePersonsFile) {
         root + "/work/two.xml",
         "<ZelReport><SQLInfo id=\"A\" type=\"db\"/><SQLInfo id=\"B\" type=\"db\"/></ZelReport>");
     zeltest::WriteTextFile(root + "/work/rows.json", "[]");
+    zeltest::WriteTextFile(
+        root + "/work/subset.xml",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE ZelReport [ <!ENTITY a \"b\"> ]>\n<ZelReport/>");
     zeltest::WriteTextFile(root + "/work/v20.xml",
                            "<?xml version=\"1.0\"?>\n<ZelReport VERSION=\"2.0\"><General/></ZelReport>");
     const std::string w = root + "/work/";
@@ -198,6 +201,9 @@ TEST_F(PeopleCommandLineTest, MessagesNameThePersonsFile) {
         {"--report " + w + "binary.xml --out x.pdf", 1,
          w + "binary.xml is not a report definition: it is not XML"},
         {"--report " + w + "page.xml --out x.pdf", 1, "its top element is <html>, not <ZelReport>"},
+        {"--report " + w + "subset.xml --out x.pdf", 1,
+         "The report definition is refused: entities, and a document type declaration with an internal "
+         "subset"},
         {"--report " + w + "v20.xml --out x.pdf", 1,
          "ZelViewer4: ActiveX Version은 ZelReport v2.0으로 작성된 파일을 지원하지 않습니다.\n"},
         {"--report " + root + "/work --out x.pdf", 1,

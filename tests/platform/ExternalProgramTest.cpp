@@ -22,10 +22,13 @@ TEST(ExternalProgram, StatusAndOutput) {
         const char* script;
         int status;
         const char* output;
+        const char* end;
     } cases[] = {
-        {"echo out; echo err >&2", 0, "out\nerr\n"},
-        {"exit 3", 3, ""},
-        {"read line || echo no input", 0, "no input\n"},
+        {"echo out; echo err >&2", 0, "out\nerr\n", "status 0"},
+        {"exit 3", 3, "", "status 3"},
+        {"read line || echo no input", 0, "no input\n", "status 0"},
+        // A converter that crashes is told as such, not as a status it never gave.
+        {"kill -SEGV $$", -1, "", "was ended by signal 11 (SIGSEGV)"},
     };
     for (const Case& c : cases) {
         const platform::ProgramResult r = platform::RunProgram("sh", {"-c", c.script}, 10s);
@@ -34,6 +37,7 @@ TEST(ExternalProgram, StatusAndOutput) {
         EXPECT_EQ(r.exitStatus, c.status) << c.script;
         EXPECT_EQ(r.output, c.output) << c.script;
         EXPECT_EQ(r.Succeeded(), c.status == 0) << c.script;
+        EXPECT_EQ(r.DescribeEnd(), c.end) << c.script;
     }
     const platform::ProgramResult missing = platform::RunProgram("/nonexistent/program", {}, 10s);
     EXPECT_EQ(missing.startError, ENOENT);

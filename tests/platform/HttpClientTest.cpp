@@ -245,6 +245,17 @@ TEST_F(HttpClientTest, RepliesCutShortAreFailures) {
     }
 }
 
+// A server that answers without a status line is told as such: the URL it
+// was reached by is valid.
+TEST_F(HttpClientTest, AReplyWithoutAStatusLineIsNotHttp) {
+    ASSERT_TRUE(server.Script("/bare", R"({"body": "hello there\r\n\r\n", "no_status_line": true})"));
+    CollectingReader reader;
+    HttpReply reply = platform::SendHttpRequest(PostTo(server, "bare", ""), &reader);
+    EXPECT_EQ(reply.result, HttpResult::NotHttp) << reply.errorText;
+    EXPECT_STREQ(platform::HttpResultName(reply.result),
+                 "the server's reply is not HTTP (it has no status line)");
+}
+
 TEST_F(HttpClientTest, BodyWithoutLengthEndsWithTheConnection) {
     ASSERT_TRUE(server.Script("/open", R"({"body": "until close", "content_length": null})"));
     CollectingReader reader;

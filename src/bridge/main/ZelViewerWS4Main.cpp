@@ -132,18 +132,6 @@ void PrintUsage() {
                 "Settings: $XDG_CONFIG_HOME/ZelViewer/ZelViewerWS.conf (see the README).\n");
 }
 
-// A display to show the dialog on: a named Qt platform (the offscreen one
-// included) or a desktop session. Without one the bridge runs as a
-// background service with its endpoint only.
-bool HasDisplay() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value && *value)
-            return true;
-    }
-    return false;
-}
-
 struct PrinterQuery {
     CString key;
     CString result;
@@ -179,7 +167,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     std::unique_ptr<QApplication> widgets;
-    if (HasDisplay()) {
+    // Without a display the bridge runs as a background service with its endpoint only.
+    if (platform::HasDisplay()) {
         widgets = std::make_unique<QApplication>(qtArgc, qtArgv);
         // The program ends with its dialog, not when some window closes.
         widgets->setQuitOnLastWindowClosed(false);

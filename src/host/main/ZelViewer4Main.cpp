@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include "host/HostWindow.h"
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
+#include "platform/Folders.h"
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
@@ -183,6 +185,9 @@ int RunHostWindow(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Qt and the control's sockets want a private runtime folder; without
+    // one Qt warns on every run, also a quiet one.
+    platform::PinRuntimeFolder();
     // Any option, known or not, means a command-line run: it needs no display
     // and never opens the window, so help, the version and a usage error work
     // on a machine without one.
@@ -191,6 +196,14 @@ int main(int argc, char** argv) {
     // Qt keeps the references for the application's life.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    // Qt aborts the process when it reaches no display; a person who started
+    // the viewer from a text console reads why instead.
+    if (!platform::HasDisplay()) {
+        std::fprintf(stderr, "ZelViewer4: there is no display to open the viewer window on (DISPLAY, "
+                             "WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset); to run a report without a "
+                             "window give it with --report and --out (ZelViewer4 --help)\n");
+        return 1;
+    }
     QApplication app(qtArgc, qtArgv);
     // The program ends through WM_CLOSE or its close box, not when its last window hides.
     app.setQuitOnLastWindowClosed(false);
