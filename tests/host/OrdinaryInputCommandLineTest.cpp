@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandLineTestSupport.h"
+#include "host/CommandLineReport.h"
 #include "support/ReportServerFixture.h"
 
 namespace ordinary_input_test {
@@ -180,6 +181,36 @@ TEST_F(OrdinaryInputTest, SeparatorsInArgumentsKeepTheCommandLine) {
         EXPECT_EQ(r.status, c.status) << r.errors;
         EXPECT_EQ(Occurrences(r.errors, c.message), 1u) << r.errors;
         EXPECT_EQ(zeltest::ReadTextFile(out).rfind("earlier", 0) == 0, c.status != 0);
+    }
+}
+
+// Only the bridge's own launch, no argument or its one request text, and a
+// file for a person to look at, open the host window.
+TEST(OrdinaryInput, OnlyTheBridgesLaunchOpensTheWindow) {
+    const std::string request = "reqtype\x1f"
+                                "RETRIEVE\x1ejrfFileName\x1f-a.xml\x1b";
+    struct Case {
+        std::vector<std::string> arguments;
+        bool commandLine;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{request}, false},
+        {{"report.xml"}, false},
+        {{"--report", "r.xml", "--out", "o.pdf", request}, true},
+        {{request, "--version"}, true},
+        {{"--set", "ReportTitle=a\x1e"}, true},
+        {{"-"}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> texts = c.arguments;
+        texts.insert(texts.begin(), "ZelViewer4");
+        std::vector<char*> argv;
+        for (std::string& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(IsCommandLineRun(static_cast<int>(texts.size()), argv.data()), c.commandLine)
+            << testing::PrintToString(c.arguments);
     }
 }
 
