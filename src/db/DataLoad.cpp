@@ -115,9 +115,11 @@ bool LoadFromDatabase(DataContext& context, CReportForm& form, const CStringArra
         if (!RunSqlIntoDataset(context, connection.get(), sql.GetId(), sql.GetColumnCount(),
                                DatabaseQueryText(text), types, marks, target, queryError)) {
             ok = false;
-            // Every failing query is reported, in one text.
+            // Every failing query is reported, in one text, each under the
+            // id of its query: the driver's words seldom say which it was.
             if (!queryError.IsEmpty())
-                error += (error.IsEmpty() ? CString() : CString("\n\n")) + queryError;
+                error += (error.IsEmpty() ? CString() : CString("\n\n")) + CString("The query ") +
+                         sql.GetId() + CString(" failed:\n") + queryError;
         }
     };
     try {
