@@ -124,7 +124,7 @@ bool LooksLikeHeading(const std::vector<CString>& cells, const CSQLInfo& sql) {
 
 void CheckColumnValues(const DataContext& context, const CReportForm& form, const CSQLInfo& sql,
                        const DATASET_DATAINFO& record, const std::vector<int64_t>& recordNumbers,
-                       int64_t skipRecord) {
+                       const std::vector<int64_t>& saidRecords) {
     const ColumnInfoList* columns = sql.GetColumns();
     if (!columns)
         return;
@@ -147,7 +147,7 @@ void CheckColumnValues(const DataContext& context, const CReportForm& form, cons
             if (!row || static_cast<int>(c) >= row->GetSize())
                 continue;
             const int64_t at = static_cast<size_t>(r) < recordNumbers.size() ? recordNumbers[r] : r + 1;
-            if (at == skipRecord)
+            if (std::binary_search(saidRecords.begin(), saidRecords.end(), at))
                 continue;
             const CString value{row->View(c)};
             if (value.IsEmpty() || (kind == ValueTypeNumber ? IsNumericString(value) : IsDateValue(value)))

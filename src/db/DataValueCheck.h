@@ -35,8 +35,9 @@ bool LooksLikeHeading(const std::vector<CString>& cells, const CSQLInfo& sql);
 // type, or the type of an item that shows it) whose values in `record` are
 // not all numbers or dates: the first such record, its value, the items
 // that read the column and how many records hold such a value.
-// `recordNumbers` gives the record of the text each row came from; a row of
-// record `skipRecord` is not looked at (its cause was said already).
+// `recordNumbers` gives the record of the text each row came from; the rows
+// of the records in `saidRecords` (in ascending order) are not looked at:
+// what is wrong with them was said already.
 void CheckColumnValues(const DataContext& context, const CReportForm& form, const CSQLInfo& sql,
                        const DATASET_DATAINFO& record, const std::vector<int64_t>& recordNumbers,
-                       int64_t skipRecord);
+                       const std::vector<int64_t>& saidRecords);

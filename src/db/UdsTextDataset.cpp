@@ -139,12 +139,16 @@ std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CRepo
     const std::u16string_view body = WithoutByteOrderMark(text->View());
     DataTextNotes notes;
     int64_t recordNumber = 0;
-    // The record of the text each row came from, for the messages.
-    std::vector<int64_t> recordNumbers;
+    // The record of the text each row came from, for the messages, and the
+    // records already said to be wrong, in order.
+    std::vector<int64_t> recordNumbers, saidRecords;
     // Each row's cells are written straight into the row's one block.
     DatasetRowBuilder builder;
     DatasetRowMaker rows;
     int read = 0;
+    // The most cells a row had: one on every row of several columns, and
+    // the file uses another delimiter than the one declared.
+    int widest = 0;
     bool extra = false;
     // A double quote seen in a row of a CSV text: from that row on the text
     // is read with its quoting.
@@ -193,8 +197,11 @@ std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CRepo
         return true;
     };
     auto endRow = [&]() {
-        if (extra)
+        if (extra) {
             notes.NoteExtraCells(recordNumber);
+            // Its cells may have shifted: that is said, not each of them.
+            saidRecords.push_back(recordNumber);
+        }
         if (!filter.Empty() && !RowPassesArgumentFilter(filter, values))
             return;
         DatasetRowPtr row = rows.Next();
@@ -202,6 +209,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CRepo
         record->rows.Add(std::move(row));
         ++record->rowCount;
         recordNumbers.push_back(recordNumber);
+        widest = std::max(widest, read);
     };
     // Rows are cut on one pass each until one holds a double quote; a CSV
     // text is read with its quoting from that row on, since a quoted field
@@ -245,14 +253,28 @@ std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CRepo
     notes.Report(context, sql->GetId(), n);
     // A heading read as data is one mistake, not a wrong value in each of
     // its cells.
-    int64_t headingRecord = 0;
     if (!fixed && !heading && layout.headingDeclared &&
         LooksLikeHeading(FirstRecordCells(body, rowdim.View(), col), *sql)) {
-        headingRecord = 1;
+        saidRecords.insert(saidRecords.begin(), 1);
         context.ShowWarning(CString("the first line of ") + DataFileLabel(*sql) +
                             CString(" looks like a heading; the definition reads it as data"));
     }
-    CheckColumnValues(context, form, *sql, *record, recordNumbers, headingRecord);
+    if (!fixed && n > 1 && record->rowCount > 0 && widest == 1) {
+        const CString other = LearntColumnDelimiter(body, n);
+        const auto shown = [](const CString& delimiter) {
+            return delimiter == CString(u"\t") ? CString("TAB") : CString("\"") + delimiter + CString("\"");
+        };
+        context.ShowWarning(
+            DataFileLabel(*sql) + CString(" holds no column delimiter ") + shown(coldim) +
+            CString(" that the data source of ") + sql->GetId() + CString(" declares") +
+            (other == coldim ||
+                     body.substr(0, body.find(u'\n')).find(other.View()) == std::u16string_view::npos
+                 ? CString()
+                 : CString(" (its first line is cut by ") + shown(other) + CString(")")) +
+            CString(": each record was read as one cell, and every column after the first is empty."));
+        return record;
+    }
+    CheckColumnValues(context, form, *sql, *record, recordNumbers, saidRecords);
     return record;
 }
 

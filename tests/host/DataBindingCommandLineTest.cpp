@@ -213,6 +213,12 @@ TEST_F(DataBindingCommandLineTest, ValuesAndNamesThatDoNotFitAreOneWarningEach) 
         {"heading", WithFileSource("heading"), Data("orders.csv", "CITY,NAME,OPENED,BALANCE\n" + good),
          "the first line of orders.csv looks like a heading; the definition reads it as data",
          "Kim Minjun|2025-01-15|1,200.50\n"},
+        {"semicolons", WithFileSource("semicolons"),
+         Data("semicolons.csv", "Seoul;Kim Minjun;2025-01-15;1200.50\nBusan;Park Jiho;2024-11-30;2500.25\n"),
+         "semicolons.csv holds no column delimiter \",\" that the data source of LEDGER declares (its first "
+         "line is cut by \";\"): each record was read as one cell, and every column after the first is "
+         "empty.",
+         "Busan;Park Jiho;2024-11-30;2500.25\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
