@@ -122,6 +122,21 @@ bool LooksLikeHeading(const std::vector<CString>& cells, const CSQLInfo& sql) {
     return names > 0 && names * 2 >= columns;
 }
 
+bool HoldsTypedValue(const std::vector<CString>& cells, const CSQLInfo& sql) {
+    const ColumnInfoList* columns = sql.GetColumns();
+    if (!columns)
+        return false;
+    for (size_t c = 0; c < cells.size() && c < columns->size(); ++c) {
+        CString type = (*columns)[c]->GetType();
+        type.MakeUpper();
+        const int kind = GetValueTypeKind(type);
+        if (!cells[c].IsEmpty() && ((kind == ValueTypeNumber && IsNumericString(cells[c])) ||
+                                    (kind == ValueTypeDate && IsDateValue(cells[c]))))
+            return true;
+    }
+    return false;
+}
+
 void CheckColumnValues(const DataContext& context, const CReportForm& form, const CSQLInfo& sql,
                        const DATASET_DATAINFO& record, const std::vector<int64_t>& recordNumbers,
                        const std::vector<int64_t>& saidRecords) {

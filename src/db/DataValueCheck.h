@@ -31,6 +31,10 @@ std::vector<CString> FirstRecordCells(std::u16string_view text, std::u16string_v
 // they name at least half of them.
 bool LooksLikeHeading(const std::vector<CString>& cells, const CSQLInfo& sql);
 
+// True when one of the cells is a number or a date in a column of that
+// declared type: a heading names its columns, so such a line is data.
+bool HoldsTypedValue(const std::vector<CString>& cells, const CSQLInfo& sql);
+
 // Warns once for each number or date column of the query (by its declared
 // type, or the type of an item that shows it) whose values in `record` are
 // not all numbers or dates: the first such record, its value, the items

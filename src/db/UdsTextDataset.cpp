@@ -24,6 +24,8 @@ struct TextLayout {
     // a heading: a first line that names the columns is then worth a word
     // when the data source reads it as data.
     bool headingDeclared = false;
+    // The column delimiter was learnt from the text, not declared.
+    bool learnt = false;
     std::vector<int64_t> widths;
 };
 
@@ -91,6 +93,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadUnsourcedTextDataset(DataContext& context,
     layout.rowdim = CString(u"\n");
     layout.coldim = LearntColumnDelimiter(body, sql.GetColumnCount());
     layout.quoted = true;
+    layout.learnt = true;
     layout.heading =
         LooksLikeHeading(FirstRecordCells(body, layout.rowdim.View(), layout.coldim.View()), sql);
     return ReadTextRows(context, form, &sql, input, layout);
@@ -259,18 +262,28 @@ std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CRepo
         context.ShowWarning(CString("the first line of ") + DataFileLabel(*sql) +
                             CString(" looks like a heading; the definition reads it as data"));
     }
+    // A heading the file does not have costs its first row.
+    if (!fixed && heading && layout.headingDeclared) {
+        const std::vector<CString> first = FirstRecordCells(body, rowdim.View(), col);
+        if (!LooksLikeHeading(first, *sql) && HoldsTypedValue(first, *sql))
+            context.ShowWarning(CString("the definition reads the first line of ") + DataFileLabel(*sql) +
+                                CString(" as a heading, but it looks like data; that record is left out"));
+    }
     if (!fixed && n > 1 && record->rowCount > 0 && widest == 1) {
         const CString other = LearntColumnDelimiter(body, n);
         const auto shown = [](const CString& delimiter) {
             return delimiter == CString(u"\t") ? CString("TAB") : CString("\"") + delimiter + CString("\"");
         };
+        const CString cut = other == coldim || body.substr(0, body.find(u'\n')).find(other.View()) ==
+                                                   std::u16string_view::npos
+                                ? CString()
+                                : CString(" (its first line is cut by ") + shown(other) + CString(")");
         context.ShowWarning(
-            DataFileLabel(*sql) + CString(" holds no column delimiter ") + shown(coldim) +
-            CString(" that the data source of ") + sql->GetId() + CString(" declares") +
-            (other == coldim ||
-                     body.substr(0, body.find(u'\n')).find(other.View()) == std::u16string_view::npos
-                 ? CString()
-                 : CString(" (its first line is cut by ") + shown(other) + CString(")")) +
+            DataFileLabel(*sql) +
+            (layout.learnt
+                 ? CString(" holds none of the column delimiters comma, semicolon, TAB and \"|\"")
+                 : CString(" holds no column delimiter ") + shown(coldim) +
+                       CString(" that the data source of ") + sql->GetId() + CString(" declares") + cut) +
             CString(": each record was read as one cell, and every column after the first is empty."));
         return record;
     }

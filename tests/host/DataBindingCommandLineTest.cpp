@@ -91,11 +91,15 @@ protected:
     }
     // The definition reading its rows through a file data source that
     // declares a comma-delimited CSV file without a heading.
-    std::string WithFileSource(const std::string& name) {
+    // `from` and `to` change its data source.
+    std::string WithFileSource(const std::string& name, const std::string& from = "",
+                               const std::string& to = "") {
+        std::string source = "<UDSInfo id=\"FILES\" udstype=\"File\" filetype=\"CSV\" columndelimiter=\",\" "
+                             "rowdelimiter=\"ENTER\" dbcharset=\"UTF-8\"/>";
+        if (!from.empty())
+            source.replace(source.find(from), from.size(), to);
         return Definition(name, "<SQLInfo id=\"LEDGER\" type=\"db\">",
-                          "<UDSInfo id=\"FILES\" udstype=\"File\" filetype=\"CSV\" columndelimiter=\",\" "
-                          "rowdelimiter=\"ENTER\" dbcharset=\"UTF-8\"/>\n  "
-                          "<SQLInfo id=\"LEDGER\" type=\"db\" dbid=\"FILES\">");
+                          source + "\n  <SQLInfo id=\"LEDGER\" type=\"db\" dbid=\"FILES\">");
     }
     std::string Data(const std::string& name, const std::string& bytes) {
         const std::string path = root + "/" + name;
@@ -213,12 +217,25 @@ TEST_F(DataBindingCommandLineTest, ValuesAndNamesThatDoNotFitAreOneWarningEach) 
         {"heading", WithFileSource("heading"), Data("orders.csv", "CITY,NAME,OPENED,BALANCE\n" + good),
          "the first line of orders.csv looks like a heading; the definition reads it as data",
          "Kim Minjun|2025-01-15|1,200.50\n"},
+        {"no heading",
+         WithFileSource("noheading", "dbcharset=\"UTF-8\"", "dbcharset=\"UTF-8\" fileheaderyn=\"Y\""),
+         Data("rows.csv", good),
+         "the definition reads the first line of rows.csv as a heading, but it looks like data; that record "
+         "is "
+         "left out",
+         "Park Jiho|2024-11-30|2,500.25\n"},
         {"semicolons", WithFileSource("semicolons"),
          Data("semicolons.csv", "Seoul;Kim Minjun;2025-01-15;1200.50\nBusan;Park Jiho;2024-11-30;2500.25\n"),
          "semicolons.csv holds no column delimiter \",\" that the data source of LEDGER declares (its first "
          "line is cut by \";\"): each record was read as one cell, and every column after the first is "
          "empty.",
          "Busan;Park Jiho;2024-11-30;2500.25\n"},
+        {"spaces", Definition("spaces"),
+         Data("spaces.txt", "Seoul Kim 2025-01-15 1200.50\nBusan Park 2024-11-30 2\n"),
+         "spaces.txt holds none of the column delimiters comma, semicolon, TAB and \"|\": each record was "
+         "read "
+         "as one cell, and every column after the first is empty.",
+         "Busan Park 2024-11-30 2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
