@@ -187,8 +187,8 @@ constexpr OptionSpec kOptions[] = {
     {"--quiet", nullptr, "no progress on standard error"},
     {"--strict", nullptr,
      "a warning of the run fails it: data for an id the report does not know, a column or picture that "
-     "is not there, data read only in part, a --set key the control does not know; the run then exits 1 "
-     "and writes no file"},
+     "is not there, a value that is no number or date in such a column, data read only in part, a --set "
+     "key the control does not know; the run then exits 1 and writes no file"},
     {"--list-formats", nullptr, "print the export formats and exit"},
     {"--help", nullptr, "print this help and exit (also -h)"},
     {"--version", nullptr, "print the version and exit"},
