@@ -186,9 +186,8 @@ TEST_F(BridgeProgramTest, RunsWithItsDialogOffscreenAndWithoutAnyDisplay) {
         }
         const std::string log = dir + (display ? "/dialog.log" : "/service.log");
         const bridge_test::BridgeRun run = Start(log);
+        ASSERT_GT(run.port, 0) << run.failure;
         const pid_t bridge = run.pid;
-        ASSERT_GT(bridge, 0) << run.failure;
-        EXPECT_GT(run.port, 0) << run.failure;
         EXPECT_TRUE(platform::FindCopyDataWindow(CString("ZelViewerWS"))) << Slurp(log);
         // The host's results reach it.
         EXPECT_TRUE(platform::SendCopyData(CString("ZelViewerWS"), CString("ZelViewer Client 4.0"),

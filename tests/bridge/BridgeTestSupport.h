@@ -2,6 +2,7 @@
 // What the bridge's program tests share.
 
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,6 +102,10 @@ inline BridgeRun LaunchBridge(const std::string& root, const std::string& ports,
         }
         std::this_thread::sleep_for(50ms);
     }
+    // Not left behind to hold the lock for the next bridge.
+    ::kill(run.pid, SIGKILL);
+    ::waitpid(run.pid, nullptr, 0);
+    run.pid = -1;
     run.failure = "the bridge did not listen within 60 s:\n" + zeltest::ReadTextFile(log);
     return run;
 }
