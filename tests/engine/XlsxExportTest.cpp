@@ -629,7 +629,7 @@ for ws in book.worksheets:
                                         "' && " + zeltest::PythonProgram() + " '" + scratch.File("data.py") +
                                         "' '" + scratch.File("list.xlsx") + "' 2>&1");
     EXPECT_EQ(read.output,
-              "Data1 10.36 15\n"
+              "Data1 9.81 15\n"
               "NAME:s:None:맑은 고딕11.0 | 금액 Amount:s:None:맑은 고딕11.0 | DAY:s:None:맑은 고딕11.0\n"
               "김 Kim:s:None:맑은 고딕11.0 | 1200:n:right:맑은 고딕11.0 | 2024.03.15:s:None:맑은 고딕11.0\n"
               " spaced :s:None:맑은 고딕11.0 | -30.5:n:right:맑은 고딕11.0 | "

@@ -55,6 +55,14 @@ public:
     // grid built again keeps its storage.
     std::vector<GridTable> Build(const std::vector<GridCell*>& cells);
 
+    // Takes out of `cells` (keeping the order of both lists) every cell that
+    // a later one is drawn over, in part or whole: a table's slot holds one
+    // cell, so such a cell would lose its text to the sweep. The caller gives
+    // each one a table of its own where the page has it, ahead of the others
+    // so that what was drawn over it stays over it. The cells left lie side
+    // by side.
+    std::vector<GridCell*> TakeOverlappedCells(std::vector<GridCell*>& cells);
+
     // The steps of Build, open for tests.
     void BuildEdgeLists(const std::vector<GridCell*>& cells);
     void BuildGrid(const std::vector<GridCell*>& cells);

@@ -228,3 +228,41 @@ TEST(PageCellGrid, RandomLayoutsAreCutIntoWholeRectangles) {
 }
 
 } // namespace
+
+namespace {
+
+// The names of the cells taken out as overlapped, then of those left.
+std::string Overlapped(std::vector<NamedCell> cells) {
+    std::vector<GridCell*> list = Pointers(cells);
+    PageCellGrid grid;
+    std::string out;
+    for (GridCell* cell : grid.TakeOverlappedCells(list))
+        out += static_cast<NamedCell*>(cell)->name;
+    out += "|";
+    for (GridCell* cell : list)
+        out += static_cast<NamedCell*>(cell)->name;
+    return out;
+}
+
+} // namespace
+
+// A cell that a later one is drawn over leaves the table grid, in part or
+// whole; the one drawn last, and cells that only touch, stay.
+TEST(PageCellGrid, TakesOutTheCellsDrawnOver) {
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<char, int, int, int, int>> cells;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"side by side", {{'A', 0, 0, 10, 10}, {'B', 10, 0, 10, 10}, {'C', 0, 10, 20, 5}}, "|ABC"},
+        {"a text spilling over the one below", {{'A', 0, 0, 30, 34}, {'B', 0, 20, 15, 20}}, "A|B"},
+        {"crossing", {{'A', 20, 100, 180, 30}, {'B', 100, 115, 200, 30}, {'C', 400, 0, 10, 10}}, "A|BC"},
+        {"drawn over by two", {{'A', 0, 0, 40, 10}, {'B', 0, 0, 10, 10}, {'C', 30, 0, 10, 10}}, "A|BC"},
+        {"inside, drawn first", {{'A', 40, 20, 80, 20}, {'B', 0, 0, 180, 60}}, "A|B"},
+        {"inside, drawn last", {{'B', 0, 0, 180, 60}, {'A', 40, 20, 80, 20}}, "B|A"},
+        {"one cell", {{'A', 0, 0, 10, 10}}, "|A"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Overlapped(MakeCells(c.cells)), c.expected) << c.what;
+}

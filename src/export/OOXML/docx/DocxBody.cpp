@@ -190,7 +190,7 @@ void DocxBody::AddRect(int x, int y, int width, int height, int lineStyle, int l
     AddShape(std::move(rectangle), area);
 }
 
-void DocxBody::AddTable(int area, const DocxTableRegion& region) {
+void DocxBody::AddTable(int area, const DocxTableRegion& region, bool overlaps) {
     DocxPage* page = FindPage(area);
     if (!page)
         return;
@@ -201,6 +201,7 @@ void DocxBody::AddTable(int area, const DocxTableRegion& region) {
             cell->y >= region.GetY() && cell->y + cell->height <= region.GetY() + region.GetHeight())
             table->AddCell(std::make_unique<DocxTableCell>(*cell, m_rightToLeft));
     }
+    table->SetOverlaps(overlaps);
     // Header and footer tables always float: the band's items keep their places.
     if (area != kDocxAreaBody)
         table->SetFloating(1);
