@@ -167,7 +167,10 @@ protected:
             list.push_back(&cell);
         PageCellGrid grid;
         // A cell drawn over by a later one is a table of its own, first.
-        for (GridCell* alone : grid.TakeOverlappedCells(list))
+        const auto hasText = [](const GridCell* cell) {
+            return !static_cast<const Cell*>(cell)->text.IsEmpty();
+        };
+        for (GridCell* alone : grid.TakeOverlappedCells(list, hasText))
             for (const GridTable& table : grid.Build({alone}))
                 document.AddTable(table);
         for (const GridTable& table : grid.Build(list))

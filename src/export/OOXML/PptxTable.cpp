@@ -548,6 +548,10 @@ std::vector<PptxCellRecord> TakeOverlappedPptxCells(std::vector<PptxCellRecord>&
         const PptxPageGrid grid = BuildPptxPageGrid(cells);
         for (size_t k = 0; k < cells.size(); ++k) {
             const PptxCellRecord& cell = cells[k];
+            // A cell without text drawn over (an item's frame under its own
+            // text) gives its slots up.
+            if (cell.text.IsEmpty())
+                continue;
             const int c0 = IndexOfValue(grid.xs, cell.x), c1 = IndexOfValue(grid.xs, cell.x + cell.w);
             const int r0 = IndexOfValue(grid.ys, cell.y), r1 = IndexOfValue(grid.ys, cell.y + cell.h);
             for (int j = c0; j < c1 && !covered[k]; ++j)

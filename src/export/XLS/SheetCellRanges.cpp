@@ -99,25 +99,39 @@ void SeparateSheetCellRanges(std::vector<SheetCellRange>& ranges, const std::vec
         return;
     }
     SlotMap slots(gridColumns, gridRows);
-    for (const bool texts : {true, false}) {
-        for (size_t k = 0; k < ranges.size(); ++k) {
-            const bool text = k < hasText.size() && hasText[k];
-            if (text != texts)
-                continue;
-            SheetCellRange& r = ranges[k];
-            if (!slots.Inside(r)) {
-                r = SheetCellRange{};
-                continue;
-            }
-            if (slots.AnyHeld(r)) {
-                SheetCellRange block = FreeBlockOf(slots, r);
-                if (block.IsEmpty() && text)
-                    block = FreeSlotBeside(slots, r, gridRows);
-                r = block;
-                if (r.IsEmpty())
-                    continue;
-            }
-            slots.Hold(r);
+    // Texts at their own place first, so that a text moved aside never takes
+    // the place of one that has it; then the moved ones; then the empty
+    // cells, in what is left of their own ranges.
+    std::vector<size_t> moved;
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        SheetCellRange& r = ranges[k];
+        if (!slots.Inside(r)) {
+            r = SheetCellRange{};
+            continue;
         }
+        if (k >= hasText.size() || !hasText[k])
+            continue;
+        if (slots.AnyHeld(r))
+            moved.push_back(k);
+        else
+            slots.Hold(r);
+    }
+    for (size_t k : moved) {
+        SheetCellRange& r = ranges[k];
+        SheetCellRange block = FreeBlockOf(slots, r);
+        if (block.IsEmpty())
+            block = FreeSlotBeside(slots, r, gridRows);
+        r = block;
+        if (!r.IsEmpty())
+            slots.Hold(r);
+    }
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        SheetCellRange& r = ranges[k];
+        if ((k < hasText.size() && hasText[k]) || r.IsEmpty())
+            continue;
+        if (slots.AnyHeld(r))
+            r = FreeBlockOf(slots, r);
+        if (!r.IsEmpty())
+            slots.Hold(r);
     }
 }

@@ -22,12 +22,12 @@ struct SheetCellRange {
 
 // Makes the ranges disjoint within a grid of `gridColumns` by `gridRows`
 // slots. The cells with text go first, in their order: each keeps the whole
-// of its range where no earlier one holds a slot of it, else the largest
-// free block from the first free slot of its range (across, then down), else
-// the nearest free slot beside it (in its rows, then the rows below and
-// above). The
-// cells without text (borders and fills) come after them and keep only a
-// free block of their own range. A range that finds no room is emptied; the
-// caller counts its cell as left out. Ranges outside the grid are emptied.
+// of its range where no earlier one holds a slot of it. The others then, in
+// their order, take the largest free block from the first free slot of their
+// range (across, then down), else the nearest free slot beside it (in its
+// rows, then the rows below and above). The cells without text (borders and
+// fills) come last and keep only a free block of their own range. A range
+// that finds no room is emptied; the caller counts its cell as left out.
+// Ranges outside the grid are emptied.
 void SeparateSheetCellRanges(std::vector<SheetCellRange>& ranges, const std::vector<bool>& hasText,
                              int gridColumns, int gridRows);

@@ -101,7 +101,9 @@ void PageCellGrid::BuildGrid(const std::vector<GridCell*>& cells) {
     }
 }
 
-std::vector<GridCell*> PageCellGrid::TakeOverlappedCells(std::vector<GridCell*>& cells) {
+std::vector<GridCell*>
+PageCellGrid::TakeOverlappedCells(std::vector<GridCell*>& cells,
+                                  const std::function<bool(const GridCell*)>& hasText) {
     std::vector<GridCell*> overlapped;
     if (cells.size() < 2)
         return overlapped;
@@ -115,6 +117,10 @@ std::vector<GridCell*> PageCellGrid::TakeOverlappedCells(std::vector<GridCell*>&
         const int r0 = EdgeIndex(m_y, cell->y);
         const int r1 = EdgeIndex(m_y, cell->y + cell->height);
         bool covered = false;
+        if (!hasText(cell)) {
+            kept.push_back(cell);
+            continue;
+        }
         for (int c = c0; c >= 0 && c < c1 && !covered; ++c)
             for (int r = r0; r >= 0 && r < r1 && !covered; ++r)
                 covered = GetSlot(c, r) != cell;

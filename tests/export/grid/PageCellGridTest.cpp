@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <random>
 #include <set>
@@ -231,12 +232,16 @@ TEST(PageCellGrid, RandomLayoutsAreCutIntoWholeRectangles) {
 
 namespace {
 
-// The names of the cells taken out as overlapped, then of those left.
+// The names of the cells taken out as overlapped, then of those left; a
+// lower-case name is a cell without text.
 std::string Overlapped(std::vector<NamedCell> cells) {
     std::vector<GridCell*> list = Pointers(cells);
     PageCellGrid grid;
     std::string out;
-    for (GridCell* cell : grid.TakeOverlappedCells(list))
+    const auto hasText = [](const GridCell* cell) {
+        return std::isupper(static_cast<const NamedCell*>(cell)->name);
+    };
+    for (GridCell* cell : grid.TakeOverlappedCells(list, hasText))
         out += static_cast<NamedCell*>(cell)->name;
     out += "|";
     for (GridCell* cell : list)
@@ -246,8 +251,9 @@ std::string Overlapped(std::vector<NamedCell> cells) {
 
 } // namespace
 
-// A cell that a later one is drawn over leaves the table grid, in part or
-// whole; the one drawn last, and cells that only touch, stay.
+// A cell with text that a later one is drawn over leaves the table grid, in
+// part or whole; the one drawn last, cells that only touch and a frame
+// without text under a text stay.
 TEST(PageCellGrid, TakesOutTheCellsDrawnOver) {
     struct Case {
         const char* what;
@@ -262,6 +268,7 @@ TEST(PageCellGrid, TakesOutTheCellsDrawnOver) {
         {"inside, drawn first", {{'A', 40, 20, 80, 20}, {'B', 0, 0, 180, 60}}, "A|B"},
         {"inside, drawn last", {{'B', 0, 0, 180, 60}, {'A', 40, 20, 80, 20}}, "B|A"},
         {"one cell", {{'A', 0, 0, 10, 10}}, "|A"},
+        {"a frame under its own text", {{'f', 0, 0, 10, 10}, {'A', 0, 0, 10, 10}}, "|fA"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Overlapped(MakeCells(c.cells)), c.expected) << c.what;

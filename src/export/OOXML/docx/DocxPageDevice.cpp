@@ -239,7 +239,9 @@ bool DocxPageDevice::FlushCells(int area, const std::vector<const DocxCellInfo*>
         for (const DocxCellInfo* cell : cells) {
             bool lost = false;
             slotsOf(cell, [&](const DocxCellInfo*& slot) { lost = lost || slot != cell; });
-            if (lost)
+            // A cell without text drawn over (an item's frame under its
+            // own text) gives its slots up.
+            if (lost && !cell->text.IsEmpty())
                 covered->push_back(cell);
         }
         if (!covered->empty())
