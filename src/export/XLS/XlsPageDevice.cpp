@@ -519,11 +519,33 @@ void XlsPageDevice::SetRowHeights() {
 }
 
 void XlsPageDevice::WriteCells() {
-    for (Item& item : m_items) {
+    // The cells' ranges, made disjoint: items that overlap on the page would
+    // hide one another under their merges.
+    const std::vector<int> empty;
+    const std::vector<int>& columns = m_columnGrid ? *m_columnGrid : empty;
+    std::vector<SheetCellRange> ranges(m_items.size());
+    std::vector<bool> hasText(m_items.size());
+    for (size_t k = 0; k < m_items.size(); ++k) {
+        const Item& item = m_items[k];
+        if (item.kind == kImageKind || item.kind == kLineKind)
+            continue;
+        const int first = IndexOf(columns, item.x);
+        const int end = IndexOf(columns, item.x + item.width);
+        const int firstRow = IndexOf(m_rowGrid, item.y);
+        const int endRow = IndexOf(m_rowGrid, item.y + item.height);
+        if (first < 0 || end < 0 || first >= kXlsMaxColumns || firstRow < 0 || endRow <= firstRow)
+            continue;
+        ranges[k] = SheetCellRange{first, firstRow, std::max(1, std::min(end, kXlsMaxColumns) - first),
+                                   endRow - firstRow};
+        hasText[k] = item.kind != kFrameKind && !item.text.IsEmpty();
+    }
+    const int gridColumns = std::min(static_cast<int>(columns.size()) - 1, kXlsMaxColumns);
+    SeparateSheetCellRanges(ranges, hasText, gridColumns, static_cast<int>(m_rowGrid.size()) - 1);
+    for (size_t k = 0; k < m_items.size(); ++k) {
         // Each item on its own: one that cannot be written leaves the
         // others of the page in place.
         try {
-            WriteItem(item);
+            WriteItem(m_items[k], ranges[k]);
         } catch (const CException&) {
             ++m_report->itemsRefused;
         } catch (const std::exception&) {
@@ -532,18 +554,18 @@ void XlsPageDevice::WriteCells() {
     }
 }
 
-void XlsPageDevice::WriteItem(Item& item) {
+void XlsPageDevice::WriteItem(Item& item, const SheetCellRange& range) {
     const std::vector<int> empty;
     const std::vector<int>& columns = m_columnGrid ? *m_columnGrid : empty;
-    const int first = IndexOf(columns, item.x);
+    int first = IndexOf(columns, item.x);
     const int end = IndexOf(columns, item.x + item.width);
     if (first < 0 || end < 0 || first >= kXlsMaxColumns) {
         ++m_report->itemsWithoutColumn;
         return;
     }
-    const int lastColumn = std::min(end - 1, kXlsMaxColumns - 1);
-    const int firstRow = m_startRow + IndexOf(m_rowGrid, item.y);
-    const int lastRow = m_startRow + IndexOf(m_rowGrid, item.y + item.height) - 1;
+    int lastColumn = std::min(end - 1, kXlsMaxColumns - 1);
+    int firstRow = m_startRow + IndexOf(m_rowGrid, item.y);
+    int lastRow = m_startRow + IndexOf(m_rowGrid, item.y + item.height) - 1;
     if (lastRow >= kXlsMaxRows) {
         ++m_report->itemsPastLastRow;
         return;
@@ -552,7 +574,18 @@ void XlsPageDevice::WriteItem(Item& item) {
         WritePicture(item, first, end, firstRow, lastRow);
         return;
     }
-    if (end != first + 1 || lastRow != firstRow)
+    if (range.IsEmpty()) {
+        // Wholly under other texts with no free cell beside them; an empty
+        // cell's fill there loses nothing.
+        if (item.kind != kFrameKind && !item.text.IsEmpty())
+            ++m_report->itemsRefused;
+        return;
+    }
+    first = range.column;
+    lastColumn = range.column + range.columns - 1;
+    firstRow = m_startRow + range.row;
+    lastRow = firstRow + range.rows - 1;
+    if (lastColumn != first || lastRow != firstRow)
         m_sheet->MergeCells(first, firstRow, lastColumn, lastRow);
     WritableCellFormat* format = item.format;
     bool added = false;
