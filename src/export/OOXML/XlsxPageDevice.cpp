@@ -5,6 +5,7 @@
 #include "export/OOXML/XlsxDocument.h"
 #include "export/OOXML/XlsxWorksheet.h"
 #include "export/XLS/SortUniqueInts.h"
+#include "export/XLS/SpreadsheetRules.h"
 #include "platform/CheckedCast.h"
 
 namespace {
@@ -110,12 +111,24 @@ void XlsxPageDevice::AddText(double x, double y, double width, double height, co
         item.cell.kind = XlsxCell::Kind::Number;
     } else {
         item.cell.kind = XlsxCell::Kind::SharedString;
-        item.cell.sharedString = m_document.AddSharedString(text);
+        item.cell.sharedString = m_document.AddSharedString(CellSizedText(text));
     }
     m_items.push_back(std::move(item));
     m_backColor = 0;
     m_textDirection = 0;
     m_indent = 0;
+}
+
+CString XlsxPageDevice::CellSizedText(const CString& text) {
+    if (text.GetLength() <= kMaxCellTextLength)
+        return text;
+    // Readers refuse a longer cell; the cut never splits a surrogate pair.
+    int length = kMaxCellTextLength;
+    const char16_t last = text[length - 1];
+    if (last >= 0xD800 && last <= 0xDBFF)
+        --length;
+    m_document.CountCutText();
+    return text.Left(length);
 }
 
 void XlsxPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture) {

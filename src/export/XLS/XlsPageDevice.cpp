@@ -8,7 +8,6 @@
 #include "export/XLS/WritableCells.h"
 #include "export/XLS/WritableSheetImpl.h"
 #include "export/XLS/WritableWorkbookImpl.h"
-#include "output/NumberMask.h"
 #include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
@@ -17,18 +16,6 @@
 #include "supporter/ValueConvert.h"
 
 namespace {
-
-// The number format of a mask whose markers name other separators
-// ("#.##0,00^.^,"): the pattern with the standard separators under the
-// locale that writes numbers with the mask's ones, so that the cell keeps
-// its number and shows what the report shows. Empty when no locale does.
-CString MarkedNumberFormatCode(const CString& mask) {
-    const MaskSeparators split = SplitMaskSeparators(mask);
-    if (!split.marked || split.group != CString(u".") || split.decimal != CString(u","))
-        return CString();
-    const CString code = SpreadsheetNumberFormatCode(split.pattern);
-    return code.IsEmpty() ? code : CString(u"[$-407]") + code;
-}
 
 const CString kNumberKind(u"Number");
 const CString kFormulaKind(u"Formula");
@@ -308,8 +295,7 @@ bool XlsPageDevice::KeepsShownText(const PageTextEntry& entry) const {
     // Asked twice for every number cell, mostly with the mask of the cell
     // before.
     if (!m_shownTextMask || m_shownTextMask->first != mask)
-        m_shownTextMask.emplace(mask,
-                                SplitMaskSeparators(mask).marked && MarkedNumberFormatCode(mask).IsEmpty());
+        m_shownTextMask.emplace(mask, MaskShowsOnlyAsText(mask));
     return m_shownTextMask->second;
 }
 
