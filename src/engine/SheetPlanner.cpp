@@ -17,11 +17,14 @@ CString EvaluateTitle(CReportForm& form, const CString& text) {
 
 // The report's title as a sheet's name. A title written as plain words is
 // its own name: read as an expression, "2026년 하반기" would be two operands
-// of which only the last is kept. A title with the expression's quotes,
-// references, calls or operators is evaluated.
+// of which only the last is kept, and "Sales (2026)" a call. A title that
+// quotes a text, names a reference or calls a function ("name(") is
+// evaluated.
 CString ReportTitleName(CReportForm& form, const CString& title) {
     const std::u16string_view text = title.View();
-    const bool expression = text.find_first_of(u"':()+-*/|&<>=,") != std::u16string_view::npos;
+    bool expression = text.find_first_of(u"':") != std::u16string_view::npos;
+    for (size_t i = 1; i < text.size() && !expression; ++i)
+        expression = text[i] == u'(' && text[i - 1] != u' ' && text[i - 1] != u'(';
     return expression ? EvaluateTitle(form, title) : title;
 }
 

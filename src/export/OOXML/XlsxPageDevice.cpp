@@ -120,15 +120,12 @@ void XlsxPageDevice::AddText(double x, double y, double width, double height, co
 }
 
 CString XlsxPageDevice::CellSizedText(const CString& text) {
-    if (text.GetLength() <= kMaxCellTextLength)
-        return text;
-    // Readers refuse a longer cell; the cut never splits a surrogate pair.
-    int length = kMaxCellTextLength;
-    const char16_t last = text[length - 1];
-    if (last >= 0xD800 && last <= 0xDBFF)
-        --length;
-    m_document.CountCutText();
-    return text.Left(length);
+    // Readers refuse a longer cell.
+    bool cut = false;
+    CString held = ::CellSizedText(text, cut);
+    if (cut)
+        m_document.CountCutText();
+    return held;
 }
 
 void XlsxPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture) {

@@ -115,6 +115,17 @@ CString ShownDecimalsMask(const CString& value) {
     return CString(mask);
 }
 
+CString CellSizedText(const CString& text, bool& cut) {
+    cut = text.GetLength() > kMaxCellTextLength;
+    if (!cut)
+        return text;
+    int length = kMaxCellTextLength;
+    const char16_t last = text[length - 1];
+    if (last >= 0xD800 && last <= 0xDBFF)
+        --length;
+    return text.Left(length);
+}
+
 int SpreadsheetIndentLevels(int hAlign, double leftMargin, double rightMargin) {
     constexpr double kPointsPerLevel = 10;
     if (hAlign == 1)

@@ -49,6 +49,10 @@ CString ShownDecimalsMask(const CString& value);
 // The longest text a cell holds, in UTF-16 units.
 constexpr int kMaxCellTextLength = 32767;
 
+// `text` as a cell holds it: whole, or cut to the longest cell text (never
+// inside a surrogate pair), which sets `cut`.
+CString CellSizedText(const CString& text, bool& cut);
+
 // A cell holds no inner margins, only an indent from the side its text is
 // aligned to, in levels of about 10 points each: the left margin of
 // left-aligned text, the right margin of right-aligned text (`hAlign` 0

@@ -133,6 +133,9 @@ std::optional<XlsSummaryFormula> XlsWriteFormula(int column, int row, const CStr
 
 std::vector<CString> XlsLayoutReport::Warnings() const {
     std::vector<CString> lines;
+    if (textsCut)
+        lines.push_back(
+            FormatString(CString("%d text(s) were cut to the 32,767 characters a cell holds."), textsCut));
     if (formulasAsText)
         lines.push_back(FormatString(
             CString("%d summary formula(s) could not be made and were written as text."), formulasAsText));
@@ -562,8 +565,11 @@ void XlsPageDevice::WriteItem(Item& item) {
         ++m_report->formulasAsText;
         added = m_sheet->AddCell(std::make_unique<WLabel>(first, firstRow, text, format));
     } else {
-        added = m_sheet->AddCell(
-            std::make_unique<WLabel>(first, firstRow, NormalisedLineBreaks(item.text), format));
+        bool cut = false;
+        const CString text = CellSizedText(NormalisedLineBreaks(item.text), cut);
+        if (cut)
+            ++m_report->textsCut;
+        added = m_sheet->AddCell(std::make_unique<WLabel>(first, firstRow, text, format));
     }
     if (!added)
         ++m_report->itemsRefused;
