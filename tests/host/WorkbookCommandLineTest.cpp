@@ -7,7 +7,7 @@
 // ones, and the report's orientation, in the workbooks as in the other
 // formats that write a page set-up; and LibreOffice prints each sample
 // report's workbooks on as many pages as the PDF export has, give or take
-// one.
+// one; and every cell of every workbook keeps the value the page shows.
 
 #include <filesystem>
 #include <map>
@@ -261,6 +261,78 @@ TEST_F(WorkbookCommandLineTest, SampleReportsPrintLikeTheirPdf) {
         EXPECT_NEAR(looks[std::string("chart_gallery.") + format + ".pdf"].aspect / aspect, 1.0, 0.02)
             << format << "\n"
             << measured.output;
+}
+
+// Every cell of the sample reports, of the masked-number fixtures and of
+// the values fixture (fractions below one, leading-zero codes, an unmasked
+// 128.50, swapped separators, a 9,000-character text, a crosstab sum, a
+// title that starts with digits), read back from every workbook format by
+// xlrd, openpyxl and odfpy: what the page (our PDF) shows as a number is a
+// number cell whose format shows it so, and every text is whole.
+TEST_F(WorkbookCommandLineTest, EveryCellKeepsTheValueThePageShows) {
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    ZEL_REQUIRE_PROGRAM("sqlite3");
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    ZEL_REQUIRE_PYTHON_MODULE("odf");
+    const std::string data = ZEL_TEST_DATA_DIR;
+    const auto local = [this](const std::string& file) {
+        const std::string copy = root + "/" + std::filesystem::path(file).filename().string();
+        if (!std::filesystem::exists(copy))
+            std::filesystem::copy_file(file, copy);
+        return copy;
+    };
+    // The --set options that name each query's CSV file.
+    const auto csv = [&local](const std::vector<std::pair<std::string, std::string>>& queries) {
+        std::string sources;
+        for (const auto& [query, file] : queries)
+            sources += query + "#\"LRfile:" + local(file) + "\"#";
+        return " --set isLocalData=true --set " + zeltest::ShellQuote("datasource=" + sources);
+    };
+    const std::string database = root + "/sales_ledger.db";
+    ASSERT_EQ(zeltest::RunShell("sqlite3 " + zeltest::ShellQuote(database) + " < " +
+                                zeltest::ShellQuote(Example("sales_ledger.sql")))
+                  .status,
+              0);
+    struct Report {
+        std::string name;
+        std::string definition;
+        std::string source;
+        bool fixture;
+    };
+    const std::vector<Report> reports = {
+        {"values", data + "/workbook-values/values.xml",
+         csv({{"ROWS", data + "/workbook-values/values.csv"},
+              {"CROSS", data + "/workbook-values/values_cross.csv"}}),
+         true},
+        {"orders", Example("orders_by_region.xml"), csv({{"ORDERS", Example("orders_by_region.csv")}}),
+         false},
+        {"ledger", Example("sales_ledger.xml"), " --database " + zeltest::ShellQuote("SQLite3:" + database),
+         false},
+        {"charts", Example("charts_by_region.xml"),
+         csv({{"REGIONS", Example("charts_by_region_regions.csv")},
+              {"SALES", Example("charts_by_region_sales.csv")}}),
+         false},
+        {"masked", DataFile("masked_numbers.xml"), csv({{"ROWS", DataFile("masked_numbers.csv")}}), false},
+        {"masks", data + "/ods-setup/masks.xml", csv({{"ROWS", data + "/ods-setup/masks.csv"}}), false},
+    };
+    const std::vector<std::pair<const char*, const char*>> formats = {
+        {"PDF", "pdf"}, {"Excel", "xls"}, {"Hcell", "cell"}, {"Xlsx", "xlsx"}, {"Ods", "ods"}};
+    for (const Report& report : reports) {
+        SCOPED_TRACE(report.name);
+        std::vector<std::string> files;
+        const zeltest::ProcessResult r =
+            RunHost("--quiet --report " + zeltest::ShellQuote(report.definition) + report.source +
+                    Outputs(report.name, formats, files));
+        ASSERT_EQ(r.status, 0) << r.errors;
+        std::vector<std::string> argv = {zeltest::PythonProgram(), data + "/workbook-values/values_check.py"};
+        if (report.fixture)
+            argv.push_back("--fixture");
+        argv.insert(argv.end(), files.begin(), files.end());
+        const zeltest::ProcessResult checked = zeltest::RunProgram(argv);
+        const std::vector<std::string> books(files.begin() + 1, files.end());
+        ExpectAllOk(checked.output + checked.errors, books);
+    }
 }
 
 } // namespace workbook_command_line_test

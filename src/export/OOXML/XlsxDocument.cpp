@@ -228,7 +228,9 @@ int XlsxDocument::AddNumberFormat(const CString& mask) {
     // Reports give a column's cells one mask: the last one is kept at hand.
     if (m_lastMaskId >= 0 && mask == m_lastMask)
         return m_lastMaskId;
-    const CString code = SpreadsheetNumberFormatCode(mask);
+    CString code = SpreadsheetNumberFormatCode(mask);
+    if (code.IsEmpty())
+        code = MarkedNumberFormatCode(mask);
     m_lastMask = mask;
     m_lastMaskId = code.IsEmpty() ? 0 : kFirstNumberFormatId + FindOrAppend(m_numberFormats, code);
     return m_lastMaskId;

@@ -6,6 +6,7 @@
 #include "export/OOXML/XlsxWorksheet.h"
 #include "export/XLS/SheetCellRanges.h"
 #include "export/XLS/SortUniqueInts.h"
+#include "export/XLS/SpreadsheetRules.h"
 #include "platform/CheckedCast.h"
 
 namespace {
@@ -121,12 +122,21 @@ void XlsxPageDevice::AddText(double x, double y, double width, double height, co
         item.cell.kind = XlsxCell::Kind::Number;
     } else {
         item.cell.kind = XlsxCell::Kind::SharedString;
-        item.cell.sharedString = m_document.AddSharedString(text);
+        item.cell.sharedString = m_document.AddSharedString(CellSizedText(text));
     }
     m_items.push_back(std::move(item));
     m_backColor = 0;
     m_textDirection = 0;
     m_indent = 0;
+}
+
+CString XlsxPageDevice::CellSizedText(const CString& text) {
+    // Readers refuse a longer cell.
+    bool cut = false;
+    CString held = ::CellSizedText(text, cut);
+    if (cut)
+        m_document.CountCutText();
+    return held;
 }
 
 void XlsxPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture) {

@@ -8,7 +8,6 @@
 #include "export/XLS/WritableCells.h"
 #include "export/XLS/WritableSheetImpl.h"
 #include "export/XLS/WritableWorkbookImpl.h"
-#include "output/NumberMask.h"
 #include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
@@ -17,18 +16,6 @@
 #include "supporter/ValueConvert.h"
 
 namespace {
-
-// The number format of a mask whose markers name other separators
-// ("#.##0,00^.^,"): the pattern with the standard separators under the
-// locale that writes numbers with the mask's ones, so that the cell keeps
-// its number and shows what the report shows. Empty when no locale does.
-CString MarkedNumberFormatCode(const CString& mask) {
-    const MaskSeparators split = SplitMaskSeparators(mask);
-    if (!split.marked || split.group != CString(u".") || split.decimal != CString(u","))
-        return CString();
-    const CString code = SpreadsheetNumberFormatCode(split.pattern);
-    return code.IsEmpty() ? code : CString(u"[$-407]") + code;
-}
 
 const CString kNumberKind(u"Number");
 const CString kFormulaKind(u"Formula");
@@ -146,6 +133,9 @@ std::optional<XlsSummaryFormula> XlsWriteFormula(int column, int row, const CStr
 
 std::vector<CString> XlsLayoutReport::Warnings() const {
     std::vector<CString> lines;
+    if (textsCut)
+        lines.push_back(
+            FormatString(CString("%d text(s) were cut to the 32,767 characters a cell holds."), textsCut));
     if (formulasAsText)
         lines.push_back(FormatString(
             CString("%d summary formula(s) could not be made and were written as text."), formulasAsText));
@@ -308,8 +298,7 @@ bool XlsPageDevice::KeepsShownText(const PageTextEntry& entry) const {
     // Asked twice for every number cell, mostly with the mask of the cell
     // before.
     if (!m_shownTextMask || m_shownTextMask->first != mask)
-        m_shownTextMask.emplace(mask,
-                                SplitMaskSeparators(mask).marked && MarkedNumberFormatCode(mask).IsEmpty());
+        m_shownTextMask.emplace(mask, MaskShowsOnlyAsText(mask));
     return m_shownTextMask->second;
 }
 
@@ -609,8 +598,11 @@ void XlsPageDevice::WriteItem(Item& item, const SheetCellRange& range) {
         ++m_report->formulasAsText;
         added = m_sheet->AddCell(std::make_unique<WLabel>(first, firstRow, text, format));
     } else {
-        added = m_sheet->AddCell(
-            std::make_unique<WLabel>(first, firstRow, NormalisedLineBreaks(item.text), format));
+        bool cut = false;
+        const CString text = CellSizedText(NormalisedLineBreaks(item.text), cut);
+        if (cut)
+            ++m_report->textsCut;
+        added = m_sheet->AddCell(std::make_unique<WLabel>(first, firstRow, text, format));
     }
     if (!added)
         ++m_report->itemsRefused;

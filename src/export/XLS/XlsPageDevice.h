@@ -71,6 +71,8 @@ struct XlsLayoutReport {
     // Summary items written as their text because their formula could not
     // be made or compiled.
     int formulasAsText = 0;
+    // Texts cut to the longest text a cell holds.
+    int textsCut = 0;
     // Items left out because an edge was not in a full column grid.
     int itemsWithoutColumn = 0;
     // Items left out because they lay past the sheet's last row.

@@ -259,6 +259,9 @@ TEST(XlsxPageLayout, CellKindsFollowTheTypeAndTheText) {
         {"Number", "12", "YYYY-MM-DD", XlsxCell::Kind::Number, false},
         {"Formula", "fsum(CRROW,1,2,3)", "", XlsxCell::Kind::SharedString, false},
         {"Number", "1e400", "0", XlsxCell::Kind::SharedString, true},
+        // Separators swapped by the mask's markers: a number in the locale
+        // that writes them.
+        {"Number", "2540000", "#.##0,00^.^,", XlsxCell::Kind::Number, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.text);
@@ -277,6 +280,40 @@ TEST(XlsxPageLayout, CellKindsFollowTheTypeAndTheText) {
         const XlsxCellFormat& format =
             writer.GetDocument().GetCellFormats()[static_cast<size_t>(cell->format - 1)];
         EXPECT_EQ(format.numberFormat != 0, c.numberFormat);
+    }
+}
+
+// A cell holds at most 32,767 units: a longer text is cut there, never in
+// the middle of a surrogate pair, and the writer says so; one that fits is
+// whole.
+TEST(XlsxPageLayout, CellTextsAreCutOnlyAtTheCellLimit) {
+    struct Case {
+        std::u16string text;
+        size_t kept;
+    };
+    const std::u16string fits(32767, u'가');
+    std::u16string pairAtTheEnd(32766, u'a');
+    pairAtTheEnd += u"\U0001F600b";
+    const Case cases[] = {{fits, 32767}, {fits + u"x", 32767}, {pairAtTheEnd, 32766}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        CDC measuring;
+        std::vector<int> columns;
+        XlsxWriter writer(&measuring, CString(), PortraitSetup(), 500, 0, CString("Xlsx_no"), false);
+        auto dc = writer.CreateDCSameSheet(&columns);
+        writer.SetStartRow(*dc);
+        dc->SetCellType(CString("STRING"));
+        dc->AddText(0, 0, 50, 10, CString(c.text));
+        writer.EndPage(*dc);
+        const XlsxCell* cell = writer.GetDocument().GetSheet(0).FindCell(0, 0);
+        ASSERT_NE(cell, nullptr);
+        const std::u16string held = writer.GetDocument().GetSharedStrings().GetText(cell->sharedString);
+        EXPECT_EQ(held, c.text.substr(0, c.kept));
+        const std::vector<CString> warnings = writer.GetWarnings();
+        EXPECT_EQ(warnings.size(), c.kept < c.text.size() ? 1u : 0u);
+        if (!warnings.empty()) {
+            EXPECT_EQ(warnings[0].ToUtf8(), "1 text(s) were cut to the 32,767 characters a cell holds.");
+        }
     }
 }
 
