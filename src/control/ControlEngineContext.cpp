@@ -12,6 +12,7 @@
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 #include "supporter/Compression.h"
+#include "supporter/DefinitionText.h"
 #include "supporter/HttpURLUtil.h"
 
 CString ControlEngineContext::GetServletRootURL() const {
@@ -46,29 +47,19 @@ CString ControlEngineContext::GetFontElement() const {
     return m_ctrl.RunValues().fontElement;
 }
 
-namespace {
-
-// A definition file holds the definition as one zlib stream in the legacy
-// code page; a file that is no such stream is taken as the text itself.
-CString DefinitionTextOfBytes(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() >= 2 && bytes[0] == 0x78 && (bytes[0] * 256 + bytes[1]) % 31 == 0) {
-        CString text = InflateToString(bytes.data(), static_cast<int>(bytes.size()));
-        if (!text.IsEmpty())
-            return text;
-    }
-    return TextOfFileBytes(bytes);
-}
-
-} // namespace
-
 bool ControlEngineContext::ReadReportSource(const CString& source, CString& text, CString& error) {
     const ZelSettings& set = m_ctrl.Settings();
     text.Empty();
+    // What the source holds decides how it is read: a packed definition and
+    // the plain XML both load, whatever the name or address ends with.
+    std::vector<uint8_t> bytes;
+    bool read = false;
+    CString fetchFailure;
     if (source.Left(4).CompareNoCase(CString("http")) == 0) {
         CString address = source;
         address.Replace(u"\\", u"/");
-        text = HttpRequestInflated(address, CString(), set.PluginCookie, HTTP_VERB_GET, set.isLog != 0,
-                                   set.isDnsLookup != 0);
+        read = HttpRequestBytes(address, CString(), set.PluginCookie, HTTP_VERB_GET, set.isDnsLookup != 0,
+                                bytes, fetchFailure);
     } else {
         // Page-supplied names are read only inside the folders the page may
         // reach, through the folder the check opened.
@@ -86,7 +77,8 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
             return false;
         }
         try {
-            text = DefinitionTextOfBytes(file.ReadWholeFile(kMaxLoadedTextBytes));
+            bytes = file.ReadWholeFile(kMaxLoadedTextBytes);
+            read = true;
         } catch (const CException& e) {
             // Past the confinement the reason is the file's own (a
             // folder, too large, an I/O error).
@@ -94,9 +86,18 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
             return false;
         }
     }
+    if (read) {
+        CString reason;
+        if (!DefinitionTextOfBytes(bytes, text, reason, kMaxLoadedTextBytes)) {
+            error = CString("[") + source + CString("] ") + reason;
+            return false;
+        }
+    }
     if (text.IsEmpty()) {
         error = CString("[") + source + CString("] ") +
                 m_ctrl.GetLocalizedTexts().Message(-10003, CString("We cannot find the report file"));
+        if (!fetchFailure.IsEmpty())
+            error += CString(": ") + fetchFailure;
         return false;
     }
     return true;

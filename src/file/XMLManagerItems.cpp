@@ -32,6 +32,10 @@ using namespace loader;
 
 namespace {
 
+// The size, in points, of the font an item without one is drawn in: the
+// default font of the report, as a spreadsheet cell without a font has it.
+constexpr int kDefaultItemFontSize = 10;
+
 enum class ItemKind {
     None,
     Line,
@@ -302,6 +306,13 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
                     p.faceName = face.IsEmpty() ? defaultFace : face;
             }
         }
+    } else if (p.type != CString("BARCODE")) {
+        // Without a font the text is drawn in the report's default font, as a
+        // spreadsheet cell without one is: no size would leave it undrawn on
+        // every device that draws text.
+        p.faceName = m_owner ? m_owner->GetDefaultFontName() : CString("Arial");
+        p.fontStyle = 0;
+        p.fontSize = kDefaultItemFontSize;
     }
 
     p.hAlign = a.Int("halign", 0);

@@ -15,6 +15,8 @@
 
 #include "platform/HexDigits.h"
 #include "platform/PathConfinement.h"
+#include "supporter/DefinitionText.h"
+#include "supporter/InflateStream.h"
 
 namespace host_cli {
 
@@ -22,6 +24,8 @@ namespace {
 
 // The largest report definition the command line runs.
 constexpr uint64_t kLargestDefinition = uint64_t{1} << 30;
+// How much of a definition is looked at to tell what it is.
+constexpr size_t kHeadBytes = 4096;
 
 bool EqualNoCase(const std::string& a, const char* b) {
     return ::strcasecmp(a.c_str(), b) == 0;
@@ -154,6 +158,49 @@ size_t TopElementAt(const std::string& head) {
     }
 }
 
+// The first bytes of the XML a packed file holds, in place of the file's
+// own head, the stream inflated to its end on the way: false with the reason
+// when it is damaged, cut short or unreadable.
+bool InflatedHead(const std::string& path, std::string& head, std::string& why) {
+    head.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    InflateStream stream(kLargestDefinition);
+    std::vector<uint8_t> out;
+    uint8_t piece[4096];
+    bool readFailed = false;
+    while (stream.GetState() == InflateStream::State::NeedInput) {
+        const ssize_t got = ::read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            readFailed = got < 0;
+            break;
+        }
+        out.clear();
+        stream.Feed(piece, static_cast<size_t>(got), out);
+        if (head.size() < kHeadBytes)
+            head.append(reinterpret_cast<const char*>(out.data()),
+                        std::min(out.size(), kHeadBytes - head.size()));
+    }
+    const int readError = errno;
+    ::close(fd);
+    if (readFailed)
+        why = std::strerror(readError);
+    else if (stream.OverLimit())
+        why = "its packed (zlib) data inflates to more than 1 GiB";
+    else if (stream.GetState() == InflateStream::State::Failed)
+        why = "its packed (zlib) data is damaged";
+    else if (!stream.Finished())
+        why = "its packed (zlib) data is cut short";
+    else if (head.empty())
+        why = "its packed (zlib) data holds nothing";
+    return why.empty();
+}
+
 } // namespace
 
 std::string ExtensionOf(const std::string& path) {
@@ -283,14 +330,27 @@ std::string CheckDefinition(const std::string& path, DefinitionKind& kind) {
     if (static_cast<uint64_t>(st.st_size) > kLargestDefinition)
         return head + "it is larger than 1 GiB";
     text.resize(static_cast<size_t>(n));
-    // A ZRF page document is zlib-packed XML: a zlib header first.
-    const auto b0 = static_cast<unsigned char>(text[0]);
-    const auto b1 = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;
-    if ((b0 & 0x0F) == 8 && (b0 * 256 + b1) % 31 == 0) {
-        kind = DefinitionKind::Zrf;
-        return {};
-    }
     const std::string notOne = "the file " + path + " is not a report definition: ";
+    // A packed definition (".jrf") and a ZRF page document are both one zlib
+    // stream of XML: what the stream holds tells them apart, not the name.
+    const bool packed = IsZlibHeader(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (packed) {
+        std::string why;
+        const bool whole = InflatedHead(path, text, why);
+        const size_t top = TopElementAt(text);
+        const bool document = whole && text.compare(top, 4, "<Doc") == 0 &&
+                              (top + 4 == text.size() || text[top + 4] == '>' ||
+                               std::isspace(static_cast<unsigned char>(text[top + 4])));
+        // What the content cannot tell, the name does: a damaged file named
+        // as a page document is the document reader's to judge and explain.
+        const bool definition = whole && text.compare(top, 10, "<ZelReport") == 0;
+        if (document || (!definition && EqualNoCase(ExtensionOf(path), ".zrf"))) {
+            kind = DefinitionKind::Zrf;
+            return {};
+        }
+        if (!whole)
+            return notOne + why;
+    }
     if (text.find('\0') != std::string::npos)
         return notOne + "it is not XML text";
     const size_t at = TopElementAt(text);
@@ -302,7 +362,8 @@ std::string CheckDefinition(const std::string& path, DefinitionKind& kind) {
         ++end;
     const std::string element = text.substr(at + 1, end - at - 1);
     if (element != "ZelReport")
-        return notOne + "its top element is <" + element + ">, not <ZelReport>";
+        return notOne + (packed ? "it is packed (zlib) XML whose top element is <" : "its top element is <") +
+               element + ">, not <ZelReport>" + (packed ? " or the <Doc> of a ZRF page document" : "");
     return {};
 }
 

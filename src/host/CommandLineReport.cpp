@@ -35,6 +35,7 @@
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
+#include "supporter/DefinitionText.h"
 #include "supporter/HttpURLUtil.h"
 
 namespace {
@@ -562,7 +563,10 @@ std::string ReadDefinitionText(const std::string& path) {
     try {
         const std::vector<uint8_t> bytes =
             platform::ReadWholeFile(CString::FromUtf8(path), kMaxDefinitionBytes);
-        return std::string(bytes.begin(), bytes.end());
+        // A packed definition is its XML once inflated.
+        std::string text, why;
+        DefinitionBytesOf(bytes.data(), bytes.size(), text, why, kMaxDefinitionBytes);
+        return text;
     } catch (const CException&) {
         return {};
     }

@@ -486,6 +486,24 @@ private:
 
 } // namespace
 
+bool HttpRequestBytes(const CString& url, const CString& body, const CString& cookie, int verb,
+                      bool dnsLookup, std::vector<uint8_t>& bytes, CString& reason) {
+    bytes.clear();
+    reason.Empty();
+    platform::HttpRequest r = SetUpHttpRequest(url, body, cookie, verb, dnsLookup);
+    platform::HttpBodyCollector reader(kMaxHttpReplyBytes, false);
+    platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
+    if (reader.overflow)
+        reason = FormatString(CString("the reply is larger than %d MiB"),
+                              static_cast<int>(kMaxHttpReplyBytes >> 20));
+    else if (!reply.Completed() || !reply.StatusIs2xx())
+        reason = HttpFailureText(reply);
+    if (!reason.IsEmpty())
+        return false;
+    bytes = std::move(reader.bytes);
+    return true;
+}
+
 CString HttpRequestInflated(const CString& url, const CString& body, const CString& cookie, int verb,
                             bool log, bool dnsLookup) {
     // The platform keeps no cache of its own, so there is no entry to delete

@@ -74,6 +74,12 @@ int HttpPostToFile(const CString& url, const CString& body, const CString& targe
 CString HttpRequestInflated(const CString& url, const CString& body, const CString& cookie, int verb,
                             bool log, bool dnsLookup);
 
+// Sends the request and keeps its reply's body as it came (at most the
+// reply limit). False, with the reason, when the exchange fails,
+// the server answers other than 2xx or the reply is too large (a sentence).
+bool HttpRequestBytes(const CString& url, const CString& body, const CString& cookie, int verb,
+                      bool dnsLookup, std::vector<uint8_t>& bytes, CString& reason);
+
 // The HTTP traffic log: written only by requests that ask for it, into a new
 // file (mode 0600) in the per-user temp folder, UTF-16 little-endian with a
 // byte-order mark. Values of form fields and attributes whose names suggest a

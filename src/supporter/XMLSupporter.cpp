@@ -155,11 +155,11 @@ CString XMLSupporter::GetNodeText(const XmlNode& node) {
             break;
         }
     }
+    // The DOM has decoded the text's entities once, as the XML says; text
+    // that still reads "&lt;" was written so by the definition's author and
+    // is shown so.
     CString result = prefix + text + suffix;
     result.Replace(CString("\r\n"), CString("\n"));
-    result.Replace(CString("&lt;"), CString("<"));
-    result.Replace(CString("&gt;"), CString(">"));
-    result.Replace(CString("&amp;"), CString("&"));
     return result;
 }
 

@@ -53,9 +53,9 @@ public:
 
     // The DOM's text of the node.
     static CString GetNodePlainText(const platform::XmlNode& node);
-    // The DOM's text with the blanks at both ends of the content restored, a
-    // carriage return there read as a line feed, and "&lt;", "&gt;", "&amp;"
-    // expanded once more (definitions store these texts escaped twice).
+    // The DOM's text with the blanks at both ends of the content restored and
+    // a carriage return there read as a line feed. Entities are decoded once,
+    // by the XML parser: "&amp;lt;" in the file is the text "&lt;".
     static CString GetNodeText(const platform::XmlNode& node);
     static CString GetChildPlainText(const platform::XmlNode& element, const CString& tag);
     static CString GetChildText(const platform::XmlNode& element, const CString& tag);

@@ -5,6 +5,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Notifier.h"
+#include "supporter/DefinitionText.h"
 #include "supporter/ErrorText.h"
 #include "supporter/HttpURLUtil.h"
 #include "supporter/InflateStream.h"
@@ -158,11 +159,17 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
     if (l2 > 0 && !InflateWhole(b.data() + pos, static_cast<size_t>(l2), text2))
         return formatFailure();
 
-    first =
-        BytesToString(text1.data(), static_cast<int>(text1.size()), static_cast<int>(TextEncodingCode::Ansi));
+    // The definition is read as a definition file is: a server that hands
+    // out its stored ".jrf" file as it is sends it packed once more, and
+    // UTF-8 text keeps its characters.
+    CString reason;
+    if (!DefinitionTextOfBytes(text1, first, reason, kMaxLoadedTextBytes)) {
+        FormatError(CString(kServerUtilModule), 152,
+                    CString("The form reply's report definition: ") + reason);
+        return 0;
+    }
     if (l2 > 0)
-        second = BytesToString(text2.data(), static_cast<int>(text2.size()),
-                               static_cast<int>(TextEncodingCode::Ansi));
+        second = TextOfFileBytes(text2);
     return 1;
 }
 

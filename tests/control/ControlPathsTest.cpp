@@ -204,12 +204,17 @@ TEST_F(ControlPathsTest, AnUnreadableDefinitionFailsWithItsReason) {
         EXPECT_FALSE(context.ReadReportSource(CString::FromUtf8(c.source), text, error)) << c.source;
         EXPECT_EQ(error.ToUtf8(), c.error);
     }
-    // An address that gives no definition reads as a missing one (nothing
-    // listens on port 1 of this machine).
+    // An address that gives no definition reads as a missing one, with the
+    // transport's reason (nothing listens on port 1 of this machine).
     CString text;
     CString error;
     EXPECT_FALSE(context.ReadReportSource(CString("http://127.0.0.1:1/report.jrf"), text, error));
-    EXPECT_EQ(error.ToUtf8(), "[http://127.0.0.1:1/report.jrf] We cannot find the report file");
+    EXPECT_EQ(
+        error.ToUtf8().rfind(
+            "[http://127.0.0.1:1/report.jrf] We cannot find the report file: cannot connect to the server",
+            0),
+        0u)
+        << error.ToUtf8();
     // Access denied, where the test's user is held to the file's mode.
     WriteTextFile(allowed + "/locked.jrf", "<R/>");
     ::chmod((allowed + "/locked.jrf").c_str(), 0);

@@ -358,4 +358,68 @@ TEST_F(RetrieveEndToEndTest, AFailingScriptIsShownAndTheRunGoesOn) {
     EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
 }
 
+// A definition comes packed (a ".jrf" file: one zlib stream of the XML) or
+// as the plain XML, from an address or in the server's FORM reply, and is
+// told apart by what it holds, not by its name. A damaged packed one fails
+// with a message naming it.
+TEST_F(RetrieveEndToEndTest, PackedAndPlainDefinitionsFromAnAddressOrTheFormReply) {
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    const std::string uds =
+        R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>)";
+    const std::string xml = Definition(uds);
+    WriteTextFile(root + "/orders.csv", CsvRows("orders.csv"));
+    WriteTextFile(root + "/lines.csv", CsvRows("order_lines.csv"));
+    Put(ctrl, "isLocalData", Variant::Bool(true));
+    Put(ctrl, "datasource",
+        Variant(CString::FromUtf8("ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root +
+                                  "/lines.csv\"")));
+    auto body = [](const std::string& bytes) {
+        return "{\"body\": {\"b64\": \"" + Base64Encode(bytes) + "\"}}";
+    };
+    auto big = [](size_t n) {
+        const char b[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+        return std::string(b, 4);
+    };
+
+    // From an address, with the file's name (a report folder of the embedded
+    // viewer is taken from the start-up folder: this viewer has a frame).
+    Put(ctrl, "execType", Variant("TYPE4"));
+    Put(ctrl, "isLocalFile", Variant::Bool(true));
+    Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(server.Url("/reports/"))));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } good[] = {{"packed.jrf", Deflate(xml)}, {"plain.jrf", xml}, {"packed.xml", Deflate(xml)}};
+    for (const auto& c : good) {
+        SCOPED_TRACE(c.name);
+        sink.Clear();
+        ASSERT_TRUE(server.Script(std::string("/reports/") + c.name, body(c.bytes)));
+        Put(ctrl, "jrfFileName", Variant(c.name));
+        Call(ctrl, "Retrieve");
+        ExpectOrderPages();
+    }
+    const std::string packed = Deflate(xml);
+    sink.Clear();
+    ASSERT_TRUE(server.Script("/reports/damaged.jrf", body(packed.substr(0, packed.size() / 2))));
+    Put(ctrl, "jrfFileName", Variant("damaged.jrf"));
+    Call(ctrl, "Retrieve");
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0].ToUtf8(), "[" + server.Url("/reports/damaged.jrf") +
+                                            "] The report definition is a packed (.jrf) file, but its packed "
+                                            "(zlib) data is cut short.");
+
+    // A server that hands out its stored ".jrf" file as the FORM reply's
+    // definition sends it packed twice; it loads as the plain one does.
+    Put(ctrl, "isLocalFile", Variant::Bool(false));
+    Put(ctrl, "ZelServerURL", Variant(CString::FromUtf8(server.Url("/zel/server"))));
+    Put(ctrl, "jrfFileDir", Variant("report/"));
+    Put(ctrl, "jrfFileName", Variant("orders.jrf"));
+    const std::string twice = Deflate(packed);
+    sink.Clear();
+    ASSERT_TRUE(
+        server.Script("/zel/server", body(std::string(1, '\x01') + big(twice.size()) + twice + big(0))));
+    Call(ctrl, "Retrieve");
+    ExpectOrderPages();
+}
+
 } // namespace

@@ -401,7 +401,10 @@ TEST(LoaderItems, DefaultsOfAMinimalItem) {
     EXPECT_EQ(U8(i.GetTextDirection()), "H");
     EXPECT_EQ(U8(i.GetLinkStyle()), "REPORT");
     EXPECT_TRUE(i.GetExpressions().empty());
-    EXPECT_EQ(i.GetFontSize(), -1);
+    // Without a font the item has the report's default one.
+    EXPECT_EQ(U8(i.GetFaceName()), "Arial");
+    EXPECT_EQ(i.GetFontStyle(), 0);
+    EXPECT_EQ(i.GetFontSize(), 10);
     EXPECT_EQ(i.GetBackTransparent(), 1);
     EXPECT_EQ(i.GetHighlightColor(), 0u);
     EXPECT_EQ(i.GetUnderlineColor(), 0u);

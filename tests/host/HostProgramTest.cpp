@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "platform/MessageWindow.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
+#include "supporter/Compression.h"
 
 using namespace std::chrono_literals;
 
@@ -50,22 +52,60 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     return true;
 }
 
+// A client window the host answers, as the bridge has one: what the host
+// sends back is kept in order.
+class HostClient {
+public:
+    explicit HostClient(const CString& name)
+        : me(name), window(name, [this](const platform::CopyDataMessage& m) -> LRESULT {
+              std::lock_guard<std::mutex> lock(mutex);
+              received.emplace_back(m.code, ReadWideText(m.bytes));
+              return 0;
+          }) {}
+    // Sends on a worker thread so that this thread keeps handling the host's replies.
+    void Send(uint64_t code, const std::vector<uint8_t>& bytes) {
+        LRESULT r = -1;
+        bool ok = false;
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            ok = platform::SendCopyData(host, me, platform::WM_COPYDATA, code, bytes, &r);
+            done = true;
+        });
+        WaitFor([&] { return done.load(); });
+        t.join();
+        EXPECT_TRUE(ok) << code;
+        EXPECT_EQ(r, 0) << code;
+    }
+    // Waits for the host's first reply; empty when none came.
+    std::vector<std::pair<uint64_t, CString>> WaitForReplies() {
+        WaitFor([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return !received.empty();
+        });
+        std::lock_guard<std::mutex> lock(mutex);
+        return received;
+    }
+    void Forget() {
+        std::lock_guard<std::mutex> lock(mutex);
+        received.clear();
+    }
+
+    const CString host{kZelViewerHostTitle};
+    const CString me;
+    std::mutex mutex;
+    std::vector<std::pair<uint64_t, CString>> received;
+    platform::CopyDataWindow window;
+};
+
 } // namespace
 
 TEST(HostProgramTest, CommandsOverTheSocketAndClose) {
     RuntimeFolder folder;
     platform::ApplicationScope app;
-    std::mutex mutex;
-    std::vector<std::pair<uint64_t, CString>> received;
-    const CString me("HostProgramTest client");
-    platform::CopyDataWindow client(me, [&](const platform::CopyDataMessage& m) -> LRESULT {
-        std::lock_guard<std::mutex> lock(mutex);
-        received.emplace_back(m.code, ReadWideText(m.bytes));
-        return 0;
-    });
-    ASSERT_TRUE(client.IsListening()) << client.GetError().ToUtf8();
-
-    const CString host(kZelViewerHostTitle);
+    HostClient client("HostProgramTest client");
+    ASSERT_TRUE(client.window.IsListening()) << client.window.GetError().ToUtf8();
+    const CString& host = client.host;
+    const CString& me = client.me;
     pid_t pid = zeltest::StartProgram({ZEL_HOST_PROGRAM});
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitFor([&] { return platform::FindCopyDataWindow(host); }))
@@ -80,34 +120,16 @@ TEST(HostProgramTest, CommandsOverTheSocketAndClose) {
     ASSERT_EQ(::stat((folder.Path() + "/zelviewer-windows").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    // Sends run on a worker thread so that this thread keeps handling the host's replies.
-    auto send = [&](uint64_t code, const std::vector<uint8_t>& bytes) {
-        LRESULT r = -1;
-        bool ok = false;
-        std::atomic<bool> done{false};
-        std::thread t([&] {
-            ok = platform::SendCopyData(host, me, platform::WM_COPYDATA, code, bytes, &r);
-            done = true;
-        });
-        WaitFor([&] { return done.load(); });
-        t.join();
-        EXPECT_TRUE(ok) << code;
-        EXPECT_EQ(r, 0) << code;
-    };
+    auto send = [&](uint64_t code, const std::vector<uint8_t>& bytes) { client.Send(code, bytes); };
     send(0, {});
     send(200, MakeWidePayload(CString(u"reqtype\x1Fretrieve\x1EjrfFileName\x1F"
                                       u"a.jrf\x1E")));
     send(8, {});
-    ASSERT_TRUE(WaitFor([&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        return !received.empty();
-    }));
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        // The report could not be fetched (no server is named): the retrieve failed, and says so.
-        EXPECT_EQ(received[0].first, 100u);
-        EXPECT_EQ(received[0].second, CString("RetrieveFail"));
-    }
+    const auto replies = client.WaitForReplies();
+    ASSERT_FALSE(replies.empty());
+    // The report could not be fetched (no server is named): the retrieve failed, and says so.
+    EXPECT_EQ(replies[0].first, 100u);
+    EXPECT_EQ(replies[0].second, CString("RetrieveFail"));
     // A second host finds the first one live and ends, saying why.
     const zeltest::ProcessResult second = zeltest::RunProgram({ZEL_HOST_PROGRAM});
     EXPECT_EQ(second.status, 1);
@@ -178,4 +200,58 @@ TEST(HostProgramTest, NoDisplayAndNoRuntimeFolderAreToldOrQuiet) {
         zeltest::ShellQuote(ZEL_EXAMPLES_DIR "/orders_by_region.xml") + " --out " + zeltest::ShellQuote(out));
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
+}
+
+// A page names a packed definition (a ".jrf" file, one zlib stream of the
+// XML) by its records, as the bridge forwards them: the host's control reads
+// it from the report folder and the run shows its page. A damaged one fails.
+TEST(HostProgramTest, PackedDefinitionNamedByTheBridgesRecords) {
+    RuntimeFolder folder;
+    const std::string reports = folder.Path() + "/reports";
+    std::filesystem::create_directories(reports);
+    std::filesystem::create_directories(folder.Path() + "/cfg/ZelViewer");
+    const std::string conf = folder.Path() + "/cfg/ZelViewer/allowed-folders.conf";
+    zeltest::WriteTextFile(conf, "@defaults\n" + reports + "\n");
+    ::chmod(conf.c_str(), 0600);
+    ::setenv("XDG_CONFIG_HOME", (folder.Path() + "/cfg").c_str(), 1);
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ZelReport VERSION=\"4.0\">"
+        "<General oscharset=\"UTF-8\"/><PageInfo pagesize=\"A5\" orientation=\"Portrait\"/>"
+        "<FontInfos><FontInfo name=\"Arial\" size=\"10\" style=\"0\"/></FontInfos>"
+        "<BorderInfos><BorderInfo/></BorderInfos>"
+        "<BC type=\"BC\" id=\"ROOT\" rx=\"0\" ry=\"0\" rwidth=\"400\" rheight=\"500\">"
+        "<Band id=\"MP\" top=\"0\" height=\"100\"><Item id=\"T\" type=\"TEXT\" x1=\"0\" "
+        "y1=\"0\" x2=\"200\" y2=\"20\" font=\"0\" border=\"0\"><ItemValue>packed 한글</ItemValue></Item>"
+        "</Band></BC></ZelReport>";
+    int length = 0;
+    std::vector<uint8_t> packed =
+        DeflateBuffer(reinterpret_cast<const uint8_t*>(xml.data()), static_cast<int>(xml.size()), length);
+    packed.resize(static_cast<size_t>(length));
+    zeltest::WriteTextFile(reports + "/packed.jrf", std::string(packed.begin(), packed.end()));
+    zeltest::WriteTextFile(reports + "/damaged.jrf", std::string(packed.begin(), packed.end() - 9));
+
+    platform::ApplicationScope app;
+    HostClient client("HostProgramTest packed client");
+    ASSERT_TRUE(client.window.IsListening()) << client.window.GetError().ToUtf8();
+    pid_t pid = zeltest::StartProgram({ZEL_HOST_PROGRAM});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitFor([&] { return platform::FindCopyDataWindow(client.host); }))
+        << "the host window never appeared";
+    auto retrieve = [&](const char* name) {
+        client.Forget();
+        client.Send(200, MakeWidePayload(CString::FromUtf8(
+                             "reqtype\x1Fretrieve\x1EisLocalFile\x1Ftrue\x1EjrfFileDir\x1F" + reports +
+                             "\x1EjrfFileName\x1F" + name + "\x1E")));
+        client.Send(8, {});
+        const auto replies = client.WaitForReplies();
+        return replies.empty() ? std::string() : replies[0].second.ToUtf8();
+    };
+    client.Send(0, {});
+    EXPECT_EQ(retrieve("packed.jrf"), "RetrieveEnd");
+    EXPECT_EQ(retrieve("damaged.jrf"), "RetrieveFail");
+
+    std::thread closer([&] { platform::SendCopyData(client.host, client.me, platform::WM_CLOSE, 0, {}); });
+    EXPECT_EQ(zeltest::WaitProgram(pid, 30s), 0);
+    closer.join();
+    ::unsetenv("XDG_CONFIG_HOME");
 }

@@ -118,9 +118,10 @@ TEST(XMLSupporterTest, NodeTextRestoresOuterBlanksAndExpandsEntitiesOnceMore) {
         const char* text;
     } cases[] = {
         {"<t>  abc  </t>", "abc", "  abc  "},
-        // The DOM expands the outer escape, the helper the inner one.
-        {"<t>  a &amp;lt; b</t>", "a &lt; b", "  a < b"},
-        {"<t>&amp;amp; &amp;gt; &amp;quot;</t>", "&amp; &gt; &quot;", "& > &quot;"},
+        // Entities are decoded once: an escaped entity stays as written.
+        {"<t>  a &amp;lt; b</t>", "a &lt; b", "  a &lt; b"},
+        {"<t>&amp;amp; &amp;gt; &amp;quot;</t>", "&amp; &gt; &quot;", "&amp; &gt; &quot;"},
+        {"<t> a &lt; b &amp; c </t>", "a < b & c", " a < b & c "},
         // A line break before the text comes back as one line feed, the
         // indentation after it does not; a line break after the text is lost.
         {"<t>\r\n    abc</t>", "abc", "\nabc"},
@@ -145,7 +146,7 @@ TEST(XMLSupporterTest, NodeTextRestoresOuterBlanksAndExpandsEntitiesOnceMore) {
     EXPECT_EQ(U8(XMLSupporter::GetChildPlainText(root, CString("Sql"))), "SELECT 1");
     XmlNode band =
         XMLSupporter::GetChildElement(XMLSupporter::GetChildElement(root, CString("BC")), CString("Band"));
-    EXPECT_EQ(U8(XMLSupporter::GetChildText(band, CString("Sql"))), "  SELECT a < b  ");
+    EXPECT_EQ(U8(XMLSupporter::GetChildText(band, CString("Sql"))), "  SELECT a &lt; b  ");
     EXPECT_EQ(XMLSupporter::GetElementText(band, CString("Sql")),
               XMLSupporter::GetChildPlainText(band, CString("Sql")));
 

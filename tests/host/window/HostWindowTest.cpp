@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "control/ZelViewerXApi.h"
+#include "host/CommandLineInputs.h"
 #include "host/ControlCalls.h"
 #include "host/ControlLibrary.h"
 #include "host/HostProtocol.h"
@@ -32,6 +33,7 @@
 #include "support/EventPump.h"
 #include "support/ScratchFolder.h"
 #include "support/WidgetApplication.h"
+#include "supporter/Compression.h"
 
 using namespace std::chrono_literals;
 
@@ -318,6 +320,21 @@ namespace {
 
 // A report of 80 numbered rows read from a CSV file beside it, named by a
 // relative path: several A4 pages.
+// A scratch folder the control may read files from, through a config of its own.
+struct ReadableFolder {
+    ReadableFolder()
+        : root(std::filesystem::canonical(scratch.Path()).string()),
+          config("XDG_CONFIG_HOME", root + "/cfg") {
+        std::filesystem::create_directories(root + "/cfg/ZelViewer");
+        const std::string allowed = root + "/cfg/ZelViewer/allowed-folders.conf";
+        zeltest::WriteTextFile(allowed, "@defaults\n" + root + "\n");
+        ::chmod(allowed.c_str(), 0600);
+    }
+    zeltest::ScratchFolder scratch;
+    const std::string root;
+    zeltest::ScopedEnv config;
+};
+
 void WriteRowsReport(const std::string& folder) {
     std::string rows;
     for (int i = 1; i <= 80; ++i)
@@ -398,13 +415,8 @@ void ExpectLooksAsReviewed(const QImage& shot, const std::string& name) {
 // `ZelViewer4 FILE`: what a person sees of a report opened from a file,
 // and the keys, wheel and zoom steps they use on it.
 TEST(HostWindowTest, AReportFileOpensRetrievedWithTheToolbarAndTurnsAndZooms) {
-    zeltest::ScratchFolder scratch;
-    const std::string root = std::filesystem::canonical(scratch.Path()).string();
-    zeltest::ScopedEnv config("XDG_CONFIG_HOME", root + "/cfg");
-    std::filesystem::create_directories(root + "/cfg/ZelViewer");
-    const std::string allowed = root + "/cfg/ZelViewer/allowed-folders.conf";
-    zeltest::WriteTextFile(allowed, "@defaults\n" + root + "\n");
-    ::chmod(allowed.c_str(), 0600);
+    ReadableFolder folder;
+    const std::string& root = folder.root;
     WriteRowsReport(root);
     const std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(root);
@@ -498,4 +510,47 @@ TEST(HostWindowTest, AReportFileOpensRetrievedWithTheToolbarAndTurnsAndZooms) {
     EXPECT_GT(call("getPageScale").I4(), scale);
     EXPECT_GT(view->sizeHint().width(), before);
     std::filesystem::current_path(previous);
+}
+
+// `ZelViewer4 FILE` on a packed definition (one zlib stream of the XML):
+// the file is taken as the definition it holds, not as a page document, and
+// the viewer shows its page.
+TEST(HostWindowTest, APackedDefinitionFileOpensAsItsReport) {
+    ReadableFolder folder;
+    const std::string& root = folder.root;
+    std::string items;
+    for (int i = 0; i < 20; ++i)
+        items += "<Item id=\"T" + std::to_string(i) + "\" type=\"TEXT\" x1=\"10\" y1=\"" +
+                 std::to_string(20 * i) + "\" x2=\"400\" y2=\"" + std::to_string(20 * i + 20) +
+                 "\" font=\"0\" border=\"0\"><ItemValue>WWWWWWWWWWWWWWWWWWWW</ItemValue></Item>";
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ZelReport VERSION=\"4.0\">"
+        "<General oscharset=\"UTF-8\"/><PageInfo pagesize=\"A4\" orientation=\"Portrait\"/>"
+        "<FontInfos><FontInfo name=\"Arial\" size=\"16\" style=\"1\"/></FontInfos>"
+        "<BorderInfos><BorderInfo/></BorderInfos>"
+        "<BC type=\"BC\" id=\"ROOT\" rx=\"0\" ry=\"0\" rwidth=\"500\" rheight=\"700\">"
+        "<Band id=\"MP\" title=\"Main\" top=\"0\" height=\"700\">" +
+        items + "</Band></BC></ZelReport>";
+    int length = 0;
+    const std::vector<uint8_t> packed =
+        DeflateBuffer(reinterpret_cast<const uint8_t*>(xml.data()), static_cast<int>(xml.size()), length);
+    zeltest::WriteTextFile(root + "/words.jrf", std::string(packed.begin(), packed.begin() + length));
+
+    host_cli::DefinitionKind kind = host_cli::DefinitionKind::Zrf;
+    EXPECT_EQ(host_cli::CheckDefinition(root + "/words.jrf", kind), "");
+    EXPECT_EQ(kind, host_cli::DefinitionKind::Report);
+    HostUnderTest host;
+    ASSERT_TRUE(host.library.IsLoaded()) << host.library.GetError();
+    host.dlg->OnInitDialog(CString());
+    ASSERT_TRUE(
+        host.dlg->OpenFile(CString::FromUtf8(root + "/words.jrf"), kind == host_cli::DefinitionKind::Zrf));
+    Pump();
+    Variant pages;
+    EXPECT_EQ(InvokeControlMethod(host.site.GetControl(), CString("getTotalPage"), {}, &pages), S_OK);
+    EXPECT_EQ(pages.I4(), 1);
+    QWidget* window = host.ControlWindow();
+    ASSERT_NE(window, nullptr);
+    auto* view = window->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(DarkPixels(window->grab().toImage(), view->geometry()), 2000);
 }
