@@ -193,7 +193,16 @@ int AtomicFileWriter::TryOpen(int folderFd, const std::string& name, unsigned ne
     } else if (errno != ENOENT) {
         return Fail(errno);
     }
-    const mode_t mode = keepOld ? (st.st_mode & 07777) : static_cast<mode_t>(newFileMode & 0777);
+    mode_t mode = keepOld ? (st.st_mode & 07777) : static_cast<mode_t>(newFileMode & 0777);
+    if (!keepOld) {
+        // A new file is never wider than its folder: what the folder keeps
+        // from a class of users (group, others) its file keeps from them too,
+        // besides what the umask takes.
+        struct stat folder {};
+        if (fstat(m_folderFd, &folder) != 0)
+            return Fail(errno);
+        mode &= folder.st_mode & 0777;
+    }
 
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         m_temp = WorkName();
