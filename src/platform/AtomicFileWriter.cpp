@@ -195,13 +195,17 @@ int AtomicFileWriter::TryOpen(int folderFd, const std::string& name, unsigned ne
     }
     mode_t mode = keepOld ? (st.st_mode & 07777) : static_cast<mode_t>(newFileMode & 0777);
     if (!keepOld) {
-        // A new file is never wider than its folder: what the folder keeps
-        // from a class of users (group, others) its file keeps from them too,
-        // besides what the umask takes.
+        // A new file is never wider than its folder: a class of users
+        // (group, others) that cannot enter the folder gets nothing of the
+        // file either, besides what the umask takes, so the file stays theirs
+        // alone wherever it is linked or moved later.
         struct stat folder {};
         if (fstat(m_folderFd, &folder) != 0)
             return Fail(errno);
-        mode &= folder.st_mode & 0777;
+        if (!(folder.st_mode & S_IXGRP))
+            mode &= ~static_cast<mode_t>(S_IRWXG);
+        if (!(folder.st_mode & S_IXOTH))
+            mode &= ~static_cast<mode_t>(S_IRWXO);
     }
 
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {

@@ -202,15 +202,16 @@ TEST(AtomicFileWriterTest, KeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(zeltest::ReadTextFile(file), "n");
 }
 
-// A new file has the umask's mode, and never more than its folder grants:
-// an export into a private folder stays private wherever it goes later.
+// A new file has the umask's mode, and nothing for those who cannot enter
+// its folder: an export into a private folder stays private wherever it
+// goes later.
 TEST(AtomicFileWriterTest, ANewFileIsNeverWiderThanItsFolder) {
     ScratchFolder scratch;
     struct {
         mode_t folder, umask, file;
     } cases[] = {
-        {0755, 022, 0644}, {0750, 022, 0640}, {0700, 022, 0600}, {0777, 022, 0644},
-        {0777, 0, 0666},   {0711, 0, 0600},   {0750, 077, 0600}, {01777, 002, 0664},
+        {0755, 022, 0644}, {0755, 002, 0664}, {0750, 022, 0640}, {0700, 022, 0600},  {0777, 0, 0666},
+        {0711, 0, 0666},   {0705, 002, 0604}, {0750, 077, 0600}, {01777, 002, 0664},
     };
     int n = 0;
     for (const auto& c : cases) {
