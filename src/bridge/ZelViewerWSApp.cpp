@@ -57,6 +57,44 @@ bool IsExportCommand(const CString& command) {
            Equal(command, "exportsetreport");
 }
 
+// Jobs that set what the host holds for a page and can be sent again: not
+// the prints and exports, which make something, nor a start of the host.
+bool SetsPageState(const CString& command) {
+    if (IsRetrieve(command))
+        return true;
+    for (const char* word : {"setprogress", "setvisibletbbutton", "loadtemplet", "setvariable", "setpage"})
+        if (Contains(command, word))
+            return true;
+    for (const char* word :
+         {"setdataset", "firstpage", "previouspage", "nextpage", "lastpage", "zoomin", "zoomout", "refresh"})
+        if (Equal(command, word))
+            return true;
+    return false;
+}
+
+// What a new retrieve makes moot: the last report and the moves within it.
+bool SupersededByRetrieve(const CString& command) {
+    if (IsRetrieve(command) || Contains(command, "setpage"))
+        return true;
+    for (const char* word :
+         {"firstpage", "previouspage", "nextpage", "lastpage", "zoomin", "zoomout", "refresh"})
+        if (Equal(command, word))
+            return true;
+    return false;
+}
+
+// A print's or export's failure with its reason after the code that pages
+// look for; a retrieve's failure as always.
+std::vector<uint8_t> FailureWithReason(const CString& command, const CString& reason) {
+    if (IsRetrieve(command))
+        return NarrowReply(CString("FAIL#"));
+    if (IsPrintCommand(command))
+        return Utf8ReplyWithTerminator(CString("PRINTEND#1#") + reason);
+    if (IsExportCommand(command))
+        return Utf8ReplyWithTerminator(CString("EXPORTEND#0#") + reason);
+    return {};
+}
+
 std::vector<uint8_t> PrintFailed() {
     return Utf8ReplyWithTerminator(CString("PRINTEND#1"));
 }
@@ -123,6 +161,10 @@ void CZelViewerWSApp::ForgetLocked(ConnectionId connection) {
         m_held.erase(it);
     }
     m_open.erase(connection);
+    if (auto it = m_pageLogs.find(connection); it != m_pageLogs.end()) {
+        m_loggedTotal -= it->second.bytes;
+        m_pageLogs.erase(it);
+    }
     if (m_currentWsi == connection)
         m_currentWsi = 0;
 }
@@ -283,10 +325,36 @@ void CZelViewerWSApp::HandleRequest(ConnectionId connection, const CString& requ
 }
 
 void CZelViewerWSApp::OnClosed(ConnectionId connection) {
+    bool endHost = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Its waiting jobs go with it: nobody would read their answers.
+        ForgetLocked(connection);
+        m_dropped.erase(connection);
+        // The job being carried out for it is given up at once: a host
+        // still busy with it (a retrieve from a server that does not answer)
+        // would hold every other page up until its time ran out.
+        if (connection != 0 && connection == m_inFlight && !m_inFlightCancelled) {
+            m_inFlightCancelled = true;
+            m_retrieveEnded.notify_all();
+            if (m_inSend) {
+                if (m_keeper.joinable()) {
+                    m_endForGonePage = true;
+                    m_endForJob = m_jobSerial;
+                    m_keeperWake.notify_all();
+                } else {
+                    endHost = true;
+                }
+            }
+        }
+    }
+    if (endHost)
+        EndHost("was ended: the page it worked for has gone");
+}
+
+bool CZelViewerWSApp::JobCancelled() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    // Its waiting jobs go with it: nobody would read their answers.
-    ForgetLocked(connection);
-    m_dropped.erase(connection);
+    return m_inFlight != 0 && m_inFlightCancelled;
 }
 
 bool CZelViewerWSApp::RunOneJob() {
@@ -305,9 +373,18 @@ bool CZelViewerWSApp::RunOneJob() {
             return true; // its page has gone
         m_inFlight = job.connection;
         m_inFlightCancelled = false;
+        ++m_jobSerial;
     }
-    TakeHostFor(job.connection);
-    Dispatch(job);
+    const CString command = ExtractCommand(job.request);
+    CString reason;
+    if (TakeHostFor(job.connection, IsRetrieve(command), reason)) {
+        Dispatch(job);
+        LogPageJob(job);
+    } else {
+        std::fprintf(stderr, "ZelViewerWS4: connection %llu: %s\n",
+                     static_cast<unsigned long long>(job.connection), reason.ToUtf8().c_str());
+        Write(job.connection, FailureWithReason(command, reason));
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_inFlight = 0;
     m_inFlightCancelled = false;
@@ -336,10 +413,9 @@ void CZelViewerWSApp::Stop() {
         m_keeper.join();
 }
 
-void CZelViewerWSApp::EndHost() {
+void CZelViewerWSApp::EndHost(const char* why) {
     const int process = m_host.KillHost();
-    std::fprintf(stderr, "ZelViewerWS4: the viewer host (process %d) did not answer in time and was ended\n",
-                 process);
+    std::fprintf(stderr, "ZelViewerWS4: the viewer host (process %d) %s\n", process, why);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (process > 0)
         m_endedHosts.insert(process);
@@ -348,7 +424,7 @@ void CZelViewerWSApp::EndHost() {
 
 void CZelViewerWSApp::CloseHostNow() {
     if (!m_host.CloseHost())
-        EndHost();
+        EndHost("did not answer in time and was ended");
     std::lock_guard<std::mutex> lock(m_mutex);
     m_hostPage = 0;
 }
@@ -372,6 +448,10 @@ void CZelViewerWSApp::RequestClose(ConnectionId connection, bool reset) {
         DropConnection(connection);
         return;
     }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        DisplaceHostPageLocked(connection);
+    }
     CloseHostNow();
     Write(connection, NarrowReply(CString(reset ? "RESET#complete" : "CLOSE#complete")));
 }
@@ -379,15 +459,33 @@ void CZelViewerWSApp::RequestClose(ConnectionId connection, bool reset) {
 void CZelViewerWSApp::RunHostKeeper() {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping.load()) {
+        if (m_endForGonePage) {
+            m_endForGonePage = false;
+            // Unless the host has finished that job meanwhile.
+            if (m_endForJob != m_jobSerial || !m_inSend)
+                continue;
+            lock.unlock();
+            EndHost("was ended: the page it worked for has gone");
+            lock.lock();
+            continue;
+        }
         if (m_closeOrders.empty()) {
-            m_keeperWake.wait(lock, [&] { return !m_closeOrders.empty() || m_stopping.load(); });
+            m_keeperWake.wait(
+                lock, [&] { return !m_closeOrders.empty() || m_endForGonePage || m_stopping.load(); });
             continue;
         }
         // Every close that waits is answered by the one close of the host.
         std::deque<CloseOrder> orders;
         orders.swap(m_closeOrders);
-        for (const CloseOrder& order : orders)
+        bool byHostPage = false;
+        for (const CloseOrder& order : orders) {
             ReleaseLocked(order.connection, kEntryBytes);
+            byHostPage = byHostPage || order.connection == m_hostPage;
+        }
+        // A page that closed the viewer itself is left without its report;
+        // one whose report another page closed gets it made again.
+        if (!byHostPage)
+            DisplaceHostPageLocked(0);
         lock.unlock();
         CloseHostNow();
         for (const CloseOrder& order : orders)
@@ -410,31 +508,124 @@ size_t CZelViewerWSApp::GetHeldBytes() {
 }
 
 bool CZelViewerWSApp::Send(uint64_t code, const std::vector<uint8_t>& payload) {
-    if (m_host.SendToHost(code, payload))
+    {
+        // Nothing more is sent for a job whose page has gone.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_inFlight != 0 && m_inFlightCancelled)
+            return false;
+        m_inSend = true;
+    }
+    const bool taken = m_host.SendToHost(code, payload);
+    bool cancelled = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_inSend = false;
+        cancelled = m_inFlight != 0 && m_inFlightCancelled;
+    }
+    if (taken)
         return true;
     // A host that is there but gave no answer in time holds a job it may
     // never finish: it is ended, and what it still says for the job is late.
-    if (m_host.FindHostWindow()) {
+    if (!cancelled && m_host.FindHostWindow()) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_inFlightCancelled = m_inFlight != 0;
         }
-        EndHost();
+        EndHost("did not answer in time and was ended");
     }
     return false;
 }
 
-void CZelViewerWSApp::TakeHostFor(ConnectionId connection) {
+void CZelViewerWSApp::DisplaceHostPageLocked(ConnectionId by) {
+    if (m_hostPage == 0 || m_hostPage == by)
+        return;
+    if (auto it = m_pageLogs.find(m_hostPage); it != m_pageLogs.end())
+        it->second.displaced = true;
+}
+
+bool CZelViewerWSApp::TakeHostFor(ConnectionId connection, bool retrieving, CString& reason) {
     ConnectionId previous = 0;
+    std::vector<Job> replay;
+    bool restore = false;
+    bool overflow = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         previous = m_hostPage;
+        DisplaceHostPageLocked(connection);
         m_hostPage = connection;
+        if (auto it = m_pageLogs.find(connection); it != m_pageLogs.end() && it->second.displaced) {
+            restore = true;
+            overflow = it->second.overflow;
+            replay = it->second.jobs;
+            it->second.displaced = false;
+        }
     }
     // What one page set (an export file name, "IsZRF", the decoding of its
     // values) is not another's: the host starts the page's work anew.
     if (previous != 0 && previous != connection && m_host.FindHostWindow())
         Send(kNewPageCode, {});
+    if (!restore)
+        return true;
+    auto stillDisplaced = [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (auto it = m_pageLogs.find(connection); it != m_pageLogs.end())
+            it->second.displaced = true;
+    };
+    if (overflow) {
+        stillDisplaced();
+        reason = CString("the viewer worked for another page since this page's report was made, and the page "
+                         "set more than the bridge keeps to make it again; open the page again");
+        return false;
+    }
+    // The page's report and settings, made again as the page made them; a
+    // job that retrieves anew needs only the settings.
+    for (const Job& old : replay) {
+        const CString command = ExtractCommand(old.request);
+        if (retrieving && SupersededByRetrieve(command))
+            continue;
+        if (!Dispatch(old, true) && IsRetrieve(command)) {
+            stillDisplaced();
+            reason = CString("the viewer worked for another page since this page's report was made, and "
+                             "making the report again failed; retrieve it again");
+            return false;
+        }
+    }
+    return true;
+}
+
+void CZelViewerWSApp::LogPageJob(const Job& job) {
+    const CString command = ExtractCommand(job.request);
+    if (!SetsPageState(command))
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open.count(job.connection))
+        return;
+    PageLog& log = m_pageLogs[job.connection];
+    if (log.overflow)
+        return;
+    if (IsRetrieve(command)) {
+        std::erase_if(log.jobs, [&](const Job& old) {
+            if (!SupersededByRetrieve(ExtractCommand(old.request)))
+                return false;
+            log.bytes -= old.bytes;
+            m_loggedTotal -= old.bytes;
+            return true;
+        });
+    }
+    const size_t bytes = kEntryBytes + 2 * static_cast<size_t>(job.request.GetLength());
+    // Bounded apart from the queue's bytes, so that what a page keeps never
+    // has its requests refused.
+    if (log.bytes + bytes > m_limits.maxConnectionBytes / 2 ||
+        m_loggedTotal + bytes > m_limits.maxTotalBytes / 2) {
+        m_loggedTotal -= log.bytes;
+        log.jobs.clear();
+        log.bytes = 0;
+        log.overflow = true;
+        return;
+    }
+    log.jobs.push_back({job.connection, job.request, bytes});
+    log.bytes += bytes;
+    m_loggedTotal += bytes;
 }
 
 size_t CZelViewerWSApp::GetQueueLength() {
@@ -476,6 +667,8 @@ bool CZelViewerWSApp::Init() {
 }
 
 bool CZelViewerWSApp::Forward(uint64_t code, const std::vector<uint8_t>& payload, bool init) {
+    if (JobCancelled())
+        return false;
     if (m_host.FindHostWindow()) {
         if (code == 0 && m_viewerBusy != 0)
             return false;
@@ -494,6 +687,8 @@ bool CZelViewerWSApp::Forward(uint64_t code, const std::vector<uint8_t>& payload
 }
 
 bool CZelViewerWSApp::SetReportInfo(const CString& request) {
+    if (JobCancelled())
+        return false;
     if (m_host.FindHostWindow())
         return Send(200, RequestPayload(request));
     Warn("SetReportInfo was Failed", "오류");
@@ -520,8 +715,9 @@ bool CZelViewerWSApp::SendRetrieve(uint64_t code, const std::vector<uint8_t>& pa
     // The host answers from inside its handling, so the word is normally
     // there when the send returns; a host that says nothing in time failed.
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_retrieveEnded.wait_for(lock, std::chrono::milliseconds(m_timings.retrieveWaitMs),
-                             [&] { return m_retrieveOutcome != 0 || m_stopping.load(); });
+    m_retrieveEnded.wait_for(lock, std::chrono::milliseconds(m_timings.retrieveWaitMs), [&] {
+        return m_retrieveOutcome != 0 || m_inFlightCancelled || m_stopping.load();
+    });
     return m_retrieveOutcome == 1;
 }
 
@@ -550,14 +746,16 @@ bool CZelViewerWSApp::RetrieveReport(const CString& request, int kind) {
     return true;
 }
 
-void CZelViewerWSApp::Dispatch(const Job& job) {
+bool CZelViewerWSApp::Dispatch(const Job& job, bool quiet) {
     const CString& request = job.request;
     const CString command = ExtractCommand(request);
     const CString argument = CommandArgument(command);
+    bool outcome = true;
     // A print or export that cannot reach the host is answered at once, in
     // the form of its later result.
     auto result = [&](bool reached) {
-        if (!reached)
+        outcome = reached;
+        if (!reached && !quiet)
             Write(job.connection, FailureReply(command));
     };
     if (IsRetrieve(command)) {
@@ -565,7 +763,9 @@ void CZelViewerWSApp::Dispatch(const Job& job) {
         bool success = RetrieveReport(request, kind);
         if (kind == 2)
             success = SendRetrieve(25, ArgumentPayload(argument)) && success;
-        Write(job.connection, NarrowReply(CString(success ? "RETRIEVEEND#" : "FAIL#")));
+        outcome = success;
+        if (!quiet)
+            Write(job.connection, NarrowReply(CString(success ? "RETRIEVEEND#" : "FAIL#")));
     } else if (Contains(command, "setprogress")) {
         Forward(89, ArgumentPayload(argument));
     } else if (Contains(command, "setvisibletbbutton")) {
@@ -625,6 +825,7 @@ void CZelViewerWSApp::Dispatch(const Job& job) {
     } else if (Equal(command, "aboutbox")) {
         Forward(300, {});
     }
+    return outcome;
 }
 
 intptr_t CZelViewerWSApp::OnCopyData(uint64_t code, const std::vector<uint8_t>& bytes, int senderProcess) {

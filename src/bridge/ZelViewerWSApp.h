@@ -136,7 +136,9 @@ private:
     // The failure reply a page expects for a job that will not be carried
     // out; empty for commands without a reply.
     static std::vector<uint8_t> FailureReply(const CString& command);
-    void Dispatch(const Job& job);
+    // Carries the job out; `quiet` writes no reply (a page's state set again).
+    // False when a retrieve failed or a print or export did not reach the host.
+    bool Dispatch(const Job& job, bool quiet = false);
 
     bool RetrieveReport(const CString& request, int kind);
     // Sends a retrieve-type command and waits for the host's code 100.
@@ -151,9 +153,17 @@ private:
     // One command message; a host that does not answer in time is ended.
     bool Send(uint64_t code, const std::vector<uint8_t>& payload);
     // The host's settings are those of the page it last worked for; another
-    // page's job gets the host back as new.
-    void TakeHostFor(ConnectionId connection);
-    void EndHost();
+    // page's job gets the host back as new, and a page whose report was set
+    // aside for another's has what it set (its report among it) set again
+    // first. False, with the reason, when that could not be done.
+    bool TakeHostFor(ConnectionId connection, bool retrieving, CString& reason);
+    // Keeps a page's job that sets the host's state, to be set again later.
+    void LogPageJob(const Job& job);
+    // Under m_mutex: the host's page loses its report through another page.
+    void DisplaceHostPageLocked(ConnectionId by);
+    void EndHost(const char* why);
+    // Whether the job being carried out was given up (its page gone, or its host ended).
+    bool JobCancelled();
     void CloseHostNow();
     void RequestClose(ConnectionId connection, bool reset);
     void RunHostKeeper();
@@ -188,10 +198,29 @@ private:
     // has timed out, nothing the host still sends for it goes anywhere.
     ConnectionId m_inFlight = 0;
     bool m_inFlightCancelled = false;
+    // The job thread waits inside a command message to the host.
+    bool m_inSend = false;
+    // The keeper is to end the host: the page of its job has gone.
+    bool m_endForGonePage = false;
+    uint64_t m_jobSerial = 0; // counts the jobs begun
+    uint64_t m_endForJob = 0;
     // Hosts the bridge has ended: what they still send is late.
     std::set<int> m_endedHosts;
     // The page whose settings the host holds; 0 for a host that is new or gone.
     ConnectionId m_hostPage = 0;
+    // What each page set in the host since its first request, in order:
+    // its retrieves and the settings before and after them, not its prints
+    // or exports. `displaced` once another page's work took its report
+    // from the host; the page's next job sets it all again first.
+    struct PageLog {
+        std::vector<Job> jobs;
+        bool displaced = false;
+        size_t bytes = 0;
+        // More than the page may keep: its state can no longer be set again.
+        bool overflow = false;
+    };
+    std::map<ConnectionId, PageLog> m_pageLogs;
+    size_t m_loggedTotal = 0;
     std::map<ConnectionId, size_t> m_held;
     size_t m_totalHeld = 0;
     std::deque<CloseOrder> m_closeOrders;

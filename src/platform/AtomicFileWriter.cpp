@@ -193,7 +193,20 @@ int AtomicFileWriter::TryOpen(int folderFd, const std::string& name, unsigned ne
     } else if (errno != ENOENT) {
         return Fail(errno);
     }
-    const mode_t mode = keepOld ? (st.st_mode & 07777) : static_cast<mode_t>(newFileMode & 0777);
+    mode_t mode = keepOld ? (st.st_mode & 07777) : static_cast<mode_t>(newFileMode & 0777);
+    if (!keepOld) {
+        // A new file is never wider than its folder: a class of users
+        // (group, others) that cannot enter the folder gets nothing of the
+        // file either, besides what the umask takes, so the file stays theirs
+        // alone wherever it is linked or moved later.
+        struct stat folder {};
+        if (fstat(m_folderFd, &folder) != 0)
+            return Fail(errno);
+        if (!(folder.st_mode & S_IXGRP))
+            mode &= ~static_cast<mode_t>(S_IRWXG);
+        if (!(folder.st_mode & S_IXOTH))
+            mode &= ~static_cast<mode_t>(S_IRWXO);
+    }
 
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         m_temp = WorkName();

@@ -36,7 +36,9 @@ public:
     // `folderFd`, which may be opened with O_PATH (the writer keeps its own
     // descriptor of that same folder). An existing
     // regular file keeps its permission bits (and owner, where allowed); a
-    // new one gets `newFileMode` less the umask. EISDIR when the name is a
+    // new one gets `newFileMode` less the umask, and nothing for group or
+    // others when they cannot enter the folder (a file in a 0700 folder is
+    // 0600 at most). EISDIR when the name is a
     // folder, EINVAL for a device, FIFO or socket there, or for a name that
     // is empty, ".", ".." or holds '/' or NUL.
     int TryOpen(int folderFd, const std::string& name, unsigned newFileMode = 0666);

@@ -82,7 +82,8 @@ std::vector<uint8_t> ReadFileRange(const CString& path, uint64_t offset, size_t 
 // on failure the old file is untouched, no work file is left, and
 // CFileException is raised. A link at `path` is replaced by the new file,
 // never written through; an existing file keeps its permission bits, a new
-// one gets 0666 less the umask, as a plainly created file would.
+// one gets 0666 less the umask, as a plainly created file would, and
+// nothing for group or others when they cannot enter its folder.
 void WriteFileAtomically(const CString& path, const uint8_t* data, size_t count);
 
 // Hands the file's bytes to `write` in pieces of 64 KB, in order: 0, or

@@ -1,6 +1,8 @@
 #include "platform/WebSocketServer.h"
 
 #include <libwebsockets.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +12,9 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "platform/LocalPeer.h"
 
 namespace platform {
 
@@ -59,6 +64,35 @@ struct WebSocketServer::Impl {
                 c = '?';
         return Refuse("the page at " + origin +
                       ", which is neither served from this machine nor among the allowed origins");
+    }
+
+    // Whether the accepted socket's peer is a program of this process's user.
+    bool PeerIsOwnUser(int fd) {
+        if (!settings.ownUserOnly)
+            return true;
+        uid_t uid = 0;
+        std::string error;
+        if (!FindLocalTcpPeerUser(fd, uid, error))
+            return RefuseUser("a connection whose user cannot be told (" + error + ")");
+        if (uid == ::geteuid())
+            return true;
+        std::string name;
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(4096);
+        if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            name = std::string(" ") + found->pw_name;
+        return RefuseUser("a connection from another local user (uid " + std::to_string(uid) + name +
+                          "); only the programs of the bridge's own user (uid " +
+                          std::to_string(::geteuid()) + ") may connect");
+    }
+
+    bool RefuseUser(const std::string& what) {
+        if (events.onRefusedUser)
+            events.onRefusedUser(what);
+        else if (events.onRefused)
+            events.onRefused(what);
+        return false;
     }
 
     // Tells the owner why a connection is not let in; always false.
@@ -209,7 +243,13 @@ bool WebSocketServer::IsOriginAllowed(const WebSocketServerSettings& settings, c
 
 namespace {
 
-int HttpOnly(lws* wsi, lws_callback_reasons reason, void*, void*, size_t) {
+int HttpOnly(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t) {
+    // Every accepted socket comes here first (the listener's first protocol),
+    // before TLS and before anything of it is read.
+    if (reason == LWS_CALLBACK_FILTER_NETWORK_CONNECTION) {
+        auto* impl = static_cast<WebSocketServer::Impl*>(lws_context_user(lws_get_context(wsi)));
+        return impl && impl->PeerIsOwnUser(static_cast<int>(reinterpret_cast<lws_intptr_t>(in))) ? 0 : -1;
+    }
     // A page that names no subprotocol is never answered, but a foreign one is not let in either.
     if (reason == LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION) {
         auto* impl = static_cast<WebSocketServer::Impl*>(lws_context_user(lws_get_context(wsi)));

@@ -2,7 +2,8 @@
 // A WebSocket server with TLS for local pages: it listens on the loopback
 // addresses only (127.0.0.1 and ::1), serves one named subprotocol (a
 // connection that names none is accepted and never answered), refuses pages
-// whose Origin is not allowed before the WebSocket opens, fails connections
+// whose Origin is not allowed before the WebSocket opens, and connections of
+// other local users as soon as they are accepted, fails connections
 // that send binary frames or invalid UTF-8, and hands received text pieces to
 // the caller on its service thread.
 // Frames may be written from any thread: they are queued and written by the
@@ -27,6 +28,10 @@ struct WebSocketServerSettings {
     std::vector<std::string> allowedOrigins;
     // Whether a handshake without an Origin header (not a browser) is taken.
     bool allowMissingOrigin = false;
+    // Whether only the programs of the server's own user may connect: a
+    // connection whose socket another local user owns is closed as soon as
+    // it is accepted, before TLS or the WebSocket handshake.
+    bool ownUserOnly = true;
     // Whether the TLS port also takes plain WebSocket connections.
     bool allowPlainOnTlsPort = true;
     // The bytes of frames written but not yet sent that one connection, and
@@ -45,6 +50,8 @@ public:
         std::function<void(ConnectionId)> onClosed;
         // A connection refused before it opened, by what it was (for the log).
         std::function<void(const std::string&)> onRefused;
+        // A connection refused for the user it comes from (onRefused when not set).
+        std::function<void(const std::string&)> onRefusedUser;
     };
 
     WebSocketServer();

@@ -437,8 +437,9 @@ TEST_F(BridgeAppTest, AnotherPagesJobGetsTheHostAsNew) {
     std::vector<std::string> codes;
     for (const std::string& entry : host.sent)
         codes.push_back(entry.substr(0, entry.find(':')));
-    EXPECT_EQ(codes,
-              (std::vector<std::string>{"200", "8", "200", "12", fresh, "200", "8", "95", fresh, "92"}));
+    // Page 1's report is made again before its move within it.
+    EXPECT_EQ(codes, (std::vector<std::string>{"200", "8", "200", "12", fresh, "200", "8", "95", fresh, "200",
+                                               "8", "92"}));
     // After the host has gone, the page that starts it needs no renewal.
     host.sent.clear();
     Page(3, Req({{"reqtype", "close"}}));
@@ -484,4 +485,98 @@ TEST_F(BridgeAppTest, WhatConnectionsHoldIsBoundedAndFreedWhenTheyGo) {
     EXPECT_EQ(app.GetQueueLength(), 0u);
     Receive(6, std::string(900, 'd'));
     EXPECT_EQ(dropped.size(), 2u);
+}
+
+TEST_F(BridgeAppTest, APageWhoseReportAnotherPageSetAsideHasItMadeAgain) {
+    host.running = true;
+    // Each export names the report the host retrieved last.
+    std::string retrieved;
+    host.onCommand = [&](uint64_t code) {
+        const std::string& last = host.sent.back();
+        if (code == 200 && last.find("jrfFileName") != std::string::npos)
+            retrieved = last.substr(last.find("jrfFileName\x1F") + 12, 1);
+        if (code == 12)
+            app.OnCopyData(101, MakeWidePayload(CString::FromUtf8("/tmp/" + retrieved + ".pdf")));
+    };
+    auto codes = [&] {
+        std::vector<std::string> out;
+        for (const std::string& entry : host.sent)
+            out.push_back(entry.substr(0, entry.find(':')));
+        host.sent.clear();
+        return out;
+    };
+    const std::string fresh = std::to_string(kNewPageCode);
+    Page(1, Req({{"reqtype", "setvariable"}, {"V", "1"}}));
+    Page(1, Req({{"reqtype", "retrieve"}, {"jrfFileName", "A"}}));
+    Page(2, Req({{"reqtype", "retrieve"}, {"jrfFileName", "B"}}));
+    Page(1, Req({{"reqtype", "exportfile#PDF"}}));
+    Page(2, Req({{"reqtype", "exportfile#PDF"}}));
+    Page(2, Req({{"reqtype", "exportfile#PDF"}}));
+    RunJobs();
+    // Page 1's setting and report again, then its export; page 2's the same;
+    // page 2's second export finds its report in place.
+    EXPECT_EQ(codes(),
+              (std::vector<std::string>{"200", "200", "8", fresh, "200", "8", fresh, "200", "200", "8", "200",
+                                        "12", fresh, "200", "8", "200", "12", "200", "12"}));
+    EXPECT_EQ(Frames(1),
+              (std::vector<std::string>{"RETRIEVEEND#", std::string("EXPORTEND#/tmp/A.pdf\0", 21)}));
+    EXPECT_EQ(Frames(2), (std::vector<std::string>{"RETRIEVEEND#", std::string("EXPORTEND#/tmp/B.pdf\0", 21),
+                                                   std::string("EXPORTEND#/tmp/B.pdf\0", 21)}));
+
+    // Another page closed the viewer: page 1's export starts it and makes the report again.
+    frames.clear();
+    Page(1, Req({{"reqtype", "nextpage"}}));
+    RunJobs();
+    Page(2, Req({{"reqtype", "close"}}));
+    Page(1, Req({{"reqtype", "exportfile#PDF"}}));
+    RunJobs();
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "start "), 1);
+    EXPECT_EQ(Frames(1), std::vector<std::string>{std::string("EXPORTEND#/tmp/A.pdf\0", 21)});
+    // The page that closed the viewer itself is not given a report it let go.
+    frames.clear();
+    Page(1, Req({{"reqtype", "close"}}));
+    Page(1, Req({{"reqtype", "exportfile#PDF"}}));
+    RunJobs();
+    EXPECT_EQ(Frames(1), (std::vector<std::string>{"CLOSE#complete", std::string("EXPORTEND#0\0", 12)}));
+
+    // When the report cannot be made again the export says why, and the
+    // next job tries again.
+    frames.clear();
+    host.running = true;
+    Page(1, Req({{"reqtype", "retrieve"}, {"jrfFileName", "A"}}));
+    Page(2, Req({{"reqtype", "retrieve"}, {"jrfFileName", "B"}}));
+    RunJobs();
+    host.retrieveOk = false;
+    Page(1, Req({{"reqtype", "exportfile#PDF"}}));
+    RunJobs();
+    host.retrieveOk = true;
+    Page(1, Req({{"reqtype", "exportfile#PDF"}}));
+    RunJobs();
+    const std::string why =
+        "EXPORTEND#0#the viewer worked for another page since this page's report was made, "
+        "and making the report again failed; retrieve it again";
+    EXPECT_EQ(Frames(1), (std::vector<std::string>{"RETRIEVEEND#", why + std::string(1, '\0'),
+                                                   std::string("EXPORTEND#/tmp/A.pdf\0", 21)}));
+}
+
+TEST_F(BridgeAppTest, APageThatGoesMidJobHasItsJobGivenUpAtOnce) {
+    host.running = true;
+    // The host never reports the retrieve's end; the page goes while the
+    // bridge waits in the retrieve command.
+    host.answersRetrieve = false;
+    host.onCommand = [&](uint64_t code) {
+        if (code == 8)
+            app.OnClosed(1);
+    };
+    Page(1, Req({{"reqtype", "retrieve"}}));
+    Page(2, Req({{"reqtype", "print"}}));
+    app.RunOneJob();
+    EXPECT_EQ(host.log, (std::vector<std::string>{"top", "kill"}));
+    // Nothing more is sent for the page that went; the next page's job runs.
+    host.sent.clear();
+    host.onCommand = nullptr;
+    host.running = true;
+    app.RunOneJob();
+    EXPECT_EQ(host.sent, std::vector<std::string>{"14"});
+    EXPECT_TRUE(Frames(1).empty());
 }

@@ -110,6 +110,22 @@ TEST_F(BridgeHardeningTest, PlainWebSocketAndRefusalsThatSayWhy) {
     }
 }
 
+TEST_F(BridgeHardeningTest, PagesRetrievingAndExportingAtOnceEachGetTheirOwnFile) {
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    ASSERT_TRUE(StartBridge("RetrieveTimeoutMs=120000\n")) << zeltest::ReadTextFile(Log());
+    ExpectScenario("many-exports");
+}
+
+TEST_F(BridgeHardeningTest, APageThatVanishesMidRetrieveHoldsNoOtherPageUp) {
+    // The host's own wait on the server, and the bridge's on the host, are far
+    // longer than the others may wait.
+    ASSERT_TRUE(StartBridge("RetrieveTimeoutMs=300000\n")) << zeltest::ReadTextFile(Log());
+    ExpectScenario("vanishing-page");
+    EXPECT_NE(zeltest::ReadTextFile(Log()).find("was ended: the page it worked for has gone"),
+              std::string::npos)
+        << zeltest::ReadTextFile(Log());
+}
+
 TEST_F(BridgeHardeningTest, ConnectionsPastTheirBoundsAreDropped) {
     // Unfinished requests of 900 KB: four fit in the total of 4 MiB.
     ASSERT_TRUE(StartBridge("MaxRequestBytes=1048576\nMaxConnectionBytes=2097152\nMaxTotalBytes=4194304\n"))

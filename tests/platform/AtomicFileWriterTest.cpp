@@ -202,6 +202,31 @@ TEST(AtomicFileWriterTest, KeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(zeltest::ReadTextFile(file), "n");
 }
 
+// A new file has the umask's mode, and nothing for those who cannot enter
+// its folder: an export into a private folder stays private wherever it
+// goes later.
+TEST(AtomicFileWriterTest, ANewFileIsNeverWiderThanItsFolder) {
+    ScratchFolder scratch;
+    struct {
+        mode_t folder, umask, file;
+    } cases[] = {
+        {0755, 022, 0644}, {0755, 002, 0664}, {0750, 022, 0640}, {0700, 022, 0600},  {0777, 0, 0666},
+        {0711, 0, 0666},   {0705, 002, 0604}, {0750, 077, 0600}, {01777, 002, 0664},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string folder = scratch / ("f" + std::to_string(n++));
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folder), 0);
+        const mode_t before = umask(c.umask);
+        const int err = platform::TryWriteFileAtomically(P(folder + "/out.pdf"),
+                                                         reinterpret_cast<const uint8_t*>("x"), 1);
+        umask(before);
+        ASSERT_EQ(err, 0) << folder;
+        EXPECT_EQ(zeltest::ModeOf(folder + "/out.pdf"), c.file) << std::oct << c.folder << " " << c.umask;
+    }
+}
+
 TEST(AtomicFileWriterTest, ErrorsAreReportedAndLeaveNothing) {
     ScratchFolder scratch;
     ASSERT_EQ(mkdir((scratch / "dir").c_str(), 0700), 0);
@@ -354,6 +379,8 @@ std::string Pattern(size_t size) {
 // target had (or a new file's mode), never the private file's own.
 TEST(AtomicFileSetTest, TakesAFileOfTheSameFileSystemByMovingIt) {
     ScratchFolder scratch;
+    // A folder others may read: the new file's mode is the umask's alone.
+    chmod(scratch.Path().c_str(), 0755);
     const std::string staging = scratch / "staging";
     ASSERT_EQ(mkdir(staging.c_str(), 0700), 0);
     const std::string big = Pattern(3 * 1024 * 1024 + 17);

@@ -132,7 +132,8 @@ TEST(FileIO, WriteAtomicallyReplacesContentAndKeepsMode) {
     EXPECT_EQ(zeltest::ModeOf(file), 0640u);
     EXPECT_FALSE(HasLeftovers(scratch.Path()));
 
-    // A new file gets the usual mode of a created file.
+    // A new file gets the usual mode of a created file (in a folder others may enter).
+    chmod(scratch.Path().c_str(), 0755);
     mode_t mask = umask(022);
     umask(mask);
     platform::WriteFileAtomically(P(scratch / "fresh"), nullptr, 0);

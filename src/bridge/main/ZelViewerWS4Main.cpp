@@ -284,7 +284,8 @@ int main(int argc, char** argv) {
                 "ZelViewerWS4: refused %s; pages of other sites are let in by AllowedOrigins "
                 "(and clients without an Origin by AllowMissingOrigin=true) in %s/ZelViewerWS.conf\n",
                 what.c_str(), platform::GetConfigFolder().ToUtf8().c_str());
-        }};
+        },
+        [&](const std::string& what) { std::fprintf(stderr, "ZelViewerWS4: refused %s\n", what.c_str()); }};
     // The first candidate that is free and can be bound; one that fails to bind gives way to the next.
     std::string error = "no free port among the candidates";
     bool created = false;

@@ -420,6 +420,10 @@ private:
     // GetValueKind's answer and, when `normalised`, the value and format it
     // gives a numeric column.
     struct ValueKindFinding {
+        // Declared, not implicit: clang judges a nested class with member
+        // initialisers not default-constructible until the enclosing class
+        // is complete, and the optional below asks while it is not.
+        ValueKindFinding() {}
         // One of the kinds' names, which live as long as the program.
         const CString* kind = nullptr;
         bool normalised = false;

@@ -228,8 +228,105 @@ def plain_and_refusals():
     check("reset", recv(ws) == b"RESET#complete")
 
 
+def many_exports(count=50):
+    """Pages that retrieve and export all at once, each its own report (its own
+    customer's name in the data): each export answer names the page's file,
+    and the file holds the page's report."""
+    import subprocess
+    import threading
+    outcomes = {}
+    ready = threading.Barrier(count)
+
+    def page(i):
+        name = "Page%02dCustomer" % i
+        orders = os.path.join(ROOT, "orders-%02d.csv" % i)
+        with open(orders, "w", encoding="utf-8") as f:
+            f.write("O1,%s\nO2,Other\n" % name)
+        source = "ORDERS#\"LRfile:%s\"#LINES#\"LRfile:%s/lines.csv\"" % (orders, ROOT)
+        mine = os.path.join(ROOT, "page-%02d.pdf" % i)
+        report = [r if r[0] != "dataSource" else ("dataSource", source) for r in REPORT]
+        try:
+            ws = connect(timeout=600)
+            ready.wait(120)
+            ws.send(request(("reqtype", "retrieve"), *report))
+            got = recv(ws, 600)
+            if got != b"RETRIEVEEND#":
+                outcomes[i] = "retrieve answered %r" % got
+                return
+            ws.send(request(("reqtype", "exportfile#PDF"), ("exportFileName", mine)))
+            got = recv(ws, 600)
+            if got != ("EXPORTEND#%s\0" % mine).encode():
+                outcomes[i] = "export answered %r" % got
+                return
+            # The export is no wider than the private folder it went to.
+            if os.stat(mine).st_mode & 0o077:
+                outcomes[i] = "the file's mode is %o" % (os.stat(mine).st_mode & 0o777)
+                return
+            text = subprocess.run(["pdftotext", mine, "-"], capture_output=True, text=True).stdout
+            others = [n for n in range(count) if n != i and ("Page%02dCustomer" % n) in text]
+            outcomes[i] = "ok" if name in text and not others else "the file holds %r" % text[:200]
+            ws.close()
+        except Exception as e:  # one page's failure is reported, not the run's end
+            outcomes[i] = "failed: %r" % e
+
+    threads = [threading.Thread(target=page, args=(i,)) for i in range(count)]
+    started = time.monotonic()
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    print("%d pages in %.1f s" % (count, time.monotonic() - started), flush=True)
+    for i in range(count):
+        check("page %d has its own file" % i, outcomes.get(i) == "ok", outcomes.get(i))
+
+
+def vanishing_page():
+    """A page whose retrieve waits on a server that never answers drops its
+    socket: the other pages are served again at once, not when the wait ends."""
+    import threading
+    stalled = socket.socket()
+    stalled.bind(("127.0.0.1", 0))
+    stalled.listen(8)
+    asked = threading.Event()
+    held = []
+
+    def serve():
+        while True:
+            try:
+                conn, _ = stalled.accept()
+            except OSError:
+                return
+            held.append(conn)  # read nothing, answer nothing
+            asked.set()
+
+    threading.Thread(target=serve, daemon=True).start()
+    a = connect()
+    a.send(request(("reqtype", "retrieve"), ("isLocalFile", "false"), ("isLocalData", "true"),
+                   ("ZelServerURL", "http://127.0.0.1:%d/report" % stalled.getsockname()[1]),
+                   ("jrfFileDir", "/reports/"), ("jrfFileName", "orders.xml"), ("resize", "hide#")))
+    check("the host asks the stalled server", asked.wait(120))
+    b = connect()
+    started = time.monotonic()
+    a.sock.shutdown(socket.SHUT_RDWR)
+    a.sock.close()
+    # A job for the viewer: answered once the job thread is free again.
+    b.send(request(("reqtype", "exportfile#PDF"), ("exportFileName", os.path.join(ROOT, "none.pdf"))))
+    answer = recv(b, 120)
+    waited = time.monotonic() - started
+    print("the other page waited %.1f s" % waited, flush=True)
+    check("the other page answered", answer is not None and answer.startswith(b"EXPORTEND#0"), answer)
+    check("the other page waited under 5 s", waited < 5, waited)
+    check("retrieve after the drop", retrieve(b) == b"RETRIEVEEND#")
+    b.send(request(("reqtype", "reset")))
+    check("reset", recv(b) == b"RESET#complete")
+    stalled.close()
+    for conn in held:
+        conn.close()
+
+
 SCENARIOS = {"close-while-busy": close_while_busy, "pages-apart": pages_apart, "held-requests": held_requests,
              "unread-replies": unread_replies, "retrieve": plain_retrieve,
-             "plain-and-refusals": plain_and_refusals}
+             "plain-and-refusals": plain_and_refusals, "many-exports": many_exports,
+             "vanishing-page": vanishing_page}
 SCENARIOS[SCENARIO]()
 sys.exit(1 if failures else 0)

@@ -1,0 +1,161 @@
+// Only the bridge's own user reaches it: a program of another local user is
+// cut off as soon as its connection is accepted, whatever Origin it sends.
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "BridgeTestSupport.h"
+#include "platform/LocalPeer.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A user made for the test and removed after it (root only).
+class TemporaryUser {
+public:
+    TemporaryUser() : m_name("zelpeer" + std::to_string(::getpid())) {
+        const auto made = zeltest::RunProgram(
+            {"useradd", "--no-create-home", "--no-user-group", "--shell", "/usr/sbin/nologin", m_name});
+        m_made = made.status == 0;
+        m_error = made.errors;
+        if (passwd* entry = m_made ? ::getpwnam(m_name.c_str()) : nullptr) {
+            m_uid = entry->pw_uid;
+            m_gid = entry->pw_gid;
+        }
+    }
+    ~TemporaryUser() {
+        if (m_made)
+            zeltest::RunProgram({"userdel", m_name});
+    }
+    bool Made() const { return m_made && m_uid > 0; }
+    const std::string& Error() const { return m_error; }
+    // The command run as this user, with no supplementary groups.
+    std::vector<std::string> As(std::vector<std::string> command) const {
+        std::vector<std::string> argv{"setpriv", "--reuid=" + std::to_string(m_uid),
+                                      "--regid=" + std::to_string(m_gid), "--clear-groups"};
+        argv.insert(argv.end(), command.begin(), command.end());
+        return argv;
+    }
+    uid_t Uid() const { return m_uid; }
+
+private:
+    std::string m_name;
+    bool m_made = false;
+    std::string m_error;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+};
+
+platform::TcpEnd Loopback4(unsigned port) {
+    platform::TcpEnd end;
+    end.address[10] = end.address[11] = 0xFF;
+    end.address[12] = 127;
+    end.address[15] = 1;
+    end.port = port;
+    return end;
+}
+
+} // namespace
+
+TEST(LocalPeerTest, TheOwnerIsTheRowWhoseLocalEndIsThePeer) {
+    // Rows as the kernel prints them: a listener, the bridge's end (uid 0),
+    // the page's end (uid 1001) over IPv4, and one over IPv6 (uid 1002).
+    const std::string tcp =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+        "   0: 0100007F:41F6 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 1 1\n"
+        "   1: 0100007F:41F6 0100007F:D431 01 00000000:00000000 00:00000000 00000000     0        0 2 1\n"
+        "   2: 0100007F:D431 0100007F:41F6 01 00000000:00000000 00:00000000 00000000  1001        0 3 1\n";
+    const std::string tcp6 =
+        "  sl  local_address                         remote_address                        st tx_queue "
+        "rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+        "   0: 00000000000000000000000001000000:A000 00000000000000000000000001000000:41F6 01 "
+        "00000000:00000000 00:00000000 00000000  1002        0 4 1\n"
+        "   1: 0000000000000000FFFF00000100007F:B000 0000000000000000FFFF00000100007F:41F6 01 "
+        "00000000:00000000 00:00000000 00000000  1003        0 5 1\n";
+    platform::TcpEnd v6peer, v6self;
+    v6peer.address[15] = 1;
+    v6peer.port = 0xA000;
+    v6self.address[15] = 1;
+    v6self.port = 0x41F6;
+    struct {
+        const std::string* table;
+        platform::TcpEnd peer, self;
+        bool found;
+        uid_t uid;
+    } cases[] = {
+        {&tcp, Loopback4(0xD431), Loopback4(0x41F6), true, 1001},
+        // Our own end is never taken for the peer's.
+        {&tcp, Loopback4(0x41F6), Loopback4(0xD431), true, 0},
+        {&tcp, Loopback4(0xD432), Loopback4(0x41F6), false, 0},
+        {&tcp6, v6peer, v6self, true, 1002},
+        // A v4-mapped socket of the IPv6 table is the IPv4 peer it stands for.
+        {&tcp6, Loopback4(0xB000), Loopback4(0x41F6), true, 1003},
+        {&tcp6, Loopback4(0xA000), Loopback4(0x41F6), false, 0},
+    };
+    for (const auto& c : cases) {
+        uid_t uid = 4242;
+        EXPECT_EQ(platform::FindTcpOwnerInTable(*c.table, c.peer, c.self, uid), c.found) << c.peer.port;
+        if (c.found)
+            EXPECT_EQ(uid, c.uid) << c.peer.port;
+    }
+}
+
+TEST(BridgePeerUserTest, AnotherLocalUsersProgramIsCutOffBeforeTheHandshake) {
+    ZEL_REQUIRE_PYTHON_MODULE("websocket");
+    ZEL_REQUIRE_PROGRAM("setpriv");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to make a second local user for the test and run a page as it";
+    TemporaryUser other;
+    ASSERT_TRUE(other.Made()) << other.Error();
+
+    zeltest::ScratchFolder scratch;
+    const std::string root = std::filesystem::canonical(scratch.Path()).string();
+    bridge_test::UseFoldersIn(root);
+    const int port = bridge_test::FreePort();
+    zeltest::WriteTextFile(root + "/config/ZelViewer/ZelViewerWS.conf",
+                           "Ports=" + std::to_string(port) + "\nHostProgram=" + ZEL_HOST_PROGRAM + "\n");
+    const std::string log = root + "/bridge.log";
+    const int bridge = zeltest::StartProgram({ZEL_BRIDGE_PROGRAM}, log);
+    ASSERT_GT(bridge, 0);
+    bool listening = false;
+    for (auto end = std::chrono::steady_clock::now() + 60s;
+         !listening && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms))
+        listening = zeltest::ReadTextFile(log).find("listening on") != std::string::npos;
+    const std::string page = zeltest::ReadTextFile(ZEL_TEST_DATA_DIR "/bridge/other_user_page.py");
+    const std::vector<std::string> client{zeltest::PythonProgram(), "-c", page, std::to_string(port)};
+    const zeltest::ProcessResult foreign =
+        listening ? zeltest::RunProgram(other.As(client)) : zeltest::ProcessResult{};
+    // The same client as the bridge's own user is let in.
+    const zeltest::ProcessResult own = listening ? zeltest::RunProgram(client) : zeltest::ProcessResult{};
+    ::kill(bridge, SIGTERM);
+    zeltest::WaitProgram(bridge, 30s);
+    const std::string said = zeltest::ReadTextFile(log);
+    ASSERT_TRUE(listening) << said;
+
+    EXPECT_EQ(foreign.status, 0) << foreign.output << foreign.errors;
+    for (const char* line :
+         {"raw 127.0.0.1 refused", "page 127.0.0.1 refused", "raw ::1 refused", "page ::1 refused"})
+        EXPECT_NE(foreign.output.find(line), std::string::npos) << line << "\n" << foreign.output;
+    EXPECT_EQ(foreign.output.find("answered"), std::string::npos) << foreign.output;
+    EXPECT_NE(own.output.find("page 127.0.0.1 answered 'CHECKVERSION#true'"), std::string::npos)
+        << own.output << own.errors << "\n--- bridge:\n"
+        << said;
+    EXPECT_NE(own.output.find("page ::1 answered 'CHECKVERSION#true'"), std::string::npos) << own.output;
+    // Each refusal is in the log, naming the user.
+    const std::string refusal =
+        "refused a connection from another local user (uid " + std::to_string(other.Uid());
+    size_t count = 0;
+    for (size_t at = said.find(refusal); at != std::string::npos; at = said.find(refusal, at + 1))
+        ++count;
+    EXPECT_EQ(count, 4u) << said;
+}
