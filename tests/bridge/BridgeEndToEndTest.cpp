@@ -128,6 +128,27 @@ TEST_F(BridgeEndToEndTest, APageInHeadlessChromiumRetrievesAndExports) {
     EXPECT_NE(PdfText(root + "/page.pdf").find("Alder"), std::string::npos);
 }
 
+TEST_F(BridgeEndToEndTest, TheExamplePageRetrievesAndExportsTheOrdersExample) {
+    // examples/bridge_page.html as the README shows it: served from a loopback
+    // web server, connecting over ws:// with no certificate to trust, on the
+    // orders example and its data file.
+    ZEL_REQUIRE_PROGRAM("chromium");
+    ASSERT_TRUE(StartBridge()) << failure;
+    for (const char* name : {"orders_by_region.xml", "orders_by_region.csv"})
+        std::filesystem::copy_file(std::string(ZEL_EXAMPLES_DIR) + "/" + name, root + "/" + name);
+    std::filesystem::create_directories(root + "/example-profile");
+    const std::string out = root + "/example.pdf";
+    const zeltest::ProcessResult page = zeltest::RunProgram(
+        {zeltest::PythonProgram(), ZEL_TEST_DATA_DIR "/bridge/example_page.py", std::to_string(port),
+         ZEL_EXAMPLES_DIR, root, "orders_by_region.xml",
+         "ORDERS#\"LRfile:" + root + "/orders_by_region.csv\"#", out, root + "/example-profile"});
+    EXPECT_EQ(page.status, 0) << page.output << page.errors << "\n--- bridge:\n"
+                              << zeltest::ReadTextFile(root + "/bridge.log");
+    const std::string text = PdfText(out);
+    EXPECT_NE(text.find("Orders by region"), std::string::npos) << text;
+    EXPECT_NE(text.find("23618000"), std::string::npos) << "the grand total of the CSV file's 60 orders";
+}
+
 TEST_F(BridgeEndToEndTest, ManyPagesAtOnceGetEachTheirOwnAnswers) {
     // The load benchmark's run, smaller: every page held open together, each
     // answer checked against the page that asked.
