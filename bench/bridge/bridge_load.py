@@ -21,6 +21,7 @@ import asyncio
 import base64
 import json
 import os
+import re
 import resource
 import shutil
 import socket
@@ -39,12 +40,18 @@ def request(*records):
     return (RS.join(k + US + v for k, v in records) + RS + ESC).encode("utf-8")
 
 
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
+def free_ports(count):
+    """Ports free a moment ago, for the bridge's candidates: another program may
+    bind one before the bridge does, and the bridge then takes the next."""
+    held = []
+    for _ in range(count):
+        s = socket.socket()
+        s.bind(("127.0.0.1", 0))
+        held.append(s)
+    ports = [s.getsockname()[1] for s in held]
+    for s in held:
+        s.close()
+    return ports
 
 
 def write_orders_report(root):
@@ -193,10 +200,9 @@ def main():
         allowed = os.path.join(root, "config", "ZelViewer", "allowed-folders.conf")
         open(allowed, "w").write("@defaults\n%s\n" % root)
         os.chmod(allowed, 0o600)
-        port = free_port()
         open(os.path.join(root, "config", "ZelViewer", "ZelViewerWS.conf"), "w").write(
-            "Ports=%d\nHostProgram=%s\nHostStartPolls=150\nHostStartPollMs=200\nRetrieveTimeoutMs=120000\n"
-            % (port, os.path.abspath(args.host)))
+            "Ports=%s\nHostProgram=%s\nHostStartPolls=150\nHostStartPollMs=200\nRetrieveTimeoutMs=120000\n"
+            % (",".join(str(p) for p in free_ports(4)), os.path.abspath(args.host)))
         write_orders_report(root)
         PAGE_REPORT[:] = [("isLocalFile", "true"), ("isLocalData", "true"), ("jrfFileDir", root),
                           ("dataSource", 'ORDERS#"LRfile:%s/orders.csv"#LINES#"LRfile:%s/lines.csv"' % (root, root)),
@@ -206,9 +212,14 @@ def main():
         log = open(os.path.join(root, "bridge.log"), "w")
         bridge = subprocess.Popen([args.bridge], env=env, stdout=log, stderr=log)
         deadline = time.time() + 60
-        while "listening on" not in open(os.path.join(root, "bridge.log")).read():
+        while True:
+            text = open(os.path.join(root, "bridge.log")).read()
+            listening = re.search(r"listening on 127\.0\.0\.1:(\d+) ", text)
+            if listening:
+                port = int(listening.group(1))
+                break
             if time.time() > deadline or bridge.poll() is not None:
-                print(open(os.path.join(root, "bridge.log")).read(), file=sys.stderr)
+                print(text, file=sys.stderr)
                 return 2
             time.sleep(0.05)
         context = ssl.create_default_context(

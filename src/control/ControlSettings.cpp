@@ -41,6 +41,8 @@ struct ControlSettingKey {
     Getter get; // null: SetVariable only
     // Set for a key that is a page parameter too (reset to its default).
     std::function<void(C&, CPropExchange&)> exchange = nullptr;
+    // The value is read as a flag (StringToBool).
+    bool flag = false;
 };
 
 namespace {
@@ -77,7 +79,14 @@ ControlSettingKey ValueKey(const char* name, typename Value::Type Group::*member
 template <class Group>
 ControlSettingKey FlagKey(const char* name, BOOL Group::*member, SettingAccess access,
                           std::optional<BOOL> pageDefault = std::nullopt) {
-    return ValueKey<FlagValue>(name, member, access, pageDefault);
+    ControlSettingKey key = ValueKey<FlagValue>(name, member, access, pageDefault);
+    key.flag = true;
+    return key;
+}
+// A key of its own making whose value is read as a flag.
+ControlSettingKey AsFlag(ControlSettingKey key) {
+    key.flag = true;
+    return key;
 }
 template <class Group>
 ControlSettingKey IntKey(const char* name, int Group::*member, SettingAccess access,
@@ -156,7 +165,7 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
              c.Settings().NexacroRuntimeData = text;
          },
          nullptr},
-        {"InitData",
+        AsFlag({"InitData",
          [](C& c, const CString& v) {
              if (!StringToBool(v))
                  return;
@@ -169,23 +178,23 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
              c.Settings().NexacroDesignData.Empty();
              c.Settings().NexacroRuntimeData.Empty();
          },
-         nullptr},
+         nullptr}),
         IntKey("TR.RecordCountLength", &ZelSettings::TRRecordCountLength, kSetOnly),
-        {"TR.InitMeta",
+        AsFlag({"TR.InitMeta",
          [](C& c, const CString& v) {
              if (StringToBool(v)) {
                  c.RunData().MetaData().clear();
                  c.RunData().MetaDataColumns().clear();
              }
          },
-         nullptr},
-        {"IsEncrypt64",
+         nullptr}),
+        AsFlag({"IsEncrypt64",
          [](C& c, const CString& v) {
              c.RunValues().IsEncrypt64 = Flag(v);
              if (c.RunValues().IsEncrypt64)
                  c.RunValues().IsEncrypt = 0;
          },
-         nullptr},
+         nullptr}),
         // viewer, preview and diagnostics
         FlagKey("printViewerControl", &ZelSettings::printViewerControl, kSetAndGet, FALSE),
         FlagKey("preserveDigit", &ZelSettings::preserveDigit, kSetAndGet, FALSE),
@@ -266,27 +275,27 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         FlagKey("Excel.ExportLineItem", &ZelSettings::ExcelExportLineItem, kSetOnly, FALSE),
         FlagKey("Excel.OrgFontSize", &ZelSettings::ExcelOrgFontSize, kSetOnly, FALSE),
         FlagKey("Excel.OrgItemType", &ZelSettings::ExcelOrgItemType, kSetOnly, FALSE),
-        {"Excel.SheetPerPage",
+        AsFlag({"Excel.SheetPerPage",
          [](C& c, const CString& v) {
              c.Settings().ExcelSheetPerPage = Flag(v);
              if (c.Settings().ExcelSheetPerPage)
                  c.Settings().ExcelSheetPerMasterPage = c.Settings().ExcelSheetPerReport = 0;
          },
-         [](C& c) { return FlagText(c.Settings().ExcelSheetPerPage); }},
-        {"Excel.SheetPerMasterPage",
+         [](C& c) { return FlagText(c.Settings().ExcelSheetPerPage); }}),
+        AsFlag({"Excel.SheetPerMasterPage",
          [](C& c, const CString& v) {
              c.Settings().ExcelSheetPerMasterPage = Flag(v);
              if (c.Settings().ExcelSheetPerMasterPage)
                  c.Settings().ExcelSheetPerPage = c.Settings().ExcelSheetPerReport = 0;
          },
-         nullptr},
-        {"Excel.SheetPerReport",
+         nullptr}),
+        AsFlag({"Excel.SheetPerReport",
          [](C& c, const CString& v) {
              c.Settings().ExcelSheetPerReport = Flag(v);
              if (c.Settings().ExcelSheetPerReport)
                  c.Settings().ExcelSheetPerPage = c.Settings().ExcelSheetPerMasterPage = 0;
          },
-         nullptr},
+         nullptr}),
         {"Excel.SheetPerPageCount",
          [](C& c, const CString& v) {
              int n = StringToInt(v);
@@ -331,13 +340,13 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
          [](C& c) { return IntToString(c.Settings().scaleUnit); }},
         FlagKey("isRuntimeTable", &ZelSettings::isRuntimeTable, kSetAndGet, FALSE),
         // plug-in mode
-        {"isPlugin",
+        AsFlag({"isPlugin",
          [](C& c, const CString& v) {
              c.Settings().isPlugin = Flag(v);
              if (c.Settings().isPlugin)
                  c.ApplyInvisibleToolbar(c.RunValues().invisibletoolbar);
          },
-         nullptr},
+         nullptr}),
         FlagKey("isPluginAsync", &ZelSettings::isPluginAsync, kSetOnly),
         TextKey("PluginCookie", &ZelSettings::PluginCookie, kSetOnly),
         TextKey("PluginScript", &ZelSettings::PluginScript, kSetOnly),
@@ -432,7 +441,9 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
                 return [slot](C& c, const CString& v) { c.RunValues().*slot.run = Value::FromSetting(v); };
             },
             property.slot);
-        k.push_back({property.name, std::move(set), nullptr});
+        ControlSettingKey key{property.name, std::move(set), nullptr};
+        key.flag = property.GetDispType() == DispType::Bool;
+        k.push_back(std::move(key));
     }
     // The 24 border settings and 18 border expressions of new items.
     static std::deque<std::string> names; // stable storage of the generated key names
@@ -465,6 +476,14 @@ std::vector<std::string> ControlSettings::SettableKeyNames() {
     std::vector<std::string> names;
     for (const auto& k : Keys())
         if (k.set)
+            names.emplace_back(k.name);
+    return names;
+}
+
+std::vector<std::string> ControlSettings::FlagKeyNames() {
+    std::vector<std::string> names;
+    for (const auto& k : Keys())
+        if (k.set && k.flag)
             names.emplace_back(k.name);
     return names;
 }

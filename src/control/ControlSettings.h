@@ -61,6 +61,8 @@ public:
     static const ControlSettingKey* FindKey(const CString& name, bool forSet);
     // The keys with a setter, in table order.
     static std::vector<std::string> SettableKeyNames();
+    // The keys with a setter that reads its value as a flag, in table order.
+    static std::vector<std::string> FlagKeyNames();
     // An unknown key is ignored.
     static void SetKey(CZelViewerXCtrl& control, const CString& key, const CString& value);
     // "NULL" for an unknown key.

@@ -155,4 +155,8 @@ using PFN_DllUnregisterServer = HRESULT (*)();
 // first, then the runtime settings; `count` receives how many. The texts
 // live as long as the library is loaded.
 using PFN_ZelViewerX_GetSettableNames = const char* const* (*)(size_t* count);
+// Those of the names whose value is a flag: a property of type Bool, or a
+// runtime setting that reads its text as one ("true" in any case is on,
+// every other text off).
+using PFN_ZelViewerX_GetFlagNames = const char* const* (*)(size_t* count);
 }

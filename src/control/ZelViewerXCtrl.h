@@ -475,6 +475,8 @@ public:
     // Every name a host may set: the properties (and page parameters) of
     // the table, then the keys SetVariable takes.
     static const std::vector<std::string>& GetSettableNames();
+    // Those of them whose value is a flag.
+    static const std::vector<std::string>& GetFlagNames();
     Variant GetProperty(const ControlProperty& property) const;
     // Stores the value and runs the property's change step.
     void PutProperty(const ControlProperty& property, const Variant& value);

@@ -39,6 +39,19 @@ const std::vector<std::string>& CZelViewerXCtrl::GetSettableNames() {
     return names;
 }
 
+const std::vector<std::string>& CZelViewerXCtrl::GetFlagNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const ControlProperty& property : GetPropertyTable())
+            if (property.GetDispType() == DispType::Bool)
+                n.emplace_back(property.name);
+        for (std::string& key : ControlSettings::FlagKeyNames())
+            n.push_back(std::move(key));
+        return n;
+    }();
+    return names;
+}
+
 void CZelViewerXCtrl::SetVariable(const CString& key, const CString& value) {
     WaitForPendingThreads();
     ControlSettings::SetKey(*this, key, value);

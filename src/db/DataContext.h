@@ -143,6 +143,10 @@ public:
     // data-source id or an SQL id. Unset, or an empty text: none declared.
     std::function<CString(const CString& name)> declaredCharset;
 
+    // The file each name of a datasource text had its value read from
+    // ("LRfile:<path>"), by that name (an SQL id or a data-source id).
+    std::map<CString, CString> dataFileNames;
+
     // Debug log of the control; nothing when no sink is set.
     std::function<void(const CString&)> logSink;
     void WriteLog(const CString& text) const {

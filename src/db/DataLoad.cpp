@@ -55,29 +55,56 @@ template <class F> void ForEachSelected(const SqlInfoMap* map, const CString& db
             f(*e.second);
 }
 
+// Reads the query's data text into its data set. The run reads its form's
+// rows once: the text, as large as the data set, goes as soon as they are
+// read (with its last holder), and it is read as it is unless there is
+// something to resolve.
+template <class Read>
+void ReadHeldText(DataContext& context, CSQLInfo& sql, DatasetMap& target, Read&& read) {
+    const std::shared_ptr<const CString> held = sql.ShareDataText();
+    sql.ReleaseDataText();
+    static const CString kNoText;
+    const CString& given = held ? *held : kNoText;
+    const bool resolve = CPictureStore::WouldResolveBlobMarkers(given, context.settings.UtfData);
+    const CString resolved =
+        resolve ? context.Pictures().ResolveBlobMarkers(given, context.settings.UtfData) : CString();
+    auto record = read(resolve ? resolved : given);
+    if (record)
+        SetDataset(target, sql.GetId(), std::shared_ptr<DATASET_DATAINFO>(record.release()));
+}
+
 void ReadLocalDataTexts(DataContext& context, CReportForm& form, const CStringArray& ids,
                         DatasetMap& target) {
-    for (const Source& source : DataSources(form)) {
+    const std::vector<Source> sources = DataSources(form);
+    for (const Source& source : sources) {
         auto read = [&](CSQLInfo& sql) {
-            // The run reads its form's rows once: the text, as large as the
-            // data set, goes as soon as they are read (with its last holder),
-            // and it is read as it is unless there is something to resolve.
-            const std::shared_ptr<const CString> held = sql.ShareDataText();
-            sql.ReleaseDataText();
-            static const CString kNoText;
-            const CString& given = held ? *held : kNoText;
-            const bool resolve = CPictureStore::WouldResolveBlobMarkers(given, context.settings.UtfData);
-            const CString resolved =
-                resolve ? context.Pictures().ResolveBlobMarkers(given, context.settings.UtfData) : CString();
-            auto record = ReadUdsTextDataset(context, form, source.info, &sql, resolve ? resolved : given);
-            if (record)
-                SetDataset(target, sql.GetId(), std::shared_ptr<DATASET_DATAINFO>(record.release()));
+            ReadHeldText(context, sql, target, [&](const CString& text) {
+                return ReadUdsTextDataset(context, form, source.info, &sql, text);
+            });
         };
         ForEachSelected(form.GetSqlInfos(), *source.id, [&](CSQLInfo& sql) {
             if (Contains(ids, sql.GetId()))
                 read(sql);
         });
         ForEachSelected(form.GetMetaSqlInfos(), *source.id, read);
+    }
+    // A query that names no data source of the report has no delimiters
+    // declared for its rows; the rows handed over for it are read as a
+    // delimited file rather than left unread.
+    for (SqlInfoMap* map : {form.GetSqlInfos(), form.GetMetaSqlInfos()}) {
+        if (map == nullptr)
+            continue;
+        for (auto& entry : *map) {
+            CSQLInfo* sql = entry.second.get();
+            if (sql == nullptr || !sql->ShareDataText() ||
+                (map == form.GetSqlInfos() && !Contains(ids, sql->GetId())) ||
+                std::any_of(sources.begin(), sources.end(),
+                            [&](const Source& source) { return *source.id == sql->GetDbId(); }))
+                continue;
+            ReadHeldText(context, *sql, target, [&](const CString& text) {
+                return ReadUnsourcedTextDataset(context, form, *sql, text);
+            });
+        }
     }
 }
 
@@ -115,9 +142,11 @@ bool LoadFromDatabase(DataContext& context, CReportForm& form, const CStringArra
         if (!RunSqlIntoDataset(context, connection.get(), sql.GetId(), sql.GetColumnCount(),
                                DatabaseQueryText(text), types, marks, target, queryError)) {
             ok = false;
-            // Every failing query is reported, in one text.
+            // Every failing query is reported, in one text, each under the
+            // id of its query: the driver's words seldom say which it was.
             if (!queryError.IsEmpty())
-                error += (error.IsEmpty() ? CString() : CString("\n\n")) + queryError;
+                error += (error.IsEmpty() ? CString() : CString("\n\n")) + CString("The query ") +
+                         sql.GetId() + CString(" failed:\n") + queryError;
         }
     };
     try {

@@ -117,9 +117,11 @@ CString ConvertCell(std::u16string_view text) {
 }
 
 // One record of the stream, read through the bounds-checked byte reader. It
-// fails (with the reason) on a record whose length is cut short, not
-// positive, or runs past the end. Unknown tags are records
-// without a body, as are data-set ends.
+// fails (with the reason) on a record whose length is cut short or runs past
+// the end. A length of 0 or less means no body: the record ends after its
+// tag, and the four length bytes are read again as the tags that follow
+// (four zero bytes close the data set). Unknown tags are records without a
+// body, as are data-set ends.
 struct StreamRecord {
     uint8_t tag = 0;
     size_t at = 0;
@@ -143,8 +145,10 @@ struct StreamRecord {
         int32_t n = 0;
         if (!in.TryReadI32Be(n))
             return u"a record length is cut short";
-        if (n <= 0)
-            return u"a record has no length";
+        if (n <= 0) {
+            in.Seek(static_cast<int64_t>(at) + 1);
+            return nullptr;
+        }
         std::span<const uint8_t> bytes;
         if (!in.TryReadBytes(n, bytes))
             return u"a record runs past the end of the data";
@@ -187,6 +191,8 @@ public:
                 current = Start(DecodeUtf8(record.body, record.length));
                 open = true;
             } else if (record.tag == DataStreamTag::Row) {
+                if (!open && m_strayRows++ == 0)
+                    m_strayAt = record.at;
                 if (current.record && ++m_rows > m_maxRows)
                     return RowLimit(error);
                 if (current.record && !AddRow(current, record.body, record.length))
@@ -197,6 +203,17 @@ public:
         }
         if (open)
             return Fail(error, u"the data end inside a data set", size);
+        // Rows after a data set has ended and before the next one starts
+        // belong to none: they are skipped, which the person must hear of,
+        // or the report would look whole without them (a row without a
+        // body ends its data set with its own length bytes).
+        if (m_strayRows > 0) {
+            const std::string text = "The data stream of the report server holds " +
+                                     std::to_string(m_strayRows) + (m_strayRows == 1 ? " row" : " rows") +
+                                     " outside any data set, from byte " + std::to_string(m_strayAt) +
+                                     " on; " + (m_strayRows == 1 ? "it is" : "they are") + " skipped.";
+            m_context.ShowWarning(CString::FromUtf8(text));
+        }
         return true;
     }
 
@@ -255,6 +272,9 @@ private:
                 }
                 continue;
             }
+            // Rows outside any data set are the serial reader's to report.
+            if (!open)
+                return false;
             if (current < 0)
                 continue;
             DATASET_DATAINFO& record = *sets[static_cast<size_t>(current)];
@@ -502,6 +522,9 @@ private:
     // Rows of every data set the stream keeps, against the limit.
     int64_t m_maxRows;
     int64_t m_rows = 0;
+    // Rows read while no data set was open, and where the first was.
+    int64_t m_strayRows = 0;
+    size_t m_strayAt = 0;
 };
 
 ServerRequestLimits StreamLimits(const DataContext& context) {

@@ -8,9 +8,11 @@
 //   0x01 length, text   one row: cell texts joined by the column delimiter
 //   0x02 length, bytes  one picture
 //   0x00                the current data set ends
-// Any other tag byte is skipped. A record whose length is 0 or less, or runs
-// past the end of the data, and data that end inside an open data set, make
-// the stream corrupt: it is rejected as a whole and the caller sees why.
+// Any other tag byte is skipped. A record whose length is 0 or less has no
+// body: it ends after its tag and its length bytes are read as the tags that
+// follow. A length cut short, a record that runs past the end of the data,
+// and data that end inside an open data set make the stream corrupt: it is
+// rejected as a whole and the caller sees why.
 
 #include <cstddef>
 #include <cstdint>

@@ -297,9 +297,11 @@ std::unique_ptr<ParameterMap> ParseParameterString(DataContext& context, const C
         ++count;
         if (value.GetLength() > 2 && value.Left(1) == kQuote && value.Right(1) == kQuote) {
             CString inner = value.Mid(1, value.GetLength() - 2);
-            if (IsSourceValue(inner))
+            if (IsSourceValue(inner)) {
+                context.dataFileNames[name] = inner.Mid(7);
                 inner = ReadTextSource(context, inner.Mid(7), inner.Left(6) == CString("LDfile"),
                                        context.declaredCharset ? context.declaredCharset(name) : CString());
+            }
             // A data file's text is the size of its data set: moved, not copied.
             (*map)[name] = std::move(inner);
             expectName = true;
@@ -433,6 +435,18 @@ void AssignDataTexts(CReportForm& form, Map* dataSources, const ParameterMap* pa
                 it->second->SetDataText(pair.second);
         }
     }
+}
+
+void NameDataFiles(CReportForm& form, const std::map<CString, CString>& files) {
+    // A query's own file goes before its data source's.
+    ForEachSql(form, [&](CSQLInfo& sql) {
+        auto own = files.find(sql.GetId());
+        auto source = files.find(sql.GetDbId());
+        if (own != files.end())
+            sql.SetDataFileName(own->second);
+        else if (source != files.end() && !sql.GetDbId().IsEmpty())
+            sql.SetDataFileName(source->second);
+    });
 }
 
 void ApplySqlTextOverrides(CReportForm& form, const ParameterMap* texts) {

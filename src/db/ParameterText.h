@@ -64,4 +64,8 @@ void AssignFileDataTexts(CReportForm& form, Map* dataSources, const ParameterMap
 template <class Map>
 void AssignDataTexts(CReportForm& form, Map* dataSources, const ParameterMap* parameters);
 
+// Every query whose data text came from a file (by its own id or its data
+// source's) learns that file's name, for the messages about its data.
+void NameDataFiles(CReportForm& form, const std::map<CString, CString>& files);
+
 void ApplySqlTextOverrides(CReportForm& form, const ParameterMap* texts);

@@ -6,43 +6,112 @@
 #include "db/ArgumentFilter.h"
 #include "db/CsvTextCutter.h"
 #include "db/DataTextNotes.h"
+#include "db/DataValueCheck.h"
 #include "db/DelimitedText.h"
 #include "repository/CReportForm.h"
 #include "supporter/ValueConvert.h"
+
+namespace {
+
+// How a data text is cut into rows and cells.
+struct TextLayout {
+    CString rowdim, coldim;
+    bool fixed = false, trim = false;
+    // A CSV file reads with its quoting; a heading record names the
+    // columns and is no data.
+    bool quoted = false, heading = false;
+    // The text is a delimited file whose data source says whether it has
+    // a heading: a first line that names the columns is then worth a word
+    // when the data source reads it as data.
+    bool headingDeclared = false;
+    // The column delimiter was learnt from the text, not declared.
+    bool learnt = false;
+    std::vector<int64_t> widths;
+};
+
+// The column delimiter a delimited file of a query uses, from its first
+// line: of comma, semicolon, TAB and "|" the one that cuts it into as many
+// cells as the query has columns, else the one it holds most of, else a
+// comma.
+CString LearntColumnDelimiter(std::u16string_view text, int columns) {
+    const size_t end = text.find(u'\n');
+    const std::u16string_view line = text.substr(0, end);
+    static constexpr char16_t kCandidates[] = {u',', u';', u'\t', u'|'};
+    char16_t most = u',';
+    size_t mostCount = 0;
+    for (char16_t candidate : kCandidates) {
+        const size_t count = static_cast<size_t>(std::count(line.begin(), line.end(), candidate));
+        if (count > 0 && static_cast<int>(count) + 1 == columns)
+            return CString(candidate);
+        if (count > mostCount) {
+            most = candidate;
+            mostCount = count;
+        }
+    }
+    return CString(most);
+}
+
+std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CReportForm& form,
+                                               const CSQLInfo* sql, const CString& input,
+                                               const TextLayout& layout);
+
+} // namespace
 
 std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const CReportForm& form,
                                                      const CDBInfo* dataSource, const CSQLInfo* sql,
                                                      const CString& input) {
     if (input.IsEmpty() || dataSource == nullptr || sql == nullptr)
         return nullptr;
+    TextLayout layout;
+    layout.rowdim = context.settings.rowdim;
+    layout.coldim = context.settings.coldim;
+    if (const auto* uds = dynamic_cast<const CUDSInfo*>(dataSource)) {
+        layout.quoted = uds->GetFileType().CompareNoCase(CString("CSV")) == 0;
+        layout.headingDeclared = uds->GetForm() == UdsForm::FileDelimited;
+        layout.heading = layout.headingDeclared && uds->GetFileHeaderYn().CompareNoCase(CString("Y")) == 0;
+        layout.rowdim = DelimiterWordToText(uds->GetRowDelimiter());
+        layout.coldim = DelimiterWordToText(uds->GetColumnDelimiter());
+        layout.fixed = uds->IsTrDocument();
+        layout.trim = uds->IsAutoTrim();
+        if (const CStringArray* lengths = uds->GetColumnLengths())
+            for (const CString& l : *lengths)
+                layout.widths.push_back(std::max(0, StringToInt(l)));
+    }
+    if (layout.rowdim.IsEmpty())
+        layout.rowdim = context.settings.rowdim;
+    if (layout.coldim.IsEmpty())
+        layout.coldim = context.settings.coldim;
+    return ReadTextRows(context, form, sql, input, layout);
+}
+
+std::unique_ptr<DATASET_DATAINFO> ReadUnsourcedTextDataset(DataContext& context, const CReportForm& form,
+                                                           const CSQLInfo& sql, const CString& input) {
+    if (input.IsEmpty())
+        return nullptr;
+    TextLayout layout;
+    const std::u16string_view body = WithoutByteOrderMark(input.View());
+    layout.rowdim = CString(u"\n");
+    layout.coldim = LearntColumnDelimiter(body, sql.GetColumnCount());
+    layout.quoted = true;
+    layout.learnt = true;
+    layout.heading =
+        LooksLikeHeading(FirstRecordCells(body, layout.rowdim.View(), layout.coldim.View()), sql);
+    return ReadTextRows(context, form, &sql, input, layout);
+}
+
+namespace {
+
+std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CReportForm& form,
+                                               const CSQLInfo* sql, const CString& input,
+                                               const TextLayout& layout) {
     const int n = sql->GetColumnCount();
     auto record = NewDataset();
     record->name = sql->GetId();
     record->columnCount = n;
-
-    CString rowdim = context.settings.rowdim;
-    CString coldim = context.settings.coldim;
-    bool fixed = false, trim = false;
-    // A CSV file reads with its quoting; a file data source's heading
-    // record names the columns and is no data.
-    bool quoted = false, heading = false;
-    std::vector<int64_t> widths;
-    if (const auto* uds = dynamic_cast<const CUDSInfo*>(dataSource)) {
-        quoted = uds->GetFileType().CompareNoCase(CString("CSV")) == 0;
-        heading = uds->GetForm() == UdsForm::FileDelimited &&
-                  uds->GetFileHeaderYn().CompareNoCase(CString("Y")) == 0;
-        rowdim = DelimiterWordToText(uds->GetRowDelimiter());
-        coldim = DelimiterWordToText(uds->GetColumnDelimiter());
-        fixed = uds->IsTrDocument();
-        trim = uds->IsAutoTrim();
-        if (const CStringArray* lengths = uds->GetColumnLengths())
-            for (const CString& l : *lengths)
-                widths.push_back(std::max(0, StringToInt(l)));
-    }
-    if (rowdim.IsEmpty())
-        rowdim = context.settings.rowdim;
-    if (coldim.IsEmpty())
-        coldim = context.settings.coldim;
+    const CString& rowdim = layout.rowdim;
+    const CString& coldim = layout.coldim;
+    const bool fixed = layout.fixed, trim = layout.trim, quoted = layout.quoted, heading = layout.heading;
+    const std::vector<int64_t>& widths = layout.widths;
 
     const CString* text = &input;
     CString rebuilt;
@@ -73,10 +142,16 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
     const std::u16string_view body = WithoutByteOrderMark(text->View());
     DataTextNotes notes;
     int64_t recordNumber = 0;
+    // The record of the text each row came from, for the messages, and the
+    // records already said to be wrong, in order.
+    std::vector<int64_t> recordNumbers, saidRecords;
     // Each row's cells are written straight into the row's one block.
     DatasetRowBuilder builder;
     DatasetRowMaker rows;
     int read = 0;
+    // The most cells a row had: one on every row of several columns, and
+    // the file uses another delimiter than the one declared.
+    int widest = 0;
     bool extra = false;
     // A double quote seen in a row of a CSV text: from that row on the text
     // is read with its quoting.
@@ -125,14 +200,19 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
         return true;
     };
     auto endRow = [&]() {
-        if (extra)
+        if (extra) {
             notes.NoteExtraCells(recordNumber);
+            // Its cells may have shifted: that is said, not each of them.
+            saidRecords.push_back(recordNumber);
+        }
         if (!filter.Empty() && !RowPassesArgumentFilter(filter, values))
             return;
         DatasetRowPtr row = rows.Next();
         builder.Finish(*row);
         record->rows.Add(std::move(row));
         ++record->rowCount;
+        recordNumbers.push_back(recordNumber);
+        widest = std::max(widest, read);
     };
     // Rows are cut on one pass each until one holds a double quote; a CSV
     // text is read with its quoting from that row on, since a quoted field
@@ -174,5 +254,41 @@ std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const
             notes.unclosedQuoteRecord = before + cutter.UnclosedQuoteRecord();
     }
     notes.Report(context, sql->GetId(), n);
+    // A heading read as data is one mistake, not a wrong value in each of
+    // its cells.
+    if (!fixed && !heading && layout.headingDeclared &&
+        LooksLikeHeading(FirstRecordCells(body, rowdim.View(), col), *sql)) {
+        saidRecords.insert(saidRecords.begin(), 1);
+        context.ShowWarning(CString("the first line of ") + DataFileLabel(*sql) +
+                            CString(" looks like a heading; the definition reads it as data"));
+    }
+    // A heading the file does not have costs its first row.
+    if (!fixed && heading && layout.headingDeclared) {
+        const std::vector<CString> first = FirstRecordCells(body, rowdim.View(), col);
+        if (!LooksLikeHeading(first, *sql) && HoldsTypedValue(first, *sql))
+            context.ShowWarning(CString("the definition reads the first line of ") + DataFileLabel(*sql) +
+                                CString(" as a heading, but it looks like data; that record is left out"));
+    }
+    if (!fixed && n > 1 && record->rowCount > 0 && widest == 1) {
+        const CString other = LearntColumnDelimiter(body, n);
+        const auto shown = [](const CString& delimiter) {
+            return delimiter == CString(u"\t") ? CString("TAB") : CString("\"") + delimiter + CString("\"");
+        };
+        const CString cut = other == coldim || body.substr(0, body.find(u'\n')).find(other.View()) ==
+                                                   std::u16string_view::npos
+                                ? CString()
+                                : CString(" (its first line is cut by ") + shown(other) + CString(")");
+        context.ShowWarning(
+            DataFileLabel(*sql) +
+            (layout.learnt
+                 ? CString(" holds none of the column delimiters comma, semicolon, TAB and \"|\"")
+                 : CString(" holds no column delimiter ") + shown(coldim) +
+                       CString(" that the data source of ") + sql->GetId() + CString(" declares") + cut) +
+            CString(": each record was read as one cell, and every column after the first is empty."));
+        return record;
+    }
+    CheckColumnValues(context, form, *sql, *record, recordNumbers, saidRecords);
     return record;
 }
+
+} // namespace

@@ -1,17 +1,23 @@
 #include "engine/ColumnBindingCheck.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
-#include "repository/CBandPage.h"
+#include "db/ReportItemWalk.h"
 #include "repository/CDCBand.h"
 #include "repository/CReportForm.h"
 #include "repository/CSQLInfo.h"
-#include "repository/component/CBaseComponent.h"
 #include "repository/component/CDataComponent.h"
-#include "repository/component/CTableComponent.h"
 #include "repository/item/CReportItem.h"
+#include "supporter/ExpressionScan.h"
 
 namespace {
+
+bool IsNameUnit(char16_t c) {
+    return c >= 0x80 || c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+           (c >= u'a' && c <= u'z');
+}
 
 // A text that can only be a column's name: letters, digits and "_". Any
 // other text ("'Region'", "[A]name", an expression) is a reference or a
@@ -20,10 +26,32 @@ bool IsPlainName(const CString& text) {
     if (text.IsEmpty())
         return false;
     for (char16_t c : text.View())
-        if (!(c >= 0x80 || c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
-              (c >= u'a' && c <= u'z')))
+        if (!IsNameUnit(c))
             return false;
     return true;
+}
+
+// The plain column names an expression reads as ":NAME" outside its string
+// literals, pipe sections and master references, each once. A ":" right
+// after a name or a "]" is part of something else ("[M:id]", a time).
+std::vector<CString> ColumnReferencesOf(const CString& text) {
+    std::vector<CString> names;
+    const int length = text.GetLength();
+    ScanTopLevel(text, 0, [&](int i) {
+        if (text[i] != u':' || i + 1 >= length || (i > 0 && (IsNameUnit(text[i - 1]) || text[i - 1] == u']')))
+            return false;
+        int end = i + 1;
+        while (end < length && IsNameUnit(text[end]))
+            ++end;
+        // A name followed by "[" or "(" is no plain column reference.
+        if (end == i + 1 || (end < length && (text[end] == u'[' || text[end] == u'(')))
+            return false;
+        const CString name = text.Mid(i + 1, end - i - 1);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+        return false;
+    });
+    return names;
 }
 
 class ColumnBindingCheck {
@@ -31,42 +59,34 @@ public:
     ColumnBindingCheck(const CReportForm& form, const std::function<void(const CString&)>& warn)
         : m_form(form), m_warn(warn) {}
 
-    // `scope`: the query whose row the component's items read, null when
-    // they read none that can be checked.
-    void Visit(const CReportComponent& component, const CSQLInfo* scope) {
-        if (dynamic_cast<const CDataComponent*>(&component)) {
-            scope = m_form.FindSqlInfo(component.GetSqlId());
-            if (!scope && !component.GetSqlId().IsEmpty())
+    void Run() {
+        ScopedItemVisitor visitor;
+        visitor.component = [&](const CReportComponent& component, const CSQLInfo* scope) {
+            if (!scope && dynamic_cast<const CDataComponent*>(&component) && !component.GetSqlId().IsEmpty())
                 Warn(CString("The component ") + component.GetId() + CString(" reads the data set ") +
                      component.GetSqlId() +
                      CString(", but the report has no query of that id; it shows no rows."));
-        } else if (!component.GetSqlId().IsEmpty()) {
-            // Crosstabs, charts and grids read their own data set their own way.
-            scope = nullptr;
-        }
-        if (const auto* table = dynamic_cast<const CTableComponent*>(&component)) {
-            for (const auto& cell : table->GetCells())
-                CheckItem(component, *cell, scope);
-            return;
-        }
-        const auto* holder = dynamic_cast<const CBaseComponent*>(&component);
-        if (!holder)
-            return;
-        const auto visit = [&](const ItemList& items, const ComponentList& children) {
-            for (const auto& item : items)
-                CheckItem(component, *item, scope);
-            for (const auto& child : children)
-                Visit(*child, scope);
         };
-        for (const auto& band : holder->GetBands()) {
-            visit(band->GetItems(), band->GetComponents());
-            for (const auto& page : band->GetBandPages())
-                visit(page->GetItems(), page->GetComponents());
-        }
+        visitor.band = [&](const CReportComponent& component, const CDCBand& band, const CSQLInfo* scope) {
+            if (scope)
+                CheckGroupColumns(component, band, *scope);
+        };
+        visitor.item = [&](const CReportComponent& component, const CReportItem& item,
+                           const CSQLInfo* scope) { CheckItem(component, item, scope); };
+        VisitScopedItems(m_form, visitor);
     }
 
 private:
     void CheckItem(const CReportComponent& component, const CReportItem& item, const CSQLInfo* scope) {
+        if (scope)
+            for (const auto& [property, expression] : item.GetExpressions())
+                for (const CString& name : ColumnReferencesOf(expression.GetText()))
+                    if (scope->FindColumnIndex(name) < 0)
+                        Warn(CString("The item ") + item.GetId() + CString(" of ") + component.GetId() +
+                             CString(" reads the column ") + name + CString(" in its expression ") +
+                             expression.GetText() + CString(", which the data set ") + scope->GetId() +
+                             CString(" does not have (its columns: ") + ColumnsOf(*scope) +
+                             CString("); it reads as empty there."));
         const CString& type = item.GetType();
         const CString& column = item.GetColumnName();
         if (!IsPlainName(column))
@@ -82,15 +102,30 @@ private:
             WarnOfColumn(component, item, *scope);
     }
 
+    // A group column the data set does not have reads as empty on every
+    // row: all the rows fall into one group under one header.
+    void CheckGroupColumns(const CReportComponent& component, const CDCBand& band, const CSQLInfo& sql) {
+        for (const CString& column : band.GetGroupColumns())
+            if (IsPlainName(column) && sql.FindColumnIndex(column) < 0)
+                Warn(CString("The band ") + band.GetId() + CString(" of ") + component.GetId() +
+                     CString(" groups by the column ") + column + CString(", which the data set ") +
+                     sql.GetId() + CString(" does not have (its columns: ") + ColumnsOf(sql) +
+                     CString("); every row falls into one group."));
+    }
+
     void WarnOfColumn(const CReportComponent& component, const CReportItem& item, const CSQLInfo& sql) {
+        Warn(CString("The item ") + item.GetId() + CString(" of ") + component.GetId() +
+             CString(" reads the column ") + item.GetColumnName() + CString(", which the data set ") +
+             sql.GetId() + CString(" does not have (its columns: ") + ColumnsOf(sql) +
+             CString("); it shows empty."));
+    }
+
+    static CString ColumnsOf(const CSQLInfo& sql) {
         CString columns;
         if (const ColumnInfoList* list = sql.GetColumns())
             for (size_t i = 0; i < list->size(); ++i)
                 columns += (i == 0 ? CString() : CString(", ")) + (*list)[i]->GetName();
-        Warn(CString("The item ") + item.GetId() + CString(" of ") + component.GetId() +
-             CString(" reads the column ") + item.GetColumnName() + CString(", which the data set ") +
-             sql.GetId() + CString(" does not have (its columns: ") +
-             (columns.IsEmpty() ? CString("none") : columns) + CString("); it shows empty."));
+        return columns.IsEmpty() ? CString("none") : columns;
     }
 
     void Warn(const CString& text) {
@@ -108,5 +143,5 @@ private:
 void CheckColumnBindings(const CReportForm& form, const std::function<void(const CString&)>& warn) {
     if (!warn || !form.GetRootComponent())
         return;
-    ColumnBindingCheck(form, warn).Visit(*form.GetRootComponent(), nullptr);
+    ColumnBindingCheck(form, warn).Run();
 }

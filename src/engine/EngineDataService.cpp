@@ -65,12 +65,14 @@ void EngineDataService::BindDataSources(IEngineContext& context, IReportForm* fo
             WarnOfUnknownDataTextNames(data, model, texts.get());
         AssignFileDataTexts(model, model.GetDbInfos(), texts.get());
         AssignFileDataTexts(model, model.GetUdsInfos(), texts.get());
+        NameDataFiles(model, data.dataFileNames);
     } else if (source.IsEmpty() && !binding.datasource.IsEmpty()) {
         std::unique_ptr<ParameterMap> texts = ParseParameterString(data, binding.datasource);
         if (binding.soleReport)
             WarnOfUnknownDataTextNames(data, model, texts.get());
         AssignDataTexts(model, model.GetDbInfos(), texts.get());
         AssignDataTexts(model, model.GetUdsInfos(), texts.get());
+        NameDataFiles(model, data.dataFileNames);
     }
 }
 

@@ -100,7 +100,11 @@ bool ExportOds::Run(CString& error) {
     plan.sheetPerReport = false;
     plan.continuousOnly = true;
     const bool noPaging = m_option.CompareNoCase(CString("Ods_no")) == 0;
-    const int rowGridEnd = noPaging ? 0 : platform::SaturatingCast<int>(m_printableHeight);
+    // A report without margins has a printable area a point taller than its
+    // page; a sheet's page of rows never runs past the paper, where a reader
+    // would print the last point on a page of its own.
+    const double rowsHeight = std::min(m_printableHeight, m_pageHeight - std::max(0.0, m_topMargin));
+    const int rowGridEnd = noPaging ? 0 : platform::SaturatingCast<int>(rowsHeight);
 
     bool written = false;
     try {

@@ -1,5 +1,6 @@
 #include "engine/ExportXlsx.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/IEngineContext.h"
@@ -63,9 +64,11 @@ bool ExportXlsx::Run(CString& error) {
     // "Xlsx_no" hands the writer no page height; the writer leaves it out of
     // the rows of both no-paging options anyway, so that each page ends at
     // its lowest item.
-    const int pageHeight = m_option.CompareNoCase(CString("Xlsx_no")) == 0
-                               ? 0
-                               : platform::SaturatingCast<int>(m_printableHeight);
+    // A report without margins has a printable area a point taller than its
+    // page: a sheet's page of rows never runs past the paper.
+    const double rowsHeight = std::min(m_printableHeight, m_pageHeight - std::max(0.0, m_topMargin));
+    const int pageHeight =
+        m_option.CompareNoCase(CString("Xlsx_no")) == 0 ? 0 : platform::SaturatingCast<int>(rowsHeight);
 
     bool written = false;
     try {

@@ -15,6 +15,19 @@ CString EvaluateTitle(CReportForm& form, const CString& text) {
     return root && !text.IsEmpty() ? EvaluateReferenceText(&form, root, text) : CString();
 }
 
+// The report's title as a sheet's name. A title written as plain words is
+// its own name: read as an expression, "2026년 하반기" would be two operands
+// of which only the last is kept, and "Sales (2026)" a call. A title that
+// quotes a text, names a reference or calls a function ("name(") is
+// evaluated.
+CString ReportTitleName(CReportForm& form, const CString& title) {
+    const std::u16string_view text = title.View();
+    bool expression = text.find_first_of(u"':") != std::u16string_view::npos;
+    for (size_t i = 1; i < text.size() && !expression; ++i)
+        expression = text[i] == u'(' && text[i - 1] != u' ' && text[i - 1] != u'(';
+    return expression ? EvaluateTitle(form, title) : title;
+}
+
 } // namespace
 
 CString SheetBaseName(const ExportSettings& settings) {
@@ -52,7 +65,7 @@ SheetPlanner::SheetPlanner(CReportForm& form, const SheetPlanSettings& settings,
             m_reportTitle = document->GetDocumentName();
         if (m_reportTitle.IsEmpty())
             if (const CReportInfo* info = m_form.GetReportInfo())
-                m_reportTitle = EvaluateTitle(m_form, info->GetTitle());
+                m_reportTitle = ReportTitleName(m_form, info->GetTitle());
     }
     m_title = m_reportTitle;
     // A range that starts inside a later report begins with that report's

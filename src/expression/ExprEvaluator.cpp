@@ -978,6 +978,10 @@ CString LimitDecimals(const CString& text, int n) {
     while (result.GetLength() > point + 1 && result[result.GetLength() - 1] == u'0') {
         result = result.Left(result.GetLength() - 1);
     }
+    // A whole number beyond the 32-bit range: no point that nothing follows.
+    if (result.GetLength() == point + 1) {
+        return result.Left(point);
+    }
     if (n >= 0 && result.GetLength() - point - 1 > n) {
         result = result.Left(point + 1 + n);
         while (result.GetLength() > point + 1 && result[result.GetLength() - 1] == u'0') {

@@ -148,13 +148,40 @@ bool ReadOperatorNumber(double value, double& number) {
     return true;
 }
 
+namespace {
+
+// The digits of a rounded value: its shortest text that reads back as it,
+// when that needs no more than twelve decimals, else the twelve-decimal
+// text. From 10^4 up twelve decimals show digits of the binary value that
+// the decimal it stands for does not have (822456.12 as
+// 822456.119999999995), and cutting those to the kept decimals would drop
+// a digit.
+size_t WriteRoundedDigits(char* buffer, double value) {
+    const auto result =
+        std::to_chars(buffer, buffer + kNumberBufferSize - 1, value, std::chars_format::fixed);
+    if (result.ec == std::errc()) {
+        size_t length = static_cast<size_t>(result.ptr - buffer);
+        const void* point = std::memchr(buffer, '.', length);
+        const size_t decimals =
+            point == nullptr ? 0 : length - 1 - static_cast<size_t>(static_cast<const char*>(point) - buffer);
+        if (decimals <= 12) {
+            if (point == nullptr)
+                buffer[length++] = '.';
+            return length;
+        }
+    }
+    return WriteFixed12(buffer, value);
+}
+
+} // namespace
+
 void WriteLimitedDecimals(std::u16string& text, double value, int decimals) {
     if (!std::isfinite(value)) {
         text.assign(u"0");
         return;
     }
-    // The twelve-decimal text is wanted only when it does not read as a
-    // whole number.
+    // The decimals are wanted only when the value does not read as a whole
+    // number.
     double written = 0;
     ReadOperatorNumber(value, written);
     if (written >= INT_MIN && written <= INT_MAX && written == std::trunc(written)) {
@@ -162,7 +189,7 @@ void WriteLimitedDecimals(std::u16string& text, double value, int decimals) {
         return;
     }
     char buffer[kNumberBufferSize];
-    size_t length = WriteFixed12(buffer, value);
+    size_t length = WriteRoundedDigits(buffer, value);
     size_t point = static_cast<size_t>(static_cast<const char*>(std::memchr(buffer, '.', length)) - buffer);
     while (length > point + 1 && buffer[length - 1] == '0') {
         --length;
@@ -172,15 +199,15 @@ void WriteLimitedDecimals(std::u16string& text, double value, int decimals) {
         while (length > point + 1 && buffer[length - 1] == '0') {
             --length;
         }
-        // Every kept decimal was a zero: the value shown is a whole number
-        // (the nudge of the rounding left it just beside one), so it reads
-        // as one, without a point of its own and without the sign of a zero.
-        if (length == point + 1) {
-            length = point;
-            if (length == 2 && buffer[0] == '-' && buffer[1] == '0') {
-                AssignAscii(text, "0", 1);
-                return;
-            }
+    }
+    // Every kept decimal was a zero, or the value is a whole number beyond
+    // the 32-bit range: it reads as a whole number, without a point that
+    // nothing follows and without the sign of a zero.
+    if (length == point + 1) {
+        length = point;
+        if (length == 2 && buffer[0] == '-' && buffer[1] == '0') {
+            AssignAscii(text, "0", 1);
+            return;
         }
     }
     AssignAscii(text, buffer, length);

@@ -162,8 +162,10 @@ void WriteOperatorNumber(std::u16string& text, double value);
 // What the text WriteOperatorNumber writes reads back as; false when it is
 // not a number ("inf", "nan").
 bool ReadOperatorNumber(double value, double& number);
-// The text of round, trunc, ceil and floor: the twelve-decimal text of
-// value as a whole "%d" number when it reads as one within the 32-bit range,
-// else without trailing zeros and with at most decimals decimals; "0" when
-// it is not a number.
+// The text of round, trunc, ceil and floor: value as a whole "%d" number
+// when its twelve-decimal text reads as one within the 32-bit range, else
+// its decimal digits (the twelve-decimal text, or the shortest one that
+// reads back as value where that needs fewer decimals) without trailing
+// zeros, with at most decimals decimals and without a point that nothing
+// follows; "0" when it is not a number.
 void WriteLimitedDecimals(std::u16string& text, double value, int decimals);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "expression/ExprEvaluator.h"
+#include "expression/ExprValue.h"
 #include "output/DateMask.h"
 #include "output/NumberMask.h"
 #include "output/ValueFormat.h"
@@ -231,11 +232,9 @@ CString NormalizeNumberText(const CString& text) {
     if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
         return FormatInteger(platform::SaturatingCast<int>(value));
     }
-    CString result = text;
-    while (!result.IsEmpty() && result[result.GetLength() - 1] == u'0') {
-        result = result.Left(result.GetLength() - 1);
-    }
-    return result;
+    // Zeros go only after a point (a whole number beyond the 32-bit range
+    // keeps its own), and a point that nothing follows goes with them.
+    return TrimTrailingZeros(text);
 }
 
 CString ProtectAggregateArguments(const CString& text) {
@@ -663,18 +662,15 @@ CString CallBuiltinFunction(ExpressionContext& context, const CString& name, con
         std::vector<CString> parts = SplitParts(argument, 2);
         double x = StringToDouble(ResolveReferenceText(context, parts[0]));
         int n = StringToInt(ResolveReferenceText(context, parts[1]));
-        if (is(u"round")) {
-            CString text = DoubleToString(RoundDecimal(x, n));
-            int point = text.Find(u'.');
-            if (n > 0 && point >= 0 && text.GetLength() > point + 1 + n) {
-                text = text.Left(point + 1 + n);
-            }
-            return NormalizeNumberText(text);
-        }
-        double r = is(u"trunc")  ? TruncateDecimal(x, n)
-                   : is(u"ceil") ? RoundUpDecimal(x, n)
-                                 : FloorDecimal(x, n);
-        return NumberText(DoubleToString(r));
+        double r = is(u"round")   ? RoundDecimal(x, n)
+                   : is(u"trunc") ? TruncateDecimal(x, n)
+                   : is(u"ceil")  ? RoundUpDecimal(x, n)
+                                  : FloorDecimal(x, n);
+        // Written as the tree evaluator writes it: cut to the decimals kept,
+        // from digits that a large value's binary form does not spoil.
+        std::u16string text;
+        WriteLimitedDecimals(text, r, n);
+        return CString(std::move(text));
     }
     if (is(u"abs")) {
         return NumberText(DoubleToString(std::fabs(StringToDouble(sr(argument)))));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/HexDigits.h"
 #include "platform/PathConfinement.h"
@@ -368,6 +369,67 @@ std::string ExplainRefusedWrite(const std::string& message) {
         return message;
     return message + " (" + reason.ToUtf8() + "; what a page may write is decided by " +
            AllowedFoldersNote() + ")";
+}
+
+namespace {
+
+// The value of the "<key>" line of an error text of the data layer, to the
+// end of the text (descriptions may run over several lines); "" for none.
+std::string ValueAfter(const std::string& text, const char* key) {
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+        return {};
+    std::string value = text.substr(at + std::strlen(key));
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+        value.pop_back();
+    return value;
+}
+
+} // namespace
+
+std::string ExplainDatabaseFailure(const std::string& message, const std::string& database,
+                                   const std::string& provider, const std::string& providers) {
+    static constexpr std::string_view kQuery = "The query ";
+    static constexpr std::string_view kFailed = " failed:\n[SQL Error]";
+    if (message.rfind(kQuery, 0) == 0 && message.find(kFailed) != std::string::npos) {
+        // One block per failing query, each "The query ID failed:\n[SQL Error]...".
+        std::string said;
+        size_t from = 0;
+        while (from < message.size()) {
+            size_t next = message.find(std::string("\n\n") + std::string(kQuery), from);
+            const std::string block = message.substr(from, next == std::string::npos ? next : next - from);
+            from = next == std::string::npos ? message.size() : next + 2;
+            const size_t failed = block.find(kFailed);
+            if (block.rfind(kQuery, 0) != 0 || failed == std::string::npos)
+                continue;
+            const std::string id = block.substr(kQuery.size(), failed - kQuery.size());
+            std::string words = ValueAfter(block, "Description = ");
+            if (words.empty() || words == "(null)")
+                words = ValueAfter(block, "[SQL Error]\n");
+            said += (said.empty() ? "" : "; ") + std::string("the query ") + id + " on the database " +
+                    database + " failed: " + words;
+        }
+        return said;
+    }
+    if (message.rfind("[SQL Error]", 0) == 0)
+        return "a query on the database " + database + " failed: " + ValueAfter(message, "Description = ");
+    if (message.rfind("Code= ", 0) != 0)
+        return {};
+    const std::string words = ValueAfter(message, "Description= ");
+    if (message.rfind("Code= 800a0e7a", 0) == 0)
+        return "cannot connect to the database " + database + ": there is no provider " + provider + " (" +
+               words + "); " + providers;
+    return "cannot connect to the database " + database + ": " + words;
+}
+
+FlagText ReadFlagText(const std::string& value) {
+    for (const char* on : {"true", "1", "yes"})
+        if (EqualNoCase(value, on))
+            return FlagText::On;
+    for (const char* off : {"false", "0", "no"})
+        if (EqualNoCase(value, off))
+            return FlagText::Off;
+    return FlagText::Neither;
 }
 
 std::string NearestName(const std::string& key, const std::vector<std::string>& names) {

@@ -82,4 +82,17 @@ std::string ExplainRefusedWrite(const std::string& message);
 // compared without case ("" when `names` is empty); the first of equals.
 std::string NearestName(const std::string& key, const std::vector<std::string>& names);
 
+// A database failure of the control as a sentence for the person, or ""
+// when `message` is none: a failing query by its id and the driver's own
+// words (never "cannot connect", the connection was made), a connection that
+// failed with the driver's words, and a provider that cannot be found with
+// `providers`, the ones that can. `database` names the database as given.
+std::string ExplainDatabaseFailure(const std::string& message, const std::string& database,
+                                   const std::string& provider, const std::string& providers);
+
+// A flag's value as a person writes it: "true", "1" or "yes" is on,
+// "false", "0" or "no" off, in any case; any other text is neither.
+enum class FlagText { On, Off, Neither };
+FlagText ReadFlagText(const std::string& value);
+
 } // namespace host_cli

@@ -27,6 +27,7 @@
 #include "host/HostProtocol.h"
 #include "host/RunCleanup.h"
 #include "host/RunMessageSink.h"
+#include "platform/Ado.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
@@ -186,8 +187,8 @@ constexpr OptionSpec kOptions[] = {
     {"--quiet", nullptr, "no progress on standard error"},
     {"--strict", nullptr,
      "a warning of the run fails it: data for an id the report does not know, a column or picture that "
-     "is not there, data read only in part, a --set key the control does not know; the run then exits 1 "
-     "and writes no file"},
+     "is not there, a value that is no number or date in such a column, data read only in part, a --set "
+     "key the control does not know; the run then exits 1 and writes no file"},
     {"--list-formats", nullptr, "print the export formats and exit"},
     {"--help", nullptr, "print this help and exit (also -h)"},
     {"--version", nullptr, "print the version and exit"},
@@ -621,14 +622,32 @@ int CheckFiles(const CommandLine& cl, host_cli::DefinitionKind& kind) {
     return 0;
 }
 
+// What the control takes from --set: every name, and those whose value is a flag.
+struct ControlNames {
+    std::vector<std::string> settable;
+    std::vector<std::string> flags;
+};
+
 // One --set: a key the control's dispatch interface knows is put as that
 // property, as a page script would; any other key is a runtime setting and
 // goes through SetVariable. GetVariable answers "NULL" both for a key it does
 // not know and for the many settings that are taken but never read back
 // (export options among them), so such a key is passed on with a note
 // instead of being refused.
-int ApplySetting(IDispatch* control, const std::vector<std::string>& settable, const std::string& key,
-                 const std::string& value, bool quiet, size_t& warnings) {
+//
+// A flag reads only "true" as on, so every other spelling a person would
+// use for on or off is handed over as the control reads it; a text that is
+// neither is a warning.
+int ApplySetting(IDispatch* control, const ControlNames& names, const std::string& key,
+                 const std::string& given, bool quiet, size_t& warnings) {
+    const std::vector<std::string>& settable = names.settable;
+    const bool flag = std::any_of(names.flags.begin(), names.flags.end(), [&](const std::string& n) {
+        return ::strcasecmp(n.c_str(), key.c_str()) == 0;
+    });
+    const host_cli::FlagText reading = flag ? host_cli::ReadFlagText(given) : host_cli::FlagText::Neither;
+    const std::string value = reading == host_cli::FlagText::On    ? "true"
+                              : reading == host_cli::FlagText::Off ? "false"
+                                                                   : given;
     const CString name = CString::FromUtf8(key);
     const CString text = CString::FromUtf8(value);
     if (ControlKnowsName(control, name)) {
@@ -645,6 +664,14 @@ int ApplySetting(IDispatch* control, const std::vector<std::string>& settable, c
             return kExitUsage;
         }
         return 0;
+    }
+    if (flag && reading == host_cli::FlagText::Neither) {
+        std::fprintf(
+            stderr,
+            "ZelViewer4: warning: --set %s: \"%s\" is neither on nor off; the flag takes true or false "
+            "(also 1 or 0, yes or no, in any case), and reads this value as false\n",
+            key.c_str(), value.c_str());
+        ++warnings;
     }
     const bool known = std::any_of(settable.begin(), settable.end(), [&](const std::string& n) {
         return ::strcasecmp(n.c_str(), key.c_str()) == 0;
@@ -745,6 +772,21 @@ int TimeLimitFailure(const CommandLine& cl, const std::string& stoppedIn = {}) {
     return kExitFailed;
 }
 
+// The providers --database may name here and the drivers behind them.
+std::string ProvidersNote() {
+    std::string note = "the providers this machine has are";
+    const std::vector<platform::AdoProviderDriver> providers = platform::InstalledAdoProviders();
+    for (size_t i = 0; i < providers.size(); ++i)
+        note += std::string(i == 0 ? " " : ", ") + providers[i].provider + " (" + providers[i].driver + ")";
+    note += "; the ODBC drivers registered (odbcinst -q -d) are";
+    const std::vector<std::string> drivers = platform::RegisteredOdbcDrivers();
+    if (drivers.empty())
+        note += " none";
+    for (size_t i = 0; i < drivers.size(); ++i)
+        note += std::string(i == 0 ? " " : ", ") + drivers[i];
+    return note;
+}
+
 // A message of the control as the person running the command should read
 // it: no internal frame, and for a path the allowed folders refused, which
 // file decides and what it allows.
@@ -762,14 +804,14 @@ std::string ForThePerson(const std::string& text, const CommandLine& cl) {
         message += "; the report " + cl.report +
                    " may read its data from a report server, and none is set: give its data with --data "
                    "QUERY=FILE or --database, or the server with --set ZelServerURL=<address>";
-    if (!cl.database.provider.empty() && message.find("80004005") != std::string::npos) {
+    if (!cl.database.provider.empty()) {
         // The driver's own words say what went wrong; the COM code does not.
-        if (const size_t at = message.find("Description="); at != std::string::npos)
-            message = message.substr(at + 12);
-        message =
-            "cannot connect to the database " +
-            (cl.database.file.empty() ? cl.database.provider + ":" + cl.database.source : cl.database.file) +
-            ": " + message;
+        const std::string database =
+            cl.database.file.empty() ? cl.database.provider + ":" + cl.database.source : cl.database.file;
+        const std::string explained =
+            host_cli::ExplainDatabaseFailure(message, database, cl.database.provider, ProvidersNote());
+        if (!explained.empty())
+            message = explained;
     }
     return message;
 }
@@ -871,7 +913,7 @@ bool CopyToStandardOutput(const std::string& from) {
 // Sets up the control as a page script would, then exports the report once
 // for each --format/--out pair into the staging folder. Only when every
 // export succeeded are the files at the --out paths replaced, each whole.
-int RunExports(IDispatch* control, const std::vector<std::string>& settable, const CommandLine& cl,
+int RunExports(IDispatch* control, const ControlNames& names, const CommandLine& cl,
                const StagingFolder& staging, const std::string& stagedReport, FailureSink& sink,
                ProgressPrinter& progress, std::atomic<bool>& exportEnded,
                std::chrono::steady_clock::time_point deadline, RunCleanup& cleanup) {
@@ -900,7 +942,7 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
     // A misspelt key is a warning like the run's own: --strict fails on it.
     size_t settingWarnings = 0;
     for (const auto& [key, value] : cl.settings)
-        if (int failed = ApplySetting(control, settable, key, value, cl.quiet, settingWarnings))
+        if (int failed = ApplySetting(control, names, key, value, cl.quiet, settingWarnings))
             return failed;
     // A page document is shown first; each export then writes its pages.
     if (cl.zrf) {
@@ -1089,14 +1131,12 @@ int RunExports(IDispatch* control, const std::vector<std::string>& settable, con
 } // namespace
 
 bool IsCommandLineRun(int argc, char** argv) {
-    bool option = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strchr(argv[i], static_cast<char>(kRecordSeparator)) ||
-            std::strchr(argv[i], static_cast<char>(kUnitSeparator)))
-            return false;
-        option = option || argv[i][0] == '-';
-    }
-    return option;
+    // A record separator in a value or a file name is the person's text: the
+    // window would wait for a sender that never comes.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-')
+            return true;
+    return false;
 }
 
 int RunCommandLineReport(int argc, char** argv) {
@@ -1222,8 +1262,9 @@ int RunCommandLineReport(int argc, char** argv) {
             library.SetProgressSink(nullptr);
             return kExitFailed;
         }
-        result = RunExports(site.GetControl(), library.GetSettableNames(), cl, staging, stagedReport, sink,
-                            progress, exportEnded, deadline, cleanup);
+        const ControlNames names{library.GetSettableNames(), library.GetFlagNames()};
+        result = RunExports(site.GetControl(), names, cl, staging, stagedReport, sink, progress, exportEnded,
+                            deadline, cleanup);
         site.DestroyControl();
     }
     library.SetMessageSink(nullptr);

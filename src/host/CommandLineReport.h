@@ -8,8 +8,9 @@
 // stay as they were.
 
 // True when the arguments are a command-line run rather than a request text
-// for the window: some argument looks like an option. A request text handed
-// over by the bridge always holds records, so it never counts as one.
+// for the window: some argument looks like an option, whatever the others
+// hold. The bridge hands its request over as the one argument, which begins
+// with a key, so it never counts as one.
 bool IsCommandLineRun(int argc, char** argv);
 
 // ZelViewer4 --report <definition> --out <file> [--format <type>] [--data <source>] [--arg <arguments>]

@@ -94,6 +94,8 @@ void ControlLibrary::Load(const std::string& path) {
     m_getClassObject = reinterpret_cast<PFN_DllGetClassObject>(::dlsym(m_handle, "DllGetClassObject"));
     m_getSettableNames =
         reinterpret_cast<PFN_ZelViewerX_GetSettableNames>(::dlsym(m_handle, "ZelViewerX_GetSettableNames"));
+    m_getFlagNames =
+        reinterpret_cast<PFN_ZelViewerX_GetFlagNames>(::dlsym(m_handle, "ZelViewerX_GetFlagNames"));
     if (!m_getClassObject) {
         m_error = "the library has no DllGetClassObject";
         ::dlclose(m_handle);
@@ -127,13 +129,25 @@ void ControlLibrary::SetProgressSink(IProgressSink* sink) {
     platform::SetProgressSink(sink);
 }
 
-std::vector<std::string> ControlLibrary::GetSettableNames() const {
+namespace {
+
+std::vector<std::string> NamesOf(const char* const* (*query)(size_t*)) {
     std::vector<std::string> names;
     size_t count = 0;
-    const char* const* texts = m_getSettableNames ? m_getSettableNames(&count) : nullptr;
+    const char* const* texts = query ? query(&count) : nullptr;
     for (size_t i = 0; texts && i < count; ++i)
         names.emplace_back(texts[i]);
     return names;
+}
+
+} // namespace
+
+std::vector<std::string> ControlLibrary::GetSettableNames() const {
+    return NamesOf(m_getSettableNames);
+}
+
+std::vector<std::string> ControlLibrary::GetFlagNames() const {
+    return NamesOf(m_getFlagNames);
 }
 
 // Receives the control's events; the site lives longer than its advice.

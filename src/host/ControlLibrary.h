@@ -36,12 +36,15 @@ public:
     // The names the control takes as a property, page parameter or runtime
     // setting (empty for a library without the query).
     std::vector<std::string> GetSettableNames() const;
+    // Those of them whose value is a flag (empty for a library without the query).
+    std::vector<std::string> GetFlagNames() const;
 
 private:
     void Load(const std::string& path);
     void* m_handle = nullptr;
     PFN_DllGetClassObject m_getClassObject = nullptr;
     PFN_ZelViewerX_GetSettableNames m_getSettableNames = nullptr;
+    PFN_ZelViewerX_GetFlagNames m_getFlagNames = nullptr;
     std::string m_error;
 };
 

@@ -553,6 +553,25 @@ CString FormatDateValue(const CString& value, const CString& mask) {
     return FormatDateByMask(copy, layout, mask);
 }
 
+bool IsDateValue(const CString& value) {
+    DigitFields digits;
+    if (ReadDigitFields(value.View(), digits))
+        return true;
+    // The layouts FormatDateValue reads any other value with.
+    CString copy = value;
+    if (value.GetLength() == 8)
+        copy = value.Mid(0, 4) + u'-' + value.Mid(4, 2) + u'-' + value.Mid(6, 2);
+    else if (value.GetLength() == 14)
+        copy = value.Mid(0, 4) + u'-' + value.Mid(4, 2) + u'-' + value.Mid(6, 2) + u' ' + value.Mid(8, 2) +
+               u':' + value.Mid(10, 2) + u':' + value.Mid(12, 2);
+    if (copy.GetLength() < 10)
+        return false;
+    int year = 0;
+    DateFields fields;
+    return ReadDigits(copy.View().data(), 4, year) &&
+           ReadFields(copy, CString(copy.GetLength() == 10 ? u"YYYY-MM-DD" : u"YYYY-MM-DD HH:MI:SS"), fields);
+}
+
 void AppendDateValue(std::u16string& out, const CString& value, const CString& mask) {
     if (!TryAppendDateValue(out, value.View(), mask))
         out.append(FormatDateValue(value, mask).View());

@@ -25,3 +25,8 @@ void AppendDateValue(std::u16string& out, const CString& value, const CString& m
 // the tokens YYYY, MM, DD, HH, MI and SS of inputLayout and substitutes
 // them into the mask. An empty argument gives the value unchanged.
 CString FormatDateByMask(const CString& value, const CString& inputLayout, const CString& mask);
+
+// True when FormatDateValue reads the value as a date (a year of four
+// digits, a month from 1 to 12 and a day from 1 to 31 at its layout's
+// places, and any time fields it has in range), so that a mask shows it.
+bool IsDateValue(const CString& value);

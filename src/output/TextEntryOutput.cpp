@@ -125,7 +125,37 @@ CString ExportCDC::LoadCellEntryState(const PageTextEntry& entry) {
         return entry.cellValue;
     }
     SetCellFormat(item.format);
-    return TextEntrySource(entry);
+    return GetTextEntryLayout(entry) == TextEntryLayout::None ? entry.text : WholeCellText(entry);
+}
+
+namespace {
+
+// True when the non-blank units of `lines` are those `text` starts with and
+// the text has more: the lines are the text cut short (wrapping may have
+// turned blanks into line breaks, or dropped them).
+bool IsCutStart(std::u16string_view lines, std::u16string_view text) {
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\n' || c == u'\r' || c == u'\t'; };
+    size_t t = 0;
+    for (const char16_t c : lines) {
+        if (blank(c))
+            continue;
+        while (t < text.size() && blank(text[t]))
+            ++t;
+        if (t == text.size() || text[t] != c)
+            return false;
+        ++t;
+    }
+    while (t < text.size() && blank(text[t]))
+        ++t;
+    return t < text.size();
+}
+
+} // namespace
+
+const CString& ExportCDC::WholeCellText(const PageTextEntry& entry) {
+    if (entry.markup || entry.fitting || !IsCutStart(entry.lines.View(), entry.text.View()))
+        return entry.lines;
+    return entry.text;
 }
 
 void ExportCDC::LoadFrameEntryState(const PageTextEntry& entry) {

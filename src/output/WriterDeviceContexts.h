@@ -191,6 +191,12 @@ protected:
     // the text the cell shows (its source text, or a number shown as a date
     // as a text without mask).
     CString LoadCellEntryState(const PageTextEntry& entry);
+    // What a cell of a laid-out entry holds: its `lines`, or its whole
+    // `text` when the lines hold only the start of it (the item cut the text
+    // to its box). A cell keeps its whole value and its box decides what
+    // shows; marked-up runs and a text continued on the next page keep their
+    // lines.
+    static const CString& WholeCellText(const PageTextEntry& entry);
     // The state of a picture's frame: the entry's state without a fill.
     void LoadFrameEntryState(const PageTextEntry& entry);
     // The neutral state of an empty frame over a picture: black text in the

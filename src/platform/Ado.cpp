@@ -442,6 +442,23 @@ CString MapAdoConnectionString(const CString& connectionString, const CString& u
     ProviderNotFound();
 }
 
+std::vector<AdoProviderDriver> InstalledAdoProviders() {
+    std::vector<AdoProviderDriver> providers;
+    const auto add = [&](const char* provider, const CString& driver) {
+        if (!driver.IsEmpty())
+            providers.push_back({provider, driver.ToUtf8()});
+    };
+    add("SQLite3", FindDriver({"SQLite3"}, "libsqlite3odbc.so"));
+    add("PostgreSQL", FindDriver({"PostgreSQL Unicode", "PostgreSQL"}, "psqlodbcw.so"));
+    add("SQLOLEDB", FindDriverContaining({"SQL Server", "FreeTDS"}));
+    providers.push_back({"ODBC", "any registered driver"});
+    return providers;
+}
+
+std::vector<std::string> RegisteredOdbcDrivers() {
+    return RegisteredDrivers();
+}
+
 // ---- connection ----
 
 AdoConnection::AdoConnection() = default;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -199,6 +200,19 @@ CString QuoteConnectionValue(const CString& value);
 // the Open arguments (the driver as registered, or its library). Raises
 // ComError for an unknown provider.
 CString MapAdoConnectionString(const CString& connectionString, const CString& user, const CString& password);
+
+// The providers a connection string may name that this machine can open,
+// each with the driver that serves it: SQLite3 and PostgreSQL when their
+// drivers are installed, SQLOLEDB for an SQL Server driver, and ODBC (a
+// connection text or DSN for any registered driver) always.
+struct AdoProviderDriver {
+    std::string provider;
+    std::string driver;
+};
+std::vector<AdoProviderDriver> InstalledAdoProviders();
+
+// The driver names registered with the driver manager, as it lists them.
+std::vector<std::string> RegisteredOdbcDrivers();
 
 // The text with every password value of the connection replaced by "****".
 CString MaskSecret(const CString& text, const std::vector<CString>& secrets);

@@ -15,7 +15,7 @@ CSQLInfo::CSQLInfo(const CSQLInfo& other)
     : CObject(other), m_id(other.m_id), m_type(other.m_type), m_dbid(other.m_dbid), m_sql(other.m_sql),
       m_udssql(other.m_udssql), m_presql(other.m_presql), m_comments(other.m_comments),
       m_textflag(other.m_textflag), m_ismeta(other.m_ismeta), m_binding(other.m_binding),
-      m_dataText(other.m_dataText) {
+      m_dataText(other.m_dataText), m_dataFile(other.m_dataFile) {
     if (other.m_tables) {
         m_tables = std::make_unique<TableInfoList>();
         for (const auto& t : *other.m_tables)

@@ -58,6 +58,11 @@ public:
     // This definition no longer holds the text; it is freed with its last
     // holder.
     void ReleaseDataText() { m_dataText.reset(); }
+    // The file the data text was read from, as the page named it (empty
+    // for a text handed over as it is), so that what is wrong with the data
+    // can name the person's own file.
+    const CString& GetDataFileName() const { return m_dataFile; }
+    void SetDataFileName(const CString& v) { m_dataFile = v; }
     // Each frees the list it replaces.
     void SetTables(std::unique_ptr<TableInfoList> tables) { m_tables = std::move(tables); }
     void SetColumns(std::unique_ptr<ColumnInfoList> columns) { m_columns = std::move(columns); }
@@ -83,4 +88,5 @@ private:
     int m_ismeta;
     CString m_binding;
     std::shared_ptr<const CString> m_dataText;
+    CString m_dataFile;
 };

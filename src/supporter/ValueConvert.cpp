@@ -95,6 +95,7 @@ bool IsNumeric(const CString& whole) {
     const std::u16string_view text = whole.View();
     const int n = whole.GetLength();
     bool dotSeen = false;
+    const int first = n > 0 && text[0] == u'-' ? 1 : 0;
     for (int i = 0; i < n; ++i) {
         const char16_t c = text[i];
         if (i == 0 && c == u'-') {
@@ -102,8 +103,17 @@ bool IsNumeric(const CString& whole) {
                 return false;
             continue;
         }
-        if (i == 0 && c == u'0')
-            return n == 1;
+        // A zero that leads the digits, after the sign if there is one,
+        // starts a number only alone or before the decimal point ("0",
+        // "0.5", "-0.5"): before another digit it is a code ("007",
+        // "-007", "0123") and stays text.
+        if (i == first && c == u'0') {
+            if (i + 1 == n)
+                return true;
+            if (text[i + 1] != u'.')
+                return false;
+            continue;
+        }
         if (c == u'.') {
             if (dotSeen || n == 1)
                 return false;

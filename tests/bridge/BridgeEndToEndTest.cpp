@@ -4,9 +4,7 @@
 // server's PDF queue.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "BridgeTestSupport.h"
 #include "platform/TlsCertificate.h"
@@ -33,10 +30,8 @@ protected:
         ZEL_REQUIRE_PROGRAM("pdftotext");
         root = std::filesystem::canonical(scratch.Path()).string();
         certificate = bridge_test::UseFoldersIn(root);
-        port = bridge_test::FreePort();
-        zeltest::WriteTextFile(root + "/config/ZelViewer/ZelViewerWS.conf",
-                               "Ports=" + std::to_string(port) + "\nHostProgram=" + ZEL_HOST_PROGRAM +
-                                   "\nHostStartPolls=150\nHostStartPollMs=200\nRetrieveTimeoutMs=120000\n");
+        settings = std::string("HostProgram=") + ZEL_HOST_PROGRAM +
+                   "\nHostStartPolls=150\nHostStartPollMs=200\nRetrieveTimeoutMs=120000\n";
         bridge_test::WriteOrdersReport(root);
     }
     void TearDown() override {
@@ -46,16 +41,11 @@ protected:
         }
     }
     bool StartBridge() {
-        const std::string log = root + "/bridge.log";
-        bridge = zeltest::StartProgram({ZEL_BRIDGE_PROGRAM}, log);
-        // The bridge makes its certificate first, slow under the sanitizers.
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < end) {
-            if (zeltest::ReadTextFile(log).find("listening on") != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        const bridge_test::BridgeRun run = bridge_test::StartBridge(root, settings, root + "/bridge.log");
+        bridge = run.pid;
+        port = run.port;
+        failure = run.failure;
+        return port > 0;
     }
     zeltest::ProcessResult Session(const std::string& title, const std::string& queues) {
         const std::string source =
@@ -69,7 +59,7 @@ protected:
     }
 
     zeltest::ScratchFolder scratch;
-    std::string root, certificate;
+    std::string root, certificate, settings, failure;
     int port = 0;
     pid_t bridge = -1;
 };
@@ -93,7 +83,7 @@ TEST_F(BridgeEndToEndTest, APageRetrievesExportsAndPrintsTheReport) {
             noPrinting = cups.LastError();
     }
     const bool printing = noPrinting.empty();
-    ASSERT_TRUE(StartBridge()) << zeltest::ReadTextFile(root + "/bridge.log");
+    ASSERT_TRUE(StartBridge()) << failure;
     const std::string title = "zelbridge-" + std::to_string(::getpid());
     const zeltest::ProcessResult session = Session(title, printing ? "ZelBridgePdf" : "-");
     const std::string log = zeltest::ReadTextFile(root + "/bridge.log");
@@ -123,7 +113,7 @@ TEST_F(BridgeEndToEndTest, APageRetrievesExportsAndPrintsTheReport) {
 
 TEST_F(BridgeEndToEndTest, APageInHeadlessChromiumRetrievesAndExports) {
     ZEL_REQUIRE_PROGRAM("chromium");
-    ASSERT_TRUE(StartBridge()) << zeltest::ReadTextFile(root + "/bridge.log");
+    ASSERT_TRUE(StartBridge()) << failure;
     // Chromium trusts the install's own certificate by its key hash, and nothing else of it.
     const std::string spki = platform::GetCertificateSpkiHash(certificate);
     ASSERT_FALSE(spki.empty());

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "BridgeTestSupport.h"
 #include "host/ZelViewerDlg.h"
@@ -29,7 +28,6 @@ protected:
         ZEL_REQUIRE_PYTHON_MODULE("websocket");
         root = std::filesystem::canonical(scratch.Path()).string();
         certificate = bridge_test::UseFoldersIn(root);
-        port = bridge_test::FreePort();
         bridge_test::WriteOrdersReport(root);
     }
     void TearDown() override {
@@ -45,21 +43,19 @@ protected:
         }
         bridge = -1;
     }
-    // Starts the bridge with these settings besides the port and the host.
+    // Starts the bridge with these settings besides the ports and the host; false
+    // with the reason in `failure`.
     bool StartBridge(const std::string& settings) {
-        zeltest::WriteTextFile(root + "/config/ZelViewer/ZelViewerWS.conf",
-                               "Ports=" + std::to_string(port) + "\nHostProgram=" + ZEL_HOST_PROGRAM +
-                                   "\nHostStartPolls=150\nHostStartPollMs=200\n" + settings);
         ++starts;
-        bridge = zeltest::StartProgram({ZEL_BRIDGE_PROGRAM}, Log());
-        // The bridge makes its certificate first, slow under the sanitizers.
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < end) {
-            if (zeltest::ReadTextFile(Log()).find("listening on") != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+        const bridge_test::BridgeRun run =
+            bridge_test::StartBridge(root,
+                                     std::string("HostProgram=") + ZEL_HOST_PROGRAM +
+                                         "\nHostStartPolls=150\nHostStartPollMs=200\n" + settings,
+                                     Log());
+        bridge = run.pid;
+        port = run.port;
+        failure = run.failure;
+        return port > 0;
     }
     // Each start of the bridge writes a log of its own.
     std::string Log() const { return root + "/bridge-" + std::to_string(starts) + ".log"; }
@@ -75,7 +71,7 @@ protected:
     }
 
     zeltest::ScratchFolder scratch;
-    std::string root, certificate;
+    std::string root, certificate, failure;
     int port = 0;
     pid_t bridge = -1;
     int starts = 0;
@@ -84,8 +80,7 @@ protected:
 } // namespace
 
 TEST_F(BridgeHardeningTest, ACloseWhileTheHostIsBusyFreezesNoPage) {
-    ASSERT_TRUE(StartBridge("HostCloseTimeoutMs=2000\nRetrieveTimeoutMs=60000\n"))
-        << zeltest::ReadTextFile(Log());
+    ASSERT_TRUE(StartBridge("HostCloseTimeoutMs=2000\nRetrieveTimeoutMs=60000\n")) << failure;
     ExpectScenario("close-while-busy");
     EXPECT_NE(zeltest::ReadTextFile(Log()).find("did not answer in time and was ended"), std::string::npos)
         << zeltest::ReadTextFile(Log());
@@ -94,7 +89,7 @@ TEST_F(BridgeHardeningTest, ACloseWhileTheHostIsBusyFreezesNoPage) {
 TEST_F(BridgeHardeningTest, PagesSharingTheHostKeepTheirSettingsAndResultsApart) {
     // The host gets a short answer time: an export with no file name waits
     // for a name nobody can give on this platform.
-    ASSERT_TRUE(StartBridge("RetrieveTimeoutMs=10000\n")) << zeltest::ReadTextFile(Log());
+    ASSERT_TRUE(StartBridge("RetrieveTimeoutMs=10000\n")) << failure;
     ExpectScenario("pages-apart");
     EXPECT_NE(zeltest::ReadTextFile(Log()).find("did not answer in time and was ended"), std::string::npos)
         << zeltest::ReadTextFile(Log());
@@ -104,7 +99,7 @@ TEST_F(BridgeHardeningTest, PagesSharingTheHostKeepTheirSettingsAndResultsApart)
 // and an export outside the allowed folders are refused, each with its
 // reason in the bridge's log, and the export's in the page's answer.
 TEST_F(BridgeHardeningTest, PlainWebSocketAndRefusalsThatSayWhy) {
-    ASSERT_TRUE(StartBridge("")) << zeltest::ReadTextFile(Log());
+    ASSERT_TRUE(StartBridge("")) << failure;
     ExpectScenario("plain-and-refusals");
     const std::string log = zeltest::ReadTextFile(Log());
     for (const char* part :
@@ -118,13 +113,13 @@ TEST_F(BridgeHardeningTest, PlainWebSocketAndRefusalsThatSayWhy) {
 TEST_F(BridgeHardeningTest, ConnectionsPastTheirBoundsAreDropped) {
     // Unfinished requests of 900 KB: four fit in the total of 4 MiB.
     ASSERT_TRUE(StartBridge("MaxRequestBytes=1048576\nMaxConnectionBytes=2097152\nMaxTotalBytes=4194304\n"))
-        << zeltest::ReadTextFile(Log());
+        << failure;
     ExpectScenario("held-requests");
     EXPECT_NE(zeltest::ReadTextFile(Log()).find("dropped"), std::string::npos)
         << zeltest::ReadTextFile(Log());
     // Replies a page does not read: 64 KiB of them, besides what the sockets hold.
     StopBridge();
-    ASSERT_TRUE(StartBridge("MaxConnectionBytes=65536\n")) << zeltest::ReadTextFile(Log());
+    ASSERT_TRUE(StartBridge("MaxConnectionBytes=65536\n")) << failure;
     ExpectScenario("unread-replies");
 }
 
@@ -142,7 +137,7 @@ TEST_F(BridgeHardeningTest, WithoutARuntimeFolderBridgeAndHostShareOneAndNeverAn
     ::setenv("TMPDIR", temp.c_str(), 1);
     const bool started = StartBridge("");
     ::unsetenv("TMPDIR");
-    ASSERT_TRUE(started) << zeltest::ReadTextFile(Log());
+    ASSERT_TRUE(started) << failure;
     ExpectScenario("retrieve");
     EXPECT_TRUE(std::filesystem::is_empty(foreign));
     EXPECT_NE(zeltest::ReadTextFile(Log()).find("using " + foreign + "-"), std::string::npos)

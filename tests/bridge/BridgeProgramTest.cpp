@@ -19,7 +19,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BridgeTestSupport.h"
@@ -40,10 +39,6 @@ std::string Slurp(const std::string& path) {
     return s.str();
 }
 
-int StartBridge(const std::string& log) {
-    return zeltest::StartProgram({ZEL_BRIDGE_PROGRAM}, log);
-}
-
 class BridgeProgramTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -51,23 +46,19 @@ protected:
         dir = folder.Path();
         certificate = bridge_test::UseFoldersIn(dir);
         key = dir + "/data/ZelViewer/ZelViewerWS4/zelkey.key";
-        port = bridge_test::FreePort();
-        std::ofstream conf(dir + "/config/ZelViewer/ZelViewerWS.conf");
-        conf << "AllowedOrigins=https://good.example\nPorts=" << port << "\nHostProgram=" << ZEL_HOST_PROGRAM
-             << "\nHostStartPolls=150\nHostStartPollMs=200\nMaxRequestBytes=65536\nRetrieveTimeoutMs=60000\n";
+        settings =
+            std::string("AllowedOrigins=https://good.example\nHostProgram=") + ZEL_HOST_PROGRAM +
+            "\nHostStartPolls=150\nHostStartPollMs=200\nMaxRequestBytes=65536\nRetrieveTimeoutMs=60000\n";
     }
-    bool WaitListening(const std::string& log) {
-        // The bridge makes its certificate first, slow under the sanitizers.
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < end) {
-            if (Slurp(log).find("listening on") != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
+    // Starts the bridge on a few free ports and waits until it listens; its
+    // port in `port`.
+    bridge_test::BridgeRun Start(const std::string& log) {
+        bridge_test::BridgeRun run = bridge_test::StartBridge(dir, settings, log);
+        port = run.port;
+        return run;
     }
     zeltest::ScratchFolder folder;
-    std::string dir, certificate, key;
+    std::string dir, certificate, key, settings;
     int port = 0;
 };
 
@@ -75,12 +66,12 @@ protected:
 
 TEST_F(BridgeProgramTest, APageDrivesTheHostThroughTheBridge) {
     const std::string log = dir + "/bridge.log";
-    pid_t bridge = StartBridge(log);
-    ASSERT_GT(bridge, 0);
-    ASSERT_TRUE(WaitListening(log)) << Slurp(log);
+    const bridge_test::BridgeRun run = Start(log);
+    const pid_t bridge = run.pid;
+    ASSERT_GT(run.port, 0) << run.failure;
 
     // A second bridge ends at once with code 18; the first keeps running.
-    pid_t second = StartBridge(dir + "/second.log");
+    const pid_t second = zeltest::StartProgram({ZEL_BRIDGE_PROGRAM}, dir + "/second.log");
     EXPECT_EQ(zeltest::WaitProgram(second, 30s), 18);
 
     // Debian's python3, which has the python3-websocket package.
@@ -118,45 +109,59 @@ TEST_F(BridgeProgramTest, UnusableTlsFilesEndTheBridge) {
         ASSERT_TRUE(platform::EnsureLocalTlsFiles(certificate, key, error)) << error;
         c.arrange();
         const std::string log = dir + "/bridge.log";
-        pid_t bridge = StartBridge(log);
-        ASSERT_GT(bridge, 0);
+        const bridge_test::BridgeRun run =
+            bridge_test::LaunchBridge(dir, bridge_test::FreePorts(4), settings, log);
         // It ends by itself, saying where it looked, and leaves the lock to the next bridge.
-        EXPECT_EQ(zeltest::WaitProgram(bridge, 30s), 1) << c.name;
+        if (run.pid > 0)
+            ::kill(run.pid, SIGKILL);
+        EXPECT_EQ(run.status, 1) << c.name << ": " << run.failure;
         EXPECT_NE(Slurp(log).find("[ERROR] libwebsocket init failed."), std::string::npos) << Slurp(log);
         EXPECT_NE(Slurp(log).find(key), std::string::npos) << Slurp(log);
     }
 }
 
 TEST_F(BridgeProgramTest, ListensOnLoopbackOnlyAndKeepsItsPortOnRestart) {
-    const std::string log = dir + "/bridge.log";
-    pid_t bridge = StartBridge(log);
-    ASSERT_TRUE(WaitListening(log)) << Slurp(log);
-    // Every non-loopback IPv4 address of the machine refuses the port.
-    ifaddrs* list = nullptr;
-    ASSERT_EQ(::getifaddrs(&list), 0);
-    for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK))
-            continue;
-        sockaddr_in address = *reinterpret_cast<sockaddr_in*>(a->ifa_addr);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << a->ifa_name;
-        ::close(fd);
-    }
-    ::freeifaddrs(list);
-    // A connection left in TIME_WAIT does not move the next bridge to another port.
+    // The restarted bridge is given its old port alone. Another program may
+    // bind that port between the two bridges: the restart then ends at once
+    // and the whole round is tried again with new ports, a few times. A
+    // bridge that gives up its port on its own does so every time.
     const std::string python = zeltest::PythonProgram();
-    zeltest::RunShell(python + " -c 'import socket; s=socket.create_connection((\"127.0.0.1\", " +
-                      std::to_string(port) + ")); s.close()'");
-    ::kill(bridge, SIGTERM);
-    ASSERT_EQ(zeltest::WaitProgram(bridge, 30s), 0);
-    const std::string again = dir + "/again.log";
-    bridge = StartBridge(again);
-    ASSERT_TRUE(WaitListening(again)) << Slurp(again);
-    EXPECT_NE(Slurp(again).find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos)
-        << Slurp(again);
-    ::kill(bridge, SIGTERM);
-    EXPECT_EQ(zeltest::WaitProgram(bridge, 30s), 0);
+    for (int round = 1;; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string log = dir + "/bridge-" + std::to_string(round) + ".log";
+        const bridge_test::BridgeRun first = Start(log);
+        ASSERT_GT(first.port, 0) << first.failure;
+        // Every non-loopback IPv4 address of the machine refuses the port.
+        ifaddrs* list = nullptr;
+        ASSERT_EQ(::getifaddrs(&list), 0);
+        for (ifaddrs* a = list; a; a = a->ifa_next) {
+            if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK))
+                continue;
+            sockaddr_in address = *reinterpret_cast<sockaddr_in*>(a->ifa_addr);
+            address.sin_port = htons(static_cast<uint16_t>(first.port));
+            int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << a->ifa_name;
+            ::close(fd);
+        }
+        ::freeifaddrs(list);
+        // A connection left in TIME_WAIT does not move the next bridge to another port.
+        zeltest::RunShell(python + " -c 'import socket; s=socket.create_connection((\"127.0.0.1\", " +
+                          std::to_string(first.port) + ")); s.close()'");
+        ::kill(first.pid, SIGTERM);
+        ASSERT_EQ(zeltest::WaitProgram(first.pid, 30s), 0);
+        const std::string againLog = dir + "/again-" + std::to_string(round) + ".log";
+        const bridge_test::BridgeRun again =
+            bridge_test::LaunchBridge(dir, std::to_string(first.port), settings, againLog);
+        if (again.port > 0) {
+            EXPECT_EQ(again.port, first.port) << Slurp(againLog);
+            ::kill(again.pid, SIGTERM);
+            EXPECT_EQ(zeltest::WaitProgram(again.pid, 30s), 0);
+            return;
+        }
+        if (again.pid > 0)
+            ::kill(again.pid, SIGKILL);
+        ASSERT_TRUE(again.portsTaken && round < 3) << again.failure;
+    }
 }
 
 TEST(BridgeOptionsTest, HelpAndVersionNeedNoDisplay) {
@@ -180,9 +185,9 @@ TEST_F(BridgeProgramTest, RunsWithItsDialogOffscreenAndWithoutAnyDisplay) {
             ::unsetenv("WAYLAND_DISPLAY");
         }
         const std::string log = dir + (display ? "/dialog.log" : "/service.log");
-        pid_t bridge = StartBridge(log);
-        ASSERT_GT(bridge, 0);
-        EXPECT_TRUE(WaitListening(log)) << Slurp(log);
+        const bridge_test::BridgeRun run = Start(log);
+        ASSERT_GT(run.port, 0) << run.failure;
+        const pid_t bridge = run.pid;
         EXPECT_TRUE(platform::FindCopyDataWindow(CString("ZelViewerWS"))) << Slurp(log);
         // The host's results reach it.
         EXPECT_TRUE(platform::SendCopyData(CString("ZelViewerWS"), CString("ZelViewer Client 4.0"),

@@ -20,6 +20,7 @@
 #include "engine/ReportRun.h"
 #include "platform/Notifier.h"
 #include "platform/RecordingDC.h"
+#include "support/ClosedPort.h"
 #include "support/PgServerFixture.h"
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
@@ -322,9 +323,11 @@ TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
         EXPECT_FALSE(ctrl->GetProgressWindow() && ctrl->GetProgressWindow()->IsVisible());
     }
 
-    // The server gone: the request fails with the transport's reason.
+    // No server there: the request fails with the transport's reason.
     sink.Clear();
-    server.Stop();
+    zeltest::ClosedPort closed;
+    ASSERT_GT(closed.Port(), 0);
+    Put(ctrl, "ZelServerURL", Variant(CString::FromUtf8(closed.Url("/zel/server"))));
     Call(ctrl, "Retrieve");
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 0);

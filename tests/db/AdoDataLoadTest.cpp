@@ -250,8 +250,11 @@ TEST_F(AdoDataLoadTest, AFailingQueryIsReportedAndTheNextOneRuns) {
         MakeForm({{"BAD", {"A"}, "SELEC id FROM t"}, {"GOOD", {"A"}, "SELECT id FROM t WHERE id = 2"}});
     AddDataSource(*form);
     EXPECT_FALSE(LoadFormData(context, *form, {CString("BAD"), CString("GOOD")}, target, error));
+    // The query's id, then the error text of the query runner.
     EXPECT_EQ(error.ToUtf8().rfind(
-                  "[SQL Error]\nUnspecified error\nCode = 80004005\nSource = ODBC\nDescription = ", 0),
+                  "The query BAD failed:\n[SQL Error]\nUnspecified error\nCode = 80004005\nSource = "
+                  "ODBC\nDescription = ",
+                  0),
               0u)
         << error.ToUtf8();
     EXPECT_NE(error.Find(CString("syntax error")), -1) << error.ToUtf8();

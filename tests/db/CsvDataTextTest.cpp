@@ -103,20 +103,24 @@ TEST_F(CsvDataTextTest, FileDataSourcesReadWindowsCsv) {
          {{"a", "b", "1"}, {"", "", ""}, {"c", "d", "2"}}},
         // A text file is delimited text with no quoting; its heading is still
         // no data.
-        {"text file", "TXT", "Y", u"H\r\n\"a,b\",c\r\n", {{"\"a", "b\"", "c"}}},
+        {"text file", "TXT", "Y", u"H\r\n\"a,b\",9\r\n", {{"\"a", "b\"", "9"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto source = FileSource(c.filetype, c.heading);
         EXPECT_EQ(Read(*source, c.text), c.rows);
+        // The heading read as data is what the definition says, and said.
+        EXPECT_EQ(Warnings(), std::string(c.heading) == "N" ? "the first line of the data of Q looks like a "
+                                                              "heading; the definition reads it as data\n"
+                                                            : "");
     }
     // Other delimiters keep their rules, quoting included.
     auto semicolons = FileSource("CSV", "Y", "ENTER", "SEMICOLON");
     EXPECT_EQ(Read(*semicolons, u"A;B;C\r\n\"1;5\";\"x\r\ny\";3\r\n"), (Table{{"1;5", "x\ny", "3"}}));
     auto bars = FileSource("CSV", "", "^n", "||");
-    EXPECT_EQ(Read(*bars, u"\"a||b\"||\"c^nd\"||e\r^nf"), (Table{{"a||b", "c^nd", "e"}, {"f", "", ""}}));
+    EXPECT_EQ(Read(*bars, u"\"a||b\"||\"c^nd\"||5\r^nf"), (Table{{"a||b", "c^nd", "5"}, {"f", "", ""}}));
     auto bareBars = FileSource("CSV", "", "^n", "||");
-    EXPECT_EQ(Read(*bareBars, u"a||b||c\r^nd"), (Table{{"a", "b", "c"}, {"d", "", ""}}));
+    EXPECT_EQ(Read(*bareBars, u"a||b||3\r^nd"), (Table{{"a", "b", "3"}, {"d", "", ""}}));
     auto crRows = FileSource("CSV", "", "\r", ",");
     EXPECT_EQ(Read(*crRows, u"a,b,1\r\nc,\"d\",2\r\n"), (Table{{"a", "b", "1"}, {"c", "d", "2"}}));
     EXPECT_EQ(Warnings(), "");
@@ -161,7 +165,11 @@ with open(sys.argv[1], newline="", encoding="utf-8-sig") as f:
         got += "\n";
     }
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(Warnings(), "");
+    // Amounts the number masks cannot read.
+    EXPECT_EQ(Warnings(),
+              "Record 6 of the data of Q gives the NUMBER column AMOUNT of Q the value \"1,000\", "
+              "which is no number; 2 records hold such a value in it; a number mask shows it as "
+              "0.\n");
 }
 
 // A row with text past the last column, or a quote that never closes: the

@@ -9,6 +9,7 @@
 #include "DbTestSupport.h"
 #include "db/DataStream.h"
 #include "platform/Notifier.h"
+#include "support/ClosedPort.h"
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
@@ -218,7 +219,9 @@ TEST_F(DataServiceFailureTest, FailedRequestsAndBadRepliesAreErrors) {
         EXPECT_EQ(error.ToUtf8().rfind(CString(c.text).ToUtf8(), 0), 0u) << error.ToUtf8();
         EXPECT_EQ(target.GetCount(), 0);
     }
-    server.Stop();
+    zeltest::ClosedPort closed;
+    ASSERT_GT(closed.Port(), 0);
+    context.settings.ZelServerURL = CString::FromUtf8(closed.Url("/zel/data"));
     EXPECT_FALSE(ReceiveDataset(context, *form, target, body, false, error));
     EXPECT_EQ(error.ToUtf8().rfind(CString(DataStreamText::RequestFailed).ToUtf8() + " cannot connect", 0),
               0u)

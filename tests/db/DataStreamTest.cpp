@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "DbTestSupport.h"
 #include "db/DataStream.h"
 #include "support/ReportServerFixture.h"
@@ -132,11 +134,6 @@ TEST_F(StreamTest, CorruptStreamsAreErrorsAndLeaveTheMapAsItWas) {
     auto keep = std::shared_ptr<DATASET_DATAINFO>(NewDataset().release());
     keep->name = CString("Q1");
     SetDataset(target, CString("Q1"), keep);
-    std::string zeroLength = Start("Q1") + std::string("\x01\0\0\0\0", 5) + End();
-    std::string negative = Start("Q1");
-    negative += '\x01';
-    PutLength(negative, -5);
-    negative += "abcde" + End();
     std::string huge = Start("Q1");
     huge += '\x02';
     PutLength(huge, 0x7fffffff);
@@ -145,14 +142,11 @@ TEST_F(StreamTest, CorruptStreamsAreErrorsAndLeaveTheMapAsItWas) {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"row of length 0", zeroLength},
-        {"negative length", negative},
         {"picture longer than the data", huge},
         {"length field cut short", Start("Q1") + std::string("\x01\0\0", 3)},
         {"row body cut short", Start("Q1") + Row("abc").substr(0, 6)},
         {"no end record", Start("Q1") + Row("a") + Row("b")},
         {"start name cut short", std::string("P\0\0\0\x10Q1", 7)},
-        {"start of length 0", std::string("P\0\0\0\0", 5) + End()},
         {"second data set open at the end", Start("Q1") + Row("a") + End() + Start("Q2") + Row("b")},
     };
     for (const Case& c : cases) {
@@ -164,6 +158,79 @@ TEST_F(StreamTest, CorruptStreamsAreErrorsAndLeaveTheMapAsItWas) {
         EXPECT_EQ(now.get(), keep.get());
         EXPECT_EQ(target.GetCount(), 1);
     }
+}
+
+// A record whose length is 0 or less has no body: it ends after its tag, and
+// the four length bytes are read as the tags after it. Four zero bytes end
+// the data set, so rows after them belong to none and are skipped with a
+// warning that says where.
+TEST_F(StreamTest, RecordsWithoutLengthEndAfterTheirTag) {
+    std::vector<std::string> warnings;
+    context.warningSink = [&](const CString& text) { warnings.push_back(text.ToUtf8()); };
+    const std::string start = Start("Q1");
+    const std::string none = std::string("\x01\0\0\0\0", 5);
+    std::string negative(1, '\x01');
+    PutLength(negative, -5);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool autoColumns;
+        std::vector<std::string> names; // stored, in order of their names
+        Table q1;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"an empty row ends its data set",
+         start + Row("a") + none + Row("b") + Row("c") + End(),
+         false,
+         {"Q1"},
+         Table{{"a", "", ""}, {"", "", ""}},
+         "The data stream of the report server holds 2 rows outside any data set, from byte " +
+             std::to_string(start.size() + Row("a").size() + 5) + " on; they are skipped."},
+        {"an empty row last",
+         start + Row("a") + none + End(),
+         false,
+         {"Q1"},
+         Table{{"a", "", ""}, {"", "", ""}},
+         ""},
+        // Its length bytes are tags of no meaning, then "abcde" too.
+        {"a negative length", start + negative + "abcde" + End(), false, {"Q1"}, Table{{"", "", ""}}, ""},
+        {"a start without a name",
+         std::string("P\0\0\0\0", 5) + Row("x") + End(),
+         false,
+         {},
+         Table{},
+         "The data stream of the report server holds 1 row outside any data set, from byte 5 on; it is "
+         "skipped."},
+        // A picture of no bytes, and the zeros end the data set.
+        {"a picture without bytes",
+         start + Row("a") + std::string("\x02\0\0\0\0", 5),
+         false,
+         {"Q1"},
+         Table{{"a", "", ""}},
+         ""},
+        {"auto columns wait for a row with text", Start("FREE") + none, true, {"FREE"}, Table{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        target.clear();
+        warnings.clear();
+        ASSERT_TRUE(Parse(c.bytes, c.autoColumns)) << error.ToUtf8();
+        std::vector<std::string> names;
+        for (const auto& [name, record] : target)
+            names.push_back(name.ToUtf8());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names);
+        if (Get("Q1")) {
+            EXPECT_EQ(Rows(*Get("Q1")), c.q1);
+        }
+        if (Get("FREE")) {
+            EXPECT_EQ(Get("FREE")->rowCount, 0);
+        }
+        EXPECT_EQ(warnings,
+                  c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+    }
+    EXPECT_EQ(pictures.GetCount(), 1);
 }
 
 // Large streams are read by several threads; the rows must be exactly those

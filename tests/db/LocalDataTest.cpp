@@ -12,6 +12,7 @@
 #include "db/UdsTextDataset.h"
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
+#include "support/ClosedPort.h"
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
@@ -279,7 +280,9 @@ TEST_F(LocalDataTest, TheServerLoadSendsOneBodyForAllDataSources) {
     EXPECT_EQ(Rows(*r), (Table{{"y"}}));
 
     // A failed request is the load's error, not an empty report.
-    server.Stop();
+    zeltest::ClosedPort closed;
+    ASSERT_GT(closed.Port(), 0);
+    context.settings.ZelServerURL = CString::FromUtf8(closed.Url("/data"));
     EXPECT_FALSE(LoadFormData(context, *form, ids, target, error));
     EXPECT_FALSE(error.IsEmpty());
     // An empty id list clears the map.

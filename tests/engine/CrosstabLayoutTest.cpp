@@ -762,9 +762,9 @@ TEST(CrosstabLayout, ExportsAsXlsx) {
          scratch / "pivot.xlsx"});
     ASSERT_EQ(dump.status, 0) << dump.errors;
     ExpectSheetCells(dump.output, [](int points) {
-        // 102.57 characters to the 594 points of an A4 sheet's width.
+        // In digits of the default font, Arial 11: 1139/2048 of 11 points.
         char width[32];
-        std::snprintf(width, sizeof width, "%.2f", points * 102.57 / 594);
+        std::snprintf(width, sizeof width, "%.2f", points / (11.0 * 1139 / 2048));
         return std::string(width);
     });
 }

@@ -378,9 +378,9 @@ TEST(SpreadsheetDocumentMode, ALaterPagesColumnsReachTheFirstPage) {
         {"EXCEL_NO_OMIT",
          "Sheet1 cols 0=13261 cells 1,0=first | Sheet2 cols 0=442 1=442 2=13261 cells 1,0=early "
          "1,2=last"},
-        {"Xlsx", "Sheet1 cols A=1.73 B=1.73 C=51.80 cells 1,2=first 4,0=early 4,2=last pictures 0"},
+        {"Xlsx", "Sheet1 cols A=1.63 B=1.63 C=49.04 cells 1,2=first 4,0=early 4,2=last pictures 0"},
         {"Xlsx_no",
-         "Sheet1 cols A=51.80 cells 1,0=first pictures 0 | Sheet2 cols A=1.73 B=1.73 C=51.80 cells "
+         "Sheet1 cols A=49.04 cells 1,0=first pictures 0 | Sheet2 cols A=1.63 B=1.63 C=49.04 cells "
          "1,0=early 1,2=last pictures 0"},
     };
     ScratchFolder scratch;

@@ -258,8 +258,8 @@ struct SheetPages {
 // height.
 std::string SheetLines(const SheetPages& sheet, int tail) {
     const int rows = tail > 0 ? 11 : 10;
-    std::string out = "sheet " + sheet.name + "\ncols 17.27 13.81 1.73 10.36 1.73 6.91 " +
-                      (sheet.reportGrid ? "0.17 6.73 0.17 6.73 6.91" : "6.91 6.91 6.91") + "\nrows";
+    std::string out = "sheet " + sheet.name + "\ncols 16.35 13.08 1.63 9.81 1.63 6.54 " +
+                      (sheet.reportGrid ? "0.16 6.37 0.16 6.37 6.54" : "6.54 6.54 6.54") + "\nrows";
     for (size_t p = 0; p < sheet.pages.size(); ++p)
         out += " 20 10 10 20 20 20 20 20 20 20" + (tail > 0 ? " " + std::to_string(tail) : std::string());
     out += "\n";
@@ -629,7 +629,7 @@ for ws in book.worksheets:
                                         "' && " + zeltest::PythonProgram() + " '" + scratch.File("data.py") +
                                         "' '" + scratch.File("list.xlsx") + "' 2>&1");
     EXPECT_EQ(read.output,
-              "Data1 10.36 15\n"
+              "Data1 9.81 15\n"
               "NAME:s:None:맑은 고딕11.0 | 금액 Amount:s:None:맑은 고딕11.0 | DAY:s:None:맑은 고딕11.0\n"
               "김 Kim:s:None:맑은 고딕11.0 | 1200:n:right:맑은 고딕11.0 | 2024.03.15:s:None:맑은 고딕11.0\n"
               " spaced :s:None:맑은 고딕11.0 | -30.5:n:right:맑은 고딕11.0 | "

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+
 #include "expression/PrintCString.h"
 
 #include <climits>
@@ -60,6 +62,22 @@ std::vector<double> OperatorResults() {
     return values;
 }
 
+// The digits round and its kin cut to their decimals: the shortest text
+// that reads back as the value where that needs at most twelve decimals
+// (the twelve-decimal text of a large value shows digits of its binary
+// form), else the twelve-decimal text.
+CString RoundedDigitsText(double v) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+    if (!std::isfinite(v) || result.ec != std::errc())
+        return DoubleToString(v);
+    const std::string text(buffer, result.ptr);
+    const size_t point = text.find('.');
+    if (point != std::string::npos && text.size() - point - 1 > 12)
+        return DoubleToString(v);
+    return CString::FromUtf8(point == std::string::npos ? text + ".0" : text);
+}
+
 bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -89,7 +107,7 @@ TEST(ExprValue, NumbersAgreeWithTheirTexts) {
         for (int n : {-1, 0, 2, 5, 12, 14}) {
             std::u16string limited;
             WriteLimitedDecimals(limited, v, n);
-            EXPECT_EQ(CString(limited), LimitDecimals(DoubleToString(v), n)) << v << " to " << n;
+            EXPECT_EQ(CString(limited), LimitDecimals(RoundedDigitsText(v), n)) << v << " to " << n;
         }
         if (::testing::Test::HasFailure() && ++failures > 10) {
             return;

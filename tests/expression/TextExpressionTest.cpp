@@ -207,7 +207,10 @@ TEST(TextExpression, Primitives) {
     EXPECT_EQ(StripPipes(CString(u"a||b")), CString(u"a||b"));
     EXPECT_EQ(NormalizeNumberText(CString(u"2.500000000000")), CString(u"2.5"));
     EXPECT_EQ(NormalizeNumberText(CString(u"x")), CString(u"0"));
-    EXPECT_EQ(NormalizeNumberText(CString(u"3000000000.000000000000")), CString(u"3000000000."));
+    // Beyond the 32-bit range a whole number keeps its digits, and no point.
+    EXPECT_EQ(NormalizeNumberText(CString(u"3000000000.000000000000")), CString(u"3000000000"));
+    EXPECT_EQ(NormalizeNumberText(CString(u"5000000000")), CString(u"5000000000"));
+    EXPECT_EQ(NormalizeNumberText(CString(u"-5000000000.250000000000")), CString(u"-5000000000.25"));
     EXPECT_EQ(FindTopLevelChar(CString(u"'a,b',c"), u','), 5);
     EXPECT_EQ(FindTopLevelChar(CString(u"|a,b|,c"), u','), 5);
     EXPECT_EQ(FindTopLevelChar(CString(u":[M:x,y],z"), u','), 8);

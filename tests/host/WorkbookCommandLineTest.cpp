@@ -7,9 +7,11 @@
 // ones, and the report's orientation, in the workbooks as in the other
 // formats that write a page set-up; and LibreOffice prints each sample
 // report's workbooks on as many pages as the PDF export has, give or take
-// one.
+// one; and every cell of every workbook keeps the value the page shows.
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,48 +129,76 @@ TEST_F(WorkbookCommandLineTest, PackagePartsFollowTheConventions) {
         EXPECT_NE(entries.find(part), std::string::npos) << part << "\n" << entries;
 }
 
-// The sample reports that give no margins, as LibreOffice prints their
-// workbooks: as many pages as the PDF export (give or take one), never a
-// blank page for a page with no room, and margins of 0.
+// The sample reports (and the conformance fixture), as LibreOffice prints
+// their workbooks: as many pages as the PDF export, none of them blank, a
+// page wider than the paper (the chart gallery's own size, the fixture's
+// items past the page's edge) made smaller to the paper's width rather than
+// cut into pages across; the chart gallery's drawings in the proportions the
+// PDF gives them; and margins of 0 where the report gives none.
 TEST_F(WorkbookCommandLineTest, SampleReportsPrintLikeTheirPdf) {
     ZEL_REQUIRE_PROGRAM("soffice");
     ZEL_REQUIRE_PROGRAM("pdfinfo");
+    ZEL_REQUIRE_PROGRAM("pdftoppm");
     ZEL_REQUIRE_PROGRAM("sqlite3");
     ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
-    for (const char* csv :
-         {"orders_by_region.csv", "charts_by_region_regions.csv", "charts_by_region_sales.csv"})
-        std::filesystem::copy_file(Example(csv), root + "/" + csv);
+    for (const char* file :
+         {"orders_by_region.csv", "charts_by_region_regions.csv", "charts_by_region_sales.csv",
+          "chart_gallery_sales.csv", "chart_gallery_gaps.csv", "chart_gallery_prices.csv",
+          "chart_gallery_points.csv", "items_showcase.csv", "items_logo.png"})
+        std::filesystem::copy_file(Example(file), root + "/" + file);
+    const std::string fixture = std::string(ZEL_TEST_DATA_DIR) + "/conformance/";
+    for (const char* file : {"conformance.xml", "conformance.csv", "picture.png", "picture.jpg"})
+        std::filesystem::copy_file(fixture + file, root + "/" + file);
     const std::string database = root + "/sales_ledger.db";
     ASSERT_EQ(zeltest::RunShell("sqlite3 " + zeltest::ShellQuote(database) + " < " +
                                 zeltest::ShellQuote(Example("sales_ledger.sql")))
                   .status,
               0);
     const std::vector<std::pair<const char*, const char*>> formats = {
-        {"PDF", "pdf"}, {"Xlsx", "xlsx"}, {"Excel", "xls"}};
+        {"PDF", "pdf"}, {"Xlsx", "xlsx"}, {"Excel", "xls"}, {"Ods", "ods"}};
+    const auto files = [&](const std::string& pairs) {
+        return " --set isLocalData=true --set " + zeltest::ShellQuote("datasource=" + pairs);
+    };
+    const auto file = [&](const char* id, const char* name) {
+        return std::string(id) + "#\"LRfile:" + root + "/" + name + "\"#";
+    };
     struct Sample {
         const char* name;
+        std::string definition;
         std::string source;
+        // A4 portrait without margins, which the set-up check expects.
+        bool portraitA4;
     };
     const std::vector<Sample> samples = {
-        {"orders_by_region",
-         " --set isLocalData=true --set " +
-             zeltest::ShellQuote("datasource=ORDERS#\"LRfile:" + root + "/orders_by_region.csv\"")},
-        {"sales_ledger", " --database " + zeltest::ShellQuote("SQLite3:" + database)},
-        {"charts_by_region", " --set isLocalData=true --set " +
-                                 zeltest::ShellQuote("datasource=REGIONS#\"LRfile:" + root +
-                                                     "/charts_by_region_regions.csv\"#SALES#\"LRfile:" +
-                                                     root + "/charts_by_region_sales.csv\"#")},
+        {"orders_by_region", Example("orders_by_region.xml"), files(file("ORDERS", "orders_by_region.csv")),
+         true},
+        {"sales_ledger", Example("sales_ledger.xml"),
+         " --database " + zeltest::ShellQuote("SQLite3:" + database), true},
+        {"charts_by_region", Example("charts_by_region.xml"),
+         files(file("REGIONS", "charts_by_region_regions.csv") + file("SALES", "charts_by_region_sales.csv")),
+         true},
+        {"chart_gallery", Example("chart_gallery.xml"),
+         files(file("SALES", "chart_gallery_sales.csv") + file("GAPS", "chart_gallery_gaps.csv") +
+               file("PRICES", "chart_gallery_prices.csv") + file("POINTS", "chart_gallery_points.csv")),
+         false},
+        {"items_showcase", Example("items_showcase.xml"),
+         " --data " + zeltest::ShellQuote("ITEMS=" + root + "/items_showcase.csv") + " --arg " +
+             zeltest::ShellQuote("REGION=north&PICTURE_DIR=" + root),
+         false},
+        {"conformance", root + "/conformance.xml", files(file("ROWS", "conformance.csv")), false},
     };
     std::vector<std::string> workbooks;
+    std::vector<std::string> portrait;
     for (const Sample& sample : samples) {
-        std::vector<std::string> files;
-        const zeltest::ProcessResult r =
-            RunHost("--report " + zeltest::ShellQuote(Example(std::string(sample.name) + ".xml")) +
-                    sample.source + Outputs(sample.name, formats, files));
+        std::vector<std::string> written;
+        const zeltest::ProcessResult r = RunHost("--report " + zeltest::ShellQuote(sample.definition) +
+                                                 sample.source + Outputs(sample.name, formats, written));
         ASSERT_EQ(r.status, 0) << sample.name << "\n" << r.errors;
-        workbooks.insert(workbooks.end(), files.begin() + 1, files.end());
+        workbooks.insert(workbooks.end(), written.begin() + 1, written.end());
+        if (sample.portraitA4)
+            portrait.insert(portrait.end(), written.begin() + 1, written.begin() + 3);
     }
-    ExpectAllOk(Check("setup-portrait", workbooks), workbooks);
+    ExpectAllOk(Check("setup-portrait", portrait), portrait);
 
     // The other formats that write a page set-up, for the same report.
     const zeltest::ProcessResult others =
@@ -185,21 +215,123 @@ TEST_F(WorkbookCommandLineTest, SampleReportsPrintLikeTheirPdf) {
     // its workbook's stem, which holds the format.
     const std::string printed = root + "/printed";
     std::string command = "cd " + zeltest::ShellQuote(root) +
-                          " && timeout 240 soffice --headless --norestore " +
+                          " && timeout 600 soffice --headless --norestore " +
                           "-env:UserInstallation=file://" + root + "/lo-profile --convert-to pdf --outdir " +
                           zeltest::ShellQuote(printed);
     for (const std::string& book : workbooks)
         command += " " + zeltest::ShellQuote(book);
     const zeltest::ProcessResult converted = zeltest::RunShell(command + " 2>&1");
     ASSERT_EQ(converted.status, 0) << converted.output;
+
+    // Page count, blank pages and the inked box's proportions of each PDF.
+    std::vector<std::string> argv = {zeltest::PythonProgram(),
+                                     std::string(ZEL_TEST_DATA_DIR) + "/sheet-print/printed_pages.py"};
     for (const Sample& sample : samples) {
-        const int pdf = PdfPages(root + "/" + sample.name + ".PDF.pdf");
-        ASSERT_GT(pdf, 0) << sample.name;
-        for (const char* format : {"Xlsx", "Excel"}) {
-            const int pages = PdfPages(printed + "/" + sample.name + "." + format + ".pdf");
-            EXPECT_GE(pages, pdf - 1) << sample.name << " " << format << " " << converted.output;
-            EXPECT_LE(pages, pdf + 1) << sample.name << " " << format << " " << converted.output;
+        argv.push_back(root + "/" + sample.name + ".PDF.pdf");
+        for (const char* format : {"Xlsx", "Excel", "Ods"})
+            argv.push_back(printed + "/" + sample.name + "." + format + ".pdf");
+    }
+    const zeltest::ProcessResult measured = zeltest::RunProgram(argv);
+    ASSERT_EQ(measured.status, 0) << measured.output << measured.errors;
+    struct Look {
+        int pages = -1;
+        std::string blank;
+        double aspect = 0;
+    };
+    std::map<std::string, Look> looks;
+    std::istringstream lines(measured.output);
+    for (std::string name, pagesWord, blankWord, aspectWord; lines >> name >> pagesWord;) {
+        Look look;
+        lines >> look.pages >> blankWord >> look.blank >> aspectWord >> look.aspect;
+        looks[name] = look;
+    }
+    for (const Sample& sample : samples) {
+        const Look pdf = looks[std::string(sample.name) + ".PDF.pdf"];
+        ASSERT_GT(pdf.pages, 0) << sample.name << "\n" << measured.output;
+        for (const char* format : {"Xlsx", "Excel", "Ods"}) {
+            const Look sheet = looks[std::string(sample.name) + "." + format + ".pdf"];
+            EXPECT_EQ(sheet.pages, pdf.pages) << sample.name << " " << format << "\n" << measured.output;
+            EXPECT_EQ(sheet.blank, "-") << sample.name << " " << format << "\n" << measured.output;
         }
+    }
+    // Pies stay round: the gallery's columns are as wide as the PDF's
+    // points in the reader, and its drawings with them.
+    const double aspect = looks["chart_gallery.PDF.pdf"].aspect;
+    for (const char* format : {"Xlsx", "Ods"})
+        EXPECT_NEAR(looks[std::string("chart_gallery.") + format + ".pdf"].aspect / aspect, 1.0, 0.02)
+            << format << "\n"
+            << measured.output;
+}
+
+// Every cell of the sample reports, of the masked-number fixtures and of
+// the values fixture (fractions below one, leading-zero codes, an unmasked
+// 128.50, swapped separators, a 9,000-character text, a crosstab sum, a
+// title that starts with digits), read back from every workbook format by
+// xlrd, openpyxl and odfpy: what the page (our PDF) shows as a number is a
+// number cell whose format shows it so, and every text is whole.
+TEST_F(WorkbookCommandLineTest, EveryCellKeepsTheValueThePageShows) {
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    ZEL_REQUIRE_PROGRAM("sqlite3");
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    ZEL_REQUIRE_PYTHON_MODULE("odf");
+    const std::string data = ZEL_TEST_DATA_DIR;
+    const auto local = [this](const std::string& file) {
+        const std::string copy = root + "/" + std::filesystem::path(file).filename().string();
+        if (!std::filesystem::exists(copy))
+            std::filesystem::copy_file(file, copy);
+        return copy;
+    };
+    // The --set options that name each query's CSV file.
+    const auto csv = [&local](const std::vector<std::pair<std::string, std::string>>& queries) {
+        std::string sources;
+        for (const auto& [query, file] : queries)
+            sources += query + "#\"LRfile:" + local(file) + "\"#";
+        return " --set isLocalData=true --set " + zeltest::ShellQuote("datasource=" + sources);
+    };
+    const std::string database = root + "/sales_ledger.db";
+    ASSERT_EQ(zeltest::RunShell("sqlite3 " + zeltest::ShellQuote(database) + " < " +
+                                zeltest::ShellQuote(Example("sales_ledger.sql")))
+                  .status,
+              0);
+    struct Report {
+        std::string name;
+        std::string definition;
+        std::string source;
+        bool fixture;
+    };
+    const std::vector<Report> reports = {
+        {"values", data + "/workbook-values/values.xml",
+         csv({{"ROWS", data + "/workbook-values/values.csv"},
+              {"CROSS", data + "/workbook-values/values_cross.csv"}}),
+         true},
+        {"orders", Example("orders_by_region.xml"), csv({{"ORDERS", Example("orders_by_region.csv")}}),
+         false},
+        {"ledger", Example("sales_ledger.xml"), " --database " + zeltest::ShellQuote("SQLite3:" + database),
+         false},
+        {"charts", Example("charts_by_region.xml"),
+         csv({{"REGIONS", Example("charts_by_region_regions.csv")},
+              {"SALES", Example("charts_by_region_sales.csv")}}),
+         false},
+        {"masked", DataFile("masked_numbers.xml"), csv({{"ROWS", DataFile("masked_numbers.csv")}}), false},
+        {"masks", data + "/ods-setup/masks.xml", csv({{"ROWS", data + "/ods-setup/masks.csv"}}), false},
+    };
+    const std::vector<std::pair<const char*, const char*>> formats = {
+        {"PDF", "pdf"}, {"Excel", "xls"}, {"Hcell", "cell"}, {"Xlsx", "xlsx"}, {"Ods", "ods"}};
+    for (const Report& report : reports) {
+        SCOPED_TRACE(report.name);
+        std::vector<std::string> files;
+        const zeltest::ProcessResult r =
+            RunHost("--quiet --report " + zeltest::ShellQuote(report.definition) + report.source +
+                    Outputs(report.name, formats, files));
+        ASSERT_EQ(r.status, 0) << r.errors;
+        std::vector<std::string> argv = {zeltest::PythonProgram(), data + "/workbook-values/values_check.py"};
+        if (report.fixture)
+            argv.push_back("--fixture");
+        argv.insert(argv.end(), files.begin(), files.end());
+        const zeltest::ProcessResult checked = zeltest::RunProgram(argv);
+        const std::vector<std::string> books(files.begin() + 1, files.end());
+        ExpectAllOk(checked.output + checked.errors, books);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/HttpClient.h"
+#include "support/ClosedPort.h"
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 
@@ -297,11 +298,11 @@ TEST_F(HttpClientTest, TimeoutCapShortensLongTimeouts) {
 }
 
 TEST_F(HttpClientTest, NoServerIsAConnectFailure) {
-    int port = server.Port();
-    server.Stop();
+    zeltest::ClosedPort closed;
+    ASSERT_GT(closed.Port(), 0);
     HttpRequest r;
     r.host = "127.0.0.1";
-    r.port = port;
+    r.port = closed.Port();
     r.timeouts = {2000, 2000, 2000};
     HttpReply reply = platform::SendHttpRequest(r, nullptr);
     EXPECT_EQ(reply.result, HttpResult::ConnectFailed) << reply.errorText;

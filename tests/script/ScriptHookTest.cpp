@@ -16,6 +16,7 @@
 #include "platform/Notifier.h"
 #include "repository/CReportForm.h"
 #include "script/FormDataRun.h"
+#include "support/ClosedPort.h"
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
@@ -224,7 +225,9 @@ TEST_F(ScriptHookTest, TheSharedRunSequenceLoadsBetweenTheHooks) {
     EXPECT_EQ(dbtest::Rows(*fetched), (dbtest::Table{{"z", ""}}));
 
     // A failed load stops the sequence before "sqlPost".
-    server.Stop();
+    zeltest::ClosedPort closed;
+    ASSERT_GT(closed.Port(), 0);
+    context.settings.ZelServerURL = CString::FromUtf8(closed.Url("/zel/data"));
     output.clear();
     order.clear();
     EXPECT_FALSE(RunFormDataLoad(*form, context, maps, env, ScriptHookErrors::ShowAll, steps, error));

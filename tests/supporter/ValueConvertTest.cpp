@@ -131,10 +131,13 @@ TEST(ValueConvert, DoubleBoolAndStrictReading) {
 }
 
 TEST(ValueConvert, IsNumericFollowsTheExportRules) {
-    for (const char* s : {"", "1E05", "2E-07", "12", "-3.5", ".5", "1.", "-.", "-0.5", "0", "10.25"})
+    // A fraction below one is a number, signed or not; a zero before
+    // another digit makes a code, signed or not.
+    for (const char* s : {"",   "1E05",  "2E-07", "12",  "-3.5", ".5",   "1.", "-.",  "-0.5", "0",
+                          "-0", "10.25", "0.5",   "0.1", "0.25", "0.50", "0.", "-0.", "10",   "100.05"})
         EXPECT_TRUE(IsNumeric(CString(s))) << s;
-    for (const char* s :
-         {"0.5", "007", "0E10", "1e05", "1E+05", "1-2", ".", "-", "1..2", "1E5", "1E123", " 1", "1 ", "+1"})
+    for (const char* s : {"007", "-007", "0123", "00.5", "0E10", "-0E10", "0,5", "0.5.1", "1e05", "1E+05",
+                          "1-2", ".",    "-",    "1..2", "1E5",  "1E123", " 1",  "1 ",    "+1",   "0-"})
         EXPECT_FALSE(IsNumeric(CString(s))) << s;
 }
 

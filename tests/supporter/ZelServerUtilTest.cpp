@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/Exceptions.h"
+#include "support/ClosedPort.h"
 #include "supporter/ServerTestSupport.h"
 #include "supporter/ZelServerUtil.h"
 
@@ -139,10 +140,10 @@ TEST_F(ServerTest, ServerRequestBadReplies) {
 }
 
 TEST_F(ServerTest, ServerRequestWithoutServer) {
-    std::string url = server.Url("/svc");
-    server.Stop();
+    zeltest::ClosedPort closed;
+    ASSERT_GT(closed.Port(), 0);
     std::vector<uint8_t> out;
-    EXPECT_EQ(ServerRequest(U(url), CString(), out, false), 0);
+    EXPECT_EQ(ServerRequest(U(closed.Url("/svc")), CString(), out, false), 0);
     EXPECT_TRUE(BoxFrom(Boxes(), "ZelServerUtil", 332));
 }
 

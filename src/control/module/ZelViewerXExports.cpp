@@ -1,11 +1,33 @@
 // The entry points of the control library. Everything else in the library
 // stays local to it: a host reaches the control only through these.
 
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "control/ZelViewerXCtrl.h"
 #include "control/ZelViewerXModule.h"
+
+namespace {
+
+// The names as C texts, with their count. `names` lives as long as the
+// library (the control's lists are built once), and so do the texts: each
+// list is asked for by one entry point, which keeps its pointers for good.
+const char* const* NameTexts(const std::vector<std::string>& names, size_t* count) {
+    static std::mutex mutex;
+    static std::map<const std::vector<std::string>*, std::vector<const char*>> texts;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<const char*>& list = texts[&names];
+    if (list.empty())
+        for (const std::string& name : names)
+            list.push_back(name.c_str());
+    if (count)
+        *count = list.size();
+    return list.data();
+}
+
+} // namespace
 
 extern "C" {
 
@@ -28,16 +50,11 @@ HRESULT DllUnregisterServer() {
 }
 
 const char* const* ZelViewerX_GetSettableNames(size_t* count) {
-    // Built once and kept for the library's life, so the texts stay valid.
-    static const std::vector<const char*> texts = [] {
-        std::vector<const char*> t;
-        for (const std::string& name : CZelViewerXCtrl::GetSettableNames())
-            t.push_back(name.c_str());
-        return t;
-    }();
-    if (count)
-        *count = texts.size();
-    return texts.data();
+    return NameTexts(CZelViewerXCtrl::GetSettableNames(), count);
+}
+
+const char* const* ZelViewerX_GetFlagNames(size_t* count) {
+    return NameTexts(CZelViewerXCtrl::GetFlagNames(), count);
 }
 
 } // extern "C"

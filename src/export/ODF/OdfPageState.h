@@ -166,6 +166,13 @@ protected:
         for (Cell& cell : cells)
             list.push_back(&cell);
         PageCellGrid grid;
+        // A cell drawn over by a later one is a table of its own, first.
+        const auto hasText = [](const GridCell* cell) {
+            return !static_cast<const Cell*>(cell)->text.IsEmpty();
+        };
+        for (GridCell* alone : grid.TakeOverlappedCells(list, hasText))
+            for (const GridTable& table : grid.Build({alone}))
+                document.AddTable(table);
         for (const GridTable& table : grid.Build(list))
             document.AddTable(table);
         cells.clear();

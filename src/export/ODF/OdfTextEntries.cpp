@@ -5,6 +5,7 @@
 #include "export/ODF/OdpPageDevice.h"
 #include "export/ODF/OdsPageDevice.h"
 #include "export/ODF/OdtPageDevice.h"
+#include "export/XLS/SpreadsheetRules.h"
 #include "output/CheckBoxMark.h"
 
 TextEntryLayout OdtPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
@@ -48,9 +49,14 @@ void OdsPageDevice::AddTextEntry(const PageTextEntry& entry) {
         if (number)
             SetCellValue(entry.text);
     }
-    SetCellFormat(normalised ? entry.cellFormat : entry.item.format);
-    // The cell keeps its own copy of the text: none is made on the way.
-    const CString& shown = !entry.tableCell ? entry.lines : number ? entry.shownText : entry.text;
+    const CString& mask = normalised ? entry.cellFormat : entry.item.format;
+    // A number without a mask shows the decimals its value is written with.
+    SetCellFormat(mask.IsEmpty() && number && !entry.markup ? ShownDecimalsMask(entry.text) : mask);
+    // The cell keeps its own copy of the text: none is made on the way. A
+    // text cut to its box on the page is whole in the cell.
+    const CString& shown = !entry.tableCell ? (number ? entry.lines : WholeCellText(entry))
+                           : number         ? entry.shownText
+                                            : entry.text;
     if (entry.item.checkBox == 0)
         AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, shown.View());
     else

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "export/ODF/OdfContent.h"
+#include "export/XLS/SheetCellRanges.h"
 #include "output/NumberMask.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
@@ -541,6 +542,20 @@ void OdsDocument::WritePageRows(int startRow, const std::vector<int>& rowGrid,
         }
         spans[k] = OdfGridSpan{c0, r0, c1 - c0, r1 - r0};
     }
+    // Cells that overlap on the page would hide one another: each text and
+    // picture keeps a free part of its range, or the next free cell.
+    std::vector<SheetCellRange> ranges(items.size());
+    std::vector<bool> hasContent(items.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+        ranges[k] = SheetCellRange{spans[k].column, spans[k].row, spans[k].columns, spans[k].rows};
+        hasContent[k] = items[k].kind == OdsCellKind::Image || !page.TextOf(items[k].text).empty();
+    }
+    SeparateSheetCellRanges(ranges, hasContent, nc, rows);
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (ranges[k].IsEmpty() && spans[k].columns > 0 && hasContent[k])
+            ++m_itemsLeftOut;
+        spans[k] = OdfGridSpan{ranges[k].column, ranges[k].row, ranges[k].columns, ranges[k].rows};
+    }
     const OdfCellGrid grid(nc, rows, std::move(spans));
     XmlText& xml = *m_rowsXml;
     int frameNumber = 0;
@@ -889,6 +904,10 @@ std::string OdsDocument::BuildStyles() const {
         inches("fo:margin-bottom", m_page.bottomMargin);
         inches("fo:margin-left", m_page.leftMargin);
         inches("fo:margin-right", m_page.rightMargin);
+        // A page whose items run past the paper's width prints on one page
+        // across, made smaller as a whole, as the PDF clips it; down the
+        // sheet the report's own page breaks decide.
+        xml.Raw(" style:scale-to-X=\"1\" style:scale-to-Y=\"0\"");
         xml.Raw(" style:table-centering=\"none\" style:print=\"objects charts drawings\"/>"
                 "<style:header-style/><style:footer-style/></style:page-layout></office:automatic-styles>"
                 "<office:master-styles><style:master-page style:name=\"mp1\" style:page-layout-name=\"pm1\">"

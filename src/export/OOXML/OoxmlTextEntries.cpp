@@ -68,13 +68,33 @@ bool PptxPageDevice::TakeMarkupLines(CString& source) {
     return true;
 }
 
+namespace {
+
+const CString kXlsxNumberKind(u"Number");
+
+// The mask a number cell of the entry carries: the one the kind decision
+// made, else the item's own.
+const CString& XlsxCellMask(const PageTextEntry& entry) {
+    return entry.cellValue.IsEmpty() ? entry.item.format : entry.cellFormat;
+}
+
+// A number whose mask no number format can show is the text the page shows.
+bool XlsxKeepsShownText(const PageTextEntry& entry) {
+    return !entry.markup && entry.dateText.IsEmpty() &&
+           entry.item.valueKind.CompareNoCase(kXlsxNumberKind) == 0 &&
+           MaskShowsOnlyAsText(XlsxCellMask(entry));
+}
+
+} // namespace
+
 TextEntryLayout XlsxPageDevice::GetTextEntryLayout(const PageTextEntry& entry) const {
     if (entry.fitting)
         return TextEntryLayout::Text;
     if (entry.tableCell)
         return TextEntryLayout::None;
-    static const CString kNumberKind(u"Number");
-    const bool number = entry.item.valueKind.CompareNoCase(kNumberKind) == 0;
+    if (XlsxKeepsShownText(entry))
+        return TextEntryLayout::ShownText;
+    const bool number = entry.item.valueKind.CompareNoCase(kXlsxNumberKind) == 0;
     return number || (entry.authored && !entry.markup) ? TextEntryLayout::None : TextEntryLayout::Text;
 }
 
@@ -82,7 +102,14 @@ void XlsxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // A picture keeps no frame of its own here.
     if (entry.pictureFrame)
         return;
-    const CString text = LoadCellEntryState(entry);
+    CString text = LoadCellEntryState(entry);
+    if (XlsxKeepsShownText(entry)) {
+        SetCellType(CString(u"String"));
+        SetCellFormat(CString());
+        text = entry.tableCell ? entry.shownText : entry.lines;
+    } else if (m_mask.IsEmpty() && m_cellType.CompareNoCase(kXlsxNumberKind) == 0) {
+        SetCellFormat(ShownDecimalsMask(text));
+    }
     m_indent = SpreadsheetIndentLevels(entry.item.hAlign, entry.margins.left, entry.margins.right);
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, text));
 }

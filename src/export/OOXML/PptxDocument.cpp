@@ -123,10 +123,19 @@ struct SlideContent {
     std::shared_ptr<PptxTableNumbering> numbering;
 };
 
-void AppendSlideXml(std::string& slide, const SlideContent& content) {
+void AppendSlideXml(std::string& slide, SlideContent& content) {
+    // Cells that later ones are drawn over come first, each a table of its
+    // own, so that the cells drawn over them stay over them.
+    std::vector<std::vector<PptxCellRecord>> alone;
     std::vector<PptxRegion> regions;
+    for (PptxCellRecord& cell : TakeOverlappedPptxCells(content.cells)) {
+        alone.emplace_back().push_back(std::move(cell));
+        for (PptxRegion& region : FindPptxTableRegions(BuildPptxPageGrid(alone.back())))
+            regions.push_back(std::move(region));
+    }
     if (!content.cells.empty())
-        regions = FindPptxTableRegions(BuildPptxPageGrid(content.cells));
+        for (PptxRegion& region : FindPptxTableRegions(BuildPptxPageGrid(content.cells)))
+            regions.push_back(std::move(region));
     // Every region takes a table number, one without cells too.
     int number = content.numbering->Take(content.slide, static_cast<int>(regions.size()));
     slide += kPptxXmlDeclaration;

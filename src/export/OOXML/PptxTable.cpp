@@ -538,6 +538,38 @@ PptxPageGrid BuildPptxPageGrid(const std::vector<PptxCellRecord>& cells) {
     return grid;
 }
 
+std::vector<PptxCellRecord> TakeOverlappedPptxCells(std::vector<PptxCellRecord>& cells) {
+    std::vector<PptxCellRecord> overlapped;
+    if (cells.size() < 2)
+        return overlapped;
+    std::vector<bool> covered(cells.size());
+    bool any = false;
+    {
+        const PptxPageGrid grid = BuildPptxPageGrid(cells);
+        for (size_t k = 0; k < cells.size(); ++k) {
+            const PptxCellRecord& cell = cells[k];
+            // A cell without text drawn over (an item's frame under its own
+            // text) gives its slots up.
+            if (cell.text.IsEmpty())
+                continue;
+            const int c0 = IndexOfValue(grid.xs, cell.x), c1 = IndexOfValue(grid.xs, cell.x + cell.w);
+            const int r0 = IndexOfValue(grid.ys, cell.y), r1 = IndexOfValue(grid.ys, cell.y + cell.h);
+            for (int j = c0; j < c1 && !covered[k]; ++j)
+                for (int i = r0; i < r1 && !covered[k]; ++i)
+                    covered[k] = grid.At(j, i) != &cell;
+            any = any || covered[k];
+        }
+    }
+    if (!any)
+        return overlapped;
+    std::vector<PptxCellRecord> kept;
+    kept.reserve(cells.size());
+    for (size_t k = 0; k < cells.size(); ++k)
+        (covered[k] ? overlapped : kept).push_back(std::move(cells[k]));
+    cells = std::move(kept);
+    return overlapped;
+}
+
 namespace {
 
 PptxRegion MakeRegion(int c0, int c1, int r0, int r1) {

@@ -121,6 +121,12 @@ PptxPageGrid BuildPptxPageGrid(const std::vector<PptxCellRecord>& cells);
 // The regions in the order found, with their rectangles and candidates.
 std::vector<PptxRegion> FindPptxTableRegions(const PptxPageGrid& grid);
 
+// Takes out of `cells` (in their order) every cell with a text that a later
+// cell is drawn over in part or whole: a table's grid position holds one cell, so
+// such a cell becomes a table of its own where the page has it. The cells
+// left lie side by side.
+std::vector<PptxCellRecord> TakeOverlappedPptxCells(std::vector<PptxCellRecord>& cells);
+
 enum class PptxMerge : int {
     Plain = 0,
     ColumnSpan = 1,

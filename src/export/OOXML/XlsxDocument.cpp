@@ -228,7 +228,9 @@ int XlsxDocument::AddNumberFormat(const CString& mask) {
     // Reports give a column's cells one mask: the last one is kept at hand.
     if (m_lastMaskId >= 0 && mask == m_lastMask)
         return m_lastMaskId;
-    const CString code = SpreadsheetNumberFormatCode(mask);
+    CString code = SpreadsheetNumberFormatCode(mask);
+    if (code.IsEmpty())
+        code = MarkedNumberFormatCode(mask);
     m_lastMask = mask;
     m_lastMaskId = code.IsEmpty() ? 0 : kFirstNumberFormatId + FindOrAppend(m_numberFormats, code);
     return m_lastMaskId;
@@ -459,8 +461,10 @@ std::string XlsxDocument::BuildStyles() const {
         xml.Raw("</numFmts>").Raw(kLineEnd);
     }
     xml.Raw("<fonts count=\"").Int(static_cast<long long>(m_fonts.size()) + 2).Raw("\">");
-    xml.Raw("<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"맑은 고딕\"/><family val=\"2\"/>"
-            "<charset val=\"129\"/><scheme val=\"minor\"/></font>")
+    // The default font sizes the columns (in its digits): a face every
+    // reader finds with the same metrics, not the theme's, so that columns
+    // are as wide in every reader. Every cell names a font of its own.
+    xml.Raw("<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Arial\"/><family val=\"2\"/></font>")
         .Raw(kLineEnd);
     xml.Raw("<font><sz val=\"8\"/><name val=\"맑은 고딕\"/><family val=\"2\"/><charset val=\"129\"/>"
             "<scheme val=\"minor\"/></font>")

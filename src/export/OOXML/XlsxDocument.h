@@ -146,6 +146,9 @@ public:
     bool SaveTo(const CString& path, CString& error);
     // Pictures that could not be saved.
     int GetMissingPictureCount() const { return m_missingPictures; }
+    // Texts cut to the longest text a cell holds.
+    void CountCutText() { ++m_cutTexts; }
+    int GetCutTextCount() const { return m_cutTexts; }
     // The private work folder of the parts; empty when it could not be made.
     CString GetWorkFolderPath() const;
 
@@ -189,4 +192,5 @@ private:
     std::vector<int> m_media;
     int m_mediaCount = 0;
     int m_missingPictures = 0;
+    int m_cutTexts = 0;
 };

@@ -4,15 +4,24 @@
 
 #include "export/OOXML/XlsxDocument.h"
 #include "export/OOXML/XlsxWorksheet.h"
+#include "export/XLS/SheetCellRanges.h"
 #include "export/XLS/SortUniqueInts.h"
+#include "export/XLS/SpreadsheetRules.h"
 #include "platform/CheckedCast.h"
 
 namespace {
 
-// Characters per point of column width: what the spreadsheet shows for a
-// column as wide as the report's.
+// A column's width is counted in digits of the workbook's default font
+// (its widest digit), which readers measure to size the column: the
+// default font is Arial 11 (or its metric twin), whose digits are all
+// 1139/2048 of an em wide, 6.118 points. A column as wide as the report's
+// points then keeps the drawings anchored over it in their proportions.
+// (Excel rounds the digit to whole pixels, 8 at 96 dpi: it shows the
+// columns 2 % narrower.)
+constexpr double kDefaultDigitPoints = 11.0 * 1139 / 2048;
+
 double PointsToColumnWidth(int points) {
-    return points * 102.57 / 594;
+    return points / kDefaultDigitPoints;
 }
 
 // The index of a boundary; -1 when the value is none. The boundaries are
@@ -46,6 +55,8 @@ struct XlsxPageDevice::Item {
     int y = 0;
     int width = 0;
     int height = 0;
+    // A text cell with something to show, which no other cell may hide.
+    bool hasText = false;
     XlsxCell cell;
     int media = 0;
     std::unique_ptr<XlsxObject> shape;
@@ -102,6 +113,7 @@ void XlsxPageDevice::AddText(double x, double y, double width, double height, co
     item.cell.format =
         m_document.AddCellFormat(border, fill, font, numberFormat, m_hAlign, m_vAlign, rotation, m_indent);
     const bool stringKind = m_cellType.IsEmpty() || m_cellType.CompareNoCase(kStringCellKind) == 0;
+    item.hasText = !text.IsEmpty();
     // Other kinds hold a value: a number only when the text reads as one
     // in every reader, else the text itself.
     if (!stringKind && text.IsEmpty()) {
@@ -110,12 +122,21 @@ void XlsxPageDevice::AddText(double x, double y, double width, double height, co
         item.cell.kind = XlsxCell::Kind::Number;
     } else {
         item.cell.kind = XlsxCell::Kind::SharedString;
-        item.cell.sharedString = m_document.AddSharedString(text);
+        item.cell.sharedString = m_document.AddSharedString(CellSizedText(text));
     }
     m_items.push_back(std::move(item));
     m_backColor = 0;
     m_textDirection = 0;
     m_indent = 0;
+}
+
+CString XlsxPageDevice::CellSizedText(const CString& text) {
+    // Readers refuse a longer cell.
+    bool cut = false;
+    CString held = ::CellSizedText(text, cut);
+    if (cut)
+        m_document.CountCutText();
+    return held;
 }
 
 void XlsxPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture) {
@@ -283,7 +304,58 @@ void XlsxPageDevice::SetRowHeights() {
 
 void XlsxPageDevice::PlaceCells() {
     const std::vector<int>& columns = *m_columns;
-    for (Item& item : m_items) {
+    // The text cells' ranges on the page's grid, made disjoint: cells that
+    // overlap on the page would hide one another under their merges.
+    const int gridColumns = std::min(static_cast<int>(columns.size()) - 1, kXlsxMaxColumns);
+    const int gridRows = std::min(static_cast<int>(m_rows.size()) - 1, kXlsxMaxRows - m_startRow);
+    std::vector<SheetCellRange> ranges(m_items.size());
+    std::vector<bool> hasText(m_items.size());
+    std::vector<bool> onGrid(m_items.size());
+    for (size_t k = 0; k < m_items.size(); ++k) {
+        const Item& item = m_items[k];
+        if (item.kind != Item::Kind::Text)
+            continue;
+        const int first = BoundaryIndex(columns, item.x);
+        const int end = BoundaryIndex(columns, item.x + item.width);
+        const int firstRow = BoundaryIndex(m_rows, item.y);
+        const int endRow = BoundaryIndex(m_rows, item.y + item.height);
+        if (first < 0 || end <= first || end > kXlsxMaxColumns || firstRow < 0 || endRow <= firstRow ||
+            m_startRow + endRow - 1 >= kXlsxMaxRows)
+            continue;
+        ranges[k] = SheetCellRange{first, firstRow, end - first, endRow - firstRow};
+        hasText[k] = item.hasText;
+        onGrid[k] = true;
+    }
+    SeparateSheetCellRanges(ranges, hasText, gridColumns, gridRows);
+    for (size_t k = 0; k < m_items.size(); ++k) {
+        Item& item = m_items[k];
+        if (item.kind == Item::Kind::Text) {
+            const SheetCellRange& range = ranges[k];
+            if (range.IsEmpty()) {
+                // Off a full column grid, past the sheet's last row or
+                // column, or a text with nowhere to go; an empty cell's fill
+                // wholly under texts loses nothing.
+                if (item.hasText || !onGrid[k])
+                    ++m_itemsLeftOut;
+                continue;
+            }
+            const int first = range.column, lastColumn = range.column + range.columns - 1;
+            const int firstRow = m_startRow + range.row, lastRow = firstRow + range.rows - 1;
+            m_sheet->SetCell(first, firstRow, item.cell);
+            if (lastColumn == first && lastRow == firstRow)
+                continue;
+            m_sheet->AddMerge(first, firstRow, lastColumn, lastRow);
+            // The other cells of the range carry the format, so borders and
+            // fills cover the whole merged area.
+            XlsxCell filler;
+            filler.kind = XlsxCell::Kind::Empty;
+            filler.format = item.cell.format;
+            for (int column = first; column <= lastColumn; ++column)
+                for (int row = firstRow; row <= lastRow; ++row)
+                    if (column != first || row != firstRow)
+                        m_sheet->SetCell(column, row, filler);
+            continue;
+        }
         const int first = BoundaryIndex(columns, item.x);
         const int end = BoundaryIndex(columns, item.x + item.width);
         const int firstRow = m_startRow + BoundaryIndex(m_rows, item.y);
@@ -293,41 +365,24 @@ void XlsxPageDevice::PlaceCells() {
             ++m_itemsLeftOut;
             continue;
         }
-        const int lastColumn = end - 1;
-        if (item.kind != Item::Kind::Text) {
-            std::unique_ptr<XlsxObject> object;
-            if (item.kind == Item::Kind::Picture) {
-                auto image = std::make_unique<XlsxImage>();
-                image->media = item.media;
-                object = std::move(image);
-            } else {
-                object = std::move(item.shape);
-            }
-            // Pictures and shapes alike cover their cells: from the first to
-            // the one after the last.
-            object->fromColumn = first;
-            object->fromRow = firstRow;
-            object->toColumn = end;
-            object->toRow = lastRow + 1;
-            object->x = item.x;
-            object->y = item.y;
-            object->width = item.width;
-            object->height = item.height;
-            m_sheet->AddObject(std::move(object));
-            continue;
+        std::unique_ptr<XlsxObject> object;
+        if (item.kind == Item::Kind::Picture) {
+            auto image = std::make_unique<XlsxImage>();
+            image->media = item.media;
+            object = std::move(image);
+        } else {
+            object = std::move(item.shape);
         }
-        m_sheet->SetCell(first, firstRow, item.cell);
-        if (lastColumn == first && lastRow == firstRow)
-            continue;
-        m_sheet->AddMerge(first, firstRow, lastColumn, lastRow);
-        // The other cells of the range carry the format, so borders and
-        // fills cover the whole merged area.
-        XlsxCell filler;
-        filler.kind = XlsxCell::Kind::Empty;
-        filler.format = item.cell.format;
-        for (int column = first; column <= lastColumn; ++column)
-            for (int row = firstRow; row <= lastRow; ++row)
-                if (column != first || row != firstRow)
-                    m_sheet->SetCell(column, row, filler);
+        // Pictures and shapes alike cover their cells: from the first to
+        // the one after the last.
+        object->fromColumn = first;
+        object->fromRow = firstRow;
+        object->toColumn = end;
+        object->toRow = lastRow + 1;
+        object->x = item.x;
+        object->y = item.y;
+        object->width = item.width;
+        object->height = item.height;
+        m_sheet->AddObject(std::move(object));
     }
 }

@@ -82,6 +82,9 @@ public:
 
 private:
     struct Item;
+    // The text as a cell holds it: at most the format's longest cell text,
+    // a cut one counted by the document.
+    CString CellSizedText(const CString& text);
     void SetColumnWidths();
     bool AddMissingColumnEdges();
     std::vector<int> BuildRowBoundaries() const;

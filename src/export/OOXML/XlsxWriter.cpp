@@ -115,6 +115,9 @@ std::vector<CString> XlsxWriter::GetWarnings() const {
     if (const int pictures = m_document->GetMissingPictureCount())
         lines.push_back(
             FormatString(CString("%d picture(s) could not be stored and were left out."), pictures));
+    if (const int cut = m_document->GetCutTextCount())
+        lines.push_back(
+            FormatString(CString("%d text(s) were cut to the 32,767 characters a cell holds."), cut));
     if (m_pagesMovedAtRowLimit)
         lines.push_back(FormatString(
             CString("%d page(s) started a new sheet because their sheet reached its last row (%d)."),

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "output/NumberMask.h"
+
 CString MakeValidSheetName(const CString& name, const std::function<bool(const CString&)>& taken) {
     std::u16string text;
     for (int i = 0; i < name.GetLength(); ++i) {
@@ -83,6 +85,45 @@ CString SpreadsheetNumberFormatCode(const CString& mask) {
     if (!pattern)
         code += u"General";
     return CString(code);
+}
+
+CString MarkedNumberFormatCode(const CString& mask) {
+    const MaskSeparators split = SplitMaskSeparators(mask);
+    if (!split.marked || split.group != CString(u".") || split.decimal != CString(u","))
+        return CString();
+    const CString code = SpreadsheetNumberFormatCode(split.pattern);
+    return code.IsEmpty() ? code : CString(u"[$-407]") + code;
+}
+
+bool MaskShowsOnlyAsText(const CString& mask) {
+    return SplitMaskSeparators(mask).marked && MarkedNumberFormatCode(mask).IsEmpty();
+}
+
+CString ShownDecimalsMask(const CString& value) {
+    const std::u16string_view text = value.View();
+    const size_t point = text.find(u'.');
+    if (point == std::u16string_view::npos || point + 1 >= text.size())
+        return CString();
+    std::u16string mask = u"0.";
+    for (size_t i = point + 1; i < text.size(); ++i) {
+        // Only the digits of a plain decimal number: anything else (an
+        // exponent) leaves the value to the General format.
+        if (text[i] < u'0' || text[i] > u'9')
+            return CString();
+        mask.push_back(u'0');
+    }
+    return CString(mask);
+}
+
+CString CellSizedText(const CString& text, bool& cut) {
+    cut = text.GetLength() > kMaxCellTextLength;
+    if (!cut)
+        return text;
+    int length = kMaxCellTextLength;
+    const char16_t last = text[length - 1];
+    if (last >= 0xD800 && last <= 0xDBFF)
+        --length;
+    return text.Left(length);
 }
 
 int SpreadsheetIndentLevels(int hAlign, double leftMargin, double rightMargin) {

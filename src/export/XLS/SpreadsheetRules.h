@@ -29,6 +29,30 @@ bool IsNumberMask(const CString& mask);
 // for a mask that is no number mask: the cell keeps the General format.
 CString SpreadsheetNumberFormatCode(const CString& mask);
 
+// The number-format code of a mask whose markers name other separators
+// ("#.##0,00^.^,"): the pattern with the standard separators under the
+// locale that writes numbers with the mask's ones ("[$-407]#,##0.00"), so
+// that the cell keeps its number and shows what the report shows. Empty for
+// any other mask, and for marked separators no locale writes.
+CString MarkedNumberFormatCode(const CString& mask);
+
+// True for a marked mask no number format can show (its separators are no
+// locale's): the cell keeps the text the report shows instead.
+bool MaskShowsOnlyAsText(const CString& mask);
+
+// The mask of a number the report shows as its value is written, without a
+// mask of its own ("128.50"): "0" and a "0" for every decimal the value
+// text has ("0.00"), so the cell shows the decimals the page shows; empty
+// for a value without decimals, which the General format shows as it is.
+CString ShownDecimalsMask(const CString& value);
+
+// The longest text a cell holds, in UTF-16 units.
+constexpr int kMaxCellTextLength = 32767;
+
+// `text` as a cell holds it: whole, or cut to the longest cell text (never
+// inside a surrogate pair), which sets `cut`.
+CString CellSizedText(const CString& text, bool& cut);
+
 // A cell holds no inner margins, only an indent from the side its text is
 // aligned to, in levels of about 10 points each: the left margin of
 // left-aligned text, the right margin of right-aligned text (`hAlign` 0

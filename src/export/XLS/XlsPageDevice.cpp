@@ -8,7 +8,6 @@
 #include "export/XLS/WritableCells.h"
 #include "export/XLS/WritableSheetImpl.h"
 #include "export/XLS/WritableWorkbookImpl.h"
-#include "output/NumberMask.h"
 #include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
@@ -17,18 +16,6 @@
 #include "supporter/ValueConvert.h"
 
 namespace {
-
-// The number format of a mask whose markers name other separators
-// ("#.##0,00^.^,"): the pattern with the standard separators under the
-// locale that writes numbers with the mask's ones, so that the cell keeps
-// its number and shows what the report shows. Empty when no locale does.
-CString MarkedNumberFormatCode(const CString& mask) {
-    const MaskSeparators split = SplitMaskSeparators(mask);
-    if (!split.marked || split.group != CString(u".") || split.decimal != CString(u","))
-        return CString();
-    const CString code = SpreadsheetNumberFormatCode(split.pattern);
-    return code.IsEmpty() ? code : CString(u"[$-407]") + code;
-}
 
 const CString kNumberKind(u"Number");
 const CString kFormulaKind(u"Formula");
@@ -146,6 +133,9 @@ std::optional<XlsSummaryFormula> XlsWriteFormula(int column, int row, const CStr
 
 std::vector<CString> XlsLayoutReport::Warnings() const {
     std::vector<CString> lines;
+    if (textsCut)
+        lines.push_back(
+            FormatString(CString("%d text(s) were cut to the 32,767 characters a cell holds."), textsCut));
     if (formulasAsText)
         lines.push_back(FormatString(
             CString("%d summary formula(s) could not be made and were written as text."), formulasAsText));
@@ -308,8 +298,7 @@ bool XlsPageDevice::KeepsShownText(const PageTextEntry& entry) const {
     // Asked twice for every number cell, mostly with the mask of the cell
     // before.
     if (!m_shownTextMask || m_shownTextMask->first != mask)
-        m_shownTextMask.emplace(mask,
-                                SplitMaskSeparators(mask).marked && MarkedNumberFormatCode(mask).IsEmpty());
+        m_shownTextMask.emplace(mask, MaskShowsOnlyAsText(mask));
     return m_shownTextMask->second;
 }
 
@@ -519,11 +508,33 @@ void XlsPageDevice::SetRowHeights() {
 }
 
 void XlsPageDevice::WriteCells() {
-    for (Item& item : m_items) {
+    // The cells' ranges, made disjoint: items that overlap on the page would
+    // hide one another under their merges.
+    const std::vector<int> empty;
+    const std::vector<int>& columns = m_columnGrid ? *m_columnGrid : empty;
+    std::vector<SheetCellRange> ranges(m_items.size());
+    std::vector<bool> hasText(m_items.size());
+    for (size_t k = 0; k < m_items.size(); ++k) {
+        const Item& item = m_items[k];
+        if (item.kind == kImageKind || item.kind == kLineKind)
+            continue;
+        const int first = IndexOf(columns, item.x);
+        const int end = IndexOf(columns, item.x + item.width);
+        const int firstRow = IndexOf(m_rowGrid, item.y);
+        const int endRow = IndexOf(m_rowGrid, item.y + item.height);
+        if (first < 0 || end < 0 || first >= kXlsMaxColumns || firstRow < 0 || endRow <= firstRow)
+            continue;
+        ranges[k] = SheetCellRange{first, firstRow, std::max(1, std::min(end, kXlsMaxColumns) - first),
+                                   endRow - firstRow};
+        hasText[k] = item.kind != kFrameKind && !item.text.IsEmpty();
+    }
+    const int gridColumns = std::min(static_cast<int>(columns.size()) - 1, kXlsMaxColumns);
+    SeparateSheetCellRanges(ranges, hasText, gridColumns, static_cast<int>(m_rowGrid.size()) - 1);
+    for (size_t k = 0; k < m_items.size(); ++k) {
         // Each item on its own: one that cannot be written leaves the
         // others of the page in place.
         try {
-            WriteItem(item);
+            WriteItem(m_items[k], ranges[k]);
         } catch (const CException&) {
             ++m_report->itemsRefused;
         } catch (const std::exception&) {
@@ -532,18 +543,18 @@ void XlsPageDevice::WriteCells() {
     }
 }
 
-void XlsPageDevice::WriteItem(Item& item) {
+void XlsPageDevice::WriteItem(Item& item, const SheetCellRange& range) {
     const std::vector<int> empty;
     const std::vector<int>& columns = m_columnGrid ? *m_columnGrid : empty;
-    const int first = IndexOf(columns, item.x);
+    int first = IndexOf(columns, item.x);
     const int end = IndexOf(columns, item.x + item.width);
     if (first < 0 || end < 0 || first >= kXlsMaxColumns) {
         ++m_report->itemsWithoutColumn;
         return;
     }
-    const int lastColumn = std::min(end - 1, kXlsMaxColumns - 1);
-    const int firstRow = m_startRow + IndexOf(m_rowGrid, item.y);
-    const int lastRow = m_startRow + IndexOf(m_rowGrid, item.y + item.height) - 1;
+    int lastColumn = std::min(end - 1, kXlsMaxColumns - 1);
+    int firstRow = m_startRow + IndexOf(m_rowGrid, item.y);
+    int lastRow = m_startRow + IndexOf(m_rowGrid, item.y + item.height) - 1;
     if (lastRow >= kXlsMaxRows) {
         ++m_report->itemsPastLastRow;
         return;
@@ -552,7 +563,18 @@ void XlsPageDevice::WriteItem(Item& item) {
         WritePicture(item, first, end, firstRow, lastRow);
         return;
     }
-    if (end != first + 1 || lastRow != firstRow)
+    if (range.IsEmpty()) {
+        // Wholly under other texts with no free cell beside them; an empty
+        // cell's fill there loses nothing.
+        if (item.kind != kFrameKind && !item.text.IsEmpty())
+            ++m_report->itemsRefused;
+        return;
+    }
+    first = range.column;
+    lastColumn = range.column + range.columns - 1;
+    firstRow = m_startRow + range.row;
+    lastRow = firstRow + range.rows - 1;
+    if (lastColumn != first || lastRow != firstRow)
         m_sheet->MergeCells(first, firstRow, lastColumn, lastRow);
     WritableCellFormat* format = item.format;
     bool added = false;
@@ -576,8 +598,11 @@ void XlsPageDevice::WriteItem(Item& item) {
         ++m_report->formulasAsText;
         added = m_sheet->AddCell(std::make_unique<WLabel>(first, firstRow, text, format));
     } else {
-        added = m_sheet->AddCell(
-            std::make_unique<WLabel>(first, firstRow, NormalisedLineBreaks(item.text), format));
+        bool cut = false;
+        const CString text = CellSizedText(NormalisedLineBreaks(item.text), cut);
+        if (cut)
+            ++m_report->textsCut;
+        added = m_sheet->AddCell(std::make_unique<WLabel>(first, firstRow, text, format));
     }
     if (!added)
         ++m_report->itemsRefused;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "export/XLS/FormatEnums.h"
+#include "export/XLS/SheetCellRanges.h"
 #include "export/XLS/WritableFormats.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/CString.h"
@@ -70,6 +71,8 @@ struct XlsLayoutReport {
     // Summary items written as their text because their formula could not
     // be made or compiled.
     int formulasAsText = 0;
+    // Texts cut to the longest text a cell holds.
+    int textsCut = 0;
     // Items left out because an edge was not in a full column grid.
     int itemsWithoutColumn = 0;
     // Items left out because they lay past the sheet's last row.
@@ -208,7 +211,9 @@ private:
     std::vector<int> BuildRowGrid() const;
     void SetRowHeights();
     void WriteCells();
-    void WriteItem(Item& item);
+    // `range`: a text's slots on the page's grid, made disjoint from the
+    // other texts' (none for pictures and lines).
+    void WriteItem(Item& item, const SheetCellRange& range);
     void WritePicture(Item& item, int first, int end, int firstRow, int lastRow);
     // The grid index of a value, or -1.
     static int IndexOf(const std::vector<int>& grid, int value);

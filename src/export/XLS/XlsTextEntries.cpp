@@ -17,6 +17,8 @@ void XlsPageDevice::AddTextEntry(const PageTextEntry& entry) {
         SetCellType(CString(u"String"));
         SetCellFormat(CString());
         text = entry.lines;
+    } else if (m_mask.IsEmpty() && m_kind.CompareNoCase(CString(u"Number")) == 0) {
+        SetCellFormat(ShownDecimalsMask(text));
     }
     m_indent = SpreadsheetIndentLevels(entry.item.hAlign, entry.margins.left, entry.margins.right);
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, text));

@@ -101,6 +101,36 @@ void PageCellGrid::BuildGrid(const std::vector<GridCell*>& cells) {
     }
 }
 
+std::vector<GridCell*>
+PageCellGrid::TakeOverlappedCells(std::vector<GridCell*>& cells,
+                                  const std::function<bool(const GridCell*)>& hasText) {
+    std::vector<GridCell*> overlapped;
+    if (cells.size() < 2)
+        return overlapped;
+    BuildEdgeLists(cells);
+    BuildGrid(cells);
+    std::vector<GridCell*> kept;
+    kept.reserve(cells.size());
+    for (GridCell* cell : cells) {
+        const int c0 = EdgeIndex(m_x, cell->x);
+        const int c1 = EdgeIndex(m_x, cell->x + cell->width);
+        const int r0 = EdgeIndex(m_y, cell->y);
+        const int r1 = EdgeIndex(m_y, cell->y + cell->height);
+        bool covered = false;
+        if (!hasText(cell)) {
+            kept.push_back(cell);
+            continue;
+        }
+        for (int c = c0; c >= 0 && c < c1 && !covered; ++c)
+            for (int r = r0; r >= 0 && r < r1 && !covered; ++r)
+                covered = GetSlot(c, r) != cell;
+        (covered ? overlapped : kept).push_back(cell);
+    }
+    if (!overlapped.empty())
+        cells = std::move(kept);
+    return overlapped;
+}
+
 GridCell* PageCellGrid::GetSlot(int column, int row) const {
     if (column < 0 || row < 0 || column >= m_nx || row >= m_ny)
         return nullptr;

@@ -14,6 +14,7 @@
 // then take in an empty slot or two where drawn-over cells force it).
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 // What the grid reads of a writer's text cell, in the writer's page units,
@@ -54,6 +55,16 @@ public:
     // they closed. The cells stay the caller's; their offsets are set. A
     // grid built again keeps its storage.
     std::vector<GridTable> Build(const std::vector<GridCell*>& cells);
+
+    // Takes out of `cells` (keeping the order of both lists) every cell with
+    // a text (`hasText`) that a later one is drawn over, in part or whole: a
+    // table's slot holds one cell, so such a cell would lose its text to the
+    // sweep. The caller gives each one a table of its own where the page has
+    // it, ahead of the others, so that what was drawn over it stays over it.
+    // A cell without text drawn over (an item's frame under its own text)
+    // stays, and gives its slots up as before.
+    std::vector<GridCell*> TakeOverlappedCells(std::vector<GridCell*>& cells,
+                                               const std::function<bool(const GridCell*)>& hasText);
 
     // The steps of Build, open for tests.
     void BuildEdgeLists(const std::vector<GridCell*>& cells);

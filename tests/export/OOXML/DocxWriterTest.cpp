@@ -174,7 +174,9 @@ TEST(DocxWriterTest, PageCellsAreCutIntoTableRegions) {
          {{0, 0, 10, 10}, {10, 0, 10, 20}, {20, 0, 10, 10}, {20, 10, 10, 10}},
          {{0, 0, 10, 10}, {10, 0, 10, 20}, {20, 0, 10, 20}}},
         {"a cell of zero width or height", {{0, 0, 0, 10}, {5, 5, 10, 0}}, {}},
-        {"overlapping cells share one table", {{0, 0, 20, 10}, {10, 0, 20, 10}}, {{0, 0, 30, 10}}},
+        {"a cell drawn over is a table of its own",
+         {{0, 0, 20, 10}, {10, 0, 20, 10}},
+         {{0, 0, 20, 10}, {10, 0, 20, 10}}},
         {"no cells", {}, {}},
     };
     for (const Case& c : cases) {

@@ -312,9 +312,10 @@ TEST(XlsxPackageParts, ManyPagesReadBackWhole) {
 
 // The shared strings as they read back: repeats share an entry, texts
 // that differ only after a long common prefix stay apart, characters
-// outside the basic plane, an empty text, a text longer than a block of
-// the table and enough texts to fill several blocks all come back as
-// added; a lone surrogate stays a text of its own.
+// outside the basic plane, an empty text and enough texts to fill several
+// blocks of the table all come back as added; a text longer than a block
+// comes back as much of it as a cell holds (32,767 units); a lone
+// surrogate stays a text of its own.
 TEST(XlsxPackageParts, SharedStringsReadBackAsAdded) {
     ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
     ScratchFolder folder;
@@ -353,7 +354,7 @@ TEST(XlsxPackageParts, SharedStringsReadBackAsAdded) {
             "P = 'p' * 3000\n"
             "texts = ['same', 'same', 'same', '', P + '1', P + '2', P + '1', '\\U0001F600 \\U0001D11E ']\n"
             "for i in range(30000):\n"
-            "    if i == 15000: texts.append('b' * ((1 << 20) + 5))\n"
+            "    if i == 15000: texts.append('b' * 32767)\n"
             "    texts.append('text %05d ' % i + 'x' * 30)\n"
             "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).active\n"
             "got = [r[0] if r[0] is not None else '' for r in ws.iter_rows(values_only=True)]\n"

@@ -75,7 +75,10 @@ TEST(XlsxPageLayout, RowsStackWithAndWithoutThePageHeight) {
     }
 }
 
-TEST(XlsxPageLayout, MergedRangesRepeatTheirFormatAndLaterCellsWin) {
+// A merged range repeats its format over its cells; texts that the page
+// draws over it or over one another keep cells of their own beside it, a
+// text at its own place before one moved aside.
+TEST(XlsxPageLayout, MergedRangesRepeatTheirFormatAndHideNoText) {
     CDC measuring;
     std::vector<int> columns{0, 20, 40, 60};
     XlsxWriter writer(&measuring, CString(), PortraitSetup(), 500, 0, CString("Xlsx_no"), false);
@@ -100,9 +103,6 @@ TEST(XlsxPageLayout, MergedRangesRepeatTheirFormatAndLaterCellsWin) {
     int fillers = 0;
     for (int column = 0; column <= 2; ++column)
         for (int row = 0; row <= 1; ++row) {
-            // The later item at A2 replaced the filler there.
-            if (column == 0 && row == 1)
-                continue;
             const XlsxCell* cell = sheet.FindCell(column, row);
             ASSERT_NE(cell, nullptr) << column << "," << row;
             EXPECT_EQ(cell->format, anchor->format);
@@ -111,20 +111,29 @@ TEST(XlsxPageLayout, MergedRangesRepeatTheirFormatAndLaterCellsWin) {
                 ++fillers;
             }
         }
-    EXPECT_EQ(fillers, 4);
-    const XlsxCell* cut = sheet.FindCell(0, 1);
-    ASSERT_NE(cut, nullptr);
-    EXPECT_EQ(document.GetSharedStrings().GetText(cut->sharedString), u"cut");
+    EXPECT_EQ(fillers, 5);
+    // "plain" has its own place; "cut" (under the merge) and "later" (over
+    // "plain") take the next free cells of the row below.
+    const auto textAt = [&](int column, int row) {
+        const XlsxCell* cell = sheet.FindCell(column, row);
+        return cell && cell->kind == XlsxCell::Kind::SharedString
+                   ? document.GetSharedStrings().GetText(cell->sharedString)
+                   : std::u16string(u"(none)");
+    };
+    EXPECT_EQ(textAt(0, 2), u"plain");
+    EXPECT_EQ(textAt(1, 2), u"cut");
+    EXPECT_EQ(textAt(2, 2), u"later");
     const XlsxCell* plain = sheet.FindCell(0, 2);
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(document.GetSharedStrings().GetText(plain->sharedString), u"later");
     const XlsxCellFormat& wide = document.GetCellFormats()[static_cast<size_t>(anchor->format - 1)];
     const XlsxCellFormat& unfilled = document.GetCellFormats()[static_cast<size_t>(plain->format - 1)];
     EXPECT_EQ(wide.fill, 2);
     EXPECT_EQ(unfilled.fill, 0);
 }
 
-TEST(XlsxPageLayout, AnOverlappingMergeReplacesTheEarlierOne) {
+// Merges never overlap: a text over two others, and one at the very place of
+// another, take the nearest free cells.
+TEST(XlsxPageLayout, OverlappingTextsKeepCellsOfTheirOwn) {
     CDC measuring;
     std::vector<int> columns{0, 20, 40, 60};
     XlsxWriter writer(&measuring, CString(), PortraitSetup(), 500, 0, CString("Xlsx_no"), false);
@@ -137,13 +146,22 @@ TEST(XlsxPageLayout, AnOverlappingMergeReplacesTheEarlierOne) {
     AddString(*dc, 0, 30, 40, 10, "same place");
     writer.EndPage(*dc);
     const std::vector<XlsxWorksheet::Merge> merges = writer.GetDocument().GetSheet(0).GetMerges();
-    ASSERT_EQ(merges.size(), 2u);
-    EXPECT_EQ((std::vector<int>{merges[0].firstColumn, merges[0].firstRow, merges[0].lastColumn,
-                                merges[0].lastRow}),
-              (std::vector<int>{1, 1, 2, 1}));
-    EXPECT_EQ((std::vector<int>{merges[1].firstColumn, merges[1].firstRow, merges[1].lastColumn,
-                                merges[1].lastRow}),
-              (std::vector<int>{0, 3, 1, 3}));
+    std::vector<std::vector<int>> ranges;
+    for (const XlsxWorksheet::Merge& m : merges)
+        ranges.push_back({m.firstColumn, m.firstRow, m.lastColumn, m.lastRow});
+    EXPECT_EQ(ranges, (std::vector<std::vector<int>>{{0, 0, 1, 1}, {2, 0, 2, 1}, {0, 3, 1, 3}}));
+    const XlsxWorksheet& sheet = writer.GetDocument().GetSheet(0);
+    const auto textAt = [&](int column, int row) {
+        const XlsxCell* cell = sheet.FindCell(column, row);
+        return cell && cell->kind == XlsxCell::Kind::SharedString
+                   ? writer.GetDocument().GetSharedStrings().GetText(cell->sharedString)
+                   : std::u16string(u"(none)");
+    };
+    EXPECT_EQ(textAt(0, 0), u"first");
+    EXPECT_EQ(textAt(2, 0), u"apart");
+    EXPECT_EQ(textAt(1, 2), u"over both");
+    EXPECT_EQ(textAt(0, 3), u"again");
+    EXPECT_EQ(textAt(2, 3), u"same place");
 }
 
 TEST(XlsxPageLayout, MergesReplacedInChainsAcrossRowsAndCellsWrittenLater) {
@@ -241,6 +259,9 @@ TEST(XlsxPageLayout, CellKindsFollowTheTypeAndTheText) {
         {"Number", "12", "YYYY-MM-DD", XlsxCell::Kind::Number, false},
         {"Formula", "fsum(CRROW,1,2,3)", "", XlsxCell::Kind::SharedString, false},
         {"Number", "1e400", "0", XlsxCell::Kind::SharedString, true},
+        // Separators swapped by the mask's markers: a number in the locale
+        // that writes them.
+        {"Number", "2540000", "#.##0,00^.^,", XlsxCell::Kind::Number, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.text);
@@ -259,6 +280,40 @@ TEST(XlsxPageLayout, CellKindsFollowTheTypeAndTheText) {
         const XlsxCellFormat& format =
             writer.GetDocument().GetCellFormats()[static_cast<size_t>(cell->format - 1)];
         EXPECT_EQ(format.numberFormat != 0, c.numberFormat);
+    }
+}
+
+// A cell holds at most 32,767 units: a longer text is cut there, never in
+// the middle of a surrogate pair, and the writer says so; one that fits is
+// whole.
+TEST(XlsxPageLayout, CellTextsAreCutOnlyAtTheCellLimit) {
+    struct Case {
+        std::u16string text;
+        size_t kept;
+    };
+    const std::u16string fits(32767, u'가');
+    std::u16string pairAtTheEnd(32766, u'a');
+    pairAtTheEnd += u"\U0001F600b";
+    const Case cases[] = {{fits, 32767}, {fits + u"x", 32767}, {pairAtTheEnd, 32766}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        CDC measuring;
+        std::vector<int> columns;
+        XlsxWriter writer(&measuring, CString(), PortraitSetup(), 500, 0, CString("Xlsx_no"), false);
+        auto dc = writer.CreateDCSameSheet(&columns);
+        writer.SetStartRow(*dc);
+        dc->SetCellType(CString("STRING"));
+        dc->AddText(0, 0, 50, 10, CString(c.text));
+        writer.EndPage(*dc);
+        const XlsxCell* cell = writer.GetDocument().GetSheet(0).FindCell(0, 0);
+        ASSERT_NE(cell, nullptr);
+        const std::u16string held = writer.GetDocument().GetSharedStrings().GetText(cell->sharedString);
+        EXPECT_EQ(held, c.text.substr(0, c.kept));
+        const std::vector<CString> warnings = writer.GetWarnings();
+        EXPECT_EQ(warnings.size(), c.kept < c.text.size() ? 1u : 0u);
+        if (!warnings.empty()) {
+            EXPECT_EQ(warnings[0].ToUtf8(), "1 text(s) were cut to the 32,767 characters a cell holds.");
+        }
     }
 }
 
@@ -300,7 +355,8 @@ TEST(XlsxPageLayout, AnEmptyColumnArrayTakesTheCellsEdges) {
     EXPECT_EQ(columns, (std::vector<int>{0, 60, 120}));
     const std::vector<double>& widths = writer.GetDocument().GetSheet(0).GetColumnWidths();
     ASSERT_EQ(widths.size(), 2u);
-    EXPECT_NEAR(widths[0], 10.3606, 1e-4);
+    // In digits of Arial 11 (1139/2048 of 11 points).
+    EXPECT_NEAR(widths[0], 9.8077, 1e-4);
     EXPECT_EQ(writer.GetDocument().GetSheet(0).GetRowHeights(), (std::vector<int>{15, 15, 15}));
 }
 

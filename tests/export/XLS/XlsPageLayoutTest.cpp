@@ -315,6 +315,29 @@ TEST(XlsPageLayout, SummariesCacheTheirTotalsAndBadOnesStayText) {
     }
 }
 
+// A cell holds at most 32,767 units: a longer text is cut there, and the
+// report says so.
+TEST(XlsPageLayout, TextsLongerThanACellHoldsAreCutAndCounted) {
+    CDC measuring;
+    xlstest::ScratchFolder folder;
+    for (const int length : {32767, 40000}) {
+        SCOPED_TRACE(length);
+        XlsWriter w(&measuring, CString::FromUtf8(folder.File("c.xls")), false, PortraitA4(), 500, 700,
+                    CString("Excel_NO"), CString("Sheet"));
+        std::vector<int> g;
+        std::unique_ptr<XlsPageDevice> d = w.CreateDCSameSheet(&g);
+        Text(*d, "String", 0, 0, 50, 10, CString(std::u16string(static_cast<size_t>(length), u'가')));
+        w.EndPage(*d);
+        const bool cut = length > 32767;
+        EXPECT_EQ(w.GetReport().textsCut, cut ? 1 : 0);
+        const std::vector<CString> warnings = w.GetReport().Warnings();
+        ASSERT_EQ(warnings.size(), cut ? 1u : 0u);
+        if (cut) {
+            EXPECT_EQ(warnings[0].ToUtf8(), "1 text(s) were cut to the 32,767 characters a cell holds.");
+        }
+    }
+}
+
 TEST(XlsPageLayout, APageThatPassesTheLastRowStartsANewSheet) {
     ZEL_REQUIRE_PYTHON_MODULE("xlrd");
     xlstest::ScratchFolder folder;

@@ -273,3 +273,28 @@ TEST(XlsFormats, ReportMasksBecomeNumberFormatsWithQuotedLiterals) {
         EXPECT_EQ(SpreadsheetNumberFormatCode(CString(mask)).ToUtf8(), CString(code).ToUtf8())
             << CString(mask).ToUtf8();
 }
+
+// The formats that show what a report shows where the plain mask has none:
+// a mask's swapped separators under the locale that writes them (or text,
+// where no locale does), and the decimals an unmasked number is written
+// with.
+TEST(XlsFormats, SwappedSeparatorsAndUnmaskedDecimalsKeepTheirLook) {
+    const std::pair<const char16_t*, const char16_t*> marked[] = {
+        {u"#.##0,00^.^,", u"[$-407]#,##0.00"},
+        {u"#.##0^.^,", u"[$-407]#,##0"},
+        {u"# ##0,00^ ^,", u""},
+        {u"#,##0.00", u""},
+    };
+    for (const auto& [mask, code] : marked) {
+        EXPECT_EQ(MarkedNumberFormatCode(CString(mask)).ToUtf8(), CString(code).ToUtf8())
+            << CString(mask).ToUtf8();
+        EXPECT_EQ(MaskShowsOnlyAsText(CString(mask)), CString(mask) == CString(u"# ##0,00^ ^,"))
+            << CString(mask).ToUtf8();
+    }
+    const std::pair<const char*, const char*> unmasked[] = {
+        {"128.50", "0.00"}, {"0.5", "0.0"}, {"-0.25", "0.00"}, {"850.680", "0.000"},
+        {"128", ""},        {"1.", ""},     {"1.5E03", ""},    {"", ""},
+    };
+    for (const auto& [value, mask] : unmasked)
+        EXPECT_EQ(ShownDecimalsMask(CString(value)).ToUtf8(), mask) << value;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <random>
 #include <set>
@@ -228,3 +229,47 @@ TEST(PageCellGrid, RandomLayoutsAreCutIntoWholeRectangles) {
 }
 
 } // namespace
+
+namespace {
+
+// The names of the cells taken out as overlapped, then of those left; a
+// lower-case name is a cell without text.
+std::string Overlapped(std::vector<NamedCell> cells) {
+    std::vector<GridCell*> list = Pointers(cells);
+    PageCellGrid grid;
+    std::string out;
+    const auto hasText = [](const GridCell* cell) {
+        return std::isupper(static_cast<const NamedCell*>(cell)->name);
+    };
+    for (GridCell* cell : grid.TakeOverlappedCells(list, hasText))
+        out += static_cast<NamedCell*>(cell)->name;
+    out += "|";
+    for (GridCell* cell : list)
+        out += static_cast<NamedCell*>(cell)->name;
+    return out;
+}
+
+} // namespace
+
+// A cell with text that a later one is drawn over leaves the table grid, in
+// part or whole; the one drawn last, cells that only touch and a frame
+// without text under a text stay.
+TEST(PageCellGrid, TakesOutTheCellsDrawnOver) {
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<char, int, int, int, int>> cells;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"side by side", {{'A', 0, 0, 10, 10}, {'B', 10, 0, 10, 10}, {'C', 0, 10, 20, 5}}, "|ABC"},
+        {"a text spilling over the one below", {{'A', 0, 0, 30, 34}, {'B', 0, 20, 15, 20}}, "A|B"},
+        {"crossing", {{'A', 20, 100, 180, 30}, {'B', 100, 115, 200, 30}, {'C', 400, 0, 10, 10}}, "A|BC"},
+        {"drawn over by two", {{'A', 0, 0, 40, 10}, {'B', 0, 0, 10, 10}, {'C', 30, 0, 10, 10}}, "A|BC"},
+        {"inside, drawn first", {{'A', 40, 20, 80, 20}, {'B', 0, 0, 180, 60}}, "A|B"},
+        {"inside, drawn last", {{'B', 0, 0, 180, 60}, {'A', 40, 20, 80, 20}}, "B|A"},
+        {"one cell", {{'A', 0, 0, 10, 10}}, "|A"},
+        {"a frame under its own text", {{'f', 0, 0, 10, 10}, {'A', 0, 0, 10, 10}}, "|fA"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Overlapped(MakeCells(c.cells)), c.expected) << c.what;
+}

@@ -74,11 +74,13 @@ void DocxPage::AnchorShapesInCells(int topOffset) {
         // its cell is not taken for one above it.
         const int sx = shape->GetX();
         const int sy = shape->GetY() + topOffset;
+        // The last table over the place: tables that overlap (a cell drawn
+        // over by a later one is a table of its own) lie in drawing order.
         DocxTable* table = nullptr;
-        for (const auto& candidate : m_tables) {
-            if (Inside(sx, candidate->GetX(), candidate->GetWidth()) &&
-                Inside(sy, candidate->GetY(), candidate->GetHeight())) {
-                table = candidate.get();
+        for (auto it = m_tables.rbegin(); it != m_tables.rend(); ++it) {
+            if (Inside(sx, (*it)->GetX(), (*it)->GetWidth()) &&
+                Inside(sy, (*it)->GetY(), (*it)->GetHeight())) {
+                table = it->get();
                 break;
             }
         }
@@ -190,7 +192,7 @@ void DocxBody::AddRect(int x, int y, int width, int height, int lineStyle, int l
     AddShape(std::move(rectangle), area);
 }
 
-void DocxBody::AddTable(int area, const DocxTableRegion& region) {
+void DocxBody::AddTable(int area, const DocxTableRegion& region, bool overlaps) {
     DocxPage* page = FindPage(area);
     if (!page)
         return;
@@ -201,6 +203,7 @@ void DocxBody::AddTable(int area, const DocxTableRegion& region) {
             cell->y >= region.GetY() && cell->y + cell->height <= region.GetY() + region.GetHeight())
             table->AddCell(std::make_unique<DocxTableCell>(*cell, m_rightToLeft));
     }
+    table->SetOverlaps(overlaps);
     // Header and footer tables always float: the band's items keep their places.
     if (area != kDocxAreaBody)
         table->SetFloating(1);

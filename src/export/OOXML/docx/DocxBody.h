@@ -70,7 +70,7 @@ public:
     void AddRect(int x, int y, int width, int height, int lineStyle, int lineWidth, COLORREF lineColor,
                  int noFill, COLORREF fillColor, int cellAnchor, int area, int cornerRadius = 0);
     // A table of the region's cells that lie wholly inside its rectangle.
-    void AddTable(int area, const DocxTableRegion& region);
+    void AddTable(int area, const DocxTableRegion& region, bool overlaps = false);
     void NewPage();
 
     DocxPage& GetCurrentPage() { return *m_pages.back(); }

@@ -60,7 +60,10 @@ public:
     // returns N, or 0 when it was not saved (the area names no page, or
     // the file could not be written: counted as a missing picture).
     int AddPicture(const CxImage& picture, int area);
-    void AddTableToArea(int area, const DocxTableRegion& region) { m_body.AddTable(area, region); }
+    // `overlaps`: the table lies over others where the page has it.
+    void AddTableToArea(int area, const DocxTableRegion& region, bool overlaps = false) {
+        m_body.AddTable(area, region, overlaps);
+    }
     void AddBodyTable(const DocxTableRegion& region) { m_body.AddTable(kDocxAreaBody, region); }
     DocxBody& GetBody() { return m_body; }
     const DocxBody& GetBody() const { return m_body; }

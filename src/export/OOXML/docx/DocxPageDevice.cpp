@@ -178,12 +178,37 @@ void DocxPageDevice::ResetPage() {
 }
 
 bool DocxPageDevice::FlushArea(int area, CString& error) {
-    const auto& cells = *CellsOf(area);
+    const auto& owned = *CellsOf(area);
+    if (owned.empty())
+        return true;
+    std::vector<const DocxCellInfo*> cells;
+    cells.reserve(owned.size());
+    for (const auto& cell : owned)
+        cells.push_back(cell.get());
+    // A cell drawn over by a later one would lose its text to the grid,
+    // whose slots hold one cell each: it is a table of its own, written
+    // first, so that what was drawn over it stays over it.
+    std::vector<const DocxCellInfo*> covered;
+    if (!FlushCells(area, cells, &covered, error))
+        return false;
+    if (covered.empty())
+        return true;
+    for (const DocxCellInfo* cell : covered)
+        if (!FlushCells(area, {cell}, nullptr, error, true))
+            return false;
+    std::erase_if(cells, [&](const DocxCellInfo* cell) {
+        return std::find(covered.begin(), covered.end(), cell) != covered.end();
+    });
+    return FlushCells(area, cells, nullptr, error);
+}
+
+bool DocxPageDevice::FlushCells(int area, const std::vector<const DocxCellInfo*>& cells,
+                                std::vector<const DocxCellInfo*>* covered, CString& error, bool overlaps) {
     if (cells.empty())
         return true;
     std::vector<int> xs;
     std::vector<int> ys;
-    for (const auto& cell : cells) {
+    for (const DocxCellInfo* cell : cells) {
         xs.push_back(cell->x);
         xs.push_back(cell->x + cell->width);
         ys.push_back(cell->y);
@@ -198,7 +223,7 @@ bool DocxPageDevice::FlushArea(int area, CString& error) {
         return false;
     }
     std::vector<const DocxCellInfo*> grid(columns * rows, nullptr);
-    for (const auto& cell : cells) {
+    const auto slotsOf = [&](const DocxCellInfo* cell, auto&& visit) {
         const size_t c0 = static_cast<size_t>(FindEdgeIndex(xs, cell->x));
         const size_t c1 = static_cast<size_t>(FindEdgeIndex(xs, cell->x + cell->width));
         const size_t r0 = static_cast<size_t>(FindEdgeIndex(ys, cell->y));
@@ -206,13 +231,27 @@ bool DocxPageDevice::FlushArea(int area, CString& error) {
         // A cell of negative size covers nothing, like one of zero size.
         for (size_t c = c0; c < c1; ++c)
             for (size_t r = r0; r < r1; ++r)
-                grid[c * rows + r] = cell.get();
+                visit(grid[c * rows + r]);
+    };
+    for (const DocxCellInfo* cell : cells)
+        slotsOf(cell, [&](const DocxCellInfo*& slot) { slot = cell; });
+    if (covered) {
+        for (const DocxCellInfo* cell : cells) {
+            bool lost = false;
+            slotsOf(cell, [&](const DocxCellInfo*& slot) { lost = lost || slot != cell; });
+            // A cell without text drawn over (an item's frame under its
+            // own text) gives its slots up.
+            if (lost && !cell->text.IsEmpty())
+                covered->push_back(cell);
+        }
+        if (!covered->empty())
+            return true;
     }
     std::vector<DocxTableRegion> regions =
         SplitIntoTables(grid, static_cast<int>(columns), static_cast<int>(rows));
     for (DocxTableRegion& region : regions) {
         region.Measure(grid, static_cast<int>(columns), static_cast<int>(rows), xs, ys);
-        m_document.AddTableToArea(area, region);
+        m_document.AddTableToArea(area, region, overlaps);
     }
     return true;
 }

@@ -77,6 +77,11 @@ private:
     // heights m_lineHeights.
     bool TakeMarkupLines(CString& source);
     bool FlushArea(int area, CString& error);
+    // The cells' tables into the area; `covered` (when given) receives the
+    // cells that a later one of the list is drawn over, which then make no
+    // table here.
+    bool FlushCells(int area, const std::vector<const DocxCellInfo*>& cells,
+                    std::vector<const DocxCellInfo*>* covered, CString& error, bool overlaps = false);
 
     DocxDocument& m_document;
     int m_tableFixed;

@@ -334,7 +334,7 @@ DocxTable::DocxTable(int x, int y, int width, int height, int topOffset, int flo
 
 DocxTable::DocxTable(const DocxTable& other)
     : m_x(other.m_x), m_y(other.m_y), m_width(other.m_width), m_height(other.m_height),
-      m_topOffset(other.m_topOffset), m_floating(other.m_floating) {
+      m_topOffset(other.m_topOffset), m_floating(other.m_floating), m_overlaps(other.m_overlaps) {
     for (const auto& cell : other.m_cells)
         m_cells.push_back(std::make_unique<DocxTableCell>(*cell));
 }
@@ -393,7 +393,7 @@ bool DocxTable::AppendXml(XmlText& out, CString& error) const {
             xml.Raw("\" w:horzAnchor=\"page\" w:tblpX=\"").Int(PointsToTwips(m_x));
             xml.Raw("\" w:tblpY=\"").Int(PointsToTwips(m_y - m_topOffset + m_pageTop)).Raw("\"/>");
         }
-        xml.Raw("<w:tblOverlap w:val=\"never\"/>");
+        xml.Raw(m_overlaps ? "<w:tblOverlap w:val=\"overlap\"/>" : "<w:tblOverlap w:val=\"never\"/>");
         xml.Raw("<w:tblW w:w=\"").Int(PointsToTwips(m_width)).Raw("\" w:type=\"dxa\"/>");
         xml.Raw("<w:tblLayout w:type=\"fixed\"/>");
         xml.Raw("<w:tblCellMar><w:left w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"0\" "

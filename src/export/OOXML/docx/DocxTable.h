@@ -151,6 +151,9 @@ public:
         m_fromMargin = fromMargin;
     }
     int GetFloating() const { return m_floating; }
+    // A table over other tables of the page: a reader must not move it
+    // aside.
+    void SetOverlaps(bool overlaps) { m_overlaps = overlaps; }
 
     // The whole w:tbl element; nothing for a table without cells. False
     // (and nothing added to `xml`) when the table cannot be built.
@@ -173,5 +176,6 @@ private:
     int m_floating;
     int m_pageTop = 0;
     bool m_fromMargin = false;
+    bool m_overlaps = false;
     std::vector<std::unique_ptr<DocxTableCell>> m_cells;
 };
