@@ -107,6 +107,10 @@ bool ControlEngineContext::IsJobCancelled() const {
     return m_ctrl.IsJobCancelled();
 }
 
+long ControlEngineContext::GetJobWaitLimitMs(long capMs) const {
+    return m_ctrl.JobWaitLimitMs(capMs);
+}
+
 CString ControlEngineContext::GetExportDataDateFormat() const {
     return m_ctrl.Settings().ExportDataDateFormat;
 }
@@ -318,27 +322,39 @@ namespace {
 // Local pictures are read, besides the drawing layer's own private
 // folders, from where local data is read: the user's own list, under its
 // rules (no hidden entries, never the config folder). A picture kept beside
-// the report's data is drawn; one elsewhere is not.
+// the report's data is drawn; one elsewhere is not. A picture fetched from
+// an address waits no longer than the running job may, and ends when the
+// job is stopped.
 class UserPictureFolders final : public IOutputControl {
 public:
+    explicit UserPictureFolders(const CZelViewerXCtrl& ctrl) : m_ctrl(ctrl) {}
     bool MayReadPictureFile(const CString& path) const override {
         CString resolved;
         return IOutputControl::MayReadPictureFile(path) ||
                platform::PathConfinement::ForCurrentUser().TryResolve(path, platform::PathAccess::Read,
                                                                       resolved);
     }
+    long GetPictureRequestLimitMs() const override {
+        return m_ctrl.JobWaitLimitMs(m_ctrl.ServerRequestLimitMs());
+    }
+    bool IsRunCancelled() const override { return m_ctrl.IsJobCancelled(); }
+
+private:
+    const CZelViewerXCtrl& m_ctrl;
 };
 
 } // namespace
+
+std::unique_ptr<IOutputControl> MakeControlOutputControl(const CZelViewerXCtrl& ctrl) {
+    return std::make_unique<UserPictureFolders>(ctrl);
+}
 
 IElevatedHelperService* ControlEngineContext::GetElevatedHelper() const {
     return m_ctrl.Services().helper;
 }
 
 const IOutputControl* ControlEngineContext::GetOutputControl() const {
-    // Stateless, and it outlives every run the control keeps.
-    static const UserPictureFolders folders;
-    return &folders;
+    return m_ctrl.GetOutputControl();
 }
 
 const ScriptFontTable* ControlEngineContext::GetMultiLanguageFonts() const {

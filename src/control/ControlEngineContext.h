@@ -3,9 +3,15 @@
 // one control, made for each service call, that reads the control's current
 // values and forwards the callbacks.
 
+#include <memory>
+
 #include "engine/IEngineContext.h"
 
 class CZelViewerXCtrl;
+
+// What the drawing layer reads of the control: where pictures may be read
+// from, and the time a picture request may take within the running job's.
+std::unique_ptr<IOutputControl> MakeControlOutputControl(const CZelViewerXCtrl& ctrl);
 
 class ControlEngineContext final : public IEngineContext {
 public:
@@ -27,6 +33,7 @@ public:
     // page learns nothing of files outside its folders.
     bool ReadReportSource(const CString& source, CString& text, CString& error) override;
     bool IsJobCancelled() const override;
+    long GetJobWaitLimitMs(long capMs) const override;
     CString GetExportFileName() const override;
     CString GetExportDataDateFormat() const override;
     const platform::ConfinedPath* FindExportTarget() const override;

@@ -1,5 +1,6 @@
 #include "control/ControlJobs.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/MessageWindow.h"
@@ -107,6 +108,14 @@ bool ControlJobs::IsOutOfTime() const {
     const int64_t limit = m_timeLimitMs.load();
     const int64_t start = m_runStartMs.load();
     return limit > 0 && start != 0 && SteadyMs() - start >= limit;
+}
+
+std::optional<std::chrono::milliseconds> ControlJobs::TimeLeft() const {
+    const int64_t limit = m_timeLimitMs.load();
+    const int64_t start = m_runStartMs.load();
+    if (limit <= 0 || start == 0)
+        return std::nullopt;
+    return std::chrono::milliseconds(std::max<int64_t>(limit - (SteadyMs() - start), 0));
 }
 
 ControlJobs::RunClock::RunClock(ControlJobs& jobs) : m_jobs(jobs) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include "control/JobThread.h"
 
@@ -55,6 +56,9 @@ public:
     void SetTimeLimit(std::chrono::milliseconds limit) { m_timeLimitMs = limit.count(); }
     // True while a job runs past the time limit.
     bool IsOutOfTime() const;
+    // What is left of the running job's time limit (0 once it has passed);
+    // empty when no limit is in force.
+    std::optional<std::chrono::milliseconds> TimeLeft() const;
 
     // Runs the body inline, or after the other jobs on the slot's thread,
     // waiting for it to end. The time limit counts from here.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "control/ControlEngineContext.h"
 #include "control/ControlWindow.h"
 #include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXModule.h"
@@ -165,6 +166,7 @@ CZelViewerXCtrl::CZelViewerXCtrl(const EngineServices& services)
       m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
     ModuleObjectCreated();
     m_ownerThread = std::this_thread::get_id();
+    m_outputControl = MakeControlOutputControl(*this);
     m_pLocalizedTexts = std::make_unique<LocalizedTexts>();
     m_pScriptFonts = Services().text->CreateScriptFontTable();
     InitTempBase();

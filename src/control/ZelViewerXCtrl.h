@@ -37,6 +37,7 @@
 #include "db/DataContext.h"
 #include "db/TrDataEntry.h"
 #include "engine/EngineServices.h"
+#include "output/OutputControl.h"
 #include "platform/Collections.h"
 #include "platform/Dispatch.h"
 #include "platform/MessageWindow.h"
@@ -236,6 +237,19 @@ public:
     void SetJobTimeLimit(std::chrono::milliseconds limit) { m_jobs.SetTimeLimit(limit); }
     // The total limit of one exchange with the report server, in ms (0: none).
     long ServerRequestLimitMs() const { return std::max(Settings().ServerRequestTimeLimit, 0) * 1000L; }
+    // The longest one outside wait of the running job (a picture request, a
+    // converter) may take: what is left of the job's time limit, within
+    // `capMs` when that is above 0. 0 when neither limits it; at least 1 once
+    // the time is up, so that the wait ends at once.
+    long JobWaitLimitMs(long capMs) const {
+        const auto left = m_jobs.TimeLeft();
+        if (!left)
+            return std::max(capMs, 0L);
+        const long leftMs = std::max<long>(static_cast<long>(left->count()), 1);
+        return capMs > 0 ? std::min(capMs, leftMs) : leftMs;
+    }
+    // What the drawing layer reads of this control; it outlives every run.
+    const IOutputControl* GetOutputControl() const { return m_outputControl.get(); }
 
     void ShowProgressWindow();
     void UpdateProgress(int percent, const CString& caption);
@@ -803,6 +817,7 @@ private:
     // the job slots below.
     ControlPageJob m_pageJob;
     ControlJobs m_jobs;
+    std::unique_ptr<IOutputControl> m_outputControl;
 
     void RunPrint(bool withDialog);
     // printHtmlZrf's and exportHtmlZrf's two ways to their pages: streamed

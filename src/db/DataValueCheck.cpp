@@ -157,6 +157,7 @@ void CheckColumnValues(const DataContext& context, const CReportForm& form, cons
             continue;
         int64_t bad = 0, firstRecord = 0;
         CString firstValue;
+        bool firstBeyondRange = false;
         for (int r = 0; r < record.rowCount; ++r) {
             const DatasetRowPtr& row = record.rows[r];
             if (!row || static_cast<int>(c) >= row->GetSize())
@@ -169,20 +170,27 @@ void CheckColumnValues(const DataContext& context, const CReportForm& form, cons
                 continue;
             if (bad++ == 0) {
                 firstRecord = at;
+                firstBeyondRange = kind == ValueTypeNumber && IsNumberBeyondRange(value.View());
                 firstValue = value.GetLength() > 40 ? value.Left(40) + CString("...") : value;
             }
         }
         if (bad == 0)
             continue;
         const bool number = kind == ValueTypeNumber;
-        CString text = CString("Record ") + WholeNumberText(firstRecord) + CString(" of ") +
-                       DataFileLabel(sql) + CString(" gives the ") + type + CString(" column ") + name +
-                       CString(" of ") + sql.GetId() + CString(" the value \"") + firstValue +
-                       CString("\", which is no ") + (number ? CString("number") : CString("date"));
+        // A number too large to calculate with is shown as given, not as 0.
+        const bool beyondRange = firstBeyondRange;
+        CString text =
+            CString("Record ") + WholeNumberText(firstRecord) + CString(" of ") + DataFileLabel(sql) +
+            CString(" gives the ") + type + CString(" column ") + name + CString(" of ") + sql.GetId() +
+            CString(" the value \"") + firstValue +
+            (beyondRange ? CString("\", a number too large to calculate with")
+                         : CString("\", which is no ") + (number ? CString("number") : CString("date")));
         text += readers.items.IsEmpty() ? CString("") : CString(" (read by ") + readers.items + CString(")");
         if (bad > 1)
             text += CString("; ") + WholeNumberText(bad) + CString(" records hold such a value in it");
-        text += number ? CString("; a number mask shows it as 0.") : CString("; a date mask cannot read it.");
+        text += beyondRange ? CString("; a number mask shows it as given.")
+                : number    ? CString("; a number mask shows it as 0.")
+                            : CString("; a date mask cannot read it.");
         context.ShowWarning(text);
     }
 }

@@ -45,7 +45,12 @@ bool ExportRtf::ConvertToDoc(const std::vector<uint8_t>& rtf, const ExportFileTa
                              CString& error) {
     std::vector<uint8_t> doc;
     CString reason;
-    if (!platform::ConvertRtfToDoc(m_settings.rtfDocConverter.ToUtf8(), rtf, doc, reason)) {
+    // The converter has what is left of the run's time, and stops with it.
+    platform::DocConversionLimits limits;
+    limits.limit = std::chrono::milliseconds(
+        m_context.GetJobWaitLimitMs(static_cast<long>(platform::kDocConversionLimit.count())));
+    limits.cancelled = [this] { return m_context.IsJobCancelled(); };
+    if (!platform::ConvertRtfToDoc(m_settings.rtfDocConverter.ToUtf8(), rtf, doc, reason, limits)) {
         error = CString("The RTF file could not be converted to a Word document (") + reason +
                 CString("; ZELVIEWER_DOC_CONVERTER names another converter).");
         return false;

@@ -53,6 +53,10 @@ public:
     // ---- jobs ----
     // Set while the control is being torn down; long runs poll it and stop.
     virtual bool IsJobCancelled() const = 0;
+    // The longest one outside wait of the job (a converter, a request) may
+    // take, in milliseconds: what is left of the job's time limit, within
+    // `capMs`. 0 only when `capMs` is 0 and no limit is in force.
+    virtual long GetJobWaitLimitMs(long capMs) const { return capMs; }
 
     // ---- export ----
     // "Export.Data.DateFormat": the mask date columns of a data export are

@@ -764,9 +764,15 @@ std::vector<std::pair<std::string, std::string>> PictureFolderFiles(const std::s
     return files;
 }
 
-int TimeLimitFailure(const CommandLine& cl) {
+int TimeLimitFailure(const CommandLine& cl, const std::string& stoppedIn = {}) {
     std::fprintf(stderr, "ZelViewer4: the report did not end within %s (--time-limit); it was stopped\n",
                  DescribeTimeLimit(cl.timeLimitSeconds * 1000L).ToUtf8().c_str());
+    // What the job said when it stopped names where it was (a script).
+    if (!stoppedIn.empty()) {
+        std::string line = stoppedIn;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::fprintf(stderr, "ZelViewer4: %s\n", line.c_str());
+    }
     return kExitFailed;
 }
 
@@ -1018,9 +1024,11 @@ int RunExports(IDispatch* control, const ControlNames& names, const CommandLine&
         InvokeControlMethod(control, CString("GetVariable"), {Variant("exportStatus")}, &status);
         const bool exported = exportEnded.load() && !sink.Failed() && status.Text() == CString("0");
         // A job stopped for the time limit reports its stop as a failure of
-        // its own; the limit is what the person needs to hear.
-        if (!exported && std::chrono::steady_clock::now() >= deadline)
-            return TimeLimitFailure(cl);
+        // its own; the limit is what the person needs to hear. A job that
+        // ended past the limit had its last waits (a picture, a converter)
+        // cut short by it: what it wrote is not the whole report either.
+        if (std::chrono::steady_clock::now() >= deadline)
+            return TimeLimitFailure(cl, sink.First().ToUtf8());
         if (!exported) {
             std::fprintf(stderr, "ZelViewer4: %s\n", WhyNotExported(control, sink, format, cl).c_str());
             return kExitFailed;

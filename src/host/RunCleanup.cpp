@@ -20,12 +20,13 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ExternalProgram.h"
 #include "platform/Folders.h"
+#include "platform/WorkLeftovers.h"
 
 namespace {
 
 constexpr std::string_view kRunFolderPrefix = "cmdline-";
-constexpr std::string_view kWorkFilePrefix = ".zeltmp-";
 
 // The pid in "<prefix><pid>-<rest>", or 0 when the name is not of that form.
 pid_t PidOfName(std::string_view name, std::string_view prefix) {
@@ -75,11 +76,6 @@ void ForEachEntry(const std::string& folder, std::string_view prefix, Pick pick,
         take(folder, name, isFolder);
 }
 
-void RemoveWorkFile(const std::string& folder, const std::string& name, bool isFolder) {
-    if (!isFolder)
-        ::unlink((folder + "/" + name).c_str());
-}
-
 } // namespace
 
 std::string MakeRunFolder() {
@@ -103,15 +99,14 @@ void SweepLeftovers(const std::vector<std::string>& outputFolders) {
                          std::filesystem::remove_all(folder + "/" + name, ignored);
                      });
     }
+    platform::SweepEndedWorkFolders();
     for (const std::string& folder : outputFolders)
-        ForEachEntry(folder, kWorkFilePrefix, IsDead, RemoveWorkFile);
+        platform::SweepEndedWorkFiles(folder);
 }
 
 void RemoveOwnWorkFiles(const std::vector<std::string>& outputFolders) {
-    const pid_t self = getpid();
     for (const std::string& folder : outputFolders)
-        ForEachEntry(
-            folder, kWorkFilePrefix, [self](pid_t pid) { return pid == self; }, RemoveWorkFile);
+        platform::RemoveOwnWorkFiles(folder);
 }
 
 RunCleanup::RunCleanup(std::string runFolder, std::vector<std::string> outputFolders)
@@ -163,6 +158,10 @@ void RunCleanup::AddOutputFolder(const std::string& folder) {
 }
 
 void RunCleanup::RemoveLeftovers() {
+    // A converter the run started ends with it, and the process group it
+    // made with it: nothing of the run goes on under init.
+    platform::EndRunningPrograms();
+    platform::RemoveOwnWorkFolders();
     // A job still writing may add a file while the folder goes: try again.
     for (int attempt = 0; attempt < 5 && !m_runFolder.empty(); ++attempt) {
         std::error_code ec;

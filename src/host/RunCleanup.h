@@ -1,9 +1,10 @@
 #pragma once
 // What a command-line run leaves behind, and how it is taken away: the run's
 // private folder in the temp path ("cmdline-<pid>-XXXXXX") and the hidden
-// work files of a replacement in an output folder (".zeltmp-<pid>-<n>").
-// Both names carry the pid of the run that made them, so a later run can
-// tell what a dead run left from what a live one is still writing.
+// work files of a replacement in an output folder (".zeltmp-<pid>.<start>-<n>"),
+// and the work folders of its jobs. Each name carries the pid of the run
+// that made them, so a later run can tell what a dead run left from what a
+// live one is still writing.
 //
 // While a run is on, SIGINT, SIGTERM and SIGHUP are taken by a watcher
 // thread instead of ending the process where it stands: the watcher removes

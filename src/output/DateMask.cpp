@@ -95,6 +95,12 @@ bool ReadTimeField(const CString& value, int at, int high, DateField& field) {
     return true;
 }
 
+// A compact date ("20240305", "20240305103000") has no separators: a value
+// with one is laid out already and is never cut into compact pieces.
+bool HasNoDateSeparator(const CString& value) {
+    return value.View().find_first_of(u"-:/. ") == std::u16string_view::npos;
+}
+
 bool ReadFields(const CString& value, const CString& inputLayout, DateFields& f) {
     CString layout = inputLayout;
     layout.MakeUpper();
@@ -543,9 +549,13 @@ CString FormatDateValue(const CString& value, const CString& mask) {
     if (TryAppendDateValue(out, value.View(), mask))
         return CString(std::move(out));
     CString copy = value;
-    if (value.GetLength() == 8) {
+    // A value with separators is no compact date: it is shown as it was
+    // given, never as its pieces rearranged ("99999999-01-01" is no
+    // "9999-99-99 -0:1-:01").
+    const bool digits = HasNoDateSeparator(value);
+    if (digits && value.GetLength() == 8) {
         copy = value.Mid(0, 4) + u'-' + value.Mid(4, 2) + u'-' + value.Mid(6, 2) + CString(u" 00:00:00");
-    } else if (value.GetLength() == 14) {
+    } else if (digits && value.GetLength() == 14) {
         copy = value.Mid(0, 4) + u'-' + value.Mid(4, 2) + u'-' + value.Mid(6, 2) + u' ' + value.Mid(8, 2) +
                u':' + value.Mid(10, 2) + u':' + value.Mid(12, 2);
     }
@@ -559,9 +569,11 @@ bool IsDateValue(const CString& value) {
         return true;
     // The layouts FormatDateValue reads any other value with.
     CString copy = value;
-    if (value.GetLength() == 8)
+    // A value with separators is no compact date.
+    const bool compact = HasNoDateSeparator(value);
+    if (compact && value.GetLength() == 8)
         copy = value.Mid(0, 4) + u'-' + value.Mid(4, 2) + u'-' + value.Mid(6, 2);
-    else if (value.GetLength() == 14)
+    else if (compact && value.GetLength() == 14)
         copy = value.Mid(0, 4) + u'-' + value.Mid(4, 2) + u'-' + value.Mid(6, 2) + u' ' + value.Mid(8, 2) +
                u':' + value.Mid(10, 2) + u':' + value.Mid(12, 2);
     if (copy.GetLength() < 10)

@@ -376,13 +376,25 @@ std::unique_ptr<CxImage> LoadImageFromSource(const CString& source, const CStrin
         for (int attempt = 0; attempt < 3; ++attempt) {
             platform::HttpRequest request =
                 SetUpHttpRequest(src, CString(), sentCookie, HTTP_VERB_GET, false);
+            // Every attempt has what is left of the run's time, no more: a
+            // server that stalls ends the request, not the run's deadline.
+            if (const long limit = ctl.GetPictureRequestLimitMs(); limit > 0) {
+                request.timeouts.totalMs = limit;
+                request.timeouts.connectMs = std::min(request.timeouts.connectMs, limit);
+                request.timeouts.receiveMs = std::min(request.timeouts.receiveMs, limit);
+                request.timeouts.sendMs = std::min(request.timeouts.sendMs, limit);
+            }
+            request.cancelled = [&ctl] { return ctl.IsRunCancelled(); };
             platform::HttpBodyCollector reader(cap, true);
             platform::HttpReply reply = platform::SendHttpRequest(request, &reader);
             bool ok = reply.Completed() && reply.status == 200 && !reader.overflow;
             if (ok)
                 return picture->Decode(reader.bytes.data(), reader.bytes.size()) ? std::move(picture)
                                                                                  : nullptr;
-            if (reply.status == 200 || reader.overflow)
+            // A request that ran out of time or was stopped is not tried again.
+            if (reply.status == 200 || reader.overflow ||
+                reply.result == platform::HttpResult::DeadlineExceeded ||
+                reply.result == platform::HttpResult::Cancelled || ctl.IsRunCancelled())
                 return nullptr;
         }
         return nullptr;

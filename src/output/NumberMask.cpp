@@ -191,8 +191,15 @@ void AppendPattern(std::u16string& out, const PatternPlan& plan, std::u16string_
     }
 
     double x = 0;
-    if (value.empty() || !TryReadDecimalNumber(value, x))
+    if (value.empty() || !TryReadDecimalNumber(value, x)) {
+        // A number too large to calculate with is shown as it was given:
+        // a 0 in its place would pass for the value.
+        if (IsNumberBeyondRange(value)) {
+            out.append(TrimmedView(value));
+            return;
+        }
         value = u"0";
+    }
     value = TrimmedView(value);
     bool negative = false;
     if (!value.empty() && value[0] == u'-') {

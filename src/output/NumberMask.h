@@ -5,7 +5,8 @@
 // before the decimals; "^2,^" selects groups of two below the thousands),
 // and the keywords "krnum" (Korean number words) and "krphone" (Korean
 // telephone number). A value that is not a number is shown as 0 by a digit
-// pattern; nothing is ever reported.
+// pattern; one written as a number but too large to calculate with
+// ("1e309") is shown as it was given. Nothing is ever reported.
 
 #include <string>
 

@@ -45,4 +45,11 @@ public:
     virtual CString GetReportFolder() const { return CString(); }
     // The most bytes one downloaded picture may have.
     virtual uint64_t GetMaxPictureDownloadBytes() const { return uint64_t{64} << 20; }
+    // The longest one picture request may take, in milliseconds: the time
+    // the run has left, within the server request limit. 0: the request's
+    // own default limit.
+    virtual long GetPictureRequestLimitMs() const { return 0; }
+    // True once the run is to end (stopped, or out of time): a picture
+    // request in progress then ends.
+    virtual bool IsRunCancelled() const { return false; }
 };

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <random>
 
 #include "platform/FileIO.h"
+#include "platform/WorkLeftovers.h"
 
 namespace platform {
 
@@ -109,13 +109,6 @@ int CopyFileBytes(int from, int to) {
     }
 }
 
-// A name nobody can guess in advance: the folder may be shared (a user may
-// export into /tmp), and O_EXCL|O_NOFOLLOW already refuses anything planted.
-std::string WorkName() {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    return ".zeltmp-" + std::to_string(getpid()) + "-" + std::to_string(random());
-}
-
 bool IsSingleName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
@@ -208,8 +201,10 @@ int AtomicFileWriter::TryOpen(int folderFd, const std::string& name, unsigned ne
             mode &= ~static_cast<mode_t>(S_IRWXO);
     }
 
+    // What a killed process left here goes before this process adds its own.
+    SweepEndedWorkFilesAt(m_folderFd, true);
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_temp = WorkName();
+        m_temp = NewWorkFileName();
         // Read and write: a writer may read back what it placed (TryReadAt).
         m_fd = OpenAtRetry(m_folderFd, m_temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                            mode & 0777);

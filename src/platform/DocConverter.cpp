@@ -17,8 +17,6 @@ const char* const kDefaultDocConverter = "soffice";
 
 namespace {
 
-// A converter that takes longer than this on one report counts as hung.
-constexpr auto kConversionLimit = std::chrono::minutes(10);
 // The largest Word document read back from the converter.
 constexpr uint64_t kMaxDocBytes = uint64_t{4} << 30;
 
@@ -39,7 +37,7 @@ bool IsCompoundFile(const std::vector<uint8_t>& bytes) {
 }
 
 bool ConvertRtfToDoc(const std::string& converter, const std::vector<uint8_t>& rtf, std::vector<uint8_t>& doc,
-                     CString& reason) {
+                     CString& reason, const DocConversionLimits& limits) {
     const CString name = CString::FromUtf8(converter);
     // Started by its absolute path: what PATH names now is what runs.
     const std::string program = FindProgramPath(converter);
@@ -69,7 +67,7 @@ bool ConvertRtfToDoc(const std::string& converter, const std::vector<uint8_t>& r
                                                 "--outdir",
                                                 folder,
                                                 source};
-    const ProgramResult result = RunProgram(program, arguments, kConversionLimit);
+    const ProgramResult result = RunProgram(program, arguments, limits.limit, limits.cancelled);
     if (result.startError) {
         reason =
             name + CString(" could not be started: ") + CString::FromUtf8(std::strerror(result.startError));
@@ -77,6 +75,10 @@ bool ConvertRtfToDoc(const std::string& converter, const std::vector<uint8_t>& r
     }
     if (result.timedOut) {
         reason = name + CString(" did not finish in time");
+        return false;
+    }
+    if (result.cancelled) {
+        reason = name + CString(" was stopped with the run");
         return false;
     }
     if (result.exitStatus != 0) {

@@ -1,5 +1,7 @@
 #include "platform/ExternalProgram.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -65,7 +67,43 @@ int WaitForExit(pid_t pid, int& signal) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The process groups of the programs running now, so that a process that
+// is ended outright (a signal, a hard deadline) can end them first. Slots
+// of atomics: read from a thread that is about to end the process, without
+// a lock that a stopped thread may hold.
+constexpr size_t kRunningSlots = 32;
+std::atomic<pid_t> g_running[kRunningSlots];
+
+// Holds a slot for the program's group while it runs.
+class RunningGroup {
+public:
+    explicit RunningGroup(pid_t group) {
+        for (std::atomic<pid_t>& slot : g_running) {
+            pid_t none = 0;
+            if (slot.compare_exchange_strong(none, group)) {
+                m_slot = &slot;
+                break;
+            }
+        }
+    }
+    ~RunningGroup() {
+        if (m_slot)
+            m_slot->store(0);
+    }
+    RunningGroup(const RunningGroup&) = delete;
+    RunningGroup& operator=(const RunningGroup&) = delete;
+
+private:
+    std::atomic<pid_t>* m_slot = nullptr;
+};
+
 } // namespace
+
+void EndRunningPrograms() {
+    for (std::atomic<pid_t>& slot : g_running)
+        if (const pid_t group = slot.load(); group > 0)
+            ::kill(-group, SIGKILL);
+}
 
 void SetChildSignalDefaults(posix_spawnattr_t* attributes, short flags) {
     sigset_t none;
@@ -81,7 +119,8 @@ void SetChildSignalDefaults(posix_spawnattr_t* attributes, short flags) {
 namespace {
 
 ProgramResult Run(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string* input, std::chrono::milliseconds limit) {
+                  const std::string* input, std::chrono::milliseconds limit,
+                  const std::function<bool()>& cancelled) {
     ProgramResult result;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -137,18 +176,29 @@ ProgramResult Run(const std::string& program, const std::vector<std::string>& ar
         }
     }
 
+    RunningGroup running(pid);
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    char buffer[4096];
-    for (;;) {
+    // A wait ends at the deadline or soon after the caller asks it to.
+    const auto pollMs = [&]() -> int {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.timedOut = true;
-            break;
+            return -1;
         }
+        if (cancelled && cancelled()) {
+            result.cancelled = true;
+            return -1;
+        }
+        return static_cast<int>(std::min<long long>(left.count(), cancelled ? 200 : 1000));
+    };
+    char buffer[4096];
+    for (;;) {
+        const int wait = pollMs();
+        if (wait < 0)
+            break;
         pollfd fds[2] = {{pipeFds[0], POLLIN, 0}, {inputFd, POLLOUT, 0}};
-        const int ready =
-            poll(fds, inputFd >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        const int ready = poll(fds, inputFd >= 0 ? 2 : 1, wait);
         if (ready < 0 && errno != EINTR)
             break;
         if (ready <= 0)
@@ -175,10 +225,26 @@ ProgramResult Run(const std::string& program, const std::vector<std::string>& ar
     close(pipeFds[0]);
     if (inputFd >= 0)
         close(inputFd);
-    if (result.timedOut)
-        kill(-pid, SIGKILL);
+    // A program that closed its output may still run: it too has the
+    // deadline and the caller's stop. Its end is seen without reaping it,
+    // so that its group's id is not given out again before the group is
+    // ended below.
+    while (!result.timedOut && !result.cancelled) {
+        siginfo_t info{};
+        const int seen = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (seen < 0 && errno == EINTR)
+            continue;
+        if (seen < 0 || info.si_pid == pid)
+            break;
+        const int wait = pollMs();
+        if (wait < 0)
+            break;
+        poll(nullptr, 0, std::min(wait, 50));
+    }
+    // Whatever the program started in its group ends with it.
+    kill(-pid, SIGKILL);
     result.exitStatus = WaitForExit(pid, result.termSignal);
-    if (result.timedOut)
+    if (result.timedOut || result.cancelled)
         result.exitStatus = -1;
     return result;
 }
@@ -195,13 +261,13 @@ std::string ProgramResult::DescribeEnd() const {
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         std::chrono::milliseconds limit) {
-    return Run(program, arguments, nullptr, limit);
+                         std::chrono::milliseconds limit, const std::function<bool()>& cancelled) {
+    return Run(program, arguments, nullptr, limit, cancelled);
 }
 
 ProgramResult RunProgramWithInput(const std::string& program, const std::vector<std::string>& arguments,
                                   const std::string& input, std::chrono::milliseconds limit) {
-    return Run(program, arguments, &input, limit);
+    return Run(program, arguments, &input, limit, {});
 }
 
 bool IsProgramAvailable(const std::string& program) {

@@ -10,6 +10,7 @@
 #include <spawn.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,21 +20,30 @@ struct ProgramResult {
     // 0, or the errno of a program that could not be started.
     int startError = 0;
     bool timedOut = false;
+    // The caller's stop ended the program.
+    bool cancelled = false;
     // The exit status of a program that exited; -1 when it was killed.
     int exitStatus = -1;
     // The signal that ended the program; 0 when it exited.
     int termSignal = 0;
     std::string output;
 
-    bool Succeeded() const { return startError == 0 && !timedOut && exitStatus == 0; }
+    bool Succeeded() const { return startError == 0 && !timedOut && !cancelled && exitStatus == 0; }
     // "status N", or the signal that ended the program, for a message.
     std::string DescribeEnd() const;
 };
 
 // Runs `program` (looked up on PATH when it holds no '/') with the
-// arguments and waits at most `limit`.
+// arguments and waits at most `limit`, and no longer than `cancelled` (asked
+// a few times a second) says false. A program that outstays either is
+// killed with its process group, as is what it left running in its group
+// when it exits.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         std::chrono::milliseconds limit);
+                         std::chrono::milliseconds limit, const std::function<bool()>& cancelled = {});
+
+// Kills the process groups of the programs running now: for a process that
+// ends outright, so that they do not outlive it.
+void EndRunningPrograms();
 
 // The same with `input` written to the program's standard input, which is
 // then closed (the elevated helper takes its request this way).

@@ -10,6 +10,7 @@
 
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
+#include "platform/WorkLeftovers.h"
 
 namespace platform {
 
@@ -29,11 +30,15 @@ std::unique_ptr<WorkFolder> WorkFolder::TryCreate(const CString& prefix, CString
         error = CString("No private temp folder could be found or made for the work files.");
         return nullptr;
     }
-    std::string pattern = (temp + prefix).ToUtf8() + "XXXXXX";
+    // The owner's mark in the name lets a later process sweep what a killed
+    // one left, and this one remove its own when it is ended outright.
+    std::string pattern =
+        (temp + prefix).ToUtf8() + std::string(kWorkFolderInfix) + OwnProcessMark() + "-XXXXXX";
     if (pattern.find('/', temp.ToUtf8().size()) != std::string::npos) {
         error = CString("The work folder prefix \"") + prefix + CString("\" is not a single name.");
         return nullptr;
     }
+    SweepEndedWorkFolders(true);
     if (mkdtemp(pattern.data()) == nullptr) {
         error = CString("The work folder could not be made in ") + temp + CString(": ") +
                 CString::FromUtf8(std::strerror(errno));

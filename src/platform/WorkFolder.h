@@ -12,8 +12,8 @@ namespace platform {
 
 class WorkFolder {
 public:
-    // A new folder named `prefix` and six random characters; null with the
-    // reason when it cannot be made.
+    // A new folder named `prefix`, its owner's mark (WorkLeftovers.h) and six
+    // random characters; null with the reason when it cannot be made.
     static std::unique_ptr<WorkFolder> TryCreate(const CString& prefix, CString& error);
     ~WorkFolder();
     WorkFolder(const WorkFolder&) = delete;

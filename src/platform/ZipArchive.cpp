@@ -1,6 +1,7 @@
 #include "platform/ZipArchive.h"
 
 #include "platform/SerialWorker.h"
+#include "platform/WorkLeftovers.h"
 
 #include <fcntl.h>
 #include <libdeflate.h>
@@ -18,7 +19,6 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
-#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -768,10 +768,9 @@ bool IsAscii(const std::string& text) {
 
 // The name of a work file beside `path`, new for every archive.
 std::string WorkPathBeside(const std::string& path) {
-    thread_local std::mt19937_64 random{std::random_device{}()};
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return folder + ".zeltmp-" + std::to_string(getpid()) + "-" + std::to_string(random());
+    return folder + NewWorkFileName();
 }
 
 int WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -1345,6 +1344,17 @@ bool ZipArchive::Create(const CString& path, CString& error) {
     // path only when it is closed whole.
     auto handle = std::make_unique<Handle>();
     handle->path = native;
+    {
+        // What a killed process left beside the archive goes first.
+        const size_t slash = native.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string(".") : native.substr(0, slash + 1);
+        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            SweepEndedWorkFilesAt(folderFd, true);
+            ::close(folderFd);
+        }
+    }
     for (int attempt = 0; attempt < 16 && handle->fd < 0; ++attempt) {
         handle->workPath = WorkPathBeside(native);
         handle->fd =

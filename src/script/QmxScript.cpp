@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "db/DataContext.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
@@ -38,6 +39,13 @@ void ReleaseState() {
 }
 
 } // namespace
+
+bool ScriptRunState::IsCancelled() const {
+    if (environment.cancelled)
+        return environment.cancelled();
+    return environment.dataContext && environment.dataContext->cancelCheck &&
+           environment.dataContext->cancelCheck();
+}
 
 void ScriptRunState::Output(const std::string& text) const {
     if (environment.output)
@@ -130,15 +138,21 @@ int RunScriptHook(CReportForm& form, const CString& hookName, const ScriptEnviro
     struct Cleanup {
         ~Cleanup() { ScriptCleanup(); }
     };
-    ScriptInit(&form, text, environment);
+    ScriptEnvironment named = environment;
+    named.name = hookName;
+    ScriptInit(&form, text, named);
     Cleanup cleanup;
     const CString shortName = hookName.Mid(3);
     try {
         return ScriptRun();
-    } catch (const ScriptError&) {
+    } catch (const ScriptError& e) {
         if (errors != ScriptHookErrors::ShowAll)
             throw;
-        AfxMessageBox(CString("[") + shortName + CString("Script Error]\n"), MB_OK);
+        // A script stopped with its job says so, and which script it was.
+        ScriptRunState probe;
+        probe.environment = named;
+        const CString why = probe.IsCancelled() ? e.GetMessage() : CString();
+        AfxMessageBox(CString("[") + shortName + CString("Script Error]\n") + why, MB_OK);
     } catch (const CException& e) {
         if (errors == ScriptHookErrors::PassAll)
             throw;

@@ -37,6 +37,12 @@ struct ScriptEnvironment {
     std::function<void(const std::string&)> errorOutput;
     // Steps before the run is stopped (see kScriptMaxSteps).
     uint64_t maxSteps = 0;
+    // True once the job that runs the script is to end (stopped, or out of
+    // its time): the script then stops within a moment. Unset: the data
+    // context's cancel check, when there is one.
+    std::function<bool()> cancelled;
+    // The script's name, for the message of a script that was stopped.
+    CString name;
 };
 
 void ScriptInit(CReportForm* form, const CString& text);

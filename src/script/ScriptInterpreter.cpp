@@ -197,6 +197,15 @@ void ScriptInterpreter::Step() {
     const uint64_t limit = m_state.environment.maxSteps ? m_state.environment.maxSteps : kScriptMaxSteps;
     if (++m_state.steps > limit)
         throw ScriptError(2, CString("The script ran too long and was stopped."));
+    // A few thousand steps take well under a millisecond: the job's stop
+    // and its deadline are seen at once, at the cost of one call now and then.
+    constexpr uint64_t kStepsBetweenChecks = 4096;
+    if (m_state.steps % kStepsBetweenChecks == 0 && m_state.IsCancelled()) {
+        const CString name =
+            m_state.environment.name.IsEmpty() ? CString("script") : m_state.environment.name;
+        throw ScriptError(2, CString("The script ") + name +
+                                 CString(" was stopped: the run was cancelled or its time limit passed."));
+    }
 }
 
 void ScriptInterpreter::Declare(CNode& declarator, const CString& type) {

@@ -27,6 +27,8 @@ struct ScriptRunState {
 
     CQueryResult* NewQueryResult(std::unique_ptr<DATASET_DATAINFO> data);
     CStringArray* NewStringArray();
+    // The environment's cancel check, or its data context's.
+    bool IsCancelled() const;
     void Output(const std::string& text) const;
     void ErrorOutput(const std::string& text) const;
 };

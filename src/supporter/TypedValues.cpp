@@ -130,6 +130,38 @@ bool TryReadDecimalNumber(std::u16string_view text, double& value) {
     return true;
 }
 
+bool IsNumberBeyondRange(std::u16string_view text) {
+    double ignored = 0;
+    if (TryReadDecimalNumber(text, ignored))
+        return false;
+    // The same shape TryReadDecimalNumber reads: only the size failed it.
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && platform::IsSpaceUnit(text[i]))
+        ++i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    size_t digits = 0;
+    for (; i < n && IsDigit(text[i]); ++i)
+        ++digits;
+    if (i < n && text[i] == u'.')
+        for (++i; i < n && IsDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        size_t j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            ++j;
+        const size_t start = j;
+        while (j < n && IsDigit(text[j]))
+            ++j;
+        if (j > start)
+            i = j;
+    }
+    return i == n;
+}
+
 bool IsNumericString(const CString& text) {
     if (text.IsEmpty())
         return false;

@@ -21,6 +21,11 @@ enum ValueKind : int {
 // process locale; "inf", "nan" and hexadecimal forms are not numbers here.
 bool TryReadDecimalNumber(std::u16string_view text, double& value);
 
+// True when the text is written as TryReadDecimalNumber reads a number but
+// is too large for a double ("1e309", a number of 400 digits): a number the
+// report cannot calculate with, which is no reason to show it as 0.
+bool IsNumberBeyondRange(std::u16string_view text);
+
 // True when the text is not empty and is read completely as a number (a
 // leading blank is accepted, a trailing one is not).
 bool IsNumericString(const CString& text);

@@ -81,6 +81,10 @@ TEST(DateMask, UnreadableValuesComeBackAsTheyWereRewritten) {
         {"0099-01-01", "DDDD", "0099-01-01"},
         // Fields the mask does not use are not checked against the calendar.
         {"2024-04-31", "YYYY.MM.DD", "2024.04.31"},
+        // A value with separators is no compact date: it is shown as
+        // given, not as its pieces rearranged.
+        {"99999999-01-01", "YYYY-MM-DD", "99999999-01-01"},
+        {"2024-3-5", "YYYY-MM-DD", "2024-3-5"},
     });
 }
 

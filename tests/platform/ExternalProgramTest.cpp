@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/ExternalProgram.h"
 
@@ -60,6 +63,51 @@ TEST(ExternalProgram, AProgramPastItsLimitStopsWithWhatItStarted) {
     EXPECT_EQ(r.output, "started\n");
     // Far below the child's 30 s: only a wait that ignored its limit comes near.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
+}
+
+// True once the process has ended (a zombie its new parent has yet to reap
+// counts), waiting up to ten seconds for it.
+bool EndsSoon(pid_t pid) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        if (::kill(pid, 0) != 0 && errno == ESRCH)
+            return true;
+        std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+        char state = 0;
+        if (file) {
+            const int matched = std::fscanf(file, "%*d (%*[^)]) %c", &state);
+            std::fclose(file);
+            if (matched == 1 && state == 'Z')
+                return true;
+        }
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::yield();
+    }
+}
+
+// The caller's stop ends a program long before its limit, with what it
+// started; and a program that exits leaves nothing of its group running,
+// even a child that let go of the output.
+TEST(ExternalProgram, TheCallersStopAndTheProgramsEndTakeItsGroupAlong) {
+    int asked = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const platform::ProgramResult stopped =
+        platform::RunProgram("sh", {"-c", "sleep 30 & echo $!; wait"}, 60s, [&asked] { return ++asked > 2; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.timedOut);
+    EXPECT_FALSE(stopped.Succeeded());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
+    pid_t child = 0;
+    ASSERT_EQ(std::sscanf(stopped.output.c_str(), "%d", &child), 1) << stopped.output;
+    EXPECT_TRUE(EndsSoon(child));
+
+    const platform::ProgramResult exited =
+        platform::RunProgram("sh", {"-c", "sleep 30 >/dev/null 2>&1 & echo $!"}, 60s);
+    EXPECT_EQ(exited.exitStatus, 0);
+    EXPECT_TRUE(exited.Succeeded());
+    ASSERT_EQ(std::sscanf(exited.output.c_str(), "%d", &child), 1) << exited.output;
+    EXPECT_TRUE(EndsSoon(child));
 }
 
 // A program started while this process blocks SIGTERM and ignores SIGHUP

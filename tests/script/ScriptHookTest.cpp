@@ -237,3 +237,34 @@ TEST_F(ScriptHookTest, TheSharedRunSequenceLoadsBetweenTheHooks) {
 }
 
 } // namespace
+
+// A script that never ends stops soon after the job is to end, whether the
+// stop comes from the job's own check or the data context's, and says which
+// script it was. The stop is asked a few times before it says yes, so the
+// loop has run between the checks; the step budget is far away.
+TEST_F(ScriptHookTest, AScriptThatNeverEndsStopsWithTheJob) {
+    AddScript(*form, "sqlPre", "x = 0; while (true) { x++; }");
+    for (const bool viaDataContext : {false, true}) {
+        SCOPED_TRACE(viaDataContext ? "the data context's check" : "the environment's check");
+        int asked = 0;
+        const auto stopAfterThree = [&asked] { return ++asked > 3; };
+        ScriptEnvironment run = env;
+        DataContext stopping(pictures);
+        if (viaDataContext) {
+            stopping.cancelCheck = stopAfterThree;
+            run.dataContext = &stopping;
+        } else {
+            run.cancelled = stopAfterThree;
+        }
+        try {
+            RunScriptHook(*form, CString("sqlPre"), run, ScriptHookErrors::PassAll);
+            ADD_FAILURE() << "the script was not stopped";
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(e.GetMessage().ToUtf8(),
+                      "The script sqlPre was stopped: the run was cancelled or its time limit passed.");
+        }
+        EXPECT_EQ(asked, 4);
+    }
+    // The engine is free again.
+    EXPECT_EQ(scripttest::RunScript("x = 1; write x;").out, "Value of x : 1\n");
+}
