@@ -243,6 +243,12 @@ QPen MakePen(const CPen::Handle* h) {
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
     }
+    if (h->style == PS_USERSTYLE) {
+        // The dashed outlines of rounded boxes: 2 widths on, 2 off, at any
+        // width, as the PDF cuts them.
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({2.0, 2.0});
+    }
     return pen;
 }
 
@@ -563,7 +569,8 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
     for (int a : advances)
         width += a;
     std::optional<QFont> shaping;
-    if (platform::NeedsShaping(text, count)) {
+    // Hebrew needs no joining, but its order comes from the text engine too.
+    if (platform::NeedsShaping(text, count) || platform::HasRightToLeft(text, count)) {
         shaping = platform::ShapingFont(*fi, text, count);
         if (shaping)
             width = std::round(QFontMetricsF(*shaping).horizontalAdvance(
