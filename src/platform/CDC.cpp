@@ -244,10 +244,11 @@ QPen MakePen(const CPen::Handle* h) {
         pen.setJoinStyle(Qt::RoundJoin);
     }
     if (h->style == PS_USERSTYLE) {
-        // The dashed outlines of rounded boxes: 2 widths on, 2 off, at any
-        // width, as the PDF cuts them.
+        // The dashed outlines of rounded boxes, at any width: dashes and
+        // gaps of four times the line's width, as the PDF cuts the same
+        // outline (its pattern counts in twice the width it strokes).
         pen.setCapStyle(Qt::FlatCap);
-        pen.setDashPattern({2.0, 2.0});
+        pen.setDashPattern({4.0, 4.0});
     }
     return pen;
 }

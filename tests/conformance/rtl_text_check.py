@@ -134,7 +134,7 @@ def main():
     check("libHaru path: written", p.returncode == 0 and os.path.exists(haru),
           p.stderr.decode("utf-8", "replace")[-1000:])
     log = log_text(a.work)
-    # Each letter once: waw, alef, ..., and the Hebrew alef and shin.
+    # Every Arabic and Hebrew letter of the fixture, each named by its code.
     letters = sorted({c for box in boxes().values() for c in box[4] if "\u0590" <= c <= "\u06ff"})
     unnamed = [c for c in letters if "U+%04X" % ord(c) not in log]
     check("libHaru path: the letters it cannot show are named in the log", letters and not unnamed,
