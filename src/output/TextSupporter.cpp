@@ -11,6 +11,7 @@
 #include "output/TextCharClasses.h"
 #include "output/TextDrawTarget.h"
 #include "platform/CheckedCast.h"
+#include "platform/TextShaping.h"
 #include "supporter/Rounding.h"
 
 namespace {
@@ -529,7 +530,11 @@ int TextSupporter::DrawInRect(CDC* dc, const CRect& rect, CFont* font, int hAlig
     CFont* oldFont = dc->SelectObject(&drawing);
     const int boxW = rect.Width(), boxH = rect.Height();
     const float unit = modelUnits ? 1.0f : scale;
-    auto lineHasArabic = [&](int s, int e) { return RangeHasArabic(s, e); };
+    // Hebrew is not joined but reads right to left as Arabic does: its line
+    // is drawn as a whole too, so that the device shows it in bidi order.
+    auto lineHasArabic = [&](int s, int e) {
+        return RangeHasArabic(s, e) || platform::HasRightToLeft(text + s, e - s);
+    };
     // Only a line with Arabic is drawn by the device as a whole; any other
     // is as wide as it was laid out.
     auto lineWidthOf = [&](int j, int s, int e) {

@@ -243,6 +243,13 @@ QPen MakePen(const CPen::Handle* h) {
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
     }
+    if (h->style == PS_USERSTYLE) {
+        // The dashed outlines of rounded boxes, at any width: dashes and
+        // gaps of four times the line's width, as the PDF cuts the same
+        // outline (its pattern counts in twice the width it strokes).
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({4.0, 4.0});
+    }
     return pen;
 }
 
@@ -563,7 +570,8 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
     for (int a : advances)
         width += a;
     std::optional<QFont> shaping;
-    if (platform::NeedsShaping(text, count)) {
+    // Hebrew needs no joining, but its order comes from the text engine too.
+    if (platform::NeedsShaping(text, count) || platform::HasRightToLeft(text, count)) {
         shaping = platform::ShapingFont(*fi, text, count);
         if (shaping)
             width = std::round(QFontMetricsF(*shaping).horizontalAdvance(

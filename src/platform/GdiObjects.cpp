@@ -66,7 +66,8 @@ BOOL CPen::DeleteObject() {
 
 BOOL CPen::CreatePen(int style, int width, COLORREF color) {
     auto h = std::make_shared<Handle>();
-    h->style = (style >= PS_SOLID && style <= PS_INSIDEFRAME) ? style : PS_SOLID;
+    // The user style is the dashed pen of rounded outlines (see MakePen).
+    h->style = (style >= PS_SOLID && style <= PS_USERSTYLE) ? style : PS_SOLID;
     h->width = std::clamp(width, 0, 10000);
     h->color = color & 0x00FFFFFF;
     m_handle = std::move(h);

@@ -178,6 +178,7 @@ enum : int {
     PS_DASHDOTDOT = 4,
     PS_NULL = 5,
     PS_INSIDEFRAME = 6,
+    PS_USERSTYLE = 7,
 };
 
 // Brush styles.

@@ -254,7 +254,29 @@ def raster_outcomes(r, boxes, fmt, reference=None):
         widths = [n for row in mask for n in r.runs(row)]
         return float(np.mean(widths)) if widths else 0
 
-    o["text.bold"] = outcome(stroke_width(ink["T_BOLD"]) > 1.3 * stroke_width(ink["T_CENTER"]))
+    def glyph_weight(mask):
+        """Ink per glyph box: the text cut into glyphs at its empty columns,
+        each glyph's box its columns by the rows its ink spans."""
+        columns = mask.any(axis=0)
+        shares = []
+        x, n = 0, mask.shape[1]
+        while x < n:
+            if not columns[x]:
+                x += 1
+                continue
+            end = x
+            while end < n and columns[end]:
+                end += 1
+            rows = np.nonzero(mask[:, x:end].any(axis=1))[0]
+            area = (rows[-1] - rows[0] + 1) * (end - x)
+            if area >= 9:
+                shares.append(mask[:, x:end].sum() / area)
+            x = end
+        return float(np.median(shares)) if shares else 0
+
+    # Bold: heavier glyphs than the regular face's (the bold face's own
+    # outlines or the regular ones stroked), by the ink in their boxes.
+    o["text.bold"] = outcome(glyph_weight(ink["T_BOLD"]) > 1.2 * glyph_weight(ink["T_CENTER"]))
 
     def slant(mask):
         best, best_s = -1, 0
@@ -341,8 +363,15 @@ def raster_outcomes(r, boxes, fmt, reference=None):
     rnd = r.crop(boxes["S_ROUND"])
     corner = rnd[:5, :5]
     filled = r.colour(rnd, (255, 220, 0)).mean() > 0.5
-    o["shape.rounded-rectangle"] = (("carried", "") if filled and r.colour(corner, (255, 255, 255)).mean() > 0.5
-                                    else ("approximated", "square corners") if filled else ("absent", ""))
+    # Its outline is dashed (line type 2): the runs along the top edge,
+    # between the corners.
+    x1, y1, x2, y2 = boxes["S_ROUND"]
+    outline = r.hline(y1, x1 + 20, x2 - 20)[0]
+    round_corners = r.colour(corner, (255, 255, 255)).mean() > 0.5
+    o["shape.rounded-rectangle"] = (("carried", "") if filled and round_corners and outline == "dashed"
+                                    else ("approximated", "square corners") if filled and outline == "dashed"
+                                    else ("approximated", "the dashed outline drawn %s" % outline) if filled
+                                    else ("absent", ""))
     ell = r.crop(boxes["S_ELLIPSE"])
     h, w = ell.shape[:2]
     inside = r.colour(ell[h // 2 - 4:h // 2 + 4, w // 2 - 4:w // 2 + 4], (0, 200, 255)).mean() > 0.5

@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "export/PDF/PdfStream.h"
@@ -43,9 +45,15 @@ struct FontFileNames {
 // One glyph shown in a document: its number, advance in 1/1000 em, and the
 // character first shown with it.
 struct GlyphUsage {
+    GlyphUsage() = default;
+    GlyphUsage(int glyphNumber, int advance, int character, std::u16string characters = {})
+        : glyph(glyphNumber), width(advance), unicode(character), text(std::move(characters)) {}
     int glyph = 0;
     int width = 0;
     int unicode = 0;
+    // The characters a shaped glyph stands for (a joined form, a ligature),
+    // when they are not just `unicode`.
+    std::u16string text;
 };
 using GlyphUsageMap = std::map<int, GlyphUsage>;
 

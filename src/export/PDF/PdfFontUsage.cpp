@@ -62,6 +62,21 @@ std::optional<std::vector<uint8_t>> PdfFontUsage::ConvertToBytes(const CString& 
     return bytes;
 }
 
+std::optional<std::array<uint8_t, 2>> PdfFontUsage::GlyphToBytes(int glyph, const std::u16string& text) {
+    auto* font = dynamic_cast<TrueTypeFont*>(m_font.get());
+    if (font == nullptr || m_fontType != BaseFont::FONT_TYPE_TTUNICODE || glyph < 0 || glyph > 0xFFFF)
+        return std::nullopt;
+    auto it = m_glyphs.find(glyph);
+    if (it == m_glyphs.end()) {
+        GlyphUsage usage{glyph, font->AdvanceOfGlyph(glyph), text.empty() ? 0 : text[0], text};
+        it = m_glyphs.emplace(glyph, std::move(usage)).first;
+    } else if (it->second.unicode == 0 && it->second.text.empty() && !text.empty()) {
+        it->second.unicode = text[0];
+        it->second.text = text;
+    }
+    return std::array<uint8_t, 2>{static_cast<uint8_t>(glyph >> 8), static_cast<uint8_t>(glyph)};
+}
+
 void PdfFontUsage::WriteFont(PdfWriter& writer) {
     if (!m_font)
         return;

@@ -42,6 +42,11 @@ public:
     // Identity fonts give two bytes per glyph (characters without a glyph
     // are dropped); other font types than 0, 1 and 3 give none.
     std::optional<std::vector<uint8_t>> ConvertToBytes(const CString& text);
+    // The two bytes of a glyph of an Identity font given by number, noted
+    // with the characters it stands for; none for another font type or a
+    // glyph two bytes cannot name. A glyph keeps the characters it was
+    // first shown with.
+    std::optional<std::array<uint8_t, 2>> GlyphToBytes(int glyph, const std::u16string& text);
 
     // Writes the font's objects into the writer's body, the main one under
     // GetReference().

@@ -428,6 +428,39 @@ bool PdfPageCanvas::ShowText(const CString& text) {
     return true;
 }
 
+bool PdfPageCanvas::ShowGlyphs(const std::vector<PlacedGlyph>& glyphs) {
+    if (m_font == nullptr) {
+        throw PdfException(PdfException::kNoFont, CString(kNoFont));
+    }
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> content{'['};
+    auto flush = [&] {
+        if (bytes.empty())
+            return;
+        const std::vector<uint8_t> literal = EscapeString(bytes.data(), static_cast<int>(bytes.size()));
+        content.insert(content.end(), literal.begin(), literal.end());
+        bytes.clear();
+    };
+    for (const PlacedGlyph& placed : glyphs) {
+        const std::optional<std::array<uint8_t, 2>> code = m_font->GlyphToBytes(placed.glyph, placed.text);
+        if (!code)
+            return false;
+        if (std::abs(placed.shift) >= 0.05f) {
+            flush();
+            char number[24];
+            // A positive number in the array moves the next glyph left.
+            const size_t n = PdfOutputBuffer::FormatNumberChars(-placed.shift, number);
+            content.insert(content.end(), number, number + n);
+        }
+        bytes.insert(bytes.end(), code->begin(), code->end());
+    }
+    flush();
+    content.push_back(']');
+    AppendBytes(content);
+    m_buffer.AppendAscii("TJ").AppendByte(kSeparator);
+    return true;
+}
+
 bool PdfPageCanvas::NewlineShowText(const CString& text) {
     const std::optional<std::vector<uint8_t>> literal = TextLiteral(text);
     if (!literal)

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "export/PDF/PdfOutputBuffer.h"
@@ -108,6 +109,15 @@ public:
     // message box says so and nothing is written: false. False too when the
     // font cannot encode the text.
     bool ShowText(const CString& text);
+    // Glyphs of the current Identity font by number, as one "TJ": each is
+    // moved right by `shift` (1/1000 em) from where the one before it
+    // ends. False, and nothing written, when the font cannot name them.
+    struct PlacedGlyph {
+        int glyph = 0;
+        std::u16string text; // the characters it stands for
+        float shift = 0;
+    };
+    bool ShowGlyphs(const std::vector<PlacedGlyph>& glyphs);
     bool NewlineShowText(const CString& text);
     bool NewlineShowText(float wordSpacing, float charSpacing, const CString& text);
     void SetLeading(float leading);

@@ -1,5 +1,6 @@
 #include "export/PDF/PdfPageDevice.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -129,6 +130,7 @@ CPen* PdfPageDevice::SelectPen(CPen* pen) {
     LOGPEN lp{};
     pen->GetLogPen(&lp);
     m_strokeColor = lp.lopnColor;
+    m_selectedPenWidth = std::max(1, static_cast<int>(lp.lopnWidth.x));
     if (m_canvas != nullptr)
         WriteStrokeColor(m_strokeColor);
     CDC* ref = GetReferenceDC();
@@ -250,6 +252,9 @@ void PdfPageDevice::FillEllipse(int left, int top, int right, int bottom) {
 BOOL PdfPageDevice::Ellipse(int left, int top, int right, int bottom) {
     ZelArc outline(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top, 0, 360,
                    ARC_OPEN);
+    // Stroked with the selected pen, as the screen strokes it, not with the
+    // width some line before it left.
+    SetPenWidth(m_selectedPenWidth);
     SetLineDash(0, 0);
     FollowOutline(outline, Paint::Stroke);
     return TRUE;
@@ -319,7 +324,7 @@ void PdfPageDevice::SetLineWidthDirect(float width) {
 }
 
 void PdfPageDevice::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight,
-                              int penWidth, int) {
+                              int penWidth, int penStyle) {
     SetPenWidth(penWidth);
     double x = left, y = top, w = static_cast<double>(right) - left, h = static_cast<double>(bottom) - top;
     if (penWidth > 1) {
@@ -330,9 +335,9 @@ void PdfPageDevice::RoundRect(int left, int top, int right, int bottom, int corn
         h -= 2 * d;
     }
     ZelRoundRectangle outline(x, y, w, h, cornerWidth, cornerHeight);
-    // The screen draws rounded outlines with a solid pen whatever the line
-    // type, and the page must look the same.
-    SetLineDash(0, 0);
+    // As the screen's pen for a rounded outline: dashed for the dashed and
+    // dash-dot line types, solid for the others.
+    SetLineDash(penStyle == 2 || penStyle == 3 ? 2 : 0, penWidth);
     FollowOutline(outline, Paint::Stroke);
 }
 
@@ -412,6 +417,23 @@ void PdfPageDevice::DrawStyledRect(double x, double y, double width, double heig
 }
 
 std::shared_ptr<BaseFont> PdfPageDevice::GetFont() {
+    m_italicFace = false;
+    const bool bold = m_style == Font::BOLD || m_style == Font::BOLDITALIC;
+    const bool italic = m_style == Font::ITALIC || m_style == Font::BOLDITALIC;
+    if ((bold || italic) && m_registry != nullptr && m_registry->GetPlatformLookup()) {
+        // The family's own bold or italic face, where it has one, as the
+        // screen draws it; only the style no face of the family has is
+        // simulated.
+        const platform::ResolvedFace styled =
+            platform::ResolveFontFace(m_faceName.Str(), bold ? FW_BOLD : FW_NORMAL, italic);
+        const bool realBold = bold && !styled.syntheticBold, realItalic = italic && !styled.syntheticItalic;
+        if (styled.face && (realBold || realItalic) && styled.face->HasTrueTypeOutlines()) {
+            if (std::shared_ptr<BaseFont> font = FallbackFont(*styled.face)) {
+                m_italicFace = realItalic;
+                return font;
+            }
+        }
+    }
     auto it = m_fontCache.find(m_faceName);
     if (it != m_fontCache.end() && it->second)
         return it->second;
@@ -574,7 +596,7 @@ bool PdfPageDevice::BeginTextRun(float px, float py) {
         m_run.lineY = Written(py);
     } else {
         float shear = 0;
-        if (m_style == Font::ITALIC || m_style == Font::BOLDITALIC)
+        if ((m_style == Font::ITALIC || m_style == Font::BOLDITALIC) && !m_italicFace)
             shear = static_cast<float>(m_escapement == 0 ? 20 : -m_escapement) / 100.0f;
         m_run.fakeBold = WriteStyle(1, 0, shear, 1, px, py);
     }
@@ -621,16 +643,75 @@ BOOL PdfPageDevice::TextOut(int x, int y, const char16_t* text, int count) {
     } else {
         // The same style as the text before: only the matrix moves.
         float shear = 0;
-        if (m_style == Font::ITALIC || m_style == Font::BOLDITALIC)
+        if ((m_style == Font::ITALIC || m_style == Font::BOLDITALIC) && !m_italicFace)
             shear = static_cast<float>(m_escapement == 0 ? 20 : -m_escapement) / 100.0f;
         m_canvas->SetTextMatrix(1, 0, shear, 1, px, py);
     }
-    const float scaling = MeasuredScaling(text, count);
+    const bool rightToLeft = m_escapement == 0 && platform::HasRightToLeft(text, count);
+    // Shaped text is as wide as the screen measures it: nothing to fit.
+    const float scaling = rightToLeft ? 100.0f : MeasuredScaling(text, count);
     if (scaling != m_run.scaling) {
         m_canvas->SetHorizontalScaling(scaling);
         m_run.scaling = scaling;
     }
+    if (rightToLeft && ShowShapedText(text, count))
+        return TRUE;
     return ShowTextRuns(value) ? TRUE : FALSE;
+}
+
+bool PdfPageDevice::ShowShapedText(const char16_t* text, int count) {
+    const bool bold = m_style == Font::BOLD || m_style == Font::BOLDITALIC;
+    std::shared_ptr<const platform::FontFace> face =
+        platform::ResolveFontFace(m_faceName.Str(), bold ? FW_BOLD : FW_NORMAL,
+                                  m_style == Font::ITALIC || m_style == Font::BOLDITALIC)
+            .face;
+    if (!face)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[i];
+        if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || face->HasGlyph(c))
+            continue;
+        if (auto other = platform::FindFallbackFace(c, bold, face.get(), true))
+            face = other;
+        break;
+    }
+    std::vector<platform::ShapedGlyph> glyphs;
+    const bool rtl = (GetTextAlign() & TA_RTLREADING) != 0;
+    if (face->UnitsPerEm() <= 0 ||
+        !platform::ShapeText(face->FilePath(), face->FaceIndex(), text, count, rtl, glyphs))
+        return false;
+    std::shared_ptr<BaseFont> font = FallbackFont(*face);
+    const auto* trueType = dynamic_cast<const TrueTypeFont*>(font.get());
+    if (trueType == nullptr)
+        return false;
+    const double toThousandths = 1000.0 / face->UnitsPerEm();
+    std::vector<PdfPageCanvas::PlacedGlyph> placed;
+    placed.reserve(glyphs.size());
+    // Where the glyph before ends, against where the shaping puts the
+    // next one (its pen position plus its offset), in 1/1000 em.
+    double drawnEnd = 0, pen = 0;
+    for (const platform::ShapedGlyph& g : glyphs) {
+        const double at = (pen + g.xOffset) * toThousandths;
+        PdfPageCanvas::PlacedGlyph p;
+        p.glyph = static_cast<int>(g.glyph);
+        if (g.clusterLength > 0) {
+            p.text.assign(text + g.cluster, static_cast<size_t>(g.clusterLength));
+            // Readers share a glyph's width among its characters from left
+            // to right and then read a right-to-left line from the right.
+            if (g.rightToLeft)
+                std::reverse(p.text.begin(), p.text.end());
+        }
+        p.shift = static_cast<float>(at - drawnEnd);
+        drawnEnd = at + trueType->AdvanceOfGlyph(p.glyph);
+        pen += g.advance;
+        placed.push_back(std::move(p));
+    }
+    if (m_run.shown != font) {
+        if (!m_canvas->SetFontAndSize(font, m_fontSize))
+            return false;
+        m_run.shown = font;
+    }
+    return m_canvas->ShowGlyphs(placed);
 }
 
 void PdfPageDevice::TextOutRotated(int x, int y, const CString& text, int angle) {
@@ -658,7 +739,7 @@ void PdfPageDevice::TextOutRotated(int x, int y, const CString& text, int angle)
         m_canvas->MoveText(px, py);
     } else {
         float k = 0;
-        if (m_style == Font::ITALIC || m_style == Font::BOLDITALIC)
+        if ((m_style == Font::ITALIC || m_style == Font::BOLDITALIC) && !m_italicFace)
             k = static_cast<float>(m_escapement == 0 ? 20 : -m_escapement) +
                 m_currentFont->MetricValue(4, 1000);
         if (angle > 0) {

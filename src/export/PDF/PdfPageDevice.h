@@ -5,7 +5,7 @@
 // Curved and closed shapes are built from ZelShape outlines in device space
 // and flipped onto the page; fonts come from the font registry and are
 // embedded as subsets; bold and italic are simulated (a stroked outline and
-// a shear), never taken from another font file.
+// a shear) only where the family has no bold or italic face of its own.
 //
 // One device per page: the exporter makes it on the canvas of the current
 // page, sets the margin origin with SetViewportOrg, lets the report paint
@@ -113,6 +113,11 @@ private:
     // lacks in the face fallback gives for it (embedded as its own subset,
     // with its own ToUnicode map); the current font is set on the canvas.
     bool ShowTextRuns(const CString& text);
+    // Right-to-left text as the screen shows it: shaped in the face the
+    // screen shapes it in (the font's own, or fallback's for the first
+    // character it lacks), in bidi order, each glyph mapped back to its
+    // characters. False, and nothing written, when it cannot be shaped.
+    bool ShowShapedText(const char16_t* text, int count);
     std::shared_ptr<BaseFont> FallbackFont(const platform::FontFace& face);
     // The horizontal scaling (percent) that fits the text into the width the
     // reference measures for it; 100 when it fits already.
@@ -148,6 +153,11 @@ private:
     int m_style = 0;
     int m_escapement = 0;
     double m_penWidth = 1;
+    // The width of the pen last selected, which outlines without a width
+    // of their own are stroked with.
+    int m_selectedPenWidth = 1;
+    // The current font is the family's italic face: no shear.
+    bool m_italicFace = false;
     std::vector<float> m_dashPattern; // in force on the page; empty: solid
     int m_lastX = 0, m_lastY = 0;
     bool m_pathOpen = false; // a MoveTo began a path that no paint ended yet

@@ -125,7 +125,10 @@ std::unique_ptr<PdfStream> TrueTypeFontUnicode::BuildToUnicode(const std::vector
         // A character beyond the Basic Multilingual Plane is written as the
         // UTF-16 pair the CMap syntax expects, not as a longer number.
         CString code;
-        if (usage.unicode > 0xFFFF && usage.unicode <= 0x10FFFF) {
+        if (!usage.text.empty()) {
+            for (const char16_t unit : usage.text)
+                code.AppendFormat("%04x", static_cast<int>(unit));
+        } else if (usage.unicode > 0xFFFF && usage.unicode <= 0x10FFFF) {
             const int v = usage.unicode - 0x10000;
             code.Format("%04x%04x", 0xD800 + (v >> 10), 0xDC00 + (v & 0x3FF));
         } else {

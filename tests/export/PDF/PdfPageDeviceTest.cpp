@@ -20,6 +20,7 @@
 #include "export/PDF/PdfWriter.h"
 #include "platform/CDC.h"
 #include "platform/CodePage.h"
+#include "platform/FontEngine.h"
 #include "platform/Notifier.h"
 
 using namespace pdftest;
@@ -117,25 +118,39 @@ TEST_F(PdfPageDeviceTest, WorkedExampleOfTextOut) {
 TEST_F(PdfPageDeviceTest, SimulatedStylesAndRotation) {
     ZEL_REQUIRE_CHECKER(
         registry.CreateFontForFace(CString("Arial")) ? "" : "no TrueType font for Arial (fonts-liberation2)");
+    // IPAGothic has no bold or italic face: both are simulated. Arial's
+    // family has both, which are drawn as they are.
+    ZEL_REQUIRE_CHECKER(platform::ResolveFontFace(u"IPAGothic", FW_BOLD, true).syntheticBold
+                            ? ""
+                            : "no IPAGothic without a bold face (fonts-ipafont-gothic)");
     struct Case {
         const char* what;
+        const char16_t* face;
         int weight;
         bool italic;
         int escapement;
         int angle; // -1: TextOut
         const char* matrix;
         bool fakeBold;
+        const char* font; // the embedded font's name holds it
     } cases[] = {
-        {"italic", FW_NORMAL, true, 0, -1, "1 0 0.2 1 10 822 Tm", false},
-        {"italic with escapement", FW_NORMAL, true, 10, -1, "1 0 -0.1 1 10 822 Tm", false},
-        {"bold", FW_BOLD, false, 0, -1, "1 0 0 1 10 822 Tm", true},
-        {"semi-bold is plain", 600, false, 0, -1, "10 822 Td", false},
-        {"rotated plain, angle 0", FW_NORMAL, false, 0, 0, "10 822 Td", false},
-        {"rotated plain, angle 90", FW_NORMAL, false, 0, 90, "0 -1 1 0 10 822 Tm", false},
-        {"rotated bold italic, angle 0", FW_BOLD, true, 0, 0, "1 0 0.2 1 10 822 Tm", true},
+        {"italic", u"IPAGothic", FW_NORMAL, true, 0, -1, "1 0 0.2 1 10 822 Tm", false, "IPAGothic"},
+        {"italic with escapement", u"IPAGothic", FW_NORMAL, true, 10, -1, "1 0 -0.1 1 10 822 Tm", false,
+         "IPAGothic"},
+        {"bold", u"IPAGothic", FW_BOLD, false, 0, -1, "1 0 0 1 10 822 Tm", true, "IPAGothic"},
+        {"semi-bold is plain", u"IPAGothic", 600, false, 0, -1, "10 822 Td", false, "IPAGothic"},
+        {"rotated plain, angle 0", u"IPAGothic", FW_NORMAL, false, 0, 0, "10 822 Td", false, "IPAGothic"},
+        {"rotated plain, angle 90", u"IPAGothic", FW_NORMAL, false, 0, 90, "0 -1 1 0 10 822 Tm", false,
+         "IPAGothic"},
+        {"rotated bold italic, angle 0", u"IPAGothic", FW_BOLD, true, 0, 0, "1 0 0.2 1 10 822 Tm", true,
+         "IPAGothic"},
+        {"the family's italic face", u"Arial", FW_NORMAL, true, 0, -1, "1 0 0 1 10 822 Tm", false, "Italic"},
+        {"the family's bold face", u"Arial", FW_BOLD, false, 0, -1, "1 0 0 1 10 822 Tm", false, "Bold"},
+        {"the family's bold italic face", u"Arial", FW_BOLD, true, 0, -1, "1 0 0 1 10 822 Tm", false,
+         "BoldItalic"},
     };
     for (const Case& c : cases) {
-        const auto font = MakeFont(u"Arial", -12, c.weight, c.italic, c.escapement);
+        const auto font = MakeFont(c.face, -12, c.weight, c.italic, c.escapement);
         device->SelectObject(font.get());
         const size_t mark = Mark();
         if (c.angle < 0)
@@ -148,6 +163,10 @@ TEST_F(PdfPageDeviceTest, SimulatedStylesAndRotation) {
                                                                                       << drawn;
         EXPECT_EQ(drawn.find("2 Tr\n0.3 w\n") != std::string::npos, c.fakeBold) << c.what << "\n" << drawn;
         EXPECT_EQ(drawn.find("0 Tr\nET\n") != std::string::npos, c.fakeBold) << c.what;
+        const PdfFontUsage* usage = canvas->GetCurrentFont();
+        ASSERT_NE(usage, nullptr) << c.what;
+        EXPECT_NE(usage->GetBaseFont()->PostScriptName().ToUtf8().find(c.font), std::string::npos)
+            << c.what << ": " << usage->GetBaseFont()->PostScriptName().ToUtf8();
     }
 }
 
@@ -327,7 +346,7 @@ TEST_F(PdfPageDeviceTest, LineTypesBecomeDashPatternsScaledByThePenWidth) {
         [&] { device->LineTo(30, 30); },
         [&] { device->Ellipse(0, 0, 10, 10); },
         [&] { device->Arc(0, 0, 10, 10, 0, 90); },
-        [&] { device->RoundRect(0, 0, 20, 20, 4, 4, 1, 2); },
+        [&] { device->RoundRect(0, 0, 20, 20, 4, 4, 1, 1); },
         [&] { device->SelectStockObject(NULL_BRUSH), device->Polygon(std::array<CPoint, 3>{}.data(), 3); },
     };
     for (const auto& stroke : strokes) {
@@ -335,6 +354,16 @@ TEST_F(PdfPageDeviceTest, LineTypesBecomeDashPatternsScaledByThePenWidth) {
         const size_t mark = Mark();
         stroke();
         EXPECT_EQ(Since(*canvas, mark).substr(0, 7), "[] 0 d\n") << Since(*canvas, mark);
+    }
+    // A rounded outline is cut as the screen's pen for it: dashed for the
+    // dashed and dash-dot types, solid for the dotted one.
+    for (const auto& [type, written] :
+         {std::pair<int, const char*>{2, "[4 4] 0 d\n"}, {3, "[4 4] 0 d\n"}, {1, "[] 0 d\n"}}) {
+        device->DrawStyledRect(0, 0, 10, 10, 1, 3);
+        const size_t mark = Mark();
+        device->RoundRect(0, 0, 20, 20, 4, 4, 2, type);
+        const std::string out = Since(*canvas, mark);
+        EXPECT_NE(out.find(written), std::string::npos) << type << ": " << out;
     }
     // No width, or one beyond any number, gives no pattern.
     EXPECT_TRUE(LineDashPattern(2, 0).empty());
@@ -515,7 +544,8 @@ TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
         EXPECT_NE(line.find('+'), std::string::npos) << line; // a subset tag
         EXPECT_NE(line.find("yes yes yes"), std::string::npos) << fonts.output;
     }
-    EXPECT_EQ(count, 2) << fonts.output;
+    // Latin plain and bold, Korean bold: each from the family's own face.
+    EXPECT_EQ(count, 3) << fonts.output;
 
     // The text comes back exactly.
     const CommandResult text = RunCommand("pdftotext -raw " + Quote(path) + " -");

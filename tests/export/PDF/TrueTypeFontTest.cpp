@@ -288,6 +288,10 @@ TEST(TrueTypeFontTest, WidthsAndToUnicode) {
     std::vector<GlyphUsage> many;
     for (int g = 0; g < 250; ++g)
         many.push_back({g, 500, g == 0x12 ? 0xE9 : 0x1F600});
+    // A shaped glyph stands for the characters it was shown for: a
+    // ligature for two, a joined form for its letter.
+    many[0x20] = GlyphUsage(0x20, 500, 0x0627, u"\u0627\u0644");
+    many[0x21] = GlyphUsage(0x21, 500, 0x062B, u"\u062B");
     const std::unique_ptr<PdfStream> cmap = TrueTypeFontUnicode::BuildToUnicode(many);
     ASSERT_NE(cmap, nullptr);
     // The data are compressed: python's zlib reads them back.
@@ -301,6 +305,8 @@ TEST(TrueTypeFontTest, WidthsAndToUnicode) {
     EXPECT_NE(plain.output.find("50 beginbfrange\n"), std::string::npos);
     EXPECT_NE(plain.output.find("<0012><0012><00e9>\n"), std::string::npos);
     EXPECT_NE(plain.output.find("<0013><0013><d83dde00>\n"), std::string::npos);
+    EXPECT_NE(plain.output.find("<0020><0020><06270644>\n"), std::string::npos);
+    EXPECT_NE(plain.output.find("<0021><0021><062b>\n"), std::string::npos);
     size_t groups = 0;
     for (size_t at = 0; (at = plain.output.find("endbfrange", at)) != std::string::npos; ++at)
         ++groups;
