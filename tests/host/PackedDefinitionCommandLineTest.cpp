@@ -144,6 +144,11 @@ TEST_F(PackedDefinitionCommandLineTest, PackedCopyOfEveryExampleRunsAsItsXml) {
          " --data " + zeltest::ShellQuote(CopyIn("items_showcase.csv")) + " --arg " +
              zeltest::ShellQuote("REGION#Seoul#PICTURE_DIR#" + std::string(ZEL_EXAMPLES_DIR))},
     };
+    // The common values a local report reads come from the property folder
+    // beside it: the packed copies get the examples' one.
+    fs::create_directories(root + "/property");
+    fs::copy_file(Example("property/commonitem.xml"), root + "/property/commonitem.xml",
+                  fs::copy_options::overwrite_existing);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
