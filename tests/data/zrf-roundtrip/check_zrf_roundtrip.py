@@ -8,8 +8,9 @@ The two PDF files must hold the same text (pdftotext), the same barcodes
 and every page picture, of the PDFs (pdftoppm) and of the PNG exports, may
 differ from the direct one on less than 2 % of its ink; the PNG pages also
 hold the same barcodes. The report with
-barcodes is read back through the second PDF device (usePDF2=0) too. Prints
-"ok" or what is wrong.
+barcodes is read back through the second PDF device (usePDF2=0) too, and
+written once more with includeImage off, which leaves its pictures out.
+Prints "ok" or what is wrong.
 
 usage: check_zrf_roundtrip.py HOST EXAMPLES CONFORMANCE_DIR WORK
 """
@@ -18,6 +19,7 @@ import glob
 import os
 import subprocess
 import sys
+import zlib
 
 import numpy
 from PIL import Image
@@ -94,6 +96,10 @@ def barcodes(pngs):
         p = subprocess.run(["zbarimg", "-q", "--raw", png], capture_output=True)
         found += p.stdout.decode("utf-8", "replace").split()
     return sorted(found)
+
+
+def picture_items(zrf):
+    return zlib.decompress(open(zrf, "rb").read()).count(b'classname="ZelImageItem"')
 
 
 def png_pages(stem):
@@ -176,5 +182,12 @@ for name, options in REPORTS.items():
             compare_pdfs(name + " (usePDF2=0)", direct + "-haru.pdf", back + "-haru.pdf")
         if not barcodes(rendered(back + ".pdf", 150)):
             problems.append("%s: no barcode was read at all" % name)
+        # The pictures are the person's to leave out.
+        bare = os.path.join(folder, "bare.zrf")
+        if host_run(name, ["--report", definition, "--out", bare, "--set", "includeImage=false"] + options):
+            held = [picture_items(f) for f in (zrf, bare)]
+            if held[0] == 0 or held[1] != 0:
+                problems.append("%s: %d picture items in the ZRF file, %d with includeImage=false" %
+                                (name, held[0], held[1]))
 
 print("\n".join(problems) if problems else "ok")
