@@ -58,6 +58,19 @@ std::vector<CString> ReadValues(const CXmlNodeWrapper& node) {
     return values;
 }
 
+void WriteRows(const CXmlNodeWrapper& parent, const char16_t* element, const ZelChart::Table& rows) {
+    CXmlNodeWrapper node = parent.InsertNode(element);
+    for (const std::vector<CString>& row : rows)
+        WriteValues(node, u"Row", row);
+}
+
+ZelChart::Table ReadRows(const CXmlNodeWrapper& node) {
+    ZelChart::Table rows;
+    for (const platform::XmlNode& row : node.SelectNodes(u"Row"))
+        rows.push_back(ReadValues(CXmlNodeWrapper(row)));
+    return rows;
+}
+
 ZelChart::Names ReadNames(const CXmlNodeWrapper& chartNode, const char16_t* element) {
     std::vector<CString> values = ReadValues(chartNode.SelectSingleNode(element));
     if (values.empty())
@@ -127,11 +140,13 @@ std::unique_ptr<ZelChart> ZelChart::ReadXml(const CXmlNodeWrapper& componentNode
     chart->colorInfo = ZelColorInfo::ReadXml(node, doc);
     chart->categoryNames = ReadNames(node, u"Category");
     chart->seriesNames = ReadNames(node, u"Series");
-    std::vector<std::vector<CString>> rows;
-    for (const platform::XmlNode& row : node.SelectSingleNode(u"Data").SelectNodes(u"Row"))
-        rows.push_back(ReadValues(CXmlNodeWrapper(row)));
+    std::vector<std::vector<CString>> rows = ReadRows(node.SelectSingleNode(u"Data"));
     if (!rows.empty())
         chart->valueTable = std::move(rows);
+    // The second values of the points (bubble sizes, map positions) come
+    // only with the charts that have them.
+    if (const CXmlNodeWrapper extra = node.SelectSingleNode(u"Extra"); extra.IsValid())
+        chart->extraValueTable = ReadRows(extra);
     return chart;
 }
 
@@ -153,10 +168,9 @@ void ZelChart::WriteXml(const CXmlNodeWrapper& componentNode) const {
     WriteValues(node, u"Category", categoryNames.value_or(std::vector<CString>()));
     WriteValues(node, u"Series", seriesNames.value_or(std::vector<CString>()));
     WriteValues(node, u"MSeries", seriesGroupNames.value_or(std::vector<CString>()));
-    CXmlNodeWrapper data = node.InsertNode(u"Data");
-    if (valueTable)
-        for (const std::vector<CString>& row : *valueTable)
-            WriteValues(data, u"Row", row);
+    WriteRows(node, u"Data", valueTable.value_or(Table()));
+    if (extraValueTable)
+        WriteRows(node, u"Extra", *extraValueTable);
 }
 
 void ZelChart::PrefixIds(int n) {
@@ -195,6 +209,24 @@ std::unique_ptr<CStringArray> MakeNames(const std::vector<CString>& names) {
     for (const CString& name : names)
         array->Add(name);
     return array;
+}
+
+std::optional<ZelChart::Table> CopyTable(const ChartValueTable* table) {
+    if (!table)
+        return std::nullopt;
+    ZelChart::Table rows;
+    for (const CStringArray& row : *table)
+        rows.push_back(CopyNames(&row).value_or(std::vector<CString>()));
+    return rows;
+}
+
+std::unique_ptr<ChartValueTable> MakeTable(const std::optional<ZelChart::Table>& rows) {
+    if (!rows)
+        return nullptr;
+    auto table = std::make_unique<ChartValueTable>();
+    for (const std::vector<CString>& row : *rows)
+        table->push_back(std::move(*MakeNames(row)));
+    return table;
 }
 
 } // namespace
@@ -263,12 +295,8 @@ std::unique_ptr<ZelChart> ZelChart::Capture(ZelDoc* doc, ZelPage* page, const CC
     chart->categoryNames = CopyNames(live.GetCategoryNames());
     chart->seriesNames = CopyNames(live.GetSeriesNames());
     chart->seriesGroupNames = CopyNames(live.GetSeriesGroupNames());
-    if (const ChartValueTable* table = live.GetValueTable()) {
-        std::vector<std::vector<CString>> rows;
-        for (const CStringArray& row : *table)
-            rows.push_back(CopyNames(&row).value_or(std::vector<CString>()));
-        chart->valueTable = std::move(rows);
-    }
+    chart->valueTable = CopyTable(live.GetValueTable());
+    chart->extraValueTable = CopyTable(live.GetExtraValueTable());
     return chart;
 }
 
@@ -314,17 +342,13 @@ std::unique_ptr<CChart> ZelChart::Rebuild() const {
 
     std::unique_ptr<CStringArray> categories = categoryNames ? MakeNames(*categoryNames) : nullptr;
     std::unique_ptr<CStringArray> series = seriesNames ? MakeNames(*seriesNames) : nullptr;
-    std::unique_ptr<ChartValueTable> values;
-    if (valueTable) {
-        values = std::make_unique<ChartValueTable>();
-        for (const std::vector<CString>& row : *valueTable)
-            values->push_back(std::move(*MakeNames(row)));
-    }
+    std::unique_ptr<ChartValueTable> values = MakeTable(valueTable);
     // One unnamed series is a chart not bound to several series.
     const bool oneUnnamed =
         series && series->GetSize() <= 1 && (series->IsEmpty() || series->GetAt(0).IsEmpty());
     if (!oneUnnamed)
         chart->SetMultiSeries(1);
     chart->SetDataTable(std::move(categories), std::move(series), std::move(values));
+    chart->SetExtraValueTable(MakeTable(extraValueTable));
     return chart;
 }

@@ -104,5 +104,10 @@ public:
     Names seriesNames;
     Names seriesGroupNames;
     // One row of value texts per series.
-    std::optional<std::vector<std::vector<CString>>> valueTable;
+    using Table = std::vector<std::vector<CString>>;
+    std::optional<Table> valueTable;
+    // The points' second values, in the rows of the value table, for the
+    // graphs that have them (bubble sizes); written as "Extra" only when
+    // the chart has them.
+    std::optional<Table> extraValueTable;
 };

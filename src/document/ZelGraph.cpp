@@ -42,6 +42,10 @@ constexpr ZelChartAttr<ZelGraph> kGraphAttributes[] = {
     {u"accumvalueFontstyle", &ZelGraph::accumvalueFontstyle},
     {u"accumvalueFontcolor", &ZelGraph::accumvalueFontcolor, ZelResourceKind::Color},
     {u"accumvalueFormat", &ZelGraph::accumvalueFormat},
+    // Which series a minor graph draws and on which value axis; files
+    // without them read as a graph bound to no series, on the second axis.
+    {u"minorseriesindex", &ZelGraph::minorseriesindex, ZelResourceKind::None, -1},
+    {u"minoraxisindex", &ZelGraph::minoraxisindex, ZelResourceKind::None, 2},
 };
 
 } // namespace
@@ -92,6 +96,8 @@ std::unique_ptr<ZelGraph> ZelGraph::Capture(ZelDoc* doc, ZelPage* page, const CG
     graph->accumvalueFontstyle = live.GetAccumValueFontStyle();
     graph->accumvalueFontcolor = capture.Color(live.GetAccumValueFontColor());
     graph->accumvalueFormat = live.GetAccumValueFormat();
+    graph->minorseriesindex = live.GetMinorSeriesIndex();
+    graph->minoraxisindex = live.GetMinorAxisIndex();
     return graph;
 }
 
@@ -135,5 +141,7 @@ std::unique_ptr<CGraph> ZelGraph::Rebuild(CChart* chart) const {
         graph->SetAccumValueFontColor(
             ResolveChartColor(doc, accumvalueFontcolor, graph->GetAccumValueFontColor()));
     graph->SetAccumValueFormat(accumvalueFormat);
+    graph->SetMinorSeriesIndex(minorseriesindex);
+    graph->SetMinorAxisIndex(minoraxisindex);
     return graph;
 }

@@ -57,4 +57,6 @@ public:
     int accumvalueFontstyle = 0;
     CString accumvalueFontcolor;
     CString accumvalueFormat;
+    int minorseriesindex = -1;
+    int minoraxisindex = 2;
 };

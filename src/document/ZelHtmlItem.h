@@ -1,7 +1,7 @@
 #pragma once
 // A cell whose content was laid out from HTML into drawing parts. The file
-// keeps the item's font, border and alignment; the parts live in memory only
-// and are not written.
+// keeps the item's font, border and alignment, its content text and its
+// parts, in drawing order.
 
 #include <memory>
 #include <vector>

@@ -184,7 +184,9 @@ void ZelPageRenderer::RenderBarcodeItem(const ZelBarcodeItem& item) {
     }
     const COLORREF bars = ColorOf(item.fontcolorid, 0);
     const ZelFontValues font = FontOf(item.fontid);
-    if (IsDrawingDevice() || kind == kDeviceText) {
+    // The PDF devices place pictures, not the bar rectangles a symbol is
+    // drawn with: they take the symbol as a picture, as the writers do.
+    if ((IsDrawingDevice() && kind != kDevicePdf) || kind == kDeviceText) {
         DeviceSetBkMode(dc, kind, TRANSPARENT);
         DeviceSetTextColor(dc, kind, bars);
         if (!item.transparent)
@@ -192,8 +194,12 @@ void ZelPageRenderer::RenderBarcodeItem(const ZelBarcodeItem& item) {
         DrawBarcodeSymbol(item, dc, TruncUnit(X), TruncUnit(Y), scale, bars, font);
     } else {
         // The writers take pictures: the symbol is drawn at three times the
-        // size into a picture of its own.
-        const int pw = TruncUnit(3 * W), ph = TruncUnit(3 * H);
+        // size into a picture of its own. The PDF devices get the picture
+        // the report's barcode items give them, one unit larger each way and
+        // shown in the item's box, so that a page drawn from its document
+        // places the bars where the report did.
+        const double pad = kind == kDevicePdf ? scale : 0;
+        const int pw = TruncUnit(3 * (W + pad)), ph = TruncUnit(3 * (H + pad));
         if (pw > 0 && ph > 0 && platform::BitmapSizeAllowed(pw, ph)) {
             RasterDC target(pw, ph);
             if (!item.transparent)

@@ -40,17 +40,20 @@ void SetCellOfText(PageTextEntry& entry, const ZelItem& item, const CString& tex
 }
 
 struct SideWidths {
-    int top = 0, bottom = 0, left = 0, right = 0;
+    int top = 1, bottom = 1, left = 1, right = 1;
 };
 
+// The text keeps the distance from the item's sides that the report's
+// items lay their text out with: a side's thickness, and one unit for a
+// side without a line of its own.
 SideWidths SideWidthsOf(const IBorderLines* border) {
     SideWidths widths;
     if (!border)
         return widths;
     auto width = [border](const char* side) {
         BorderLine line;
-        if (!border->FindBorderLine(CString(side), line) || line.type == -1)
-            return 0;
+        if (!border->FindBorderLine(CString(side), line) || line.thickness <= 0)
+            return 1;
         return line.thickness;
     };
     widths.top = width("T");
@@ -380,7 +383,9 @@ void ZelPageRenderer::RenderHtmlItem(const ZelHtmlItem& item) {
             const auto& line = static_cast<const ZelHtmlLine&>(*part);
             CPen pen(PS_SOLID, 1, static_cast<COLORREF>(line.color));
             CPen* old = DeviceSelectPen(dc, kind, &pen);
-            DrawThickLine(dc, line.x * scale, line.y * scale, line.width * scale, line.height * scale, 1, 0);
+            // A line part holds its start and its extent to the end point.
+            DrawThickLine(dc, line.x * scale, line.y * scale, (line.x + line.width) * scale,
+                          (line.y + line.height) * scale, 1, 0);
             if (old)
                 DeviceSelectPen(dc, kind, old);
         } else if (type == u"ZelHtmlText") {

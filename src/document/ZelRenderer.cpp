@@ -179,17 +179,29 @@ void ZelPageRenderer::RenderItem(const ZelItem& item_) {
 
 // The chart, then the items drawn over it. Screens and printers draw the
 // chart itself; the export writers receive it as a picture, as the report's
-// chart component hands it to them; the text export has no place for it. A
-// component without a live chart (picture mode, or a chart that could not be
-// rebuilt) draws its items only.
+// chart component hands it to them, with the items drawn into the picture
+// as the component draws them there; the text export has no place for it.
+// A component without a live chart (picture mode, or a chart that could not
+// be rebuilt) draws its items only.
 void ZelPageRenderer::RenderChartComponent(const ZelChartComponent& component) {
     IChartModel* live = component.liveChart.get();
     if (live && (TakesChartPicture(dc) || IsDrawnDevice(dc))) {
         if (TakesChartPicture(dc)) {
             const double s = ChartPictureScale(-1.0, component.width, component.height);
             const CSize size = ChartPictureSize(s, component.width, component.height);
-            std::unique_ptr<CxImage> picture =
-                PaintChartPicture(size.cx, size.cy, [&](CDC* memory) { live->Draw(memory, 0, 0, s); });
+            std::unique_ptr<CxImage> picture = PaintChartPicture(size.cx, size.cy, [&](CDC* memory) {
+                live->Draw(memory, 0, 0, s);
+                // The items keep their places on the page: the picture's
+                // origin moves to the component's corner.
+                const CPoint origin =
+                    memory->OffsetViewportOrg(-platform::SaturatingCast<int>(std::trunc(component.x * s)),
+                                              -platform::SaturatingCast<int>(std::trunc(component.y * s)));
+                ZelPageRenderer items(doc, memory, s, options);
+                for (const auto& item : component.items)
+                    if (item)
+                        items.RenderItem(*item);
+                memory->SetViewportOrg(origin.x, origin.y);
+            });
             ChartPicturePlacement placement;
             placement.x = component.x;
             placement.y = component.y;
@@ -198,10 +210,10 @@ void ZelPageRenderer::RenderChartComponent(const ZelChartComponent& component) {
             placement.transparent = live->GetOutputFacts().transparent;
             placement.name = FormatString(u"Chart_%s", component.id);
             PutChartPicture(dc, picture.get(), placement);
-        } else {
-            live->Draw(dc, platform::SaturatingCast<int>(std::trunc(component.x * scale)),
-                       platform::SaturatingCast<int>(std::trunc(component.y * scale)), scale);
+            return;
         }
+        live->Draw(dc, platform::SaturatingCast<int>(std::trunc(component.x * scale)),
+                   platform::SaturatingCast<int>(std::trunc(component.y * scale)), scale);
     }
     for (const auto& item : component.items)
         if (item)

@@ -966,6 +966,12 @@ int RunExports(IDispatch* control, const ControlNames& names, const CommandLine&
             return kExitFailed;
         }
     }
+    // A page document written here is a file to keep: it carries its
+    // pictures, where the control's own default leaves them out. A --set of
+    // the key is the person's choice for every export of the run.
+    const bool picturesChosen = std::any_of(cl.settings.begin(), cl.settings.end(), [](const auto& setting) {
+        return ::strcasecmp(setting.first.c_str(), "includeImage") == 0;
+    });
     // Each staged file and the file it becomes.
     std::vector<std::pair<std::string, std::string>> staged;
     size_t warnings = settingWarnings;
@@ -1001,6 +1007,12 @@ int RunExports(IDispatch* control, const ControlNames& names, const CommandLine&
         InvokeControlMethod(
             control, CString("SetVariable"),
             {Variant("JobTimeLimit"), Variant(CString::FromUtf8(std::to_string(left.count())))}, nullptr);
+        if (!picturesChosen) {
+            const ExportFormat* kind = FindExportFormat(format);
+            const bool pageDocument = kind && ::strcasecmp(kind->name, "Zrf") == 0;
+            InvokeControlMethod(control, CString("SetVariable"),
+                                {Variant("includeImage"), Variant(pageDocument ? "true" : "false")}, nullptr);
+        }
         // The run owns the export path: the control writes into the staging folder.
         PutControlProperty(control, CString("exportFileName"), {Variant(CString::FromUtf8(stagedOut))});
         const HRESULT hr = cl.zrf ? InvokeControlMethod(control, CString("ExportFile"),

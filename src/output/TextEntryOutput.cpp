@@ -58,9 +58,11 @@ bool DeviceRecordMarkupFill(CDC* dc, int x, int y, int width, int height, COLORR
 
 void DeviceRecordMarkupText(CDC* dc, const CRect& box, COLORREF color, const CString& text,
                             const CString& face, int style, int size, int underline) {
+    // Drawn, the runs of one line share their bottom: the recorded run is
+    // placed the same way.
     if (ZelCDC* recorder = Recorder(dc))
         recorder->AddHtmlText(box.left, box.top, box.Width(), box.Height(), color, text, face, style, size,
-                              underline, 0, 0);
+                              underline, 0, 2);
 }
 
 void DeviceRecordPicture(CDC* dc, const ZelItemRecord& record, const CxImage* picture, bool numbered) {

@@ -161,6 +161,31 @@ inline std::unique_ptr<ZelDoc> BuildSampleDocument() {
     html->border = doc->AddBorder(doc->AddLine(0, 1, doc->AddColor(RGB(0, 0, 0))), CString(), CString(),
                                   CString(), CString(), CString());
     html->halign = 1;
+    html->content = u"<p>Sales <b>rose</b></p>";
+    auto fill = std::make_unique<ZelHtmlRect>();
+    fill->x = 2;
+    fill->width = 40;
+    fill->height = 12;
+    fill->color = static_cast<int>(RGB(200, 220, 255));
+    html->AddPart(std::move(fill));
+    auto run = std::make_unique<ZelHtmlText>();
+    run->text = u"  Sales & <rose> ";
+    run->x = 4;
+    run->y = 101;
+    run->width = 60;
+    run->height = 13;
+    run->color = static_cast<int>(RGB(200, 40, 0));
+    run->fontName = u"맑은 고딕";
+    run->fontStyle = 1;
+    run->fontSize = 10;
+    run->underlined = 1;
+    run->valign = 2;
+    html->AddPart(std::move(run));
+    auto rule = std::make_unique<ZelHtmlLine>();
+    rule->y = 120;
+    rule->width = 300;
+    rule->color = static_cast<int>(RGB(0, 0, 255));
+    html->AddPart(std::move(rule));
     page2->AddHtmlItem(std::move(html));
     page2->AddTextItem(MakeText(*doc, u"T3", 0, 200, u"page two"));
 

@@ -335,8 +335,8 @@ TEST_F(ZelRenderTest, HtmlItemsReplayTheirParts) {
     auto line = std::make_unique<ZelHtmlLine>();
     line->x = 20;
     line->y = 80;
-    line->width = 180; // the end point
-    line->height = 80;
+    line->width = 160; // the extent to the end point (180, 80)
+    line->height = 0;
     line->color = static_cast<int>(kRed);
     html->AddPart(std::move(line));
     html->AddPart(CellRun(20));

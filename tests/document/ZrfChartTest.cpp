@@ -111,6 +111,7 @@ std::unique_ptr<ZelDoc> BuildChartDocument() {
     chart->seriesNames = std::vector<CString>{u"Sales", u"Costs"};
     chart->seriesGroupNames = std::vector<CString>{u"Sales"};
     chart->valueTable = std::vector<std::vector<CString>>{{u"1", u"2.5", u""}, {u"3", u"-4", u"5"}};
+    chart->extraValueTable = std::vector<std::vector<CString>>{{u"7", u"", u"9"}, {}};
     component->chart = std::move(chart);
     page->AddChartComponent(std::move(component));
     return doc;
@@ -181,6 +182,11 @@ TEST(ZrfChart, EveryElementKindSurvivesSavingTwice) {
     ASSERT_TRUE(chart.valueTable);
     EXPECT_EQ((*chart.valueTable)[1], (std::vector<CString>{u"3", u"-4", u"5"}));
     EXPECT_FALSE(chart.seriesGroupNames);
+    // The points' second values, an empty row among them, and the series a
+    // minor graph draws on which axis.
+    EXPECT_EQ(chart.extraValueTable, (ZelChart::Table{{u"7", u"", u"9"}, {}}));
+    EXPECT_NE(chart.graphs.GetAt(1)->minorseriesindex, -1);
+    EXPECT_NE(chart.graphs.GetAt(1)->minoraxisindex, 2);
 
     CXmlDocumentWrapper xml;
     ASSERT_TRUE(xml.LoadBytes(first));
@@ -189,7 +195,7 @@ TEST(ZrfChart, EveryElementKindSurvivesSavingTwice) {
     EXPECT_EQ(ChildRuns(node.SelectSingleNode(u"Chart")),
               (std::vector<CString>{u"Foreground", u"Graph", u"Axis", u"Title", u"Datalabel",
                                     u"Categorylabel", u"Grid", u"Legend", u"Hline", u"Vline", u"Colorinfo",
-                                    u"Category", u"Series", u"MSeries", u"Data"}));
+                                    u"Category", u"Series", u"MSeries", u"Data", u"Extra"}));
 }
 
 TEST(ZrfChart, AbsentElementsAndAttributesReadAsTheirAbsentValues) {
@@ -205,8 +211,12 @@ TEST(ZrfChart, AbsentElementsAndAttributesReadAsTheirAbsentValues) {
     EXPECT_EQ(chart.categorysort, 2);
     ASSERT_EQ(chart.graphs.GetCount(), 1);
     EXPECT_EQ(chart.graphs.GetAt(0)->type, 12);
-    // The one value whose absence does not read as zero.
+    // The values whose absence does not read as zero: a graph sums, is bound
+    // to no series and lies on the second axis.
     EXPECT_TRUE(chart.graphs.GetAt(0)->autosum);
+    EXPECT_EQ(chart.graphs.GetAt(0)->minorseriesindex, -1);
+    EXPECT_EQ(chart.graphs.GetAt(0)->minoraxisindex, 2);
+    EXPECT_FALSE(chart.extraValueTable);
     EXPECT_FALSE(chart.title->visible);
     EXPECT_EQ(chart.legend->position, 0);
     EXPECT_EQ(chart.grid->lineid, u"");

@@ -151,6 +151,26 @@ TEST_F(ZrfRoundTrip, SavedLoadedAndSavedAgainGivesTheSameFileAndContent) {
     EXPECT_EQ(code.value, u"012345678905");
     const auto& html = dynamic_cast<const ZelHtmlItem&>(*doc.GetPage(2)->GetItem(1));
     EXPECT_EQ(html.halign, 1);
+    // A marked-up text keeps its content and what it was laid out into, in
+    // drawing order: without them the page read back shows nothing there.
+    EXPECT_EQ(html.content, u"<p>Sales <b>rose</b></p>");
+    ASSERT_EQ(html.parts.size(), 3u);
+    const auto& fill = dynamic_cast<const ZelHtmlRect&>(*html.parts[0]);
+    EXPECT_EQ(fill.width, 40);
+    EXPECT_EQ(fill.color, static_cast<int>(RGB(200, 220, 255)));
+    const auto& run = dynamic_cast<const ZelHtmlText&>(*html.parts[1]);
+    EXPECT_EQ(run.text, u"  Sales & <rose> ");
+    EXPECT_EQ(run.fontName, u"맑은 고딕");
+    EXPECT_EQ(run.y, 101);
+    EXPECT_EQ(run.fontStyle, 1);
+    EXPECT_EQ(run.fontSize, 10);
+    EXPECT_EQ(run.underlined, 1);
+    EXPECT_EQ(run.valign, 2);
+    EXPECT_EQ(run.color, static_cast<int>(RGB(200, 40, 0)));
+    const auto& rule = dynamic_cast<const ZelHtmlLine&>(*html.parts[2]);
+    EXPECT_EQ(rule.y, 120);
+    EXPECT_EQ(rule.width, 300);
+    EXPECT_EQ(rule.color, static_cast<int>(RGB(0, 0, 255)));
 }
 
 TEST_F(ZrfRoundTrip, InflatedXmlMatchesTheSchema) {
