@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Peak memory of every export of the grouped orders report next to the Text
-# export's (the layout with the cheapest writer). For each size it prints
-# each export's wall time, peak resident memory, bytes of peak per row and
-# the ratio to the Text export's peak; with two sizes or more, also each
-# export's growth per row between the smallest and the largest size (the
-# part of the peak that grows with the rows, constants apart).
+# Time and peak memory of every export next to the Text export's (the
+# layout with the cheapest writer), on two reports: the orders report of the
+# other export scripts (examples/orders_by_region.xml, 17 regions, about 40
+# rows a page) and the grouped report (bench/grouped_report.xml: three
+# groups, 28 rows a page, page and group bands on every page, running
+# totals). Each size and report runs in rounds; each round runs every format
+# once, the order turned by one format from the round before, so that no
+# format always runs first or right after the same one on a busy machine.
+# Every run prints its wall time, peak resident memory and bytes of peak per
+# row; after the rounds, per format, the medians of the time and the peak
+# and the medians of the per-round ratios to that round's Text export. With
+# two sizes or more, also each export's growth per row between the smallest
+# and the largest size (median peaks: the part of the peak that grows with
+# the rows, constants apart).
 #
 # usage: bench/export_memory_bench.sh [rows ...]     (default: 100000 1000000)
 # environment: ZELVIEWER_BUILD (default build/release: a Release build),
 # BENCH_OUT (default $ZELVIEWER_BUILD/export-memory-bench), BENCH_FORMATS
-# (the --format names to run, spaces between; Text is always run first)
+# (the --format names to run, spaces between; Text always runs too),
+# BENCH_REPORTS ("orders grouped" by default, or one of them), BENCH_ROUNDS
+# (rounds per size and report, default 3; 1 runs each format once, Text
+# first)
 set -uo pipefail
 
 bench_label_width=14
@@ -18,7 +29,28 @@ bench_label_width=14
 bench_start export-memory-bench "100000 1000000" "$@"
 bench_host
 
-read -ra formats <<<"${BENCH_FORMATS:-PDF Xlsx Excel Docx Ods Odt Pptx Hwpml Hwp Rtf Html Image}"
+read -ra formats <<<"${BENCH_FORMATS:-PDF Xlsx Excel Docx Ods Odt Pptx Hwpml Hwp Rtf Html Image Zrf}"
+read -ra reports <<<"${BENCH_REPORTS:-orders grouped}"
+rounds=${BENCH_ROUNDS:-3}
+if ! [[ $rounds =~ ^[1-9][0-9]*$ ]]; then
+  echo "BENCH_ROUNDS must be a whole number from 1 up, not '$rounds'" >&2
+  exit 2
+fi
+for report in "${reports[@]}"; do
+  case "$report" in
+  orders | grouped) ;;
+  *)
+    echo "BENCH_REPORTS names 'orders' or 'grouped', not '$report'" >&2
+    exit 2
+    ;;
+  esac
+done
+# Text first, then the others, each once.
+all=(Text)
+for format in "${formats[@]}"; do
+  [[ " ${all[*]} " == *" $format "* ]] || all+=("$format")
+done
+
 # The picture export writes a file a page, JPEG (its default) here.
 extension() {
   case "$1" in
@@ -33,40 +65,112 @@ remove_output() {
   find "$(dirname "$1")" -maxdepth 1 -name "$(basename "$stem")_*.${1##*.}" -delete
 }
 
-peaks="$work/peaks.tsv"
-: >"$peaks"
+# make_grouped_csv <rows> <csv>: sales lines in three groups of about a
+# third each, in group order (LINE_ID, GRP, ITEM, QTY, AMOUNT); the same
+# rows for the same count.
+make_grouped_csv() {
+  python3 - "$1" "$2" <<'PY'
+import random, sys
+rows, path = int(sys.argv[1]), sys.argv[2]
+groups = ['가전 Appliances', '식품 Foods', '의류 Clothing']
+items = ['냉장고 양문형', '세탁기 드럼', '햅쌀 10kg', '사과 5kg', '겨울 외투', '운동화 Runner',
+         'Rice cooker 6인용', '청바지 Slim']
+rng = random.Random(rows)
+with open(path, 'w', encoding='utf-8') as f:
+    for i in range(rows):
+        qty = rng.randrange(1, 20)
+        f.write('L%07d,%s,%s,%d,%d\n' % (i + 1, groups[i * 3 // rows], rng.choice(items), qty,
+                                         qty * rng.randrange(1, 500) * 100))
+PY
+}
+
+# report_data <report> <rows>: `csv`, `definition` and `dataset` of the
+# report at that size (the CSV written now); prints the heading.
+report_data() {
+  csv="$work/$1-$2.csv"
+  case "$1" in
+  orders)
+    make_orders_csv "$2" "$csv"
+    definition="$root/examples/orders_by_region.xml" dataset=ORDERS
+    ;;
+  grouped)
+    make_grouped_csv "$2" "$csv"
+    definition="$root/bench/grouped_report.xml" dataset=LINES
+    ;;
+  esac
+  echo "== $1 report, $2 rows ($(du -k "$csv" | awk '{ print $1 }') KB of CSV)"
+}
+
+# One line per successful run: report, rows, round, format, seconds, KB.
+runs="$work/runs.tsv"
+: >"$runs"
 for rows in "${sizes[@]}"; do
-  bench_orders "$rows"
-  text_kb=""
-  for format in Text "${formats[@]}"; do
-    [ "$format" = Text ] && [ -n "$text_kb" ] && continue
-    out="$work/orders-$rows.$(extension "$format")"
-    remove_output "$out"
-    stats="$work/time.txt"
-    if /usr/bin/time -f "%e %M" -o "$stats" "$host" --quiet --report "$root/examples/orders_by_region.xml" \
-      --set isLocalData=true --set "datasource=ORDERS#\"LRfile:$csv\"" --format "$format" --out "$out" \
-      >"$work/run.log" 2>&1; then
-      read -r seconds kb <"$stats"
-      [ "$format" = Text ] && text_kb=$kb
-      printf '%s\t%s\t%s\n' "$format" "$rows" "$kb" >>"$peaks"
-      awk -v f="$format" -v w="$bench_label_width" -v s="$seconds" -v k="$kb" -v t="$text_kb" -v r="$rows" 'BEGIN {
-        printf "  %-*s %8.2f s %9.1f MB peak %8.0f B/row   %.2fx Text\n", w, f, s, k / 1024, k * 1024 / r, k / t }'
-    else
-      printf '  %-*s failed (see %s)\n' "$bench_label_width" "$format" "$work/run.log"
-      tail -3 "$work/run.log" | sed 's/^/    /'
-    fi
-    remove_output "$out"
+  for report in "${reports[@]}"; do
+    report_data "$report" "$rows"
+    for ((round = 0; round < rounds; ++round)); do
+      [ "$rounds" -gt 1 ] && echo "-- round $((round + 1))"
+      n=${#all[@]}
+      for ((i = 0; i < n; ++i)); do
+        format=${all[$(((i + round) % n))]}
+        out="$work/$report-$rows.$(extension "$format")"
+        remove_output "$out"
+        stats="$work/time.txt"
+        if /usr/bin/time -f "%e %M" -o "$stats" "$host" --quiet --report "$definition" \
+          --set isLocalData=true --set "datasource=$dataset#\"LRfile:$csv\"" --format "$format" --out "$out" \
+          >"$work/run.log" 2>&1; then
+          read -r seconds kb <"$stats"
+          printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$report" "$rows" "$round" "$format" "$seconds" "$kb" >>"$runs"
+          awk -v f="$format" -v w="$bench_label_width" -v s="$seconds" -v k="$kb" -v r="$rows" 'BEGIN {
+            printf "  %-*s %8.2f s %9.1f MB peak %8.0f B/row\n", w, f, s, k / 1024, k * 1024 / r }'
+        else
+          printf '  %-*s failed (see %s)\n' "$bench_label_width" "$format" "$work/$report-$rows-$format.log"
+          cp "$work/run.log" "$work/$report-$rows-$format.log"
+          tail -3 "$work/run.log" | sed 's/^/    /'
+        fi
+        remove_output "$out"
+      done
+    done
+    rm -f "$csv"
   done
-  rm -f "$csv"
 done
 
-if [ ${#sizes[@]} -gt 1 ]; then
-  echo "== growth per row between the smallest and the largest size"
-  awk -F '\t' -v w="$bench_label_width" '
-    { if (!($1 in lo) || $2 < lorows[$1]) { lo[$1] = $3; lorows[$1] = $2 }
-      if (!($1 in hi) || $2 > hirows[$1]) { hi[$1] = $3; hirows[$1] = $2 }
-      if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 } }
-    END { for (i = 1; i <= n; ++i) { f = order[i]
-            if (hirows[f] > lorows[f])
-              printf "  %-*s %8.0f B/row\n", w, f, (hi[f] - lo[f]) * 1024 / (hirows[f] - lorows[f]) } }' "$peaks"
-fi
+# The medians per format, and the growth per row between sizes.
+python3 - "$runs" "$bench_label_width" "${all[@]}" <<'PY'
+import statistics, sys
+path, width, order = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+runs = {}
+for line in open(path, encoding='utf-8'):
+    report, rows, rnd, fmt, seconds, kb = line.rstrip('\n').split('\t')
+    runs.setdefault((report, int(rows)), {}).setdefault(int(rnd), {})[fmt] = (float(seconds), float(kb))
+peaks = {}
+for (report, rows), by_round in runs.items():
+    print('== %s report, %d rows: medians of %d round(s); ratios are medians of per-round ratios to Text'
+          % (report, rows, len(by_round)))
+    print('  %-*s %9s %11s %9s %11s %11s' % (width, 'format', 'time', 'peak', 'B/row', 'time/Text', 'peak/Text'))
+    for fmt in order:
+        got = [r[fmt] for r in by_round.values() if fmt in r]
+        if not got:
+            print('  %-*s no run finished' % (width, fmt))
+            continue
+        seconds = statistics.median(s for s, _ in got)
+        kb = statistics.median(k for _, k in got)
+        peaks[(report, fmt, rows)] = kb
+        paired = [(r[fmt], r['Text']) for r in by_round.values() if fmt in r and 'Text' in r]
+        if paired:
+            time_ratio = statistics.median(f[0] / t[0] if t[0] > 0 else float('nan') for f, t in paired)
+            peak_ratio = statistics.median(f[1] / t[1] for f, t in paired)
+            ratios = '%10.2fx %10.2fx' % (time_ratio, peak_ratio)
+        else:
+            ratios = '%11s %11s' % ('-', '-')
+        print('  %-*s %7.2f s %8.1f MB %9.0f %s' % (width, fmt, seconds, kb / 1024, kb * 1024 / rows, ratios))
+sizes = sorted({rows for (_, rows) in runs})
+if len(sizes) > 1:
+    print('== growth per row between the smallest and the largest size (median peaks)')
+    for report in dict.fromkeys(r for (r, _) in runs):
+        for fmt in order:
+            have = sorted(rows for (r, f, rows) in peaks if r == report and f == fmt)
+            if len(have) > 1:
+                lo, hi = have[0], have[-1]
+                growth = (peaks[(report, fmt, hi)] - peaks[(report, fmt, lo)]) * 1024 / (hi - lo)
+                print('  %-*s %-*s %8.0f B/row' % (8, report, width, fmt, growth))
+PY
