@@ -121,26 +121,24 @@ TEST(BridgePeerUserTest, AnotherLocalUsersProgramIsCutOffBeforeTheHandshake) {
     zeltest::ScratchFolder scratch;
     const std::string root = std::filesystem::canonical(scratch.Path()).string();
     bridge_test::UseFoldersIn(root);
-    const int port = bridge_test::FreePort();
-    zeltest::WriteTextFile(root + "/config/ZelViewer/ZelViewerWS.conf",
-                           "Ports=" + std::to_string(port) + "\nHostProgram=" + ZEL_HOST_PROGRAM + "\n");
     const std::string log = root + "/bridge.log";
-    const int bridge = zeltest::StartProgram({ZEL_BRIDGE_PROGRAM}, log);
-    ASSERT_GT(bridge, 0);
-    bool listening = false;
-    for (auto end = std::chrono::steady_clock::now() + 60s;
-         !listening && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(50ms))
-        listening = zeltest::ReadTextFile(log).find("listening on") != std::string::npos;
+    bridge_test::BridgeRun run =
+        bridge_test::StartBridge(root, std::string("HostProgram=") + ZEL_HOST_PROGRAM + "\n", log);
+    const bool listening = run.pid > 0 && run.port > 0;
+    const int bridge = run.pid;
+    const int port = run.port;
     const std::string page = zeltest::ReadTextFile(ZEL_TEST_DATA_DIR "/bridge/other_user_page.py");
     const std::vector<std::string> client{zeltest::PythonProgram(), "-c", page, std::to_string(port)};
     const zeltest::ProcessResult foreign =
         listening ? zeltest::RunProgram(other.As(client)) : zeltest::ProcessResult{};
     // The same client as the bridge's own user is let in.
     const zeltest::ProcessResult own = listening ? zeltest::RunProgram(client) : zeltest::ProcessResult{};
-    ::kill(bridge, SIGTERM);
-    zeltest::WaitProgram(bridge, 30s);
+    if (bridge > 0) {
+        ::kill(bridge, SIGTERM);
+        zeltest::WaitProgram(bridge, 30s);
+    }
     const std::string said = zeltest::ReadTextFile(log);
-    ASSERT_TRUE(listening) << said;
+    ASSERT_TRUE(listening) << run.failure << said;
 
     EXPECT_EQ(foreign.status, 0) << foreign.output << foreign.errors;
     for (const char* line :
