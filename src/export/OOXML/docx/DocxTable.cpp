@@ -298,7 +298,9 @@ void DocxTableCell::AppendTextRunXml(XmlText& xml, const CString& text, bool bef
     // A space at the end of a run before a field stays: it stands between
     // the text and the number.
     const std::u16string_view view = text.View();
-    if (!view.empty() && (view.front() == u' ' || (beforeField && view.back() == u' ')))
+    // So does one at the end of a marked-up run: the next run's word
+    // follows it.
+    if (!view.empty() && (view.front() == u' ' || ((beforeField || run) && view.back() == u' ')))
         xml.Raw("<w:t xml:space=\"preserve\">");
     else
         xml.Raw("<w:t>");
