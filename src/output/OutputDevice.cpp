@@ -38,15 +38,27 @@ CString ExportCDC::GetTextLines() const {
     return text;
 }
 
-void ExportCDC::AppendMarkupRun(int top, int height, const CString& text) {
-    if (m_markupLines.empty() || top > m_markupLines.back().top)
-        m_markupLines.push_back(MarkupTextLine{CString(), top, height});
+void ExportCDC::AppendMarkupRun(int top, int height, const MarkupTextRun& run) {
+    if (m_markupLines.empty() || m_markupBreak || top > m_markupLines.back().top)
+        m_markupLines.push_back(MarkupTextLine{CString(), top, height, {}});
+    m_markupBreak = false;
     MarkupTextLine& line = m_markupLines.back();
     line.height = std::max(line.height, height);
     // The line's end is the line itself, not a break inside its text.
-    for (const char16_t c : text.View())
+    MarkupTextRun kept = run;
+    kept.text = CString();
+    for (const char16_t c : run.text.View())
         if (c != u'\n' && c != u'\r')
-            line.text.AppendChar(c);
+            kept.text.AppendChar(c);
+    if (kept.text.IsEmpty())
+        return;
+    line.text += kept.text;
+    // A run without a size of its own has the entry's look, and so has its
+    // whole line: the runs kept always make up the line's text.
+    if (kept.size <= 0 || (line.runs.empty() && line.text.GetLength() > kept.text.GetLength()))
+        line.runs.clear();
+    else
+        line.runs.push_back(std::move(kept));
 }
 
 std::optional<CString> ExportCDC::GetMarkupLinesText(const CString& source) const {
@@ -69,6 +81,33 @@ std::optional<CString> ExportCDC::GetMarkupLinesText(const CString& source) cons
     if (rest.find_first_not_of(u"\r\n") != std::u16string_view::npos)
         return std::nullopt;
     return text;
+}
+
+RichTextStyleData ExportCDC::GetMarkupLinesStyle() const {
+    RichTextStyleData style;
+    int at = 0;
+    for (size_t i = 0; i < m_markupLines.size(); ++i) {
+        const MarkupTextLine& line = m_markupLines[i];
+        if (i > 0)
+            ++at;
+        if (line.runs.empty()) {
+            at += line.text.GetLength();
+            continue;
+        }
+        for (const MarkupTextRun& run : line.runs) {
+            const int length = run.text.GetLength();
+            TextStyleRun styled(at, at + length - 1);
+            styled.fontname = run.face;
+            styled.fontstyle = run.style;
+            styled.fontsize = run.size;
+            styled.fontcolor = run.color;
+            styled.underline = run.underline ? 1 : 0;
+            styled.strike = run.strike ? 1 : 0;
+            style.runs.push_back(std::move(styled));
+            at += length;
+        }
+    }
+    return style;
 }
 
 // ---------------------------------------------------------------------------

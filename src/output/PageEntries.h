@@ -175,6 +175,19 @@ struct PageTextEntry {
     CString dateText;
 };
 
+// One run of marked-up text as the page shows it: its text and its look.
+// The size is the em height in report units; the style code is 0 regular,
+// 1 bold, 2 italic, 3 bold italic.
+struct MarkupTextRun {
+    CString text;
+    CString face;
+    int size = 0;
+    int style = 0;
+    COLORREF color = 0;
+    bool underline = false;
+    bool strike = false;
+};
+
 // The kinds of shape entries.
 enum class PageShapeKind { Line, Rectangle, RoundRectangle, Ellipse, Polygon };
 

@@ -68,11 +68,14 @@ struct TextLineHabits {
 };
 
 // One line of marked-up text on the device: the text of its runs without
-// line breaks, its top and its height in device units.
+// line breaks, its top and its height in device units, and the runs it is
+// made of (their texts make up `text`). A table cell's lines are lines of
+// their own, never more of a neighbour's.
 struct MarkupTextLine {
     CString text;
     int top = 0;
     int height = 0;
+    std::vector<MarkupTextRun> runs;
 };
 
 // Where an item shows on a device: the screen preview, paper (printing and
@@ -112,16 +115,30 @@ public:
     // TextLineHabits::takesMarkupRunLines), top to bottom: a writer that
     // sets each line apart can give it the height the page gives it. Empty
     // when the next entry's text did not come so, or held a table.
-    void ClearMarkupLines() { m_markupLines.clear(); }
+    void ClearMarkupLines() {
+        m_markupLines.clear();
+        m_markupBreak = false;
+    }
     // A run put out at device y `top` on a line `height` units tall: a new
-    // line when it starts below the last one, else more of that line.
-    void AppendMarkupRun(int top, int height, const CString& text);
+    // line when it starts below the last one or after a break, else more of
+    // that line.
+    void AppendMarkupRun(int top, int height, const MarkupTextRun& run);
+    // A run of text only, shown in the entry's own look.
+    void AppendMarkupRun(int top, int height, const CString& text) {
+        AppendMarkupRun(top, height, MarkupTextRun{text, CString(), 0, 0, 0, false, false});
+    }
+    // The next run starts a line of its own (a table cell begins).
+    void BreakMarkupLine() { m_markupBreak = true; }
     const std::vector<MarkupTextLine>& GetMarkupLines() const { return m_markupLines; }
     // The marked-up lines' texts, one a line, when they hold the text
     // `source` but for its line breaks (the item breaks a paragraph where
     // the page does, not only at the text's own breaks); nothing when there
     // are none, or they are another item's lines or not its runs.
     std::optional<CString> GetMarkupLinesText(const CString& source) const;
+    // The looks of the marked-up lines' runs as styled runs over the text
+    // GetMarkupLinesText gives (a line feed between lines); a line whose
+    // runs have no look of their own keeps the entry's.
+    RichTextStyleData GetMarkupLinesStyle() const;
 
     // --- state of the next entry ------------------------------------------
     // An empty face with style and size -1 means the default font.
@@ -209,6 +226,7 @@ private:
     std::vector<CString> m_textLines;
     float m_wrappedLinePitch = 0;
     std::vector<MarkupTextLine> m_markupLines;
+    bool m_markupBreak = false;
 };
 
 class TextCDC : public ExportCDC {

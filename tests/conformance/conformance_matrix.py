@@ -26,6 +26,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import exportreaders as readers  # noqa: E402
 import hwp3reader as hwp3  # noqa: E402
+import markup_rows  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(os.path.dirname(HERE), "data", "conformance")
@@ -110,27 +111,36 @@ def export_all(host, work, formats):
         return dict(pool.map(one, formats))
 
 
-def export_page_fixture(host, work, formats):
-    """The page set-up fixture (a sideways page with four different margins)
-    in each format whose paper, orientation and margins are judged from it."""
+def export_fixture(host, work, formats, name, what):
+    """One of the fixtures without data, `name`.xml, in each format."""
     env = readers.host_environment(work, DATA)
 
     def one(fmt):
-        out = os.path.join(work, "page_setup.%s.%s" % (fmt, readers.extension_of(fmt)))
+        out = os.path.join(work, "%s.%s.%s" % (name, fmt, readers.extension_of(fmt)))
         if os.path.exists(out):
             os.remove(out)
-        argv = [host, "--quiet", "--strict", "--report", os.path.join(DATA, "page_setup.xml"), "--format", fmt,
+        argv = [host, "--quiet", "--strict", "--report", os.path.join(DATA, name + ".xml"), "--format", fmt,
                 "--out", out]
         p = subprocess.run(argv, env=env, capture_output=True, timeout=300)
         if fmt == "Image":
             out = out[:-4] + "_1.png" if not os.path.exists(out) else out
         if p.returncode != 0 or not os.path.exists(out):
-            raise RuntimeError("%s export of the page set-up failed: %s" % (
-                fmt, p.stderr.decode("utf-8", "replace")[-2000:]))
+            raise RuntimeError("%s export of %s failed: %s" % (fmt, what, p.stderr.decode("utf-8", "replace")[-2000:]))
         return fmt, out
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
         return dict(pool.map(one, formats))
+
+
+def export_markup_fixture(host, work, formats):
+    """The marked-up text fixture (one cell of HTML) in every format."""
+    return export_fixture(host, work, formats, "markup", "the marked-up text")
+
+
+def export_page_fixture(host, work, formats):
+    """The page set-up fixture (a sideways page with four different margins)
+    in each format whose paper, orientation and margins are judged from it."""
+    return export_fixture(host, work, formats, "page_setup", "the page set-up")
 
 
 # ---------------------------------------------------------------- common
@@ -1891,11 +1901,15 @@ def main():
     formats = [f for f, _ in readers.MATRIX_FORMATS]
     files = export_all(args.host, args.work, formats)
     page_files = export_page_fixture(args.host, args.work, [f for f in formats if f in PAGE_FIXTURE_FORMATS])
+    markup_files = export_markup_fixture(args.host, args.work, formats)
     boxes = fixture_boxes()
     found = []
     for fmt in formats:
         o = judge(fmt, files[fmt], boxes, args.work, page_files.get(fmt))
         for attr in ATTRIBUTES:
+            found.append(((attr, fmt), o[attr]))
+        o = markup_rows.outcomes(fmt, markup_files[fmt], markup_files.get("PDF"))
+        for attr in markup_rows.ATTRIBUTES:
             found.append(((attr, fmt), o[attr]))
     if args.write:
         with open(args.write, "w", encoding="utf-8") as f:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,4 +96,63 @@ TEST(TextEntryState, OnlyWritersTakeEntriesAndOnlyTheRecorderOpensMarkup) {
     EXPECT_FALSE(DeviceRecordMarkupFill(&writer, 0, 0, 1, 1, 0));
     entry.fitting = true;
     EXPECT_EQ(DeviceTextEntryLayout(&writer, entry), TextEntryLayout::Text);
+}
+
+// The marked-up lines a writer collects: runs on one top make one line, a
+// table cell at the same top starts a line of its own, each run keeps its
+// look, and the looks reach a styled-run view of the joined lines.
+TEST(TextEntryState, MarkupLinesKeepCellsApartAndRunsTheirLooks) {
+    StateLog writer;
+    const auto run = [](const char16_t* text, int style, int size, COLORREF color, bool underline) {
+        return MarkupTextRun{CString(text), CString(u"Face"), size, style, color, underline, false};
+    };
+    writer.AppendMarkupRun(0, 20, run(u"Big", 1, 18, 0, false));
+    writer.AppendMarkupRun(30, 12, run(u"Sales ", 0, 10, 0, false));
+    writer.AppendMarkupRun(30, 12, run(u"rose", 1, 10, 0, false));
+    writer.AppendMarkupRun(30, 12, run(u" blue", 2, 10, 0xC06000, true));
+    // Two cells of one row stand at one top: each is a line of its own.
+    writer.AppendMarkupRun(50, 12, run(u"Region", 0, 10, 0, false));
+    writer.BreakMarkupLine();
+    writer.AppendMarkupRun(50, 12, run(u"Figures", 0, 10, 0, false));
+    // A run without a look of its own leaves its whole line in the entry's.
+    writer.AppendMarkupRun(70, 12, run(u"mixed ", 1, 10, 0, false));
+    writer.AppendMarkupRun(70, 12, CString(u"plain"));
+
+    const std::vector<MarkupTextLine>& lines = writer.GetMarkupLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].text.ToUtf8(), "Sales rose blue");
+    ASSERT_EQ(lines[1].runs.size(), 3u);
+    EXPECT_TRUE(lines[1].runs[2].underline);
+    EXPECT_EQ(lines[2].text.ToUtf8(), "Region");
+    EXPECT_EQ(lines[3].text.ToUtf8(), "Figures");
+    EXPECT_TRUE(lines[4].runs.empty());
+
+    // The item's text holds the words with breaks of its own: still its lines.
+    const std::optional<CString> text =
+        writer.GetMarkupLinesText(CString(u"Big\nSales rose blue\nRegion\nFigures\nmixed plain"));
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->ToUtf8(), "Big\nSales rose blue\nRegion\nFigures\nmixed plain");
+    EXPECT_FALSE(writer.GetMarkupLinesText(CString(u"BigSales")).has_value());
+
+    // Each styled run covers its characters of the joined text.
+    const RichTextStyleData style = writer.GetMarkupLinesStyle();
+    ASSERT_EQ(style.GetStyleCount(), 6);
+    const std::u16string joined(text->View());
+    const auto covered = [&](int i) {
+        const TextStyleRun r = style.GetStyle(i);
+        return std::string(CString(joined.substr(static_cast<size_t>(r.startindex),
+                                                 static_cast<size_t>(r.endindex - r.startindex + 1)))
+                               .ToUtf8());
+    };
+    EXPECT_EQ(covered(0), "Big");
+    EXPECT_EQ(style.GetStyle(0).fontsize, 18);
+    EXPECT_EQ(covered(2), "rose");
+    EXPECT_EQ(style.GetStyle(2).fontstyle, 1);
+    EXPECT_EQ(covered(3), " blue");
+    EXPECT_EQ(style.GetStyle(3).fontcolor, 0xC06000u);
+    EXPECT_EQ(covered(4), "Region");
+    EXPECT_EQ(covered(5), "Figures");
+
+    writer.ClearMarkupLines();
+    EXPECT_TRUE(writer.GetMarkupLines().empty());
 }

@@ -1,5 +1,7 @@
 // The text entries of the HWP and HML devices.
 
+#include <optional>
+
 #include "export/HWP/HmlPageDevice.h"
 #include "export/HWP/HwpPageDevice.h"
 #include "output/CheckBoxMark.h"
@@ -58,8 +60,21 @@ void HmlPageDevice::AddTextEntry(const PageTextEntry& entry) {
         return;
     }
     LoadTextEntryState(entry);
+    // Marked-up text keeps the lines the page shows, their runs their own
+    // looks.
+    CString source = TextEntrySource(entry);
+    const IRichTextStyle* style = item.richTextStyle;
+    RichTextStyleData markupStyle;
+    if (entry.markup && item.checkBox == 0)
+        if (std::optional<CString> lines = GetMarkupLinesText(source)) {
+            source = *lines;
+            markupStyle = GetMarkupLinesStyle();
+            if (markupStyle.GetStyleCount() > 0)
+                style = &markupStyle;
+        }
+    ClearMarkupLines();
     // The entry's text is made for this cell: it moves in, not copied.
     PlaceCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
-              WithCheckBoxMark(entry, TextEntrySource(entry)), CString(), item.richTextStyle, item.lineSpace,
-              entry.margins, item.textDirection, item.wordWrap, item.hAlign, item.vAlign, item.bandPlacement);
+              WithCheckBoxMark(entry, std::move(source)), CString(), style, item.lineSpace, entry.margins,
+              item.textDirection, item.wordWrap, item.hAlign, item.vAlign, item.bandPlacement);
 }

@@ -100,6 +100,7 @@ public:
         m_lineHeight = 0;
         m_lineGap = 0;
         m_lineHeights.clear();
+        m_lineRuns.clear();
     }
     // A shape entry as the document keeps it (MakeOdfEntryShape); its line
     // colour, fill and transparent flag become the current state, and the
@@ -138,10 +139,23 @@ protected:
         std::optional<CString> text = this->GetMarkupLinesText(source);
         if (!text)
             return false;
-        for (const MarkupTextLine& line : this->GetMarkupLines())
+        for (const MarkupTextLine& line : this->GetMarkupLines()) {
             m_lineHeights.push_back(line.height);
+            m_lineRuns.push_back(line.runs);
+        }
         source = *text;
         return true;
+    }
+
+    // The look of a marked-up run as the documents' text styles take it;
+    // a run without a face of its own has the entry's.
+    OdfTextStyle RunTextStyle(const MarkupTextRun& run) const {
+        return OdfTextStyle{run.face.IsEmpty() ? m_face : run.face,
+                            run.size,
+                            run.style,
+                            run.color,
+                            run.underline ? 1 : 0,
+                            run.strike ? 1 : 0};
     }
 
     // The page sets a text inside the left and right side's line, a point
@@ -214,6 +228,9 @@ protected:
     // The height of each of the next cell's lines in turn, in points, where
     // they differ; empty for m_lineHeight.
     std::vector<int> m_lineHeights;
+    // The runs of each marked-up line, each with its own look; empty when
+    // the text is not marked up.
+    std::vector<std::vector<MarkupTextRun>> m_lineRuns;
 
 private:
     OdfShape MakeShape(OdfShape::Kind kind, double x, double y, double width, double height, int lineType,

@@ -377,17 +377,30 @@ void OdpDocument::WriteTableFrame(XmlText& xml, const TableFrame& frame) const {
             xml.Raw(">");
             size_t lines = 0;
             ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) {
-                const CString& style = OdfLineParagraphStyle(cell, lines++);
+                const size_t index = lines++;
+                const CString& style = OdfLineParagraphStyle(cell, index);
                 xml.Raw("<text:list text:style-name=\"e1\"><text:list-item><text:p text:style-name=\"");
                 if (style.IsEmpty())
                     xml.Raw(ParagraphStyleOf(cell.hAlign));
                 else
                     xml.Text(style);
-                xml.Raw("\" text:class-names=\"\"><text:span text:style-name=\"f")
-                    .Int(cell.textStyle)
-                    .Raw("\" text:class-names=\"\">");
-                AppendOdfTextLine(xml, line);
-                xml.Raw("</text:span></text:p></text:list-item></text:list>");
+                xml.Raw("\" text:class-names=\"\">");
+                if (index < cell.lineSpans.size() && !cell.lineSpans[index].empty()) {
+                    for (const auto& [text, textStyle] : cell.lineSpans[index]) {
+                        xml.Raw("<text:span text:style-name=\"f")
+                            .Int(textStyle)
+                            .Raw("\" text:class-names=\"\">");
+                        AppendOdfTextLine(xml, text.View());
+                        xml.Raw("</text:span>");
+                    }
+                } else {
+                    xml.Raw("<text:span text:style-name=\"f")
+                        .Int(cell.textStyle)
+                        .Raw("\" text:class-names=\"\">");
+                    AppendOdfTextLine(xml, line);
+                    xml.Raw("</text:span>");
+                }
+                xml.Raw("</text:p></text:list-item></text:list>");
             });
             xml.Raw("</table:table-cell>");
         });

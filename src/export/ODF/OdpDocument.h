@@ -64,6 +64,9 @@ struct OdpTextCell : GridCell {
     // A style for each line, where the lines are not all alike; empty for
     // the two above.
     std::vector<CString> lineParagraphStyles;
+    // The spans of each line (text and text style) where the runs of a line
+    // differ in look; empty for one span a line in textStyle.
+    std::vector<std::vector<std::pair<CString, int>>> lineSpans;
 };
 
 using OdpPageSetup = OdfPageSetup;

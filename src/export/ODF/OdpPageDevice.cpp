@@ -37,6 +37,12 @@ void OdpPageDevice::AddText(double x, double y, double width, double height, con
     style.lines = m_lines;
     style.textDirection = m_textDirection;
     cell.cellStyle = m_document.GetCellStyle(style);
+    for (const std::vector<MarkupTextRun>& runs : m_lineRuns) {
+        auto& spans = cell.lineSpans.emplace_back();
+        for (const MarkupTextRun& run : runs)
+            spans.emplace_back(run.text,
+                               m_document.GetTextStyle(OdpTextStyle{RunTextStyle(run), m_textSpace}));
+    }
     m_cells.push_back(std::move(cell));
     m_transparent = 1;
     m_textDirection = 0;

@@ -171,8 +171,18 @@ void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const CStri
             xml.Raw(">");
             size_t lines = 0;
             ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) {
-                const CString& style = OdfLineParagraphStyle(cell, lines++);
+                const size_t index = lines++;
+                const CString& style = OdfLineParagraphStyle(cell, index);
                 xml.Raw("<text:p text:style-name=\"").Text(style).Raw("\">");
+                if (index < cell.lineSpans.size() && !cell.lineSpans[index].empty()) {
+                    for (const auto& [text, textStyle] : cell.lineSpans[index]) {
+                        xml.Raw("<text:span text:style-name=\"").Text(textStyle).Raw("\">");
+                        AppendOdfTextLine(xml, text.View());
+                        xml.Raw("</text:span>");
+                    }
+                    xml.Raw("</text:p>");
+                    return;
+                }
                 xml.Raw("<text:span text:style-name=\"").Text(cell.textStyle).Raw("\">");
                 AppendOdfTextLine(xml, line);
                 xml.Raw("</text:span></text:p>");

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/ODF/OdfContent.h"
@@ -67,6 +68,9 @@ struct OdtTextCell : GridCell {
     // A style for each line, where the lines are not all alike; empty for
     // the two above.
     std::vector<CString> lineParagraphStyles;
+    // The spans of each line (text and text style) where the runs of a line
+    // differ in look; empty for one span a line in textStyle.
+    std::vector<std::vector<std::pair<CString, CString>>> lineSpans;
 };
 
 struct OdtPageSetup : OdfPageSetup {};

@@ -34,6 +34,12 @@ void OdtPageDevice::AddText(double x, double y, double width, double height, con
     for (const int lineHeight : m_lineHeights)
         cell.lineParagraphStyles.push_back(
             m_document.GetParagraphStyle(OdtParagraphStyleKey{align.paragraph, 0, m_fontSize, lineHeight}));
+    for (const std::vector<MarkupTextRun>& runs : m_lineRuns) {
+        auto& spans = cell.lineSpans.emplace_back();
+        for (const MarkupTextRun& run : runs)
+            spans.emplace_back(run.text, m_document.GetTextStyle(
+                                             OdtTextStyleKey{RunTextStyle(run), m_textWidth, m_textSpace}));
+    }
     m_cells.push_back(std::move(cell));
     m_transparent = 1;
     m_textWidth = 100;

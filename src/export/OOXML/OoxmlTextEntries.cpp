@@ -53,6 +53,7 @@ void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
                  WithBorderInset(entry.margins));
     m_linePitch = 0;
     m_lineHeights.clear();
+    m_lineRuns.clear();
 }
 
 bool PptxPageDevice::TakeMarkupLines(CString& source) {
@@ -62,8 +63,14 @@ bool PptxPageDevice::TakeMarkupLines(CString& source) {
     std::optional<CString> text = GetMarkupLinesText(source);
     if (!text)
         return false;
-    for (const MarkupTextLine& line : lines)
+    const bool styled = std::all_of(lines.begin(), lines.end(), [](const MarkupTextLine& line) {
+        return !line.runs.empty() || line.text.IsEmpty();
+    });
+    for (const MarkupTextLine& line : lines) {
         m_lineHeights.push_back(platform::SaturatingCast<int>(static_cast<long long>(line.height) * 100));
+        if (styled)
+            m_lineRuns.push_back(line.runs);
+    }
     source = *text;
     return true;
 }

@@ -170,6 +170,8 @@ void PptxPageDevice::AddEntry(double x, double y, double width, double height, C
         cell->linePitch = m_linePitch;
         cell->lineHeights = std::move(m_lineHeights);
         m_lineHeights.clear();
+        cell->lineRuns = std::move(m_lineRuns);
+        m_lineRuns.clear();
         cell->wordWrap = m_wordWrap;
         cell->underline = m_underline;
         cell->underlineColor = m_underlineColor;

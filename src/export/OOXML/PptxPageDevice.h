@@ -120,6 +120,8 @@ private:
     int m_linePitch = 0;
     // The next cell's marked-up line heights, see PptxCellRecord::lineHeights.
     std::vector<int> m_lineHeights;
+    // The next cell's marked-up runs, see PptxCellRecord::lineRuns.
+    std::vector<std::vector<MarkupTextRun>> m_lineRuns;
     PptxBorderSet m_borders{};
     CString m_itemText;
     CString m_textBuffer;

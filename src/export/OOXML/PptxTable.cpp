@@ -410,6 +410,37 @@ void AppendCellStart(std::string& out, const PptxSlot& entry) {
     }
 }
 
+// The runs of marked-up lines, each in its own look, after the cell's
+// opened first run (closed empty here); each line a paragraph as tall as
+// the page's line. The caller opens an empty run for the cell's tail.
+void AppendMarkedUpLines(std::string& out, const PptxCellRecord& cell) {
+    XmlText xml;
+    xml.Raw("</a:t></a:r>");
+    for (size_t line = 0; line < cell.lineRuns.size(); ++line) {
+        if (line > 0) {
+            xml.Raw(kParagraphEnd);
+            const int height = line < cell.lineHeights.size() ? cell.lineHeights[line] : cell.linePitch;
+            AppendParagraphPitch(xml, cell, height, 0);
+        }
+        for (const MarkupTextRun& run : cell.lineRuns[line]) {
+            PptxCellRecord look;
+            // The slide's style bits: 2 bold, 1 italic.
+            look.style = ((run.style & 1) ? 2 : 0) | ((run.style & 2) ? 1 : 0);
+            look.underline = run.underline ? 1 : 0;
+            look.strikeOut = run.strike ? 1 : 0;
+            look.fontSize = run.size;
+            look.charSpacing = cell.charSpacing;
+            look.textColor = run.color;
+            look.underlineColor = run.color;
+            look.face = run.face.IsEmpty() ? cell.face : PptxFace(run.face);
+            xml.Raw("<a:r>");
+            AppendRunProperties(xml, look);
+            xml.Raw("<a:t>").Text(run.text).Raw("</a:t></a:r>");
+        }
+    }
+    out += xml.Str();
+}
+
 void AppendCellXml(std::string& out, const PptxSlot& entry, PptxCellFormats& formats) {
     const PptxCellRecord& cell = *entry.cell;
     AppendCellStart(out, entry);
@@ -424,6 +455,12 @@ void AppendCellXml(std::string& out, const PptxSlot& entry, PptxCellFormats& for
     }
     const PptxCellFormat& format = formats.Find(cell);
     out += format.head;
+    if (cell.linePitch > 0 && !cell.lineRuns.empty()) {
+        AppendMarkedUpLines(out, cell);
+        out += format.run;
+        out += format.tail;
+        return;
+    }
     // The text is one run, its line feeds kept inside the text element: the
     // readers show each line of a multi-line cell on a line of its own.
     // The engine's lines are paragraphs of their own.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "output/BorderLines.h"
+#include "output/PageEntries.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -72,6 +73,9 @@ struct PptxCellRecord {
     // are set that tall with no spacing between them. Empty for the lines
     // of linePitch alone.
     std::vector<int> lineHeights;
+    // The runs of each line where the text is marked up, each with its own
+    // look; empty for one run in the cell's look.
+    std::vector<std::vector<MarkupTextRun>> lineRuns;
     int wordWrap = 0;
     bool underline = false;
     bool strikeOut = false;

@@ -28,15 +28,21 @@ void RtfPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // Marked-up lines each as tall as the page sets them (their largest
     // run's line; the item's spacing is not among them), one paragraph
     // each.
+    // Their runs keep their own looks.
+    const IRichTextStyle* style = entry.item.richTextStyle;
+    RichTextStyleData markupStyle;
     if (entry.markup && engineLines)
         if (std::optional<CString> lines = GetMarkupLinesText(source)) {
             source = *lines;
             for (const MarkupTextLine& line : GetMarkupLines())
                 m_lineHeights.push_back(std::max(line.height, 1) * 20);
+            markupStyle = GetMarkupLinesStyle();
+            if (entry.item.checkBox == 0 && markupStyle.GetStyleCount() > 0)
+                style = &markupStyle;
         }
     ClearMarkupLines();
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, source),
-            entry.item.richTextStyle, entry.margins);
+            style, entry.margins);
     m_linePitch = 0;
     m_lineHeights.clear();
 }

@@ -28,29 +28,6 @@
 
 namespace {
 
-// The texts of laid-out HTML runs, a table's cells in reading order where
-// its placeholder stands: a cell's texts, a tab between cells, a line end
-// after each row. Nested tables are followed a few levels deep.
-void AppendHtmlRunTexts(const HtmlContent& html, const std::vector<HtmlTextRun>& runs, CString& text,
-                        int depth) {
-    for (const HtmlTextRun& run : runs) {
-        if (!run.tablePlaceholder) {
-            text += run.GetText();
-            continue;
-        }
-        if (depth >= 8 || run.tableIndex < 0 || run.tableIndex >= static_cast<int>(html.tables.size()))
-            continue;
-        for (const HtmlTableRow& row : html.tables[static_cast<size_t>(run.tableIndex)].rows) {
-            for (size_t i = 0; i < row.cells.size(); ++i) {
-                if (i > 0)
-                    text += CString(u"\t");
-                AppendHtmlRunTexts(html, row.cells[i].runs, text, depth + 1);
-            }
-            text += CString(u"\n");
-        }
-    }
-}
-
 // What picture output reads of a cell.
 class CellImageView : public IImageItem {
 public:
@@ -357,19 +334,14 @@ CString CellItemOutput::OutputHtmlRuns(bool keepBackColor) {
     HtmlContent& html = m_cell.MakeHtmlContent();
     html.htmlText = CString();
     m_cell.DrawHtml(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_scale);
-    CString text = html.htmlText;
-    html.htmlText = CString();
-    return text;
+    return TakeHtmlRunText(html);
 }
 
 // What the text export shows of an HTML value: the texts of its runs, or
 // without a layout the value with its tags left out.
 CString CellItemOutput::HtmlPlainText() {
     if (LayOutHtml(false) || (m_cell.GetHtmlContent() && !m_cell.GetHtmlContent()->runs.empty())) {
-        CString text;
-        const HtmlContent& html = *m_cell.GetHtmlContent();
-        AppendHtmlRunTexts(html, html.runs, text, 0);
-        return text;
+        return HtmlRunPlainText(*m_cell.GetHtmlContent());
     }
     return CellHtmlPlainText(m_cell.GetValue());
 }
@@ -404,8 +376,7 @@ CString CellItemOutput::FittedText(ExportCDC* writer, int draw) {
         HtmlContent& html = m_cell.MakeHtmlContent();
         html.htmlText = CString();
         m_cell.DrawHtmlRow(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_scale, draw);
-        text = html.htmlText;
-        html.htmlText = CString();
+        text = TakeHtmlRunText(html);
     } else {
         m_cell.DrawTextKeepRest(m_dc, m_box.left / m_scale, m_box.top / m_scale, m_scale, draw);
         if (writer)
@@ -489,7 +460,12 @@ void CellItemOutput::DrawTextEntry() {
         entry.lines = TextSource(writer);
         break;
     case TextEntryLayout::ShownText:
-        // The lines the writer collected, also those of marked-up text.
+        // Marked-up text keeps the runs' text, a line for each line and
+        // table cell the page shows.
+        if (entry.markup && !HtmlPictureWanted()) {
+            entry.lines = TextSource(writer);
+            break;
+        }
         if (entry.markup)
             TextSource(writer);
         else

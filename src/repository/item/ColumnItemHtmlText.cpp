@@ -9,18 +9,12 @@ CString TakeHtmlText(CReportItem& item) {
     HtmlContent* html = item.GetHtmlContent();
     if (!html)
         return CString();
-    CString text = html->htmlText;
-    html->htmlText = CString();
-    return text;
+    return TakeHtmlRunText(*html);
 }
 
 CString JoinedHtmlRunText(const CReportItem& item) {
     const HtmlContent* html = item.GetHtmlContent();
-    CString text;
-    if (html)
-        for (const HtmlTextRun& run : html->runs)
-            text += run.text;
-    return text;
+    return html ? HtmlRunPlainText(*html) : CString();
 }
 
 void LayOutPendingHtml(CReportItem& item, CDC* dc, double x, double y, double scale) {

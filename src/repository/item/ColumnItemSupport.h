@@ -11,7 +11,7 @@ CString TakeHtmlText(CReportItem& item);
 // a value that goes on over pages keeps its runs and the marks of what has
 // been put out.
 void LayOutPendingHtml(CReportItem& item, CDC* dc, double x, double y, double scale);
-// The texts of all the item's HTML runs in run order, without separators.
+// The texts of all the item's HTML runs, a line each, table cells apart.
 CString JoinedHtmlRunText(const CReportItem& item);
 
 // The value kind of a number cell, in any case.

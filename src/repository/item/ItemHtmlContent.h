@@ -53,3 +53,10 @@ struct HtmlCellBox {
 // A copy for an item's clone: the runs and tables; the working state starts
 // afresh.
 std::unique_ptr<HtmlContent> CopyHtmlContent(const HtmlContent& source);
+// The plain text of the runs put out since it was taken last, a line each
+// (every line of the layout, every table cell), and forgets it.
+CString TakeHtmlRunText(HtmlContent& html);
+// The texts of all the laid-out runs, put out or not: a line for each line
+// of the layout, a table's cells in reading order where its placeholder
+// stands (a tab between cells, a line end after each row).
+CString HtmlRunPlainText(const HtmlContent& html);

@@ -251,7 +251,62 @@ int HtmlPutRunText(CReportItem& item, CDC* dc, const HtmlTextRun& run, const CSt
     return placed;
 }
 
+// The plain text of the runs put out goes on on a line of its own: a line
+// of the layout ended, or a table cell begins.
+void HtmlBreakText(HtmlContent& html) {
+    if (!html.htmlText.IsEmpty() && html.htmlText.Right(1) != u"\n")
+        html.htmlText += u"\n";
+}
+
+MarkupTextRun HtmlMarkupRun(const HtmlTextRun& run) {
+    return MarkupTextRun{run.text, run.face, run.size, run.style, run.color, run.underline, run.strike};
+}
+
+// The texts of laid-out HTML runs, a table's cells in reading order where
+// its placeholder stands: a cell's texts, a tab between cells, a line end
+// after each row. Nested tables are followed a few levels deep.
+void AppendHtmlRunTexts(const HtmlContent& html, const std::vector<HtmlTextRun>& runs, CString& text,
+                        int depth) {
+    for (const HtmlTextRun& run : runs) {
+        if (!run.tablePlaceholder) {
+            text += run.GetText();
+            if (run.lineEnd && !text.IsEmpty() && text.Right(1) != u"\n")
+                text += u"\n";
+            continue;
+        }
+        if (depth >= 8 || run.tableIndex < 0 || run.tableIndex >= static_cast<int>(html.tables.size()))
+            continue;
+        for (const HtmlTableRow& row : html.tables[static_cast<size_t>(run.tableIndex)].rows) {
+            for (size_t i = 0; i < row.cells.size(); ++i) {
+                if (i > 0)
+                    text += CString(u"\t");
+                AppendHtmlRunTexts(html, row.cells[i].runs, text, depth + 1);
+                // The cell's own last line end is the tab or the row's end.
+                while (text.Right(1) == u"\n")
+                    text = text.Left(text.GetLength() - 1);
+            }
+            text += CString(u"\n");
+        }
+    }
+}
+
 } // namespace
+
+CString HtmlRunPlainText(const HtmlContent& html) {
+    CString text;
+    AppendHtmlRunTexts(html, html.runs, text, 0);
+    while (text.Right(1) == u"\n")
+        text = text.Left(text.GetLength() - 1);
+    return text;
+}
+
+CString TakeHtmlRunText(HtmlContent& html) {
+    CString text = html.htmlText;
+    html.htmlText = CString();
+    while (text.Right(1) == u"\n")
+        text = text.Left(text.GetLength() - 1);
+    return text;
+}
 
 std::unique_ptr<HtmlContent> CopyHtmlContent(const HtmlContent& source) {
     auto copy = std::make_unique<HtmlContent>();
@@ -357,20 +412,20 @@ void CReportItem::DrawHtmlRuns(CDC* dc, int top) {
         return;
     const double scale = html->outputScale;
     // A writer that takes the runs as text lines learns where each line
-    // stands; a table's cells have lines of their own, which a list of the
-    // item's lines cannot hold.
+    // stands and how its runs look; a table's cells have lines of their own.
     ExportCDC* writer = DeviceTextLineHabits(dc).takesMarkupRunLines ? DeviceWriter(dc) : nullptr;
     if (writer)
         writer->ClearMarkupLines();
-    bool table = false;
     int y = top;
     int offset = 0;
     for (size_t i = 0; i < html->runs.size(); ++i) {
         HtmlTextRun& run = html->runs[i];
         int bottom = y;
         if (run.tablePlaceholder) {
-            table = true;
             y = DrawHtmlTable(dc, HtmlTableLeft(*html, run), y, run.tableIndex);
+            HtmlBreakText(*html);
+            if (writer)
+                writer->BreakMarkupLine();
             bottom = y;
         } else {
             if (i == 0 || html->runs[i - 1].lineNumber != run.lineNumber)
@@ -381,8 +436,6 @@ void CReportItem::DrawHtmlRuns(CDC* dc, int top) {
         if (html->contentBottom >= bottom)
             run.drawn = true;
     }
-    if (writer && table)
-        writer->ClearMarkupLines();
     html->currentRun = nullptr;
 }
 
@@ -418,9 +471,11 @@ int CReportItem::DrawHtmlRun(HtmlTextRun& run, CDC* dc, int x, int y, const Html
         const int width = HtmlRound(run.width * scale);
         const int count = FitCharCount(dc, run.face, fontSize, run.text, width, html->contentRight - left);
         html->htmlText += run.text;
-        if (!cell && DeviceTextLineHabits(dc).takesMarkupRunLines)
+        if (run.lineEnd)
+            HtmlBreakText(*html);
+        if (DeviceTextLineHabits(dc).takesMarkupRunLines)
             if (ExportCDC* writer = DeviceWriter(dc))
-                writer->AppendMarkupRun(y, lineBottom - y, run.text);
+                writer->AppendMarkupRun(y, lineBottom - y, HtmlMarkupRun(run));
         if (count > 0) {
             if (HtmlHasBackColor(run.backColor)) {
                 FillClippedRect(dc, left, y, width, HtmlRound(lineHeight), run.backColor);
@@ -545,6 +600,13 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
                 DrawCellBorders(dc, cx, cy, cw, ch, scale, &cell.borders);
             else if (border > 0)
                 DrawClippedLine(dc, cx, cy, cx + cw, cy, html->ruleColor2);
+            // A cell's text never runs on from its neighbour's.
+            if (!HtmlCellDone(cell)) {
+                HtmlBreakText(*html);
+                if (ExportCDC* writer =
+                        DeviceTextLineHabits(dc).takesMarkupRunLines ? DeviceWriter(dc) : nullptr)
+                    writer->BreakMarkupLine();
+            }
             const int padding = platform::SaturatingCast<int>(walk.padding);
             const HtmlCellBox box{cx + padding, cw - 2 * padding};
             int runX = box.left;
@@ -552,6 +614,10 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
             for (HtmlTextRun& run : cell.runs) {
                 if (run.tablePlaceholder) {
                     runY = DrawHtmlTable(dc, runX, runY, run.tableIndex);
+                    HtmlBreakText(*html);
+                    if (ExportCDC* writer =
+                            DeviceTextLineHabits(dc).takesMarkupRunLines ? DeviceWriter(dc) : nullptr)
+                        writer->BreakMarkupLine();
                     continue;
                 }
                 const int top = runY;

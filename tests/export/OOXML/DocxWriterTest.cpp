@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -906,6 +907,48 @@ TEST(DocxWriterTest, MarkedUpLinesAreAsTallAsThePagesLines) {
 
 // A shape marked for it moves into the cell under its point; a point on a
 // table's edge or in no cell leaves it on the page.
+// Marked-up runs keep their own looks, and the space between two runs
+// stays: a reader drops a run's trailing space unless it is preserved.
+TEST(DocxWriterTest, MarkedUpRunsKeepTheirLooksAndTheSpacesBetween) {
+    Page page;
+    const auto run = [](const char* text, int style, int size, COLORREF color, bool underline) {
+        return MarkupTextRun{
+            CString::FromUtf8(text), CString(u"NanumGothic"), size, style, color, underline, false};
+    };
+    page.device->AppendMarkupRun(0, 20, run("Heading", 1, 16, 0, false));
+    page.device->AppendMarkupRun(20, 13, run("Sales ", 0, 10, 0, false));
+    page.device->AppendMarkupRun(20, 13, run("rose", 3, 10, RGB(0, 0x60, 0xC0), true));
+    PageTextEntry entry;
+    entry.item.fontName = CString("NanumGothic");
+    entry.item.fontSize = 10;
+    entry.box = EntryBox{0, 0, 200, 50};
+    entry.markup = true;
+    entry.lines = CString(u"Heading\nSales rose");
+    page.device->AddTextEntry(entry);
+    CString error;
+    ASSERT_TRUE(page.device->FlushPage(error));
+    const std::string xml = page.writer.GetDocument().GetBody().GetCurrentPage().GetTable(0).ToXml();
+    const auto runOf = [&](const std::string& text) {
+        const size_t at = xml.find(">" + text + "</w:t>");
+        EXPECT_NE(at, std::string::npos) << text;
+        const size_t start = xml.rfind("<w:r>", at);
+        return at == std::string::npos ? std::string() : xml.substr(start, at - start);
+    };
+    const std::string heading = runOf("Heading");
+    EXPECT_NE(heading.find("<w:b/>"), std::string::npos);
+    EXPECT_NE(heading.find("<w:sz w:val=\"32\"/>"), std::string::npos);
+    const std::string sales = runOf("Sales ");
+    EXPECT_NE(sales.find("xml:space=\"preserve\""), std::string::npos);
+    EXPECT_EQ(sales.find("<w:b/>"), std::string::npos);
+    const std::string rose = runOf("rose");
+    EXPECT_NE(rose.find("<w:b/><w:bCs/><w:i/>"), std::string::npos);
+    std::string upper = rose;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(upper.find("<W:COLOR W:VAL=\"0060C0\"/>"), std::string::npos) << rose;
+    EXPECT_NE(rose.find("<w:u w:val=\"single\""), std::string::npos);
+}
+
 TEST(DocxWriterTest, CellAnchoredShapesMoveIntoTheirCell) {
     Page page;
     page.Cell({0, 0, 20, 20}, "a");

@@ -210,9 +210,11 @@ TEST(ItemHtmlTest, RunsAndTableOnTheScreen) {
     auto page = itemtest::MakePage(300, 200);
     item->DrawHtml(page.get(), 10, 10, 1.0);
     itemtest::ExpectPicture(*page, "html-runs.png");
+    // Every line of the layout and every table cell a line of its own.
     EXPECT_EQ(
         item->GetHtmlContent()->htmlText.ToUtf8(),
-        "Bold red and plain texton yellow and notstruck throughr1c1r1c2r1c3r2c1r2c2r2c3after the table");
+        "Bold red and plain text\non yellow and not\nstruck through\nr1c1\nr1c2\nr1c3\nr2c1\nr2c2\nr2c3\n"
+        "after the table\n");
 }
 
 TEST(ItemHtmlTest, ScaledOutputKeepsTheLayout) {
@@ -302,7 +304,7 @@ TEST(ItemHtmlTest, PartlyFittingRunPutsOutWhatFits) {
         MeasureStringWidth(&measuring, CString(u"NanumGothic"), 0, 12,
                            CString::FromUtf8(part + std::string(1, 'A' + static_cast<char>(part.size())))),
         available);
-    EXPECT_EQ(html.htmlText.ToUtf8(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(html.htmlText.ToUtf8(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ\n");
 
     // On the screen nothing reaches past the content box.
     auto clone = HtmlTestMakeItem(100, 30);
@@ -681,7 +683,7 @@ TEST(ItemHtmlTest, SettersAndClonesCopy) {
     item->MakeHtmlContent().backColor = 5;
     HtmlTestZel zel;
     item->DrawHtml(&zel, 0, 0, 1.0);
-    ASSERT_EQ(item->GetHtmlContent()->htmlText.ToUtf8(), "kept");
+    ASSERT_EQ(item->GetHtmlContent()->htmlText.ToUtf8(), "kept\n");
 
     auto clone = item->Clone();
     const HtmlContent& copy = *clone->GetHtmlContent();

@@ -107,6 +107,7 @@ void DocxPageDevice::AddCell(double x, double y, double width, double height, co
         cell->lineSpace = lineSpace;
         cell->lineHeight = std::max(m_lineHeight, 0);
         cell->lineHeights = m_lineHeights;
+        cell->lineRuns = m_lineRuns;
         cell->textSpace = m_textSpace;
         cell->wordWrap = m_wordWrap;
         cell->underline = m_underline;

@@ -95,6 +95,7 @@ private:
     // The height of each line of the text entry being added (twips), where
     // its lines differ; empty for m_lineHeight.
     std::vector<int> m_lineHeights;
+    std::vector<std::vector<MarkupTextRun>> m_lineRuns;
     int m_underline = 0;
     COLORREF m_underlineColor = 0;
     int m_strikeOut = 0;

@@ -228,6 +228,12 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     xml.Raw("</w:pPr>");
     if (withShapes)
         AppendShapesXml(xml);
+    if (c.fields.empty() && index < c.lineRuns.size() && !c.lineRuns[index].empty()) {
+        for (const MarkupTextRun& run : c.lineRuns[index])
+            AppendTextRunXml(xml, run.text, false, &run);
+        xml.Raw("</w:p>");
+        return;
+    }
     if (c.fields.empty()) {
         AppendTextRunXml(xml, line, false);
         xml.Raw("</w:p>");
@@ -251,44 +257,50 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     xml.Raw("</w:p>");
 }
 
-void DocxTableCell::AppendRunPropertiesXml(XmlText& xml) const {
+void DocxTableCell::AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* run) const {
     const DocxCellInfo& c = m_info;
-    const int size = c.fontSize;
+    const int size = run ? run->size : c.fontSize;
+    const int style = run ? run->style : c.fontStyle;
     xml.Raw("<w:rPr>");
     // The face three times, escaped once.
     XmlText face;
-    AppendXmlText(face, c.fontFace);
+    AppendXmlText(face, run && !run->face.IsEmpty() ? run->face : c.fontFace);
     xml.Raw("<w:rFonts w:ascii=\"").Raw(face.Str()).Raw("\" w:eastAsia=\"").Raw(face.Str());
     xml.Raw("\" w:hAnsi=\"Times New Roman\" w:cs=\"").Raw(face.Str()).Raw("\"/>");
-    if (c.fontStyle == 1)
+    if (style == 1)
         xml.Raw("<w:b/><w:bCs/>");
-    else if (c.fontStyle == 2)
+    else if (style == 2)
         xml.Raw("<w:i/><w:iCs/>");
-    else if (c.fontStyle == 3)
+    else if (style == 3)
         xml.Raw("<w:b/><w:bCs/><w:i/><w:iCs/>");
-    if (c.strikeOut)
+    if (run ? run->strike : c.strikeOut != 0)
         xml.Raw("<w:strike/>");
-    xml.Raw("<w:color w:val=\"").Raw(ColorToHex(c.fontColor)).Raw("\"/>");
+    xml.Raw("<w:color w:val=\"").Raw(ColorToHex(run ? run->color : c.fontColor)).Raw("\"/>");
     if (c.textSpace != 0)
         xml.Raw("<w:spacing w:val=\"").Int(PointsToTwips(c.textSpace)).Raw("\"/>");
     // An empty cell that only frames a picture has no font size of its
     // own: a run size must be positive, so it keeps the document's.
     if (size > 0 && size != 10)
         xml.Raw("<w:sz w:val=\"").Int(2LL * size).Raw("\"/><w:szCs w:val=\"").Int(2LL * size).Raw("\"/>");
-    if (c.underline)
-        xml.Raw("<w:u w:val=\"single\" w:color=\"").Raw(ColorToHex(c.underlineColor)).Raw("\"/>");
+    if (run ? run->underline : c.underline != 0)
+        xml.Raw("<w:u w:val=\"single\" w:color=\"")
+            .Raw(ColorToHex(run ? run->color : c.underlineColor))
+            .Raw("\"/>");
     if (m_rightToLeft)
         xml.Raw("<w:rtl/>");
     xml.Raw("</w:rPr>");
 }
 
-void DocxTableCell::AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField) const {
+void DocxTableCell::AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField,
+                                     const MarkupTextRun* run) const {
     xml.Raw("<w:r>");
-    AppendRunPropertiesXml(xml);
+    AppendRunPropertiesXml(xml, run);
     // A space at the end of a run before a field stays: it stands between
     // the text and the number.
     const std::u16string_view view = text.View();
-    if (!view.empty() && (view.front() == u' ' || (beforeField && view.back() == u' ')))
+    // So does one at the end of a marked-up run: the next run's word
+    // follows it.
+    if (!view.empty() && (view.front() == u' ' || ((beforeField || run) && view.back() == u' ')))
         xml.Raw("<w:t xml:space=\"preserve\">");
     else
         xml.Raw("<w:t>");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "export/OOXML/docx/DocxShape.h"
+#include "output/PageEntries.h"
 
 // One border side.
 struct DocxBorderInfo {
@@ -58,6 +59,9 @@ struct DocxCellInfo {
     // The height of each line in turn (twips) where the lines differ, as
     // the page sets marked-up lines; empty for lineHeight.
     std::vector<int> lineHeights;
+    // The runs of each line in turn where the lines are marked-up text,
+    // each with its own look; empty for one run a line in the cell's look.
+    std::vector<std::vector<MarkupTextRun>> lineRuns;
     // The letter spacing, in points.
     int textSpace = 0;
     int wordWrap = 0;
@@ -121,8 +125,11 @@ private:
     int m_rightToLeft = 0;
     std::vector<std::unique_ptr<DocxShape>> m_shapes;
 
-    void AppendRunPropertiesXml(XmlText& xml) const;
-    void AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField) const;
+    // A marked-up run's own face, style, size, colour and underline in
+    // place of the cell's.
+    void AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* run = nullptr) const;
+    void AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField,
+                          const MarkupTextRun* run = nullptr) const;
     void AppendFieldRunsXml(XmlText& xml, std::u16string_view result, bool pageCount) const;
 
     static DocxCellInfo DefaultInfo() {

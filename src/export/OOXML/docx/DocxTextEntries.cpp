@@ -51,14 +51,17 @@ void DocxPageDevice::AddTextEntry(const PageTextEntry& entry) {
             item.bandPlacement);
     m_lineHeight = 0;
     m_lineHeights.clear();
+    m_lineRuns.clear();
 }
 
 bool DocxPageDevice::TakeMarkupLines(CString& source) {
     std::optional<CString> text = GetMarkupLinesText(source);
     if (!text)
         return false;
-    for (const MarkupTextLine& line : GetMarkupLines())
+    for (const MarkupTextLine& line : GetMarkupLines()) {
         m_lineHeights.push_back(PointsToTwips(std::max(line.height, 0)));
+        m_lineRuns.push_back(line.runs);
+    }
     source = *text;
     return true;
 }

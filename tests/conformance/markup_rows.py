@@ -1,0 +1,278 @@
+"""The rows of the matrix for marked-up (HTML) text: the fixture
+tests/data/conformance/markup.xml through a writer, read back by the
+independent readers of exportreaders.py (the texts) and the files' own run
+markup (the looks)."""
+
+import re
+
+import exportreaders as readers
+
+ATTRIBUTES = [
+    "markup.words", "markup.line-breaks", "markup.table-cells", "markup.bold", "markup.italic",
+    "markup.underline", "markup.colour", "markup.size",
+]
+
+WORDS = ["Quarterly note", "Sales", "rose", "slowly", "twice", "costs fell", "Count the stock",
+         "Close the books", "Northern", "Southern", "Region", "Figures", "North", "Q1", "120", "Q2", "140",
+         "End of note"]
+
+# Neighbours on the page that must never run together.
+GLUED = [("Region", "Figures"), ("Q1", "120"), ("Q2", "140"), ("Figures", "North"), ("note", "Sales")]
+
+NO_STYLE = "plain text holds no styling"
+DROPPED = "format can hold it; writer drops it"
+PICTURE = "a picture of the page: its words and looks are pixels, which no text reader reads"
+
+
+def lines_of(texts):
+    return [line.strip() for t in texts for line in re.split(r"[\r\n]+", t) if line.strip()]
+
+
+def text_rows(texts):
+    lines = lines_of(texts)
+    joined = "\n".join(lines)
+    missing = [w for w in WORDS if w not in joined]
+    o = {}
+    o["markup.words"] = ("carried", "") if not missing else ("absent", "missing: " + ", ".join(missing))
+    apart = not any("Quarterly note" in l and "Sales" in l for l in lines) and \
+        not any("Count the stock" in l and "Close the books" in l for l in lines)
+    if missing:
+        o["markup.line-breaks"] = o["markup.table-cells"] = ("absent", "the file holds not all of the words")
+        return o
+    o["markup.line-breaks"] = ("carried", "") if apart else ("absent", "the lines run together")
+    glued = [a + b for a, b in GLUED if re.search(re.escape(a) + re.escape(b), joined)]
+    o["markup.table-cells"] = ("carried", "") if not glued else (
+        "absent", "cells run together: " + ", ".join(glued))
+    return o
+
+
+def _run_xml(xml, word, run_pattern):
+    """The XML of the run element that holds the word."""
+    for m in re.finditer(run_pattern, xml, re.S):
+        if word in re.sub(r"<[^>]+>", "", m.group(0)):
+            return m.group(0)
+    return None
+
+
+def _odf_span_style(xml, word):
+    """The properties of the automatic text style of the span that holds
+    the word (content.xml of an ODF file)."""
+    m = re.search(r'<text:span text:style-name="([^"]+)"[^>]*>[^<]*' + re.escape(word), xml)
+    if not m:
+        return None
+    s = re.search(r'<style:style [^>]*style:name="%s"[^>]*>(.*?)</style:style>' % re.escape(m.group(1)), xml,
+                  re.S)
+    return s.group(1) if s else ""
+
+
+def style_rows(fmt, path):
+    """What the file says of the looks of the marked words: each word's run
+    against the plain word "Sales" beside it."""
+    ext = readers.extension_of(fmt)
+    parts = readers.zip_xml(path) if ext in ("docx", "odt", "odp", "ods", "pptx", "xlsx") else {}
+    if ext == "docx":
+        xml = parts.get("word/document.xml", "")
+        look = lambda w: _run_xml(xml, w, r"<w:r>.*?</w:r>")
+        tests = {"markup.bold": lambda r: "<w:b/>" in r, "markup.italic": lambda r: "<w:i/>" in r,
+                 "markup.underline": lambda r: "<w:u " in r, "markup.colour": lambda r: '"0060C0"' in r.upper(),
+                 "markup.size": lambda r: re.search(r'<w:sz w:val="(\d+)"', r)}
+    elif ext in ("odt", "odp", "ods"):
+        xml = parts.get("content.xml", "")
+        look = lambda w: _odf_span_style(xml, w)
+        tests = {"markup.bold": lambda r: 'font-weight="bold"' in r,
+                 "markup.italic": lambda r: 'font-style="italic"' in r,
+                 "markup.underline": lambda r: 'text-underline-style="solid"' in r,
+                 "markup.colour": lambda r: 'fo:color="#0060c0"' in r.lower(),
+                 "markup.size": lambda r: re.search(r'fo:font-size="([\d.]+)(?:pt|in)"', r)}
+    elif ext == "pptx":
+        xml = "".join(v for k, v in sorted(parts.items()) if re.match(r"ppt/slides/slide\d+\.xml$", k))
+        look = lambda w: _run_xml(xml, w, r"<a:r>.*?</a:r>")
+        tests = {"markup.bold": lambda r: ' b="1"' in r, "markup.italic": lambda r: ' i="1"' in r,
+                 "markup.underline": lambda r: ' u="sng"' in r,
+                 "markup.colour": lambda r: '"0060C0"' in r.upper(),
+                 "markup.size": lambda r: re.search(r' sz="(\d+)"', r)}
+    elif ext == "xlsx":
+        xml = parts.get("xl/sharedStrings.xml", "")
+        look = lambda w: _run_xml(xml, w, r"<r>.*?</r>")
+        tests = {"markup.bold": lambda r: "<b/>" in r, "markup.italic": lambda r: "<i/>" in r,
+                 "markup.underline": lambda r: "<u/>" in r or "<u " in r,
+                 "markup.colour": lambda r: "0060C0" in r.upper(),
+                 "markup.size": lambda r: re.search(r'<sz val="([\d.]+)"', r)}
+    elif ext == "html":
+        xml = open(path, encoding="utf-8", errors="replace").read()
+        look = lambda w: _run_xml(xml, w, r"<div[^>]*>[^<]*</div>")
+        tests = {"markup.bold": lambda r: "font-weight:bold" in r, "markup.italic": lambda r: "font-style:italic" in r,
+                 "markup.underline": lambda r: "underline" in r,
+                 "markup.colour": lambda r: "RGB(0,96,192)" in r.replace(" ", ""),
+                 "markup.size": lambda r: re.search(r"font-size:([\d.]+)pt", r)}
+    elif ext == "hml":
+        xml = open(path, encoding="utf-8", errors="replace").read()
+        shapes = dict(re.findall(r'<CHARSHAPE Id="(\d+)"(.*?)</CHARSHAPE>', xml, re.S))
+
+        def look(w):
+            m = re.search(r'<TEXT CharShape="(\d+)"><CHAR>[^<]*' + re.escape(w), xml)
+            return shapes.get(m.group(1)) if m else None
+
+        tests = {"markup.bold": lambda r: "<BOLD/>" in r, "markup.italic": lambda r: "<ITALIC/>" in r,
+                 "markup.underline": lambda r: "<UNDERLINE" in r,
+                 "markup.colour": lambda r: 'TextColor="%d"' % 0xC06000 in r,
+                 "markup.size": lambda r: re.search(r'Height="(\d+)"', r)}
+    elif ext == "rtf":
+        rtf = open(path, encoding="latin-1").read()
+        colours = re.search(r"\{\\colortbl(.*?)\}", rtf, re.S)
+        # \cfN is the table's entry N, an empty first entry the default.
+        table = [c.strip() for c in colours.group(1).split(";")] if colours else []
+        blue = [i for i, c in enumerate(table) if c == "\\red0\\green96\\blue192"]
+
+        def look(w):
+            m = re.search(r"((?:\\[a-z]+-?\d* ?)+)" + re.escape(w), rtf)
+            return m.group(1) if m else None
+
+        tests = {"markup.bold": lambda r: re.search(r"\\b(?![a-z0-9])", r),
+                 "markup.italic": lambda r: re.search(r"\\i(?![a-z0-9])", r),
+                 "markup.underline": lambda r: re.search(r"\\ul(?![a-z0-9])", r),
+                 "markup.colour": lambda r: any(re.search(r"\\cf%d(?!\d)" % n, r) for n in blue),
+                 "markup.size": lambda r: re.search(r"\\fs(\d+)", r)}
+    else:
+        return None
+    o = {}
+    marked = {"markup.bold": "rose", "markup.italic": "slowly", "markup.underline": "twice",
+              "markup.colour": "costs fell"}
+    plain = look("Sales") or ""
+    for attr, word in marked.items():
+        run = look(word)
+        shown = bool(run) and bool(tests[attr](run)) and not tests[attr](plain)
+        o[attr] = ("carried", "") if shown else ("absent", DROPPED)
+    heading, body = look("Quarterly note"), look("Sales")
+    # A Word run without a size of its own has the document's 10 points.
+    unsized = 20.0 if ext == "docx" else None
+    size = lambda r: float(tests["markup.size"](r).group(1)) if r and tests["markup.size"](r) else (
+        unsized if r else None)
+    bigger = size(heading) is not None and size(body) is not None and size(heading) > size(body)
+    o["markup.size"] = ("carried", "") if bigger else ("absent", DROPPED)
+    return o
+
+
+def outcomes(fmt, path, pdf=None):
+    """`pdf` is the PDF export of the fixture: the Image export is judged
+    at the places of its words."""
+    ext = readers.extension_of(fmt)
+    if fmt == "Image":
+        return image_rows(path, pdf)
+    if ext == "hwp":
+        # The text reader finds runs of three characters and more; the
+        # records keep every paragraph, "Q1" too.
+        import hwp3reader
+
+        doc = hwp3reader.read(path)
+        texts = [p.text for p in doc.paragraphs] + [cell.text for _, cell in doc.cells()]
+    else:
+        texts = readers.texts_of(path, fmt)
+    o = text_rows(texts)
+    styles = None
+    if ext == "txt":
+        styles = {a: ("absent", NO_STYLE) for a in ATTRIBUTES[3:]}
+    elif fmt == "PDF":
+        styles = pdf_style_rows(path)
+    else:
+        styles = style_rows(fmt, path)
+    if styles is None:
+        # Formats whose run markup this reader does not take apart: their
+        # looks count as dropped until a reader shows them.
+        styles = {a: ("absent", DROPPED) for a in ATTRIBUTES[3:]}
+    o.update(styles)
+    return o
+
+
+def word_boxes(pdf):
+    """The box of each word on the PDF's first page, in points from the
+    top-left corner (pdftotext -bbox)."""
+    out = readers.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-"]).stdout.decode("utf-8", "replace")
+    boxes = {}
+    for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', out):
+        boxes.setdefault(m.group(5), tuple(float(v) for v in m.group(1, 2, 3, 4)))
+    return boxes
+
+
+def raster_style_rows(picture, boxes, scale):
+    """The looks as the page's pixels show them: each marked word's box
+    against the plain word "Sales" of the same line."""
+    from PIL import Image
+
+    im = Image.open(picture).convert("RGB")
+    px = im.load()
+    # A word keeps the punctuation after it ("twice;").
+    boxes = dict(boxes)
+    for key in list(boxes):
+        boxes.setdefault(key.rstrip(".,;:"), boxes[key])
+
+    def pixels(word, below=0.0):
+        x0, y0, x1, y1 = (v * scale for v in boxes[word])
+        return [(x, y, px[x, y]) for y in range(int(y0), min(int(y1 + below * scale) + 1, im.height))
+                for x in range(int(x0), min(int(x1) + 1, im.width))]
+
+    dark = lambda c: sum(c) < 3 * 150
+
+    def ink(word):
+        p = pixels(word)
+        return sum(1 for _, _, c in p if dark(c)) / max(len(p), 1)
+
+    def slant(word):
+        p = [(x, y) for x, y, c in pixels(word) if dark(c)]
+        if not p:
+            return 0.0
+        ys = sorted(y for _, y in p)
+        mid = ys[len(ys) // 2]
+        top = [x for x, y in p if y < mid]
+        bottom = [x for x, y in p if y >= mid]
+        height = max(ys[-1] - ys[0], 1)
+        return ((sum(top) / max(len(top), 1)) - (sum(bottom) / max(len(bottom), 1))) / height
+
+    def underlined(word):
+        x0, _, x1, y1 = (v * scale for v in boxes[word])
+        for y in range(int(y1 - 2 * scale), min(int(y1 + 3 * scale) + 1, im.height)):
+            row = [dark(px[x, y]) for x in range(int(x0), min(int(x1) + 1, im.width))]
+            if row and sum(row) > 0.8 * len(row):
+                return True
+        return False
+
+    def ink_height(word):
+        ys = [y for _, y, c in pixels(word) if dark(c)]
+        return (max(ys) - min(ys)) if ys else 0
+
+    blue = sum(1 for _, _, c in pixels("costs") if c[2] > c[0] + 60)
+    drawn = "drawn on the page: the pixels show it"
+    judge = lambda ok, note: ("carried", "") if ok else ("absent", note)
+    return {
+        "markup.bold": judge(ink("rose") > 1.2 * ink("Sales"), DROPPED),
+        "markup.italic": judge(slant("slowly") - slant("Sales") > 0.08, DROPPED),
+        "markup.underline": judge(underlined("twice") and not underlined("Sales"), DROPPED),
+        "markup.colour": judge(blue > 10, DROPPED),
+        "markup.size": judge(ink_height("Quarterly") > 1.2 * ink_height("Sales"), DROPPED),
+    }, drawn
+
+
+def pdf_style_rows(path):
+    import os
+    import tempfile
+
+    with tempfile.TemporaryDirectory() as work:
+        base = os.path.join(work, "page")
+        readers.run(["pdftoppm", "-r", "144", "-f", "1", "-l", "1", "-png", "-singlefile", path, base])
+        rows, _ = raster_style_rows(base + ".png", word_boxes(path), 2.0)
+    return rows
+
+
+def image_rows(path, pdf):
+    """A picture holds pixels only: its words are the PDF's (same layout),
+    read at their places, the looks from the pixels."""
+    from PIL import Image
+
+    if pdf is None:
+        return {a: ("approximated", PICTURE) for a in ATTRIBUTES}
+    boxes = word_boxes(pdf)
+    width = Image.open(path).size[0]
+    rows, _ = raster_style_rows(path, boxes, width / 420.0)
+    o = {a: ("approximated", PICTURE) for a in ATTRIBUTES[:3]}
+    o.update(rows)
+    return o
