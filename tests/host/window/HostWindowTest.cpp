@@ -30,6 +30,7 @@
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
 #include "support/EventPump.h"
+#include "support/ReviewedShot.h"
 #include "support/ScratchFolder.h"
 #include "support/WidgetApplication.h"
 
@@ -358,39 +359,12 @@ int DarkPixels(const QImage& image, const QRect& rect) {
     return dark;
 }
 
-// Compares a screen shot with its reviewed picture under
-// tests/data/host/window: the same size, and at most a few pixels off by
-// more than anti-aliasing moves them. A shot that differs is saved beside
-// the build for a look; ZEL_UPDATE_VIEWER_PICTURES=1 takes the shots over
-// as the reviewed pictures.
 // The folder the test program started in (the build's), where a differing
 // shot is left; the test itself moves into its scratch folder.
-const std::string kStartFolder = std::filesystem::current_path().string();
+[[maybe_unused]] const std::string& kStartFolder = zeltest::ShotStartFolder();
 
 void ExpectLooksAsReviewed(const QImage& shot, const std::string& name) {
-    const std::string reviewed = std::string(ZEL_TEST_DATA_DIR) + "/host/window/" + name;
-    if (std::getenv("ZEL_UPDATE_VIEWER_PICTURES")) {
-        ASSERT_TRUE(shot.save(QString::fromStdString(reviewed)));
-        return;
-    }
-    const QImage expected(QString::fromStdString(reviewed));
-    ASSERT_FALSE(expected.isNull()) << "no reviewed picture " << reviewed;
-    const std::string seen = kStartFolder + "/seen-" + name;
-    ASSERT_EQ(shot.size(), expected.size()) << "the shot, saved as " << seen << ", has another size than "
-                                            << reviewed << (shot.save(QString::fromStdString(seen)), "");
-    int off = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QRgb a = shot.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                    std::abs(qBlue(a) - qBlue(b)) >
-                96)
-                ++off;
-        }
-    const int allowed = shot.width() * shot.height() / 500;
-    EXPECT_LE(off, allowed) << off << " pixels differ from " << reviewed << "; the shot is saved as " << seen
-                            << (shot.save(QString::fromStdString(seen)), "");
+    zeltest::ExpectShotAsReviewed(shot, "host/window/" + name);
 }
 
 } // namespace
