@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <atomic>
@@ -27,8 +29,10 @@
 #include "host/ControlLibrary.h"
 #include "host/HostProtocol.h"
 #include "host/HostWindow.h"
+#include "host/WidgetMessageSink.h"
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
+#include "platform/Notifier.h"
 #include "support/EventPump.h"
 #include "support/ReviewedShot.h"
 #include "support/ScratchFolder.h"
@@ -367,21 +371,31 @@ void ExpectLooksAsReviewed(const QImage& shot, const std::string& name) {
     zeltest::ExpectShotAsReviewed(shot, "host/window/" + name);
 }
 
+// A scratch folder the viewer may read, with the test in it while it lives.
+struct ViewerFolder {
+    ViewerFolder() {
+        std::filesystem::create_directories(root + "/cfg/ZelViewer");
+        const std::string allowed = root + "/cfg/ZelViewer/allowed-folders.conf";
+        zeltest::WriteTextFile(allowed, "@defaults\n" + root + "\n");
+        ::chmod(allowed.c_str(), 0600);
+        std::filesystem::current_path(root);
+    }
+    ~ViewerFolder() { std::filesystem::current_path(previous); }
+
+    zeltest::ScratchFolder scratch;
+    const std::string root = std::filesystem::canonical(scratch.Path()).string();
+    zeltest::ScopedEnv config{"XDG_CONFIG_HOME", root + "/cfg"};
+    const std::string previous = std::filesystem::current_path().string();
+};
+
 } // namespace
 
 // `ZelViewer4 FILE`: what a person sees of a report opened from a file,
 // and the keys, wheel and zoom steps they use on it.
 TEST(HostWindowTest, AReportFileOpensRetrievedWithTheToolbarAndTurnsAndZooms) {
-    zeltest::ScratchFolder scratch;
-    const std::string root = std::filesystem::canonical(scratch.Path()).string();
-    zeltest::ScopedEnv config("XDG_CONFIG_HOME", root + "/cfg");
-    std::filesystem::create_directories(root + "/cfg/ZelViewer");
-    const std::string allowed = root + "/cfg/ZelViewer/allowed-folders.conf";
-    zeltest::WriteTextFile(allowed, "@defaults\n" + root + "\n");
-    ::chmod(allowed.c_str(), 0600);
+    ViewerFolder folder;
+    const std::string& root = folder.root;
     WriteRowsReport(root);
-    const std::string previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(root);
 
     HostUnderTest host;
     ASSERT_TRUE(host.library.IsLoaded()) << host.library.GetError();
@@ -471,5 +485,92 @@ TEST(HostWindowTest, AReportFileOpensRetrievedWithTheToolbarAndTurnsAndZooms) {
     Pump();
     EXPECT_GT(call("getPageScale").I4(), scale);
     EXPECT_GT(view->sizeHint().width(), before);
-    std::filesystem::current_path(previous);
+}
+
+// A report definition opened as a file is kept as a searchable document:
+// its page shows with the search button in the toolbar.
+TEST(HostWindowTest, AReportDefinitionOpensSearchableWithTheSearchButton) {
+    ViewerFolder folder;
+    const std::string& root = folder.root;
+    std::filesystem::copy_file(std::string(ZEL_TEST_DATA_DIR) + "/host/styled_text.xml",
+                               root + "/styled.xml");
+    {
+        HostUnderTest host;
+        ASSERT_TRUE(host.library.IsLoaded()) << host.library.GetError();
+        host.dlg->OnInitDialog(CString());
+        ASSERT_TRUE(host.dlg->OpenFile(CString::FromUtf8(root + "/styled.xml"), false));
+        Pump();
+        Variant pages;
+        ASSERT_EQ(InvokeControlMethod(host.site.GetControl(), CString("getTotalPage"), {}, &pages), S_OK);
+        EXPECT_EQ(pages.I4(), 1);
+        QWidget* window = host.ControlWindow();
+        ASSERT_NE(window, nullptr);
+        auto* view = window->findChild<QAbstractScrollArea*>();
+        ASSERT_NE(view, nullptr);
+        const QImage shot = window->grab().toImage();
+        EXPECT_GT(DarkPixels(shot, view->geometry().adjusted(0, 0, 0, -20)), 200);
+        ExpectLooksAsReviewed(shot, "viewer-report-searchable.png");
+    }
+}
+
+// The control's boxes over the viewer's window: on the window thread a
+// modal box answers with the button the person chose (or the one that
+// changes nothing when they close it); from a job thread the job goes on
+// with the default button and the box shows when the window thread runs.
+TEST(HostWindowTest, TheViewersMessageBoxesAnswerWithTheButtonChosen) {
+    RecordingMessageSink log;
+    QWidget parent;
+    WidgetMessageSink boxes(&parent, CString("ZelViewer"), &log);
+    struct Case {
+        unsigned type;
+        QMessageBox::StandardButton click; // NoButton: closed by Escape
+        int answer;
+    } cases[] = {
+        {MB_OK, QMessageBox::Ok, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::No, IDNO},
+        {MB_YESNO, QMessageBox::Yes, IDYES},
+        {MB_OKCANCEL | MB_ICONWARNING, QMessageBox::NoButton, IDCANCEL},
+        {MB_YESNOCANCEL, QMessageBox::NoButton, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            if (c.click == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(c.click)->click();
+        });
+        EXPECT_EQ(boxes.Show(CString("Saved."), CString(), c.type), c.answer);
+        EXPECT_EQ(title, QStringLiteral("ZelViewer"));
+        EXPECT_EQ(text, QStringLiteral("Saved."));
+        const unsigned kind = c.type & 0xF0;
+        EXPECT_EQ(icon, kind == MB_ICONQUESTION  ? QMessageBox::Question
+                        : kind == MB_ICONWARNING ? QMessageBox::Warning
+                                                 : QMessageBox::NoIcon);
+    }
+    // Every box also went to the next sink, the log line.
+    EXPECT_EQ(log.Texts().size(), std::size(cases));
+
+    int answer = 0;
+    std::thread job(
+        [&] { answer = boxes.Show(CString("From the job."), CString("Job"), MB_YESNO | MB_DEFBUTTON2); });
+    job.join();
+    EXPECT_EQ(answer, IDNO);
+    QMessageBox* shown = nullptr;
+    ASSERT_TRUE(zeltest::PumpEventsUntil([&] {
+        for (QMessageBox* box : parent.findChildren<QMessageBox*>())
+            if (box->isVisible())
+                shown = box;
+        return shown != nullptr;
+    }));
+    EXPECT_EQ(shown->text(), QStringLiteral("From the job."));
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Job"));
+    shown->close();
 }
