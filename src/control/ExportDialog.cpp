@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStandardPaths>
 #include <QThread>
 #include <array>
 
@@ -445,9 +448,24 @@ CString ToFileDialogFilter(const CString& filter) {
         patterns.Replace(CString(";"), CString(" "));
         if (!result.IsEmpty())
             result += CString(";;");
-        result += description + CString(" (") + patterns + CString(")");
+        // A description that already ends with its patterns, as "PDF
+        // Files(*.pdf)" does, is shown once, not with them twice.
+        CString tail = CString("(") + patterns + CString(")");
+        CString trimmed = description;
+        trimmed.TrimRight();
+        if (trimmed.GetLength() >= tail.GetLength() && trimmed.Right(tail.GetLength()) == tail)
+            result += trimmed;
+        else
+            result += description + CString(" ") + tail;
     }
     return result;
+}
+
+QString SaveStartFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 CString AskExportSaveFileName(const CString& defaultExtension, const CString& baseName,
@@ -458,7 +476,12 @@ CString AskExportSaveFileName(const CString& defaultExtension, const CString& ba
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(ToQString(ToFileDialogFilter(filter)));
         dialog.setDefaultSuffix(ToQString(defaultExtension));
-        dialog.selectFile(ToQString(baseName));
+        // A bare name starts in the person's documents folder (their home
+        // without one), not in whatever folder the program runs in.
+        const QString name = ToQString(baseName);
+        if (QFileInfo(name).isRelative() && !name.contains(QLatin1Char('/')))
+            dialog.setDirectory(SaveStartFolder());
+        dialog.selectFile(name);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();
     });

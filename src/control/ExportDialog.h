@@ -143,3 +143,6 @@ CString AskExportSaveFileName(const CString& defaultExtension, const CString& ba
                               const CString& filter);
 // A "Description|pattern|...||" filter as a file dialog's filter list.
 CString ToFileDialogFilter(const CString& filter);
+// Where the save-as dialog starts for a bare file name: the person's
+// documents folder when there is one, else their home folder.
+QString SaveStartFolder();

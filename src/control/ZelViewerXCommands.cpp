@@ -2,14 +2,17 @@
 // menu, the view's forwarders, a few dispatch methods and the command timers
 // all end here, so a command behaves the same whichever way it came.
 
-#include <QDesktopServices>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QProcess>
 #include <QString>
-#include <QUrl>
 
 #include "control/ControlEngineContext.h"
 #include "control/ControlWindow.h"
 #include "control/ZelViewerXCtrl.h"
 #include "engine/EngineDocumentService.h"
+#include "platform/ExternalProgram.h"
+#include "platform/Notifier.h"
 #include "preview/CPreview.h"
 #include "preview/CPreviewToolBar.h"
 #include "preview/PreviewFrame.h"
@@ -40,12 +43,50 @@ const OpenedExport* FindOpenedExport(UINT command) {
     return nullptr;
 }
 
-// Hands the file to the desktop's program for its type. The path goes in
-// as a file URL, never through a shell, so no part of it is ever read as
-// a command. A failure to open is not the export's: it is ignored.
+// Hands the file to the desktop's program for its type (xdg-open). The
+// path goes in as an argument, never through a shell, so no part of it is
+// ever read as a command. The export has succeeded whatever happens next;
+// an opener that is missing or finds no program for the type is told in a
+// box, since otherwise the person sees nothing happen.
 void OpenWithDesktop(const CString& path) {
     const QString local = QString::fromUtf16(path.GetString(), path.GetLength());
-    QDesktopServices::openUrl(QUrl::fromLocalFile(local));
+    const std::string opener = platform::FindProgramPath("xdg-open");
+    if (opener.empty()) {
+        AfxMessageBox(CString("The file ") + path +
+                          CString(" was written, but it cannot be opened: the program xdg-open, which "
+                                  "opens files with the desktop's program for their type, is not installed."),
+                      MB_OK | MB_ICONWARNING);
+        return;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(app, [app, path, local, opener] {
+        auto* process = new QProcess(app);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, path](int code, QProcess::ExitStatus status) {
+                             process->deleteLater();
+                             if (status == QProcess::NormalExit && code == 0)
+                                 return;
+                             AfxMessageBox(CString("No program opened the file ") + path +
+                                               FormatString(CString(": xdg-open ended with status %d (is a "
+                                                                    "program for this type of file "
+                                                                    "installed?)."),
+                                                            code),
+                                           MB_OK | MB_ICONWARNING);
+                         });
+        QObject::connect(
+            process, &QProcess::errorOccurred, process, [process, path](QProcess::ProcessError e) {
+                if (e != QProcess::FailedToStart)
+                    return;
+                process->deleteLater();
+                AfxMessageBox(CString("The file ") + path +
+                                  CString(" was written, but xdg-open could not be started to open it."),
+                              MB_OK | MB_ICONWARNING);
+            });
+        process->start(QString::fromStdString(opener), {local});
+    });
 }
 
 } // namespace

@@ -43,10 +43,9 @@ void CZelViewerXCtrl::OnSearch() {
 }
 
 void CZelViewerXCtrl::HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt) {
-    // Ctrl+F is the find key of every desktop program; Ctrl+G and the
-    // keypad's 6 and 7 open the same window.
-    if (Settings().PreviewIsSearchable == 1 && ctrl == 1 &&
-        (nChar == 0x46 || nChar == 0x47 || nChar == 0x66 || nChar == 0x67))
+    // Ctrl+G and Ctrl with the keypad's 6 or 7 open the search window;
+    // Ctrl+F is left to the host page, which gets every key as OnKeyDown.
+    if (Settings().PreviewIsSearchable == 1 && ctrl == 1 && (nChar == 0x47 || nChar == 0x66 || nChar == 0x67))
         OnSearch();
     FireOnKeyDown(nChar, shift, ctrl, alt);
 }

@@ -155,10 +155,17 @@ bool CZelViewerDlg::OpenFile(const CString& path, bool zrf) {
     PutControlProperty(control, CString("toolbar"), {Variant::Bool(true)});
     // The wheel and the arrow keys go on to the next page at a page's end.
     InvokeControlMethod(control, CString("SetVariable"), {Variant("ScrollPage"), Variant("true")}, &ignored);
+    // The pages are kept as a document, so that a person can search them
+    // (the toolbar's search button and Ctrl+G).
+    InvokeControlMethod(control, CString("SetVariable"), {Variant("Preview.IsSearchable"), Variant("true")},
+                        &ignored);
     InvokeControlMethod(control, CString("setJrfFileDir"), {Variant(CString())}, &ignored);
     if (zrf) {
         PutControlProperty(control, CString("IsZRF"), {Variant(CString("true"))});
         InvokeControlMethod(control, CString("RetrieveZrf"), {Variant(path)}, &ignored);
+        // A document opened as it is was searchable from the start.
+        InvokeControlMethod(control, CString("SetVisibleTbButton"), {Variant("SEARCH"), Variant::Bool(true)},
+                            &ignored);
     } else {
         InvokeControlMethod(control, CString("setJrfFileName"), {Variant(path)}, &ignored);
         InvokeControlMethod(control, CString("Retrieve"), {}, &ignored);

@@ -273,11 +273,12 @@ void CZelPrintDialog::BuildControls() {
     m_to = numberEdit(rangeBox, IDC_TO);
     rangeLayout->addWidget(m_rangeAll, 0, 0, 1, 5);
     rangeLayout->addWidget(m_rangeCurrent, 1, 0, 1, 5);
+    // Read as "Pages: From [1] To [9]": each label before its box.
     rangeLayout->addWidget(m_rangePages, 2, 0);
-    rangeLayout->addWidget(m_from, 2, 1);
-    rangeLayout->addWidget(MakeLabel(rangeBox, 247), 2, 2);
-    rangeLayout->addWidget(m_to, 2, 3);
-    rangeLayout->addWidget(MakeLabel(rangeBox, 248), 2, 4);
+    rangeLayout->addWidget(MakeLabel(rangeBox, 247), 2, 1);
+    rangeLayout->addWidget(m_from, 2, 2);
+    rangeLayout->addWidget(MakeLabel(rangeBox, 248), 2, 3);
+    rangeLayout->addWidget(m_to, 2, 4);
     contentLayout->addWidget(rangeBox, 1, 0);
 
     auto* copiesBox = Named(new QGroupBox(content), 244);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QObject>
 #include <QUrl>
 #include <filesystem>
@@ -16,20 +15,11 @@
 #include "engine/EngineReportForm.h"
 #include "platform/Notifier.h"
 #include "repository/CArgInfo.h"
+#include "support/FakeDesktopOpener.h"
 #include "support/NullViewerWindows.h"
 #include "support/ScratchFolder.h"
 
 using namespace zeltest;
-
-// Stands in for the desktop's program for a file type: it records the URLs
-// it is asked to open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
 
 namespace {
 
@@ -113,7 +103,6 @@ protected:
         s.model = &engine;
         s.viewer = &engine;
         s.exporter = &exporter;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
         Make(s);
     }
     // A control made with these services (the unset ones refuse), with the
@@ -131,7 +120,6 @@ protected:
     void TearDown() override {
         events.Disconnect();
         ctrl->Release();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         for (const CString& name : exporter.names)
             if (!name.IsEmpty())
                 fs::remove(name.ToUtf8());
@@ -149,7 +137,7 @@ protected:
     platform::ScopedMessageSink scopedSink{&sink};
     CommandEngine engine;
     WritingExporter exporter;
-    OpenedUrls opened;
+    FakeDesktopOpener opened;
     EventRecorder events;
     CZelViewerXCtrl* ctrl = nullptr;
     RecordingToolBar* toolBar = nullptr;
@@ -265,8 +253,9 @@ TEST_F(ControlCommandsTest, ExportAndOpenWritesATempFileAndOpensIt) {
         // In the per-user temp folder.
         EXPECT_TRUE(written.parent_path().string().ends_with("ZelReport/ZelViewer4/temp")) << written;
         EXPECT_TRUE(fs::exists(written));
-        ASSERT_EQ(opened.urls.size(), static_cast<size_t>(n));
-        EXPECT_EQ(opened.urls.back(), QUrl::fromLocalFile(QString::fromStdString(written.string())));
+        const std::vector<QUrl> urls = opened.Urls(n);
+        ASSERT_EQ(urls.size(), static_cast<size_t>(n));
+        EXPECT_EQ(urls.back(), QUrl::fromLocalFile(QString::fromStdString(written.string())));
         EXPECT_EQ(ExportEnds(), n);
         EXPECT_EQ(ctrl->RunValues().exportFileName, CString("kept.pdf"));
     }
@@ -283,7 +272,7 @@ TEST_F(ControlCommandsTest, ExportAndOpenIsRefusedBeforeCreationAndWithoutARepor
     ctrl->SetReportForm(nullptr);
     ctrl->OnCommand(32841);
     EXPECT_TRUE(exporter.names.empty());
-    EXPECT_TRUE(opened.urls.empty());
+    EXPECT_TRUE(opened.Urls().empty());
     EXPECT_TRUE(events.events.empty());
     EXPECT_EQ(sink.Texts().size(), 1u);
 }
@@ -306,7 +295,7 @@ TEST_F(ControlCommandsTest, ExportAndOpenThatFailsShowsTheFrameworksReason) {
     ctrl->OnCommand(32842);
     EXPECT_EQ(sink.Texts(), std::vector<CString>{CString(
                                 "The pages could not be calculated: the report has no root component")});
-    EXPECT_TRUE(opened.urls.empty());
+    EXPECT_TRUE(opened.Urls().empty());
     EXPECT_TRUE(ctrl->RunValues().exportFileName.IsEmpty());
 }
 
@@ -386,8 +375,7 @@ TEST(ControlExportAndOpenTest, ThePdfButtonWritesTheReportAndOpensIt) {
         WriteTextFile(root + "/" + name, text.substr(text.find('\n') + 1));
     }
 
-    OpenedUrls opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    FakeDesktopOpener opened;
     CZelViewerXCtrl* ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(GetEngineLibraryServices()));
     ASSERT_TRUE(ctrl->OnCreate());
     Put(ctrl, "isLocalFile", Variant::Bool(true));
@@ -402,17 +390,15 @@ TEST(ControlExportAndOpenTest, ThePdfButtonWritesTheReportAndOpensIt) {
 
     ctrl->OnCommand(32841);
     EXPECT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
-    ASSERT_EQ(opened.urls.size(), 1u);
-    const fs::path pdf = opened.urls[0].toLocalFile().toStdString();
+    const std::vector<QUrl> urls = opened.Urls(1);
+    ASSERT_EQ(urls.size(), 1u);
+    const fs::path pdf = urls[0].toLocalFile().toStdString();
     EXPECT_EQ(pdf.filename().string().rfind("__$$pdf$$__", 0), 0u) << pdf;
     EXPECT_EQ(ReadTextFile(pdf.string()).substr(0, 5), "%PDF-");
     EXPECT_TRUE(ctrl->RunValues().exportFileName.IsEmpty());
     fs::remove(pdf);
 
     ctrl->Release();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 } // namespace
-
-#include "ControlCommandsTest.moc"

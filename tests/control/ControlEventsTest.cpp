@@ -4,25 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QObject>
 #include <QUrl>
 
 #include "ControlTestSupport.h"
 #include "control/ZelViewerXModule.h"
 #include "platform/Notifier.h"
+#include "support/FakeDesktopOpener.h"
 #include "support/NullViewerWindows.h"
 
 using namespace zeltest;
-
-// Stands in for the desktop's program: the files the control opens.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
 
 namespace {
 
@@ -169,8 +160,7 @@ TEST(ControlEventsTest, AnExportJobSaysHowItEnded) {
     platform::ApplicationScope app;
     RecordingMessageSink sink;
     platform::ScopedMessageSink scopedSink(&sink);
-    OpenedFiles opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    FakeDesktopOpener opened;
     void* p = nullptr;
     ASSERT_EQ(CZelViewerXCtrlFactory::CreateControl(zeltest::WithDoubles(services), IID_IDispatch, &p), S_OK);
     auto* d = static_cast<IDispatch*>(p);
@@ -255,7 +245,7 @@ TEST(ControlEventsTest, AnExportJobSaysHowItEnded) {
         if (c.path) {
             EXPECT_EQ(ctrl->RunValues().exportFilePath, CString(c.path));
         }
-        EXPECT_EQ(opened.urls.size(), c.opened);
+        EXPECT_EQ(opened.Urls(c.opened).size(), c.opened);
         const auto boxes = sink.Entries();
         ASSERT_EQ(boxes.size(), c.boxType ? 1u : 0u);
         if (c.boxType) {
@@ -268,12 +258,9 @@ TEST(ControlEventsTest, AnExportJobSaysHowItEnded) {
     }
 
     events.Disconnect();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     static_cast<IOleObject*>(ole)->Close(OLECLOSE_NOSAVE);
     static_cast<IOleObject*>(ole)->Release();
     EXPECT_EQ(d->Release(), 0u);
 }
 
 } // namespace
-
-#include "ControlEventsTest.moc"

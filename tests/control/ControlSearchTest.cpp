@@ -358,8 +358,7 @@ TEST_F(ControlSearchTest, KeysOpenTheSearchWindowAndRaiseTheEvent) {
         {0x47, TRUE, TRUE, true},   // Ctrl+G
         {0x66, TRUE, TRUE, true},   // keypad 6
         {0x67, TRUE, TRUE, true},   // keypad 7
-        {0x46, TRUE, TRUE, true},   // Ctrl+F, as in every desktop program
-        {0x46, TRUE, FALSE, false}, // Ctrl+F, not searchable
+        {0x46, TRUE, TRUE, false},  // Ctrl+F is the host page's key
         {0x47, FALSE, TRUE, false}, // G alone
         {0x47, TRUE, FALSE, false}, // not searchable
     };

@@ -19,6 +19,7 @@
 #include "host/ControlLibrary.h"
 #include "host/HostProtocol.h"
 #include "host/HostWindow.h"
+#include "host/WidgetMessageSink.h"
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
 #include "platform/Folders.h"
@@ -132,7 +133,11 @@ int RunHostWindow(int argc, char** argv) {
     ControlLibrary library;
     if (!library.IsLoaded())
         std::fprintf(stderr, "ZelViewer4: %s\n", library.GetError().c_str());
-    ReasonSink reasons(platform::GetMessageSink());
+    // A person who opened a file reads the control's messages in boxes over
+    // the window; a window driven by other programs keeps them on standard
+    // error, where they went before.
+    WidgetMessageSink boxes(&window, CString("ZelViewer"), platform::GetMessageSink());
+    ReasonSink reasons(viewer ? static_cast<IMessageSink*>(&boxes) : platform::GetMessageSink());
     library.SetMessageSink(&reasons);
     HostControlSite site(library, [&](DISPID id) {
         if (!dialog)

@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "control/ViewerWindows.h"
 #include "platform/Notifier.h"
 #include "preview/LocalizedTexts.h"
+#include "support/ScratchFolder.h"
 #include "support/WidgetApplication.h"
 
 namespace {
@@ -256,10 +260,51 @@ TEST_F(ExportDialogTest, AModalRunAnsweredByOk) {
 }
 
 TEST_F(ExportDialogTest, SaveAsFilters) {
-    EXPECT_EQ(ToFileDialogFilter(CString("PDF Files(*.pdf)|*.pdf||")), CString("PDF Files(*.pdf) (*.pdf)"));
+    // A description that names its patterns already keeps them once.
+    EXPECT_EQ(ToFileDialogFilter(CString("PDF Files(*.pdf)|*.pdf||")), CString("PDF Files(*.pdf)"));
+    EXPECT_EQ(ToFileDialogFilter(CString("Text (*.txt)|*.txt|Sheets(*.xls)|*.xlsx||")),
+              CString("Text (*.txt);;Sheets(*.xls) (*.xlsx)"));
     EXPECT_EQ(ToFileDialogFilter(CString("Pictures|*.png;*.jpg|All|*.*||")),
               CString("Pictures (*.png *.jpg);;All (*.*)"));
     EXPECT_EQ(ToFileDialogFilter(CString("")), CString(""));
+}
+
+// The save-as dialog as the person meets it: a bare name starts in their
+// documents folder, or their home without one, whatever folder the program
+// runs in; the type reads as the control names it.
+TEST_F(ExportDialogTest, SaveAsStartsInTheDocumentsFolderElseHome) {
+    zeltest::ScratchFolder scratch;
+    const std::string home = std::filesystem::canonical(scratch.Path()).string();
+    zeltest::ScopedEnv homeEnv("HOME", home);
+    zeltest::ScopedEnv dirs("XDG_CONFIG_HOME", home + "/.config");
+    struct Case {
+        const char* name;
+        bool documents;
+        std::string folder;
+    } cases[] = {
+        {"no documents folder", false, home},
+        {"a documents folder", true, home + "/Documents"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.documents)
+            std::filesystem::create_directories(home + "/Documents");
+        QString folder, filters, file;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            folder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters().join(QStringLiteral(";;"));
+            file = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            dialog->reject();
+        });
+        const CString chosen =
+            AskExportSaveFileName(CString("pdf"), CString("orders"), CString("PDF Files(*.pdf)|*.pdf||"));
+        EXPECT_TRUE(chosen.IsEmpty());
+        EXPECT_EQ(folder.toStdString(), c.folder);
+        EXPECT_EQ(filters, QStringLiteral("PDF Files(*.pdf)"));
+        EXPECT_EQ(file, QStringLiteral("orders"));
+    }
 }
 
 } // namespace

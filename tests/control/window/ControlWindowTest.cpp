@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -38,6 +40,7 @@
 #include "engine/EngineLibrary.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ReportRun.h"
+#include "host/WidgetMessageSink.h"
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
 #include "platform/PrinterSystem.h"
@@ -48,11 +51,14 @@
 #include "preview/PreviewDocument.h"
 #include "preview/PreviewFrame.h"
 #include "preview/ReportTree.h"
+#include "preview/SearchDialog.h"
 #include "preview/StatusWindows.h"
 #include "print/ZelPrintDialog.h"
 #include "repository/component/CChartComponent.h"
 #include "support/CupsServerFixture.h"
+#include "support/EventPump.h"
 #include "support/RawPrinterPort.h"
+#include "support/ReviewedShot.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 #include "support/WidgetApplication.h"
@@ -1772,6 +1778,194 @@ TEST_F(ControlWindowTest, TheSearchWindowOpensBeforeTheControlHasAWindowAndSteps
     EXPECT_EQ(last.forward, 0);
     // "2026" was found nowhere, and the user was told.
     EXPECT_FALSE(messages.Texts().empty());
+}
+
+// The modal windows that open while it lives: each is recorded (its kind,
+// its picture and what `look` reads from it) and closed, as a person would
+// close it, so that a test never waits on one.
+class ModalWatcher {
+public:
+    explicit ModalWatcher(std::function<void(QWidget&)> look = {}) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, look] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_last)
+                return;
+            m_last = modal;
+            if (dynamic_cast<CZelPrintDialog*>(modal))
+                kinds.push_back("print dialog");
+            else if (dynamic_cast<SearchDialog*>(modal))
+                kinds.push_back("search dialog");
+            else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                kinds.push_back("message box");
+                texts.push_back(box->text().toStdString());
+            } else
+                kinds.push_back(modal->metaObject()->className());
+            if (look)
+                look(*modal);
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        m_timer.start();
+    }
+
+    std::vector<std::string> kinds;
+    std::vector<std::string> texts;
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
+// The control as the viewer program sets it up for a file a person opened:
+// its toolbar, its pages kept as a searchable document, its message boxes
+// shown over the window.
+class ViewerCasesTest : public ControlWindowTest {
+protected:
+    void OpenOrdersAsTheViewerDoes() {
+        Create("TYPE0");
+        Call(ctrl, "SetVariable", {Variant("Preview.IsSearchable"), Variant("true")});
+        Call(ctrl, "SetVariable", {Variant("ScrollPage"), Variant("true")});
+        RetrieveOrders();
+        ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+        ASSERT_TRUE(PumpEventsUntil([&] { return Bar() && Bar()->IsCommandEnabled(32841); }));
+    }
+    void Click(UINT command) {
+        ASSERT_TRUE(Bar()->IsCommandVisible(command)) << command;
+        const QPoint centre = Bar()->GetCommandRect(command).center();
+        QTest::mouseClick(Bar(), Qt::LeftButton, Qt::NoModifier, centre);
+    }
+
+    WidgetMessageSink boxes{nullptr, CString("ZelViewer"), nullptr};
+    platform::ScopedMessageSink scopedBoxes{&boxes};
+};
+
+TEST_F(ViewerCasesTest, TheSearchButtonAndItsKeysOpenTheSearchWindow) {
+    OpenOrdersAsTheViewerDoes();
+    // The search button sits between the fit buttons and the export-and-open ones.
+    EXPECT_GT(Bar()->GetCommandRect(32847).left(), Bar()->GetCommandRect(32838).right());
+    EXPECT_LT(Bar()->GetCommandRect(32847).right(), Bar()->GetCommandRect(32841).left());
+    ExpectShotAsReviewed(Bar()->grab().toImage(), "control/window/viewer-toolbar.png");
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool opens;
+    } cases[] = {
+        {"search button", [&] { Click(32847); }, true},
+        {"Ctrl+G", [&] { QTest::keyClick(View(), Qt::Key_G, Qt::ControlModifier); }, true},
+        {"Ctrl+F", [&] { QTest::keyClick(View(), Qt::Key_F, Qt::ControlModifier); }, false},
+        {"G alone", [&] { QTest::keyClick(View(), Qt::Key_G); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalWatcher watcher;
+        c.act();
+        EXPECT_EQ(watcher.kinds,
+                  c.opens ? std::vector<std::string>{"search dialog"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(ViewerCasesTest, PrintingTellsAMissingPrinterAndPrintSetShowsTheDialogAsItOpens) {
+    CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    OpenOrdersAsTheViewerDoes();
+    Call(ctrl, "setPage", {Variant(3)});
+    ASSERT_EQ(Call(ctrl, "getCurrPage").I4(), 3);
+    {
+        // No printer at all: the person is told in a box, for either button.
+        for (UINT command : {32769u, 32770u}) {
+            ModalWatcher watcher([](QWidget& box) {
+                ExpectShotAsReviewed(box.grab().toImage(), "control/window/viewer-no-printer.png");
+            });
+            Click(command);
+            EXPECT_EQ(watcher.kinds, std::vector<std::string>{"message box"}) << command;
+            EXPECT_EQ(watcher.texts, std::vector<std::string>{"설정된 프린터가 없습니다."}) << command;
+            EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), -999);
+        }
+    }
+
+    RawPrinterPort port;
+    ASSERT_TRUE(port.Start()) << port.LastError();
+    ASSERT_TRUE(cups.AddQueue("ZelViewerQueue", "raw", port.DeviceUri())) << cups.LastError();
+    ASSERT_TRUE(cups.SetDefault("ZelViewerQueue")) << cups.LastError();
+    struct Seen {
+        QString from, to, top, left;
+        bool fromEnabled = true, toEnabled = true, labelsBefore = false;
+    } seen;
+    ModalWatcher watcher([&](QWidget& dialog) {
+        const auto edit = [&](int id) { return dialog.findChild<QLineEdit*>(QString::number(id)); };
+        const auto label = [&](int id) { return dialog.findChild<QLabel*>(QString::number(id)); };
+        seen.from = edit(CZelPrintDialog::IDC_FROM)->text();
+        seen.to = edit(CZelPrintDialog::IDC_TO)->text();
+        seen.fromEnabled = edit(CZelPrintDialog::IDC_FROM)->isEnabled();
+        seen.toEnabled = edit(CZelPrintDialog::IDC_TO)->isEnabled();
+        seen.top = edit(CZelPrintDialog::IDC_TOP_OFFSET)->text();
+        seen.left = edit(CZelPrintDialog::IDC_LEFT_OFFSET)->text();
+        seen.labelsBefore =
+            label(247)->geometry().right() < edit(CZelPrintDialog::IDC_FROM)->geometry().left() &&
+            edit(CZelPrintDialog::IDC_FROM)->geometry().right() < label(248)->geometry().left() &&
+            label(248)->geometry().right() < edit(CZelPrintDialog::IDC_TO)->geometry().left();
+        // The queue's address names a port of this run: the picture shows a
+        // fixed one.
+        label(CZelPrintDialog::IDC_PORT)->setText(QStringLiteral("socket://127.0.0.1"));
+        ExpectShotAsReviewed(dialog.grab().toImage(), "control/window/viewer-print-dialog.png");
+    });
+    Click(32770);
+    EXPECT_EQ(watcher.kinds, std::vector<std::string>{"print dialog"});
+    // From the page shown to the last, both boxes off until "Pages" is
+    // chosen, each label before its box; no offsets set, none shown.
+    EXPECT_EQ(seen.from, QStringLiteral("3"));
+    EXPECT_EQ(seen.to, QStringLiteral("7"));
+    EXPECT_FALSE(seen.fromEnabled);
+    EXPECT_FALSE(seen.toEnabled);
+    EXPECT_TRUE(seen.labelsBefore);
+    EXPECT_EQ(seen.top, QString());
+    EXPECT_EQ(seen.left, QString());
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), -999);
+
+    // The toolbar's Print prints at once on the default printer, with no
+    // dialog.
+    Click(32769);
+    EXPECT_EQ(watcher.kinds, std::vector<std::string>{"print dialog"});
+    EXPECT_EQ(Call(ctrl, "getPrintStatus").I4(), 0);
+    const std::vector<std::string> jobs = port.WaitForJob(std::chrono::seconds(60), [&] {
+        return cups.Run({"lpstat", "-o"}).output.empty();
+    });
+    EXPECT_EQ(jobs.size(), 1u) << port.LastError();
+}
+
+TEST_F(ViewerCasesTest, AnOpenButtonWithNothingToOpenTheFileTellsThePerson) {
+    OpenOrdersAsTheViewerDoes();
+    const std::string bin = root + "/bin";
+    fs::create_directories(bin);
+    struct Case {
+        const char* name;
+        // The opener put on the path; none when empty.
+        std::string opener;
+        std::string told;
+    } cases[] = {
+        // xdg-open says 3 when no program takes the file's type.
+        {"no program for the type", "#!/bin/sh\nexit 3\n", "xdg-open ended with status 3"},
+        {"no opener installed", "", "xdg-open, which opens files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(bin + "/xdg-open");
+        if (!c.opener.empty()) {
+            WriteTextFile(bin + "/xdg-open", c.opener);
+            fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+        }
+        ScopedEnv path("PATH", bin);
+        ModalWatcher watcher;
+        Click(32841);
+        ASSERT_TRUE(PumpEventsUntil([&] { return !watcher.kinds.empty(); }));
+        EXPECT_EQ(watcher.kinds, std::vector<std::string>{"message box"});
+        ASSERT_EQ(watcher.texts.size(), 1u);
+        EXPECT_NE(watcher.texts[0].find(c.told), std::string::npos) << watcher.texts[0];
+        EXPECT_NE(watcher.texts[0].find("__$$pdf$$__"), std::string::npos) << watcher.texts[0];
+    }
 }
 
 } // namespace

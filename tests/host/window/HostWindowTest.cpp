@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <atomic>
@@ -28,9 +30,12 @@
 #include "host/ControlLibrary.h"
 #include "host/HostProtocol.h"
 #include "host/HostWindow.h"
+#include "host/WidgetMessageSink.h"
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
+#include "platform/Notifier.h"
 #include "support/EventPump.h"
+#include "support/ReviewedShot.h"
 #include "support/ScratchFolder.h"
 #include "support/WidgetApplication.h"
 #include "supporter/Compression.h"
@@ -375,51 +380,39 @@ int DarkPixels(const QImage& image, const QRect& rect) {
     return dark;
 }
 
-// Compares a screen shot with its reviewed picture under
-// tests/data/host/window: the same size, and at most a few pixels off by
-// more than anti-aliasing moves them. A shot that differs is saved beside
-// the build for a look; ZEL_UPDATE_VIEWER_PICTURES=1 takes the shots over
-// as the reviewed pictures.
 // The folder the test program started in (the build's), where a differing
 // shot is left; the test itself moves into its scratch folder.
-const std::string kStartFolder = std::filesystem::current_path().string();
+[[maybe_unused]] const std::string& kStartFolder = zeltest::ShotStartFolder();
 
 void ExpectLooksAsReviewed(const QImage& shot, const std::string& name) {
-    const std::string reviewed = std::string(ZEL_TEST_DATA_DIR) + "/host/window/" + name;
-    if (std::getenv("ZEL_UPDATE_VIEWER_PICTURES")) {
-        ASSERT_TRUE(shot.save(QString::fromStdString(reviewed)));
-        return;
-    }
-    const QImage expected(QString::fromStdString(reviewed));
-    ASSERT_FALSE(expected.isNull()) << "no reviewed picture " << reviewed;
-    const std::string seen = kStartFolder + "/seen-" + name;
-    ASSERT_EQ(shot.size(), expected.size()) << "the shot, saved as " << seen << ", has another size than "
-                                            << reviewed << (shot.save(QString::fromStdString(seen)), "");
-    int off = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QRgb a = shot.pixel(x, y);
-            const QRgb b = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                    std::abs(qBlue(a) - qBlue(b)) >
-                96)
-                ++off;
-        }
-    const int allowed = shot.width() * shot.height() / 500;
-    EXPECT_LE(off, allowed) << off << " pixels differ from " << reviewed << "; the shot is saved as " << seen
-                            << (shot.save(QString::fromStdString(seen)), "");
+    zeltest::ExpectShotAsReviewed(shot, "host/window/" + name);
 }
+
+// A scratch folder the viewer may read, with the test in it while it lives.
+struct ViewerFolder {
+    ViewerFolder() {
+        std::filesystem::create_directories(root + "/cfg/ZelViewer");
+        const std::string allowed = root + "/cfg/ZelViewer/allowed-folders.conf";
+        zeltest::WriteTextFile(allowed, "@defaults\n" + root + "\n");
+        ::chmod(allowed.c_str(), 0600);
+        std::filesystem::current_path(root);
+    }
+    ~ViewerFolder() { std::filesystem::current_path(previous); }
+
+    zeltest::ScratchFolder scratch;
+    const std::string root = std::filesystem::canonical(scratch.Path()).string();
+    zeltest::ScopedEnv config{"XDG_CONFIG_HOME", root + "/cfg"};
+    const std::string previous = std::filesystem::current_path().string();
+};
 
 } // namespace
 
 // `ZelViewer4 FILE`: what a person sees of a report opened from a file,
 // and the keys, wheel and zoom steps they use on it.
 TEST(HostWindowTest, AReportFileOpensRetrievedWithTheToolbarAndTurnsAndZooms) {
-    ReadableFolder folder;
+    ViewerFolder folder;
     const std::string& root = folder.root;
     WriteRowsReport(root);
-    const std::string previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(root);
 
     HostUnderTest host;
     ASSERT_TRUE(host.library.IsLoaded()) << host.library.GetError();
@@ -509,7 +502,94 @@ TEST(HostWindowTest, AReportFileOpensRetrievedWithTheToolbarAndTurnsAndZooms) {
     Pump();
     EXPECT_GT(call("getPageScale").I4(), scale);
     EXPECT_GT(view->sizeHint().width(), before);
-    std::filesystem::current_path(previous);
+}
+
+// A report definition opened as a file is kept as a searchable document:
+// its page shows with the search button in the toolbar.
+TEST(HostWindowTest, AReportDefinitionOpensSearchableWithTheSearchButton) {
+    ViewerFolder folder;
+    const std::string& root = folder.root;
+    std::filesystem::copy_file(std::string(ZEL_TEST_DATA_DIR) + "/host/styled_text.xml",
+                               root + "/styled.xml");
+    {
+        HostUnderTest host;
+        ASSERT_TRUE(host.library.IsLoaded()) << host.library.GetError();
+        host.dlg->OnInitDialog(CString());
+        ASSERT_TRUE(host.dlg->OpenFile(CString::FromUtf8(root + "/styled.xml"), false));
+        Pump();
+        Variant pages;
+        ASSERT_EQ(InvokeControlMethod(host.site.GetControl(), CString("getTotalPage"), {}, &pages), S_OK);
+        EXPECT_EQ(pages.I4(), 1);
+        QWidget* window = host.ControlWindow();
+        ASSERT_NE(window, nullptr);
+        auto* view = window->findChild<QAbstractScrollArea*>();
+        ASSERT_NE(view, nullptr);
+        const QImage shot = window->grab().toImage();
+        EXPECT_GT(DarkPixels(shot, view->geometry().adjusted(0, 0, 0, -20)), 200);
+        ExpectLooksAsReviewed(shot, "viewer-report-searchable.png");
+    }
+}
+
+// The control's boxes over the viewer's window: on the window thread a
+// modal box answers with the button the person chose (or the one that
+// changes nothing when they close it); from a job thread the job goes on
+// with the default button and the box shows when the window thread runs.
+TEST(HostWindowTest, TheViewersMessageBoxesAnswerWithTheButtonChosen) {
+    RecordingMessageSink log;
+    QWidget parent;
+    WidgetMessageSink boxes(&parent, CString("ZelViewer"), &log);
+    struct Case {
+        unsigned type;
+        QMessageBox::StandardButton click; // NoButton: closed by Escape
+        int answer;
+    } cases[] = {
+        {MB_OK, QMessageBox::Ok, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::No, IDNO},
+        {MB_YESNO, QMessageBox::Yes, IDYES},
+        {MB_OKCANCEL | MB_ICONWARNING, QMessageBox::NoButton, IDCANCEL},
+        {MB_YESNOCANCEL, QMessageBox::NoButton, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            if (c.click == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(c.click)->click();
+        });
+        EXPECT_EQ(boxes.Show(CString("Saved."), CString(), c.type), c.answer);
+        EXPECT_EQ(title, QStringLiteral("ZelViewer"));
+        EXPECT_EQ(text, QStringLiteral("Saved."));
+        const unsigned kind = c.type & 0xF0;
+        EXPECT_EQ(icon, kind == MB_ICONQUESTION  ? QMessageBox::Question
+                        : kind == MB_ICONWARNING ? QMessageBox::Warning
+                                                 : QMessageBox::NoIcon);
+    }
+    // Every box also went to the next sink, the log line.
+    EXPECT_EQ(log.Texts().size(), std::size(cases));
+
+    int answer = 0;
+    std::thread job(
+        [&] { answer = boxes.Show(CString("From the job."), CString("Job"), MB_YESNO | MB_DEFBUTTON2); });
+    job.join();
+    EXPECT_EQ(answer, IDNO);
+    QMessageBox* shown = nullptr;
+    ASSERT_TRUE(zeltest::PumpEventsUntil([&] {
+        for (QMessageBox* box : parent.findChildren<QMessageBox*>())
+            if (box->isVisible())
+                shown = box;
+        return shown != nullptr;
+    }));
+    EXPECT_EQ(shown->text(), QStringLiteral("From the job."));
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Job"));
+    shown->close();
 }
 
 // `ZelViewer4 FILE` on a packed definition (one zlib stream of the XML):
