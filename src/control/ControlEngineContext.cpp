@@ -313,32 +313,42 @@ CString ControlEngineContext::GetPictureFolder() const {
     return m_ctrl.GetTempBase() + CString("ZelReport/ZelViewer4/temp/");
 }
 
-namespace {
+bool ControlPictureSettings::MayReadPictureFile(const CString& path) const {
+    CString resolved;
+    return IOutputControl::MayReadPictureFile(path) ||
+           platform::PathConfinement::ForCurrentUser().TryResolve(path, platform::PathAccess::Read, resolved);
+}
 
-// Local pictures are read, besides the drawing layer's own private
-// folders, from where local data is read: the user's own list, under its
-// rules (no hidden entries, never the config folder). A picture kept beside
-// the report's data is drawn; one elsewhere is not.
-class UserPictureFolders final : public IOutputControl {
-public:
-    bool MayReadPictureFile(const CString& path) const override {
-        CString resolved;
-        return IOutputControl::MayReadPictureFile(path) ||
-               platform::PathConfinement::ForCurrentUser().TryResolve(path, platform::PathAccess::Read,
-                                                                      resolved);
-    }
-};
+bool ControlPictureSettings::GetExportAsOrgImage() const {
+    return m_ctrl.Settings().ExportAsOrgImage != 0;
+}
 
-} // namespace
+double ControlPictureSettings::GetExportDS() const {
+    const double ds = m_ctrl.RunValues().exportDS;
+    return ds < 0 ? -1.0 : ds;
+}
+
+CString ControlPictureSettings::GetReportServerOrigin() const {
+    // The report's pictures are read under fileURL; the server's requests
+    // go to ZelServerURL or the servlet root.
+    const ZelRunValues& run = m_ctrl.RunValues();
+    for (const CString& url : {run.fileURL, run.ZelServerURL, run.servletRootURL})
+        if (url.Left(4).CompareNoCase(CString("http")) == 0)
+            return url;
+    return CString();
+}
 
 IElevatedHelperService* ControlEngineContext::GetElevatedHelper() const {
     return m_ctrl.Services().helper;
 }
 
 const IOutputControl* ControlEngineContext::GetOutputControl() const {
-    // Stateless, and it outlives every run the control keeps.
-    static const UserPictureFolders folders;
-    return &folders;
+    // The control's own, which outlives every run it keeps.
+    return &m_ctrl.GetPictureSettings();
+}
+
+CString ControlEngineContext::GetSessionCookie() const {
+    return m_ctrl.Settings().PluginCookie;
 }
 
 const ScriptFontTable* ControlEngineContext::GetMultiLanguageFonts() const {

@@ -54,6 +54,8 @@ public:
     void PrepareItemSettings(ItemSettings& settings) const override;
     const ScriptFontTable* GetMultiLanguageFonts() const override;
     const IOutputControl* GetOutputControl() const override;
+    // "PluginCookie".
+    CString GetSessionCookie() const override;
     IElevatedHelperService* GetElevatedHelper() const override;
     const CMapStringToString* GetCommonValues() const override;
     // The layout descriptions of SetMetaInfo, the ZRF-preview flag and the

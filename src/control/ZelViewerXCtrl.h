@@ -22,6 +22,7 @@
 #include "control/ControlJobs.h"
 #include "control/ControlLog.h"
 #include "control/ControlPageJob.h"
+#include "control/ControlPictureSettings.h"
 #include "control/ControlPreviewOwner.h"
 #include "control/ControlPrintOwner.h"
 #include "control/ControlPropertyTable.h"
@@ -703,6 +704,8 @@ public:
     IPrintOwner& GetPrintOwner() { return m_xPrintOwner; }
     std::array<CString, 15>& ToolbarTexts() { return m_display.ToolbarTexts(); }
     IScriptFontTable& GetScriptFonts() { return *m_pScriptFonts; }
+    // What the drawing layer reads of the control for pictures.
+    const IOutputControl& GetPictureSettings() const { return m_pictureSettings; }
     // The command timers started by runtime settings, by id.
     const CUIntArray& GetStartedTimers() const { return m_display.StartedTimers(); }
     // Host-supplied maps; null until the host has set an entry.
@@ -797,6 +800,7 @@ private:
     ControlHostScriptSite m_xHostScriptSite{*this};
     ControlPreviewOwner m_xPreviewOwner{*this};
     ControlPrintOwner m_xPrintOwner{*this};
+    ControlPictureSettings m_pictureSettings{*this};
     ControlRunData m_runData;
     ControlSearch m_search{*this};
     // printHtmlZrf's and exportHtmlZrf's page document; its jobs run on
