@@ -63,9 +63,6 @@ protected:
         ASSERT_TRUE(server.Start()) << server.LastError();
         const std::string png = root + "/pic.png";
         ASSERT_TRUE(RasterDC(48, 32, RGB(200, 40, 40)).SavePng(CString::FromUtf8(png)));
-        ASSERT_TRUE(server.Script(kPicturePath,
-                                  "{\"headers\": [[\"Content-Type\", \"image/png\"]], \"body\": {\"file\": " +
-                                      JsonQuote(png) + "}}"));
         fs::create_directories(root + "/reports");
         WriteTextFile(root + "/reports/picture.xml", kDefinition);
 
