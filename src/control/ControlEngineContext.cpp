@@ -317,36 +317,37 @@ CString ControlEngineContext::GetPictureFolder() const {
     return m_ctrl.GetTempBase() + CString("ZelReport/ZelViewer4/temp/");
 }
 
-namespace {
+bool ControlPictureSettings::MayReadPictureFile(const CString& path) const {
+    CString resolved;
+    return IOutputControl::MayReadPictureFile(path) ||
+           platform::PathConfinement::ForCurrentUser().TryResolve(path, platform::PathAccess::Read, resolved);
+}
 
-// Local pictures are read, besides the drawing layer's own private
-// folders, from where local data is read: the user's own list, under its
-// rules (no hidden entries, never the config folder). A picture kept beside
-// the report's data is drawn; one elsewhere is not. A picture fetched from
-// an address waits no longer than the running job may, and ends when the
-// job is stopped.
-class UserPictureFolders final : public IOutputControl {
-public:
-    explicit UserPictureFolders(const CZelViewerXCtrl& ctrl) : m_ctrl(ctrl) {}
-    bool MayReadPictureFile(const CString& path) const override {
-        CString resolved;
-        return IOutputControl::MayReadPictureFile(path) ||
-               platform::PathConfinement::ForCurrentUser().TryResolve(path, platform::PathAccess::Read,
-                                                                      resolved);
-    }
-    long GetPictureRequestLimitMs() const override {
-        return m_ctrl.JobWaitLimitMs(m_ctrl.ServerRequestLimitMs());
-    }
-    bool IsRunCancelled() const override { return m_ctrl.IsJobCancelled(); }
+bool ControlPictureSettings::GetExportAsOrgImage() const {
+    return m_ctrl.Settings().ExportAsOrgImage != 0;
+}
 
-private:
-    const CZelViewerXCtrl& m_ctrl;
-};
+double ControlPictureSettings::GetExportDS() const {
+    const double ds = m_ctrl.RunValues().exportDS;
+    return ds < 0 ? -1.0 : ds;
+}
 
-} // namespace
+CString ControlPictureSettings::GetReportServerOrigin() const {
+    // The report's pictures are read under fileURL; the server's requests
+    // go to ZelServerURL or the servlet root.
+    const ZelRunValues& run = m_ctrl.RunValues();
+    for (const CString& url : {run.fileURL, run.ZelServerURL, run.servletRootURL})
+        if (url.Left(4).CompareNoCase(CString("http")) == 0)
+            return url;
+    return CString();
+}
 
-std::unique_ptr<IOutputControl> MakeControlOutputControl(const CZelViewerXCtrl& ctrl) {
-    return std::make_unique<UserPictureFolders>(ctrl);
+long ControlPictureSettings::GetPictureRequestLimitMs() const {
+    return m_ctrl.JobWaitLimitMs(m_ctrl.ServerRequestLimitMs());
+}
+
+bool ControlPictureSettings::IsRunCancelled() const {
+    return m_ctrl.IsJobCancelled();
 }
 
 IElevatedHelperService* ControlEngineContext::GetElevatedHelper() const {
@@ -354,7 +355,12 @@ IElevatedHelperService* ControlEngineContext::GetElevatedHelper() const {
 }
 
 const IOutputControl* ControlEngineContext::GetOutputControl() const {
-    return m_ctrl.GetOutputControl();
+    // The control's own, which outlives every run it keeps.
+    return &m_ctrl.GetPictureSettings();
+}
+
+CString ControlEngineContext::GetSessionCookie() const {
+    return m_ctrl.Settings().PluginCookie;
 }
 
 const ScriptFontTable* ControlEngineContext::GetMultiLanguageFonts() const {

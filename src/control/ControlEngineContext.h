@@ -9,10 +9,6 @@
 
 class CZelViewerXCtrl;
 
-// What the drawing layer reads of the control: where pictures may be read
-// from, and the time a picture request may take within the running job's.
-std::unique_ptr<IOutputControl> MakeControlOutputControl(const CZelViewerXCtrl& ctrl);
-
 class ControlEngineContext final : public IEngineContext {
 public:
     explicit ControlEngineContext(CZelViewerXCtrl& ctrl) : m_ctrl(ctrl) {}
@@ -61,6 +57,8 @@ public:
     void PrepareItemSettings(ItemSettings& settings) const override;
     const ScriptFontTable* GetMultiLanguageFonts() const override;
     const IOutputControl* GetOutputControl() const override;
+    // "PluginCookie".
+    CString GetSessionCookie() const override;
     IElevatedHelperService* GetElevatedHelper() const override;
     const CMapStringToString* GetCommonValues() const override;
     // The layout descriptions of SetMetaInfo, the ZRF-preview flag and the

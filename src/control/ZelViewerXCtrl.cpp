@@ -166,7 +166,6 @@ CZelViewerXCtrl::CZelViewerXCtrl(const EngineServices& services)
       m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
     ModuleObjectCreated();
     m_ownerThread = std::this_thread::get_id();
-    m_outputControl = MakeControlOutputControl(*this);
     m_pLocalizedTexts = std::make_unique<LocalizedTexts>();
     m_pScriptFonts = Services().text->CreateScriptFontTable();
     InitTempBase();

@@ -22,6 +22,7 @@
 #include "control/ControlJobs.h"
 #include "control/ControlLog.h"
 #include "control/ControlPageJob.h"
+#include "control/ControlPictureSettings.h"
 #include "control/ControlPreviewOwner.h"
 #include "control/ControlPrintOwner.h"
 #include "control/ControlPropertyTable.h"
@@ -248,8 +249,6 @@ public:
         const long leftMs = std::max<long>(static_cast<long>(left->count()), 1);
         return capMs > 0 ? std::min(capMs, leftMs) : leftMs;
     }
-    // What the drawing layer reads of this control; it outlives every run.
-    const IOutputControl* GetOutputControl() const { return m_outputControl.get(); }
 
     void ShowProgressWindow();
     void UpdateProgress(int percent, const CString& caption);
@@ -717,6 +716,8 @@ public:
     IPrintOwner& GetPrintOwner() { return m_xPrintOwner; }
     std::array<CString, 15>& ToolbarTexts() { return m_display.ToolbarTexts(); }
     IScriptFontTable& GetScriptFonts() { return *m_pScriptFonts; }
+    // What the drawing layer reads of the control for pictures.
+    const IOutputControl& GetPictureSettings() const { return m_pictureSettings; }
     // The command timers started by runtime settings, by id.
     const CUIntArray& GetStartedTimers() const { return m_display.StartedTimers(); }
     // Host-supplied maps; null until the host has set an entry.
@@ -811,13 +812,13 @@ private:
     ControlHostScriptSite m_xHostScriptSite{*this};
     ControlPreviewOwner m_xPreviewOwner{*this};
     ControlPrintOwner m_xPrintOwner{*this};
+    ControlPictureSettings m_pictureSettings{*this};
     ControlRunData m_runData;
     ControlSearch m_search{*this};
     // printHtmlZrf's and exportHtmlZrf's page document; its jobs run on
     // the job slots below.
     ControlPageJob m_pageJob;
     ControlJobs m_jobs;
-    std::unique_ptr<IOutputControl> m_outputControl;
 
     void RunPrint(bool withDialog);
     // printHtmlZrf's and exportHtmlZrf's two ways to their pages: streamed

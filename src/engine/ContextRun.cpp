@@ -29,6 +29,7 @@ std::unique_ptr<ReportRun> MakeRunOf(IEngineContext& context, const CReportForm&
     items.SetWarningSink(context.GetWarningSink());
     items.SetMultiLanguageFonts(context.GetMultiLanguageFonts());
     items.SetOutputControl(context.GetOutputControl());
+    items.SetSessionCookie(context.GetSessionCookie());
     items.SetElevatedHelper(context.GetElevatedHelper());
     ExpressionHostValues values;
     values.commonValues = context.GetCommonValues();

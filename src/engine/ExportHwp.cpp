@@ -69,5 +69,10 @@ bool ExportHwp::Run(CString& error) {
         error = WriteFailure("HWP", target.path, e.GetErrorMessage());
         written = false;
     }
+    // What the file lost (characters, fonts, objects, lengths) is the run's
+    // warning too, not only a line of the log.
+    if (const auto sink = m_context.GetWarningSink())
+        for (const CString& warning : m_warnings)
+            sink(CString("HWP: ") + warning);
     return EndOutput(written, format, target, file, "ExportHwp", m_warnings);
 }

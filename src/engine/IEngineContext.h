@@ -124,6 +124,9 @@ public:
     // be read from, among others); it must outlive every run made with it.
     // Null: a control with every such setting at its default.
     virtual const IOutputControl* GetOutputControl() const { return nullptr; }
+    // The session cookie the items' picture downloads carry to the report
+    // server; empty: none.
+    virtual CString GetSessionCookie() const { return CString(); }
     // The helper program the control was made with, for the moves with
     // raised rights and the HTML pictures; null without one.
     virtual IElevatedHelperService* GetElevatedHelper() const { return nullptr; }

@@ -117,4 +117,70 @@ TEST_F(HwpCommandLineTest, TextsLandOnTheirPages) {
     }
 }
 
+// The pictures of each page as `pdfimages -list` gives them: the count on
+// every page, "page:count" a word.
+std::string PicturesPerPage(const std::string& pdf) {
+    const zeltest::ProcessResult r = zeltest::RunShell(
+        "pdfimages -list " + zeltest::ShellQuote(pdf) +
+        " | awk 'NR > 2 { n[$1]++ } END { for (p in n) print p \":\" n[p] }' | sort -n | tr '\\n' ' '");
+    return r.output;
+}
+
+// What LibreOffice's reader makes of the file's pictures and texts. The
+// charts of each page are anchored to their own page, where our PDF has
+// them (six on the first, two on the second). Of the texts, what the
+// HWP 3.0 character set lacks (accented Latin, Thai, Devanagari) is
+// written as "?", and the run's warning names each of those characters
+// once; Korean comes back as it was. (The reader's own tables turn the
+// file's Greek small letters, Cyrillic and kana into other characters, and
+// give every text box its default fill, whatever the cell's colour, shade
+// and borders: nothing of the file decides those.)
+TEST_F(HwpCommandLineTest, PicturesOnTheirPagesAndCharactersTheFileCannotHold) {
+    ZEL_REQUIRE_PROGRAM("soffice");
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    ZEL_REQUIRE_PROGRAM("pdfimages");
+    const std::string examples = ZEL_EXAMPLES_DIR;
+    const zeltest::ProcessResult charts =
+        RunHost("--quiet --report " + zeltest::ShellQuote(examples + "/charts_by_region.xml") + " --data " +
+                zeltest::ShellQuote("REGIONS=" + examples + "/charts_by_region_regions.csv") + " --data " +
+                zeltest::ShellQuote("SALES=" + examples + "/charts_by_region_sales.csv") +
+                " --format Hwp --out " + zeltest::ShellQuote(root + "/charts.hwp") + " --format PDF --out " +
+                zeltest::ShellQuote(root + "/charts-ours.pdf"));
+    ASSERT_EQ(charts.status, 0) << charts.errors;
+    const std::string scriptsReport = std::string(ZEL_TEST_DATA_DIR) + "/hwp-scripts/scripts.xml";
+    const zeltest::ProcessResult scripts =
+        RunHost("--quiet --report " + zeltest::ShellQuote(scriptsReport) + " --format Hwp --out " +
+                zeltest::ShellQuote(root + "/scripts.hwp"));
+    ASSERT_EQ(scripts.status, 0) << scripts.errors;
+    const zeltest::ProcessResult converted = zeltest::RunProgram(
+        {"soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + root + "/lo-profile",
+         "--infilter=writer_MIZI_Hwp_97", "--convert-to", "pdf", "--outdir", root + "/lo",
+         root + "/charts.hwp", root + "/scripts.hwp"});
+    ASSERT_EQ(converted.status, 0) << converted.output << converted.errors;
+
+    EXPECT_EQ(PicturesPerPage(root + "/charts-ours.pdf"), "1:6 2:2 ");
+    EXPECT_EQ(PicturesPerPage(root + "/lo/charts.pdf"), "1:6 2:2 ");
+
+    const zeltest::ProcessResult text =
+        zeltest::RunProgram({"pdftotext", "-layout", root + "/lo/scripts.pdf", "-"});
+    ASSERT_EQ(text.status, 0) << text.errors;
+    for (const char* line : {"KO 한글 보고서", "LA caf? se?or", "TH ???????", "HI ??????"})
+        EXPECT_NE(text.output.find(line), std::string::npos) << line << " in\n" << text.output;
+    // One warning, each character named once, in the order met.
+    const std::string warning = "HWP: The HWP 3.0 character set has no place for \"é\" (U+00E9), \"ñ\" "
+                                "(U+00F1), \"ภ\" (U+0E20), \"า\" (U+0E32), \"ษ\" (U+0E29), \"ไ\" (U+0E44), "
+                                "\"ท\" (U+0E17), \"ย\" (U+0E22), \"ह\" (U+0939), \"ि\" (U+093F), \"न\" "
+                                "(U+0928), \"्\" (U+094D), \"द\" (U+0926), \"ी\" (U+0940): they are written "
+                                "as \"?\".";
+    EXPECT_NE(scripts.errors.find(warning), std::string::npos) << scripts.errors;
+    EXPECT_EQ(scripts.errors.find("HWP:", scripts.errors.find(warning) + 1), std::string::npos)
+        << scripts.errors;
+    // The characters the set has give no warning.
+    EXPECT_EQ(charts.errors.find("character set"), std::string::npos) << charts.errors;
+    const zeltest::ProcessResult strict =
+        RunHost("--quiet --strict --report " + zeltest::ShellQuote(scriptsReport) + " --format Hwp --out " +
+                zeltest::ShellQuote(root + "/strict.hwp"));
+    EXPECT_NE(strict.status, 0) << strict.errors;
+}
+
 } // namespace

@@ -320,8 +320,11 @@ void HwpObject::WriteCommon(HwpStream& stream) const {
     RecordBytes<80> out(stream);
     out.Word(0, code);
     out.Word(6, code);
-    out.Byte(16, 2); // anchor
-    out.Byte(17, 1); // text flow
+    // Anchored to the page the paragraph is on (1), a picture stays on its
+    // own page in a reader that does no layout of its own; anchored to the
+    // paper (2) it is shown on the first page there.
+    out.Byte(16, code == kPicture ? 1 : 2); // anchor
+    out.Byte(17, 1);                        // text flow
     // The position on the page is at 70 and 72 again: Hangul works it out
     // anew when it lays the page out, a reader that does no layout of its
     // own places the object by those two.
@@ -689,7 +692,7 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int face,
         std::vector<uint16_t>& codes = m_lineCodes;
         HwpCodesOf(
             text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start),
-            codes);
+            codes, &m_lostCharacters);
         size_t at = 0;
         do {
             const size_t take = std::min(kMaxLineCodes, codes.size() - at);
@@ -889,10 +892,41 @@ void HwpDocument::WriteTail(HwpStream& out) {
     out.Fill(0, 14);
 }
 
-void HwpDocument::AddClampedWarning() {
+namespace {
+
+CString CharacterText(char32_t c) {
+    std::u16string units;
+    if (c >= 0x10000) {
+        units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+        units.push_back(static_cast<char16_t>(c));
+    }
+    return CString(units);
+}
+
+} // namespace
+
+void HwpDocument::AddSaveWarnings() {
     if (m_clamped)
         AddWarning(FormatString(
             CString("%d lengths or numbers past the file's 16-bit fields were cut to fit."), m_clamped));
+    if (m_lostCharacters.empty())
+        return;
+    // Once for the document, each character named once, in the order met.
+    constexpr size_t kNamed = 24;
+    CString named;
+    for (size_t i = 0; i < m_lostCharacters.size() && i < kNamed; ++i) {
+        const char32_t c = m_lostCharacters[i];
+        if (i > 0)
+            named += CString(", ");
+        named += FormatString(CString("\"%s\" (U+%04X)"), CharacterText(c), static_cast<unsigned>(c));
+    }
+    if (m_lostCharacters.size() > kNamed)
+        named += FormatString(CString(" and %d more"), static_cast<int>(m_lostCharacters.size() - kNamed));
+    AddWarning(CString("The HWP 3.0 character set has no place for ") + named +
+               CString(": they are written as \"?\"."));
+    m_lostCharacters.clear();
 }
 
 int HwpDocument::TrySave(const HwpStream::Sink& sink) {
@@ -913,7 +947,7 @@ int HwpDocument::TrySave(const HwpStream::Sink& sink) {
     }
     WriteTail(out);
     m_clamped += out.GetClamped() + (m_spool ? m_spool->GetClamped() : 0);
-    AddClampedWarning();
+    AddSaveWarnings();
     return out.Flush();
 }
 
@@ -957,7 +991,7 @@ int HwpDocument::TrySave() {
     });
     WriteTail(out);
     m_clamped += head.GetClamped() + out.GetClamped() + m_spool->GetClamped();
-    AddClampedWarning();
+    AddSaveWarnings();
     if (const int err = out.Flush())
         return err;
     // The head last, at the start of the file.

@@ -373,7 +373,9 @@ private:
     void PlaceBody();
     // Moves `count` bytes of the target from `from` to `to`; 0 or the errno.
     int MoveInTarget(uint64_t from, uint64_t to, uint64_t count);
-    void AddClampedWarning();
+    // What the save has to say: lengths cut to their fields, characters
+    // the character set lacks.
+    void AddSaveWarnings();
     bool Begin(const char* operation);
     // The shape every paragraph of the cell takes, without text or
     // character shape list.
@@ -420,6 +422,8 @@ private:
     int m_clamped = 0;
     std::vector<CString> m_warnings;
     std::vector<CString> m_faceWarnings;
+    // The characters of the texts that CP949 lacks, each once.
+    std::u32string m_lostCharacters;
     // The spool, unnamed, and the stream that writes the pages: into the
     // spool, or into the target at m_bodyAt.
     int m_spoolFd = -1;

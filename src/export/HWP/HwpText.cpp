@@ -88,7 +88,29 @@ std::vector<uint16_t> HwpCodesOf(std::u16string_view text) {
     return codes;
 }
 
-void HwpCodesOf(std::u16string_view text, std::vector<uint16_t>& codes) {
+namespace {
+
+void AddLostCharacters(std::u16string_view text, std::u32string& lost) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80 || (c >= 0xAC00 && c < 0xAC00 + kSyllables))
+            continue;
+        size_t units = 1;
+        char32_t point = c;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            units = 2;
+        }
+        if (lost.find(point) == std::u32string::npos && ToCp949(text.substr(i, units)) == "?")
+            lost.push_back(point);
+        i += units - 1;
+    }
+}
+
+} // namespace
+
+void HwpCodesOf(std::u16string_view text, std::vector<uint16_t>& codes, std::u32string* lost) {
     // ASCII and the Hangul syllables, nearly all of a Korean report's text,
     // have codes of their own: CP949 holds every syllable, and its code
     // leads back to the same syllable. The rest goes through CP949.
@@ -100,7 +122,12 @@ void HwpCodesOf(std::u16string_view text, std::vector<uint16_t>& codes) {
         else if (c >= 0xAC00 && c < 0xAC00 + kSyllables)
             *to++ = JohabOfSyllable(c - 0xAC00);
         else {
-            codes = HwpCodesOfCp949(ToCp949(text));
+            const std::string cp949 = ToCp949(text);
+            codes = HwpCodesOfCp949(cp949);
+            // Only a "?" the text did not have asks which characters were lost.
+            if (lost &&
+                std::count(cp949.begin(), cp949.end(), '?') > std::count(text.begin(), text.end(), u'?'))
+                AddLostCharacters(text, *lost);
             return;
         }
     }

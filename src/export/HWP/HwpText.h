@@ -20,8 +20,10 @@ uint16_t HwpCodeFromCp949(uint16_t code);
 std::vector<uint16_t> HwpCodesOfCp949(std::string_view cp949);
 // The same from UTF-16.
 std::vector<uint16_t> HwpCodesOf(std::u16string_view text);
-// The same into codes (emptied first), whose storage is used again.
-void HwpCodesOf(std::u16string_view text, std::vector<uint16_t>& codes);
+// The same into codes (emptied first), whose storage is used again. The
+// characters CP949 lacks (written as "?") are added to `lost`, each once,
+// when it is given.
+void HwpCodesOf(std::u16string_view text, std::vector<uint16_t>& codes, std::u32string* lost = nullptr);
 
 // Running text: every code low byte first, a tab written as a space.
 // Names: every code high byte first, a tab kept. Both return the bytes.
