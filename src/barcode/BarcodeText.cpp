@@ -40,10 +40,9 @@ bool TryUtf8Bytes(const CString& text, std::string& bytes, CString& error) {
     const int n = text.GetLength();
     for (int i = 0; i < n; ++i) {
         const char16_t c = text.GetAt(i);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text.GetAt(i + 1) >= 0xDC00 &&
-            text.GetAt(i + 1) <= 0xDFFF) {
+        if (platform::IsHighSurrogate(c) && i + 1 < n && platform::IsLowSurrogate(text.GetAt(i + 1))) {
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (platform::IsHighSurrogate(c) || platform::IsLowSurrogate(c)) {
             error = FormatString(u"The lone surrogate %s has no UTF-8 form", Describe(c));
             bytes.clear();
             return false;

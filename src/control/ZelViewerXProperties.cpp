@@ -1,7 +1,6 @@
 // Property gets and puts, the change handlers of the properties that do
 // more than copy their value to the run value, the accessor methods and the simple methods of
-// the dispatch interface; methods whose work belongs to parts of the system
-// that are not built yet answer with their neutral result.
+// the dispatch interface.
 
 #include "control/ControlEngineContext.h"
 #include "control/ControlPropertyTable.h"

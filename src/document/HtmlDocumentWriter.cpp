@@ -20,6 +20,7 @@
 #include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
+#include "platform/HexDigits.h"
 #include "platform/HtmlDom.h"
 #include "supporter/PagePlaceholders.h"
 #include "supporter/Rounding.h"
@@ -113,7 +114,6 @@ std::string Spans(int colspan, int rowspan) {
 // two hexadecimal digits and `tail`.
 template <class Keep>
 std::string EscapeBytes(const std::string& utf8, Keep keep, char lead, const char* tail) {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : utf8) {
         if (keep(c)) {
@@ -121,8 +121,8 @@ std::string EscapeBytes(const std::string& utf8, Keep keep, char lead, const cha
             continue;
         }
         out += lead;
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+        out += platform::kUpperHexDigits[c >> 4];
+        out += platform::kUpperHexDigits[c & 0xF];
         out += tail;
     }
     return out;

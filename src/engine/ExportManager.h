@@ -33,7 +33,7 @@ bool ExporterHasDocumentMode(ExporterKind kind);
 // place (a crosstab in a master's band page from the master's place): the
 // sheets side by side become one wide page.
 void WidenCrosstabs(CReportForm& form, double width);
-// The exporter of the kind over a run, or null when it is not built yet.
+// The exporter of the kind over a run, or null for a kind outside the list.
 std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run,
                                         int fromPage, int toPage, const ExportGeometry& geometry,
                                         double scale, const CString& option, bool adjustPage);

@@ -20,6 +20,7 @@
 
 #include "platform/AtomicFileWriter.h"
 #include "platform/ExternalProgram.h"
+#include "platform/HexDigits.h"
 #include "platform/WorkFolder.h"
 #include "supporter/StrUtil.h"
 
@@ -40,15 +41,14 @@ constexpr size_t kMaxMessageBytes = size_t{256} << 20;
 constexpr int kMaxPictureSide = 16384;
 
 std::string FileUrl(const std::string& path) {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string url = "file://";
     for (unsigned char c : path) {
         if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
             url.push_back(static_cast<char>(c));
         else {
             url.push_back('%');
-            url.push_back(kHex[c >> 4]);
-            url.push_back(kHex[c & 15]);
+            url.push_back(platform::kUpperHexDigits[c >> 4]);
+            url.push_back(platform::kUpperHexDigits[c & 15]);
         }
     }
     return url;

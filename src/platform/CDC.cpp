@@ -23,6 +23,7 @@
 #include "platform/GraphicsPath.h"
 #include "platform/QtSupport.h"
 #include "platform/TextShaping.h"
+#include "platform/UnicodeText.h"
 
 namespace platform {
 
@@ -638,7 +639,7 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
         char32_t cp = text[i];
         int units = 1;
         if (platform::IsHighSurrogate(text[i]) && i + 1 < count && platform::IsLowSurrogate(text[i + 1])) {
-            cp = 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            cp = platform::CombineSurrogates(text[i], text[i + 1]);
             units = 2;
         }
         if (cp >= 0x20) {

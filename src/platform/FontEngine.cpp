@@ -23,6 +23,7 @@
 #include "platform/CString.h"
 #include "platform/CheckedCast.h"
 #include "platform/InstallLayout.h"
+#include "platform/UnicodeText.h"
 
 namespace platform {
 
@@ -1066,7 +1067,7 @@ void FontInstance::Advances(const char16_t* text, int count, int* out) const {
     for (int i = 0; i < count; ++i) {
         char16_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            char32_t cp = CombineSurrogates(c, text[i + 1]);
             out[i] = MeasuredAdvance(cp, cache);
             out[i + 1] = 0;
             ++i;

@@ -2,12 +2,17 @@
 // Hex digits read from texts: colours, escapes, identities and URL parts all
 // read them through here, so that which characters count as digits (ASCII
 // 0-9, a-f and A-F, never a full-width or other wide form) is decided once.
+// The writers of hex take their digits from here too.
 
 #include <charconv>
 #include <concepts>
 #include <string_view>
 
 namespace platform {
+
+// The digit of each value 0 to 15, in the case a format writes.
+inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+inline constexpr char kLowerHexDigits[] = "0123456789abcdef";
 
 // 0 to 15 for a hex digit of either case, -1 for any other character. Kept
 // constexpr so that identities written as constant texts are checked while

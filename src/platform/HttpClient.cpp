@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/HexDigits.h"
+
 namespace platform {
 namespace {
 
@@ -414,12 +416,10 @@ HttpTimeouts DefaultHttpTimeouts() {
 
 namespace {
 
-const char kHex[] = "0123456789ABCDEF";
-
 void AppendEscaped(std::string& out, unsigned char c) {
     out += '%';
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
+    out += platform::kUpperHexDigits[c >> 4];
+    out += platform::kUpperHexDigits[c & 15];
 }
 
 // A whole URL as given: bytes no URL may hold (controls, space, non-ASCII)

@@ -17,6 +17,12 @@
 
 namespace platform {
 
+// The code point of a surrogate pair, a high surrogate and the low one after
+// it (IsHighSurrogate, IsLowSurrogate).
+constexpr char32_t CombineSurrogates(char32_t high, char32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
 // The sequence at p[0] (a byte of 0x80 or more, n >= 1 bytes available):
 // its length with its code point in `cp` when well formed; else minus the
 // length of the ill-formed piece (at least 1), which reads as one U+FFFD.

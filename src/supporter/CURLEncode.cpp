@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "platform/HexDigits.h"
 #include "supporter/TextEncoding.h"
 
 namespace {
 
 constexpr char kUnsafe[] = "\"<>%\\^[]`+$,@:;/!#?=&";
-constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
 
 bool IsUnsafe(char c) {
     for (const char* p = kUnsafe; *p != '\0'; ++p) {
@@ -19,8 +19,8 @@ bool IsUnsafe(char c) {
 
 void AppendPercent(std::u16string& out, unsigned byte) {
     out.push_back(u'%');
-    out.push_back(kHexDigits[(byte >> 4) & 0xF]);
-    out.push_back(kHexDigits[byte & 0xF]);
+    out.push_back(static_cast<char16_t>(platform::kUpperHexDigits[(byte >> 4) & 0xF]));
+    out.push_back(static_cast<char16_t>(platform::kUpperHexDigits[byte & 0xF]));
 }
 
 } // namespace

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
-
 bool IsCSpace(char16_t c) {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
@@ -37,10 +35,10 @@ char16_t ReadEscapedUnit(const char16_t* text, int length, int& pos) {
 void AppendHex4(CString& out, unsigned value) {
     out += u'\\';
     out += u'u';
-    out += kHexDigits[(value >> 12) & 0xF];
-    out += kHexDigits[(value >> 8) & 0xF];
-    out += kHexDigits[(value >> 4) & 0xF];
-    out += kHexDigits[value & 0xF];
+    out += static_cast<char16_t>(platform::kUpperHexDigits[(value >> 12) & 0xF]);
+    out += static_cast<char16_t>(platform::kUpperHexDigits[(value >> 8) & 0xF]);
+    out += static_cast<char16_t>(platform::kUpperHexDigits[(value >> 4) & 0xF]);
+    out += static_cast<char16_t>(platform::kUpperHexDigits[value & 0xF]);
 }
 
 // strtol in base 16 over a range of UTF-16 units, clamped to 32 bits.
@@ -305,7 +303,6 @@ std::vector<uint8_t> HexToBytes(const CString& text) {
 }
 
 std::string EscapeUrlPathSegment(const std::string& utf8) {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : utf8) {
         bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -314,8 +311,8 @@ std::string EscapeUrlPathSegment(const std::string& utf8) {
             out += static_cast<char>(c);
         } else {
             out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
+            out += platform::kUpperHexDigits[c >> 4];
+            out += platform::kUpperHexDigits[c & 0xF];
         }
     }
     return out;

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Notifier.h"
-
 namespace {
 
 int LengthOf(const char16_t* s) {
@@ -37,7 +35,7 @@ bool StringTokenizer::DelimiterAt(int position) const {
 
 int StringTokenizer::skipDelimiters(int position) {
     if (!delimiter) {
-        AfxMessageBox(CString("[skipDelimiters]NullPointerException"), MB_OK);
+        error = CString("[skipDelimiters]NullPointerException");
         return position;
     }
     if (position >= maxPosition || !DelimiterAt(position))
@@ -76,7 +74,7 @@ CString StringTokenizer::nextToken() {
     currentPosition = p;
     newPosition = -1;
     if (p >= maxPosition) {
-        AfxMessageBox(CString("[nextToken]NoSuchElementException"), MB_OK);
+        error = CString("[nextToken]NoSuchElementException");
         return CString();
     }
     int e = scanToken(p);

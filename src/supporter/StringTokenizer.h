@@ -2,6 +2,7 @@
 // Walks a text field by field, the fields separated by a delimiter string
 // matched as a whole. Callers alternate hasMoreTokens and nextToken:
 //     while (tok.hasMoreTokens()) field = tok.nextToken();
+// A misuse is not shown: it is kept for the caller (GetError).
 // Two delimiters in a row give an empty field, a leading delimiter an empty
 // first field; a trailing delimiter gives no empty last field.
 
@@ -21,6 +22,9 @@ public:
     // The position of the next delimiter occurrence at or after position, or
     // maxPosition.
     int scanToken(int position) const;
+    // Why a call gave nothing: asked past the end, or walked with a null
+    // delimiter (the latest such reason). Empty while every call succeeded.
+    const CString& GetError() const { return error; }
 
 private:
     bool DelimiterAt(int position) const;
@@ -33,4 +37,5 @@ private:
     int maxPosition = 0;
     char16_t maxDelimChar = 0;
     int hasMoreCount = 0;
+    CString error;
 };

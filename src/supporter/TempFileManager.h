@@ -82,8 +82,8 @@ constexpr int kMaxNameAttempts = 1000;
 
 // The counter part of the unique names: each value the one after the last,
 // 1, 2, ..., 100000000, 0, 1, ... The host program and the control module
-// each link a copy of this library, and every process has its own, so a
-// counter starts at a value drawn at random: two copies do not walk the
+// share one copy of this library, but every process has its own, so a
+// counter starts at a value drawn at random: two processes do not walk the
 // same names one after the other (which every name's exclusive creation
 // would survive only by trying one after another), and folders that an
 // earlier process left do not stand in the way of the next one.
@@ -101,12 +101,12 @@ private:
     int32_t m_last;
 };
 
-// The counter of this copy of the library. The builders step it only while
+// The process's counter. The builders step it only while
 // they hold the name lock; a test sets it between builder calls.
 TempNameCounter& NameCounter();
 
 // The creating step of the file-name builders at a given tick, its counters
-// from `counter` (this copy's by default); the caller holds the name lock.
+// from `counter` (the process's by default); the caller holds the name lock.
 // Empty text when no name could be created.
 CString CreateUniqueFileIn(const CString& folder, const CString& prefix, const CString& extension,
                            int32_t tick, TempNameCounter& counter = NameCounter());

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/UnicodeText.h"
 #include "platform/ZipArchive.h"
 
 namespace {
@@ -19,7 +20,7 @@ template <class Emit> void ForEachXmlCharacter(std::u16string_view text, Emit&& 
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF) {
             if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+                c = platform::CombineSurrogates(c, text[i + 1]);
                 ++i;
             } else {
                 c = 0xFFFD;

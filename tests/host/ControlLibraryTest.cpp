@@ -1,11 +1,15 @@
 // The host's way to the control library: found without a path from the
-// build, and sharing one platform layer with the host that loaded it.
+// build, and sharing one platform layer and one supporter library with the
+// host that loaded it.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "host/ControlLibrary.h"
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
+#include "supporter/Compression.h"
+#include "supporter/TempFileManager.h"
 
 namespace {
 
@@ -37,6 +41,44 @@ TEST(ControlLibraryTest, TheLoadedControlReportsThroughTheSinkTheHostSetItself) 
     EXPECT_EQ(sink.Texts()[0], CString("ZelViewer의 생성이 완료되지 않았습니다."));
     EXPECT_EQ(platform::GetMessageSink(), &sink);
     control->Release();
+}
+
+// What the loaded control binds the host's function `hostsOwn` to: its symbol
+// looked up from the control's handle, through the libraries the control
+// itself depends on.
+void* ControlsOwn(void* control, const void* hostsOwn) {
+    Dl_info info{};
+    if (dladdr(hostsOwn, &info) == 0 || info.dli_sname == nullptr)
+        return nullptr;
+    return dlsym(control, info.dli_sname);
+}
+
+TEST(ControlLibraryTest, TheLoadedControlSharesTheHostsTempFileManagerAndLimits) {
+    ControlLibrary library;
+    ASSERT_TRUE(library.IsLoaded()) << library.GetError();
+    void* control = dlopen("libZelViewerX.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(control, nullptr) << dlerror();
+
+    // A copy linked into the control would be local to it, and its temp
+    // names would count on their own, its old-file sweep run a second time.
+    using Counter = tempfile_detail::TempNameCounter& (*)();
+    Counter hostsCounter = &tempfile_detail::NameCounter;
+    auto controlsCounter =
+        reinterpret_cast<Counter>(ControlsOwn(control, reinterpret_cast<void*>(hostsCounter)));
+    ASSERT_EQ(controlsCounter, hostsCounter);
+    const int32_t next = controlsCounter().Next();
+    EXPECT_EQ(tempfile_detail::NameCounter().Last(), next);
+
+    // The limit a host sets on unpacking is the one the control's loaders read.
+    using Getter = uint64_t (*)();
+    Getter hostsGetter = &GetInflateLimit;
+    auto controlsGetter =
+        reinterpret_cast<Getter>(ControlsOwn(control, reinterpret_cast<void*>(hostsGetter)));
+    ASSERT_EQ(controlsGetter, hostsGetter);
+    SetInflateLimit(12345);
+    EXPECT_EQ(controlsGetter(), 12345u);
+    SetInflateLimit(kDefaultInflateLimit);
+    dlclose(control);
 }
 
 TEST(ControlLibraryTest, AMissingLibrarySaysWhy) {

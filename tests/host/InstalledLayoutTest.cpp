@@ -45,6 +45,9 @@ TEST_F(InstalledLayoutTest, TheInstalledHostRunsAReportWithTheInstalledControl) 
     const std::string platform =
         std::filesystem::path(control).parent_path().string() + "/libZelViewerPlatform.so";
     ASSERT_TRUE(std::filesystem::exists(platform));
+    const std::string supporter =
+        std::filesystem::path(control).parent_path().string() + "/libZelViewerSupporter.so";
+    ASSERT_TRUE(std::filesystem::exists(supporter));
     // The font configuration and the helper program are where the installed
     // libraries look for them, not in the tree that built them.
     const std::string lib = std::filesystem::path(control).parent_path().string();
@@ -52,19 +55,30 @@ TEST_F(InstalledLayoutTest, TheInstalledHostRunsAReportWithTheInstalledControl) 
                                                  "share/zelviewer/fonts/zelviewer-fonts.conf"));
     EXPECT_TRUE(std::filesystem::is_regular_file(lib + "/zelviewer/ZelViewerXVista"));
 
-    // The host and the control each resolve the platform library to the
-    // installed file, not the build tree's, and neither carries a copy.
+    // The host and the control each resolve the shared libraries to the
+    // installed files, not the build tree's, and neither carries a copy.
+    struct Shared {
+        std::string file;
+        std::string path;
+        std::string symbol;
+    };
+    const Shared libraries[] = {{"libZelViewerPlatform.so", platform, "platform::SetMessageSink"},
+                                {"libZelViewerSupporter.so", supporter, "tempfile_detail::NameCounter"}};
     for (const std::string& binary : {host, control}) {
         const std::string ldd = zeltest::RunCommand("ldd " + zeltest::ShellQuote(binary));
-        const std::string arrow = "libZelViewerPlatform.so => ";
-        const size_t at = ldd.find(arrow);
-        ASSERT_NE(at, std::string::npos) << binary << "\n" << ldd;
-        const size_t start = at + arrow.size();
-        const std::string resolved = ldd.substr(start, ldd.find(' ', start) - start);
-        EXPECT_EQ(std::filesystem::canonical(resolved), std::filesystem::canonical(platform)) << binary;
-        const std::string defined = zeltest::RunCommand(
-            "nm -C --defined-only " + zeltest::ShellQuote(binary) + " | grep -c 'platform::SetMessageSink'");
-        EXPECT_EQ(defined, "0\n") << binary;
+        for (const Shared& library : libraries) {
+            const std::string arrow = library.file + " => ";
+            const size_t at = ldd.find(arrow);
+            ASSERT_NE(at, std::string::npos) << binary << "\n" << ldd;
+            const size_t start = at + arrow.size();
+            const std::string resolved = ldd.substr(start, ldd.find(' ', start) - start);
+            EXPECT_EQ(std::filesystem::canonical(resolved), std::filesystem::canonical(library.path))
+                << binary;
+            const std::string defined =
+                zeltest::RunCommand("nm -C --defined-only " + zeltest::ShellQuote(binary) + " | grep -c '" +
+                                    library.symbol + "'");
+            EXPECT_EQ(defined, "0\n") << binary << " " << library.symbol;
+        }
     }
 
     std::filesystem::copy_file(std::string(ZEL_EXAMPLES_DIR) + "/orders_by_region.csv", root + "/orders.csv");

@@ -46,7 +46,7 @@ TEST(StringTokenizer, SplitsAtSingleDelimiterOccurrences) {
     EXPECT_TRUE(sink.Texts().empty());
 }
 
-TEST(StringTokenizer, ReportsAskingPastTheEndAndANullDelimiter) {
+TEST(StringTokenizer, ReturnsAskingPastTheEndAndANullDelimiterWithoutABox) {
     RecordingMessageSink sink;
     platform::ScopedMessageSink scope(&sink);
     StringTokenizer tok(u"a,b", u",");
@@ -54,16 +54,17 @@ TEST(StringTokenizer, ReportsAskingPastTheEndAndANullDelimiter) {
     EXPECT_EQ(tok.nextToken(), CString(u"a"));
     ASSERT_TRUE(tok.hasMoreTokens());
     EXPECT_EQ(tok.nextToken(), CString(u"b"));
+    EXPECT_TRUE(tok.GetError().IsEmpty());
     EXPECT_FALSE(tok.hasMoreTokens());
     EXPECT_EQ(tok.nextToken(), CString());
-    ASSERT_EQ(sink.Entries().size(), 1u);
-    EXPECT_EQ(sink.Entries()[0].text, CString("[nextToken]NoSuchElementException"));
-    EXPECT_EQ(sink.Entries()[0].type, static_cast<unsigned>(MB_OK));
+    EXPECT_EQ(tok.GetError(), CString("[nextToken]NoSuchElementException"));
     EXPECT_EQ(tok.nextToken(), CString()); // still at the end
 
-    sink.Clear();
-    EXPECT_EQ(Fields(u"a,b", nullptr), std::vector<CString>{CString(u"a,b")});
-    ASSERT_FALSE(sink.Texts().empty());
-    EXPECT_EQ(sink.Texts()[0], CString("[skipDelimiters]NullPointerException"));
+    StringTokenizer nullDelimiter(u"a,b", nullptr);
+    ASSERT_TRUE(nullDelimiter.hasMoreTokens());
+    EXPECT_EQ(nullDelimiter.nextToken(), CString(u"a,b"));
+    EXPECT_EQ(nullDelimiter.GetError(), CString("[skipDelimiters]NullPointerException"));
     EXPECT_EQ(Fields(nullptr, u","), std::vector<CString>{});
+    // Below the windows nothing is shown: the reasons are the caller's.
+    EXPECT_TRUE(sink.Entries().empty());
 }

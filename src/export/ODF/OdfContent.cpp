@@ -6,6 +6,7 @@
 
 #include "export/ODF/OdfPackage.h"
 #include "platform/CheckedCast.h"
+#include "platform/HexDigits.h"
 #include "supporter/XmlSpool.h"
 
 CString OdfNumbered(const char* prefix, size_t number) {
@@ -30,12 +31,11 @@ int OdfPoints(double value) {
 }
 
 void AppendOdfColor(XmlText& xml, COLORREF color) {
-    static const char kDigits[] = "0123456789abcdef";
     const unsigned parts[] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
     char text[8] = {'#'};
     for (int i = 0; i < 3; ++i) {
-        text[1 + 2 * i] = kDigits[parts[i] >> 4];
-        text[2 + 2 * i] = kDigits[parts[i] & 0xF];
+        text[1 + 2 * i] = platform::kLowerHexDigits[parts[i] >> 4];
+        text[2 + 2 * i] = platform::kLowerHexDigits[parts[i] & 0xF];
     }
     xml.Raw(std::string_view(text, 7));
 }

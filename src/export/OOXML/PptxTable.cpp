@@ -10,6 +10,8 @@
 #include "export/OOXML/XlsxDocument.h"
 #include "export/XLS/SortUniqueInts.h"
 #include "platform/CheckedCast.h"
+#include "platform/HexDigits.h"
+#include "platform/UnicodeText.h"
 #include "supporter/XmlText.h"
 
 PptxFace::PptxFace(const CString& name) {
@@ -42,12 +44,11 @@ int IndexOfValue(const std::vector<int>& sorted, int value) {
 // Six lower-case hexadecimal digits red, green, blue, as ColorToRgbText
 // writes them: written for every border of every cell, without printf.
 void AppendRgb(XmlText& xml, COLORREF color) {
-    constexpr char kDigits[] = "0123456789abcdef";
     char text[6];
     for (int i = 0; i < 3; ++i) {
         const unsigned byte = (color >> (8 * i)) & 0xFF;
-        text[2 * i] = kDigits[byte >> 4];
-        text[2 * i + 1] = kDigits[byte & 0xF];
+        text[2 * i] = platform::kLowerHexDigits[byte >> 4];
+        text[2 * i + 1] = platform::kLowerHexDigits[byte & 0xF];
     }
     xml.Raw(std::string_view(text, sizeof text));
 }
@@ -94,7 +95,7 @@ char* PutXmlCharacter(char* at, std::u16string_view text, size_t& i) {
     char32_t code = c;
     if (c >= 0xD800 && c <= 0xDFFF) {
         if (c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            code = platform::CombineSurrogates(c, text[i + 1]);
             ++i;
             at[0] = static_cast<char>(0xF0 | (code >> 18));
             at[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));

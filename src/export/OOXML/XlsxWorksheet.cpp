@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "export/OOXML/OoxmlPackage.h"
+#include "platform/UnicodeText.h"
 #include "platform/ZipArchive.h"
 #include "supporter/ColumnLetters.h"
 #include "supporter/XmlSpool.h"
@@ -225,7 +226,7 @@ size_t EncodeStoredText(std::u16string_view text, char* out) {
             *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
                    text[i + 1] < 0xE000) {
-            const char32_t code = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            const char32_t code = platform::CombineSurrogates(c, text[i + 1]);
             ++i;
             *p++ = static_cast<char>(0xF0 | (code >> 18));
             *p++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));

@@ -25,6 +25,9 @@
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/FontEngine.h"
+#include "platform/HexDigits.h"
+#include "platform/Notifier.h"
+#include "platform/UnicodeText.h"
 
 struct HaruSession {
     HPDF_Doc doc = nullptr; // null once saved or when creation failed
@@ -167,11 +170,10 @@ const std::map<std::u16string, std::u16string>& KoreanFontNameMap() {
 }
 
 std::string RandomOwnerPassword() {
-    static const char kHex[] = "0123456789abcdef";
     std::string out;
     for (uint8_t b : pdfcrypto::RandomBytes(16)) {
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 15]);
+        out.push_back(platform::kLowerHexDigits[b >> 4]);
+        out.push_back(platform::kLowerHexDigits[b & 15]);
     }
     return out;
 }
@@ -525,7 +527,7 @@ public:
             char32_t cp = text[i];
             if (platform::IsHighSurrogate(text[i]) && i + 1 < count &&
                 platform::IsLowSurrogate(text[i + 1])) {
-                cp = 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+                cp = platform::CombineSurrogates(text[i], text[i + 1]);
                 units = 2;
             }
             TextPiece piece = Classify(cp, std::u16string_view(text + i, static_cast<size_t>(units)),
@@ -832,6 +834,8 @@ void HaruPdfCDC::DrawImage(int x, int y, int width, int height, int flags, const
         return;
     PdfPngReader check(CString::FromUtf8(native));
     check.Process();
+    if (!check.GetError().IsEmpty())
+        AfxMessageBox(check.GetError(), MB_OK);
     if (!check.HasImage())
         return;
     ErrorScope errors(m_state->Doc(), m_state->Page());

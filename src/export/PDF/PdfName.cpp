@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/HexDigits.h"
+
 namespace {
 
 bool NeedsEscape(uint8_t c) {
@@ -30,7 +32,6 @@ bool NeedsEscape(uint8_t c) {
 std::vector<uint8_t> PdfName::Escape(const CString& text) {
     if (text.GetLength() > 127)
         return {};
-    static const char kHex[] = "0123456789ABCDEF";
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(text.GetLength()) + 1);
     out.push_back('/');
@@ -38,8 +39,8 @@ std::vector<uint8_t> PdfName::Escape(const CString& text) {
         const uint8_t c = static_cast<uint8_t>(text.GetAt(i) & 0xFF);
         if (NeedsEscape(c)) {
             out.push_back('#');
-            out.push_back(static_cast<uint8_t>(kHex[c >> 4]));
-            out.push_back(static_cast<uint8_t>(kHex[c & 15]));
+            out.push_back(static_cast<uint8_t>(platform::kUpperHexDigits[c >> 4]));
+            out.push_back(static_cast<uint8_t>(platform::kUpperHexDigits[c & 15]));
         } else {
             out.push_back(c);
         }

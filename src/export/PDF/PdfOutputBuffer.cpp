@@ -8,6 +8,7 @@
 #include "platform/CheckedCast.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/HexDigits.h"
 
 namespace {
 
@@ -93,8 +94,8 @@ PdfOutputBuffer& PdfOutputBuffer::AppendAscii(std::string_view text) {
 }
 
 PdfOutputBuffer& PdfOutputBuffer::AppendHex(uint8_t b) {
-    static const char kDigits[] = "0123456789abcdef";
-    const uint8_t pair[2] = {static_cast<uint8_t>(kDigits[b >> 4]), static_cast<uint8_t>(kDigits[b & 15])};
+    const uint8_t pair[2] = {static_cast<uint8_t>(platform::kLowerHexDigits[b >> 4]),
+                             static_cast<uint8_t>(platform::kLowerHexDigits[b & 15])};
     return AppendBytes(pair, 2);
 }
 

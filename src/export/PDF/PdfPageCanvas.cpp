@@ -11,6 +11,7 @@
 #include "export/PDF/PdfPngReader.h"
 #include "export/PDF/PdfWriter.h"
 #include "export/PDF/TextRectangle.h"
+#include "platform/Notifier.h"
 
 namespace {
 
@@ -539,6 +540,8 @@ bool PdfPageCanvas::AddImage(const CString& name, const CString& key, const CStr
         // A picture drawn again under its name is not read again.
         auto reader = std::make_unique<PdfPngReader>(path);
         reader->Process();
+        if (!reader->GetError().IsEmpty())
+            AfxMessageBox(reader->GetError(), MB_OK);
         if (reader->HasImage()) {
             const PdfIndirectReference* mask = nullptr;
             if (std::unique_ptr<PdfPngReader> maskReader = reader->GetMaskImage()) {

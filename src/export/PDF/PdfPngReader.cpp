@@ -15,7 +15,6 @@
 #include "export/PDF/RandomAccessFileOrArray.h"
 #include "platform/ByteReader.h"
 #include "platform/CheckedCast.h"
-#include "platform/Notifier.h"
 
 // What libpng reports of one picture: the header, the colour chunks and the
 // deinterlaced rows at the file's own bit depth.
@@ -167,7 +166,7 @@ bool PdfPngReader::ReadFile(std::vector<uint8_t>& file) {
     RandomAccessFileOrArray input;
     int error = 0;
     if (!input.Open(m_path, error) || input.GetLength() > kMaxFileSize) {
-        AfxMessageBox(FormatString(kReadFileError, m_path), MB_OK);
+        m_error = FormatString(kReadFileError, m_path);
         return false;
     }
     try {
@@ -175,12 +174,12 @@ bool PdfPngReader::ReadFile(std::vector<uint8_t>& file) {
         if (input.ReadFully(file.data(), 0, static_cast<int>(file.size())) != static_cast<int>(file.size()))
             throw CFileException(CFileException::endOfFile, 0, m_path);
     } catch (CException&) {
-        AfxMessageBox(FormatString(kReadFileError, m_path), MB_OK);
+        m_error = FormatString(kReadFileError, m_path);
         return false;
     }
     static const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) {
-        AfxMessageBox(kNotPng, MB_OK);
+        m_error = kNotPng;
         return false;
     }
     return true;
@@ -287,7 +286,7 @@ void PdfPngReader::Process() {
     decoded->input = platform::ByteReader(file);
     if (!DecodeWithLibpng(decoded.get())) {
         const bool filter = std::strstr(decoded->error, "filter") != nullptr;
-        AfxMessageBox(filter ? kFilterUnknown : kCorrupted, MB_OK);
+        m_error = filter ? kFilterUnknown : kCorrupted;
         return;
     }
     TakeHeader(*decoded);
@@ -338,7 +337,7 @@ void PdfPngReader::Process() {
     if (m_imageData.empty()) {
         // The PNG's own data, already checked by the decoder, go in unchanged.
         if (!CollectIdat(file)) {
-            AfxMessageBox(kCorrupted, MB_OK);
+            m_error = kCorrupted;
             m_maskData.clear();
             return;
         }

@@ -6,7 +6,8 @@
 // to samples and a soft mask.
 //
 // Pictures may come from downloaded resources: a file that cannot be read or
-// is damaged shows a message and leaves the reader without pixels.
+// is damaged leaves the reader without pixels and with the reason (GetError),
+// which the writer placing the picture shows.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,8 @@ public:
     std::unique_ptr<PdfPngReader> GetMaskImage() const;
 
     bool HasImage() const { return !m_imageData.empty(); }
+    // Why Process gave no picture; empty when it gave one or had no file.
+    const CString& GetError() const { return m_error; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     int GetBitDepth() const { return m_bitDepth; }
@@ -68,6 +71,7 @@ private:
     bool CollectIdat(const std::vector<uint8_t>& file);
 
     CString m_path;
+    CString m_error;
     int m_width = 0, m_height = 0, m_bitDepth = 0, m_colorType = 0, m_interlace = 0;
     PdfDictionary m_additional;
     std::vector<uint8_t> m_imageData;

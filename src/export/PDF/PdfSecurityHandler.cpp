@@ -10,6 +10,7 @@
 #include "export/PDF/PdfLiteral.h"
 #include "export/PDF/PdfName.h"
 #include "export/PDF/PdfNumber.h"
+#include "platform/HexDigits.h"
 
 namespace {
 
@@ -33,10 +34,9 @@ std::unique_ptr<PdfLiteral> StringLiteral(const std::vector<uint8_t>& bytes) {
 }
 
 void AppendHex(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
-    static const char kDigits[] = "0123456789abcdef";
     for (uint8_t b : bytes) {
-        out.push_back(static_cast<uint8_t>(kDigits[b >> 4]));
-        out.push_back(static_cast<uint8_t>(kDigits[b & 15]));
+        out.push_back(static_cast<uint8_t>(platform::kLowerHexDigits[b >> 4]));
+        out.push_back(static_cast<uint8_t>(platform::kLowerHexDigits[b & 15]));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/HexDigits.h"
+
 namespace {
 
 constexpr size_t kStreamBufferSize = size_t{1} << 16;
@@ -57,10 +59,9 @@ std::string EscapeRtfFontName(const CString& face) {
 }
 
 std::string FormatBlipUid(uint32_t id) {
-    static const char kDigits[] = "0123456789abcdef";
     std::string out(16, '0');
     for (int i = 15; i >= 8 && id != 0; --i, id >>= 4)
-        out[static_cast<size_t>(i)] = kDigits[id & 0xF];
+        out[static_cast<size_t>(i)] = platform::kLowerHexDigits[id & 0xF];
     return out;
 }
 
@@ -96,11 +97,10 @@ void RtfOutputStream::WriteText(const CString& text) {
 }
 
 void RtfOutputStream::WriteHex(const std::vector<uint8_t>& bytes) {
-    static const char kDigits[] = "0123456789abcdef";
     for (const uint8_t byte : bytes) {
         Reserve(2);
-        m_buffer.push_back(static_cast<uint8_t>(kDigits[byte >> 4]));
-        m_buffer.push_back(static_cast<uint8_t>(kDigits[byte & 0xF]));
+        m_buffer.push_back(static_cast<uint8_t>(platform::kLowerHexDigits[byte >> 4]));
+        m_buffer.push_back(static_cast<uint8_t>(platform::kLowerHexDigits[byte & 0xF]));
     }
 }
 

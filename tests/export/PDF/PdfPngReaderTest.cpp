@@ -268,7 +268,7 @@ TEST_F(PdfPngReaderTest, OneImageObjectPerNameHoweverOftenItIsDrawn) {
     EXPECT_EQ(both[1].color, "gray");
 }
 
-TEST_F(PdfPngReaderTest, UnreadableFilesShowTheirMessageAndGiveNoPicture) {
+TEST_F(PdfPngReaderTest, UnreadableFilesGiveTheirReasonAndNoPicture) {
     const struct {
         std::string file;
         CString message;
@@ -286,19 +286,37 @@ TEST_F(PdfPngReaderTest, UnreadableFilesShowTheirMessageAndGiveNoPicture) {
         {"missing.png", FormatString(PdfPngReader::kReadFileError, Fixture("missing.png"))},
     };
     for (const auto& c : cases) {
-        sink.Clear();
         PdfPngReader reader(Fixture(c.file));
         reader.Process();
         EXPECT_FALSE(reader.HasImage()) << c.file;
         EXPECT_EQ(reader.GetMaskImage(), nullptr) << c.file;
-        ASSERT_EQ(sink.Texts().size(), 1u) << c.file;
-        EXPECT_EQ(sink.Texts()[0], c.message) << c.file;
+        EXPECT_EQ(reader.GetError(), c.message) << c.file;
     }
-    sink.Clear();
+    // The reader itself shows nothing.
+    EXPECT_TRUE(sink.Texts().empty());
     PdfPngReader none{CString()};
     none.Process();
     EXPECT_FALSE(none.HasImage());
-    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_TRUE(none.GetError().IsEmpty());
+    PdfPngReader good(Fixture("rgb8.png"));
+    good.Process();
+    EXPECT_TRUE(good.HasImage());
+    EXPECT_TRUE(good.GetError().IsEmpty());
+}
+
+TEST_F(PdfPngReaderTest, TheWriterPlacingADamagedPictureShowsItsReasonOnce) {
+    const std::string path = folder.File("damaged.pdf");
+    {
+        Document document;
+        PdfWriter* writer =
+            PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString(path.c_str())));
+        document.Open();
+        EXPECT_FALSE(writer->GetDirectContent()->AddImage(Fixture("malformed/bad_filter.png"), CString(), 100,
+                                                          0, 0, 100, 10, 10));
+        document.Close();
+    }
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0], CString(PdfPngReader::kFilterUnknown));
 }
 
 TEST_F(PdfPngReaderTest, TheMalformedCorpusNeverBreaksTheFile) {

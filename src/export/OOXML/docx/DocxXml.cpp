@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/CheckedCast.h"
+#include "platform/HexDigits.h"
 #include "platform/UnicodeText.h"
 #include "supporter/ValueConvert.h"
 
@@ -39,12 +40,11 @@ void AppendXmlText(XmlText& xml, const CString& text) {
 
 std::string ColorToHex(COLORREF color) {
     // Written for every run and border: without the formatting of printf.
-    constexpr char kDigits[] = "0123456789abcdef";
     std::string text(6, '0');
     for (int i = 0; i < 3; ++i) {
         const unsigned byte = (color >> (8 * i)) & 0xFF;
-        text[static_cast<size_t>(2 * i)] = kDigits[byte >> 4];
-        text[static_cast<size_t>(2 * i + 1)] = kDigits[byte & 0xF];
+        text[static_cast<size_t>(2 * i)] = platform::kLowerHexDigits[byte >> 4];
+        text[static_cast<size_t>(2 * i + 1)] = platform::kLowerHexDigits[byte & 0xF];
     }
     return text;
 }
