@@ -105,8 +105,9 @@ TEST(LocalPeerTest, TheOwnerIsTheRowWhoseLocalEndIsThePeer) {
     for (const auto& c : cases) {
         uid_t uid = 4242;
         EXPECT_EQ(platform::FindTcpOwnerInTable(*c.table, c.peer, c.self, uid), c.found) << c.peer.port;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(uid, c.uid) << c.peer.port;
+        }
     }
 }
 
