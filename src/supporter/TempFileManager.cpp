@@ -224,9 +224,12 @@ int32_t NextUniqueTick() {
 }
 
 CString MakeTimestampName(int32_t number) {
-    const std::time_t now = std::time(nullptr);
+    // The precise clock, not time(): that one reads the kernel's coarse
+    // clock, which can still show the last second after a file stamped by
+    // the precise clock shows the next.
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
-    if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr)
+    if (localtime_r(&now, &local) == nullptr)
         throw CInvalidArgException();
     char buffer[128];
     size_t n = std::strftime(buffer, sizeof buffer, "%Y%m%d%H%M%S", &local);
