@@ -329,6 +329,10 @@ bool WebSocketServer::Create(const WebSocketServerSettings& settings, Events eve
     return true;
 }
 
+bool WebSocketServer::ListensOnIpv6Loopback() const {
+    return m_impl->context && lws_get_vhost_by_name(m_impl->context, "::1");
+}
+
 void WebSocketServer::Run(int timeoutMs) {
     while (m_impl->context && !m_impl->stopping.load())
         lws_service(m_impl->context, timeoutMs);

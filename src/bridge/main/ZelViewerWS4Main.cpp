@@ -308,7 +308,10 @@ int main(int argc, char** argv) {
         jobs.join();
         return anyFree ? 1 : kExitAlreadyRunning;
     }
-    std::fprintf(stderr, "ZelViewerWS4: listening on 127.0.0.1:%d and [::1]:%d\n", ws.port, ws.port);
+    if (server.ListensOnIpv6Loopback())
+        std::fprintf(stderr, "ZelViewerWS4: listening on 127.0.0.1:%d and [::1]:%d\n", ws.port, ws.port);
+    else
+        std::fprintf(stderr, "ZelViewerWS4: listening on 127.0.0.1:%d (no IPv6 loopback here)\n", ws.port);
     std::thread service([&] { server.Run(50); });
     if (dialog)
         dialog->OnInitDialog();
