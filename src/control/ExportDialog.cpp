@@ -15,9 +15,9 @@
 #include <QRegularExpressionValidator>
 #include <QStandardPaths>
 #include <QThread>
-#include <array>
 
 #include "control/ViewerWindows.h"
+#include "export/ExportOptions.h"
 #include "platform/CheckedCast.h"
 #include "platform/Notifier.h"
 #include "supporter/StringSplit.h"
@@ -54,11 +54,14 @@ void SetState(QAbstractButton* button, bool checked, bool enabled) {
     button->setEnabled(enabled);
 }
 
-// The format entries before any is hidden, in list order.
-constexpr std::array<const char*, 16> kFormatEntries = {
-    "PDF", "Excel97-2003", "Excel", "Hwp",  "Hwpml", "Docx", "Pptx", "Hancell",
-    "Odt", "Ods",          "Odp",   "Text", "Image", "Zrf",  "Data", "Html",
-};
+// The option the format entry of the label exports with when no option box
+// changes it; the label itself for a label the table does not know.
+CString EntryOption(const CString& label) {
+    for (const ExportFormatRow* format : GetExportDialogFormats())
+        if (label == CString(format->dialog.label))
+            return CString(format->name);
+    return label;
+}
 
 // The paper sizes a spreadsheet page can be fitted to.
 bool IsAdjustablePaper(const CString& paper) {
@@ -166,9 +169,10 @@ void CExportDialog::LocalizeLabels(const ILocalizedTexts& texts) {
 }
 
 void CExportDialog::OnInitDialog() {
+    // The format entries before any is hidden, in list order.
     QStringList entries;
-    for (const char* entry : kFormatEntries)
-        entries.append(QString::fromUtf8(entry));
+    for (const ExportFormatRow* format : GetExportDialogFormats())
+        entries.append(QString::fromUtf8(format->dialog.label));
 
     // A page document offers only what can hold its pages; HTML is never
     // offered here.
@@ -176,9 +180,9 @@ void CExportDialog::OnInitDialog() {
     if (m_inputs.showsDocument) {
         if (m_inputs.documentHasMixedPageSetup) {
             hidden.Empty();
-            for (const char* entry : kFormatEntries)
-                if (CString(entry) != CString("PDF"))
-                    hidden += (hidden.IsEmpty() ? CString() : CString(",")) + CString(entry);
+            for (const ExportFormatRow* format : GetExportDialogFormats())
+                if (CString(format->dialog.label) != CString("PDF"))
+                    hidden += (hidden.IsEmpty() ? CString() : CString(",")) + CString(format->dialog.label);
         } else {
             hidden += hidden.IsEmpty() ? CString("Text,Zrf,Data") : CString(",Text,Zrf,Data");
         }
@@ -257,7 +261,7 @@ CString CExportDialog::BuildExportOption() const {
         return CString(IsChecked(m_mergeTablesBox) ? "Hwp_Merge" : "Hwp");
     if (entry == CString("Html"))
         return CString(noPaging ? "Html_NO" : "Html");
-    return entry;
+    return EntryOption(entry);
 }
 
 void CExportDialog::UpdateOptionControls() {

@@ -154,7 +154,7 @@ void ZelPageRenderer::RenderImageItem(const ZelImageItem& item) {
         }
         const IBorderLines* border = nullptr;
         CString name;
-        if (IsDrawingDevice() || kind == kDeviceText)
+        if (IsDrawingDevice() || !DeviceTakesPictures(dc))
             name.Format(CString("%s-%d"), resource->GetLocation(), resource->GetBrightness());
         else
             border = BorderOf(item.borderid);
@@ -174,7 +174,7 @@ void ZelPageRenderer::RenderBarcodeItem(const ZelBarcodeItem& item) {
     // A barcode made elsewhere comes as its picture.
     if (item.loadtype == 1) {
         if (const CxImage* picture = ValidPicture(item.picture.get())) {
-            const bool named = IsDrawingDevice() || kind == kDeviceText;
+            const bool named = IsDrawingDevice() || !DeviceTakesPictures(dc);
             AddPagePicture(dc, picture, TruncUnit(X), TruncUnit(Y), TruncUnit(W), TruncUnit(H), 0, 0,
                            TruncUnit(W), TruncUnit(H), scale, item.bandtype, nullptr,
                            named ? item.loadsrc : CString(), item.loadsrc);
@@ -186,7 +186,7 @@ void ZelPageRenderer::RenderBarcodeItem(const ZelBarcodeItem& item) {
     const ZelFontValues font = FontOf(item.fontid);
     // The PDF devices place pictures, not the bar rectangles a symbol is
     // drawn with: they take the symbol as a picture, as the writers do.
-    if ((IsDrawingDevice() && kind != kDevicePdf) || kind == kDeviceText) {
+    if ((IsDrawingDevice() && kind != kDevicePdf) || !DeviceTakesPictures(dc)) {
         DeviceSetBkMode(dc, kind, TRANSPARENT);
         DeviceSetTextColor(dc, kind, bars);
         if (!item.transparent)
@@ -212,10 +212,12 @@ void ZelPageRenderer::RenderBarcodeItem(const ZelBarcodeItem& item) {
             if (picture.CreateFromBitmap(target.Bitmap())) {
                 if (item.transparent)
                     MakeWhiteTransparent(picture);
-                // Of the writers only the workbook frames the picture itself.
+                // Only a writer that frames the picture itself gets the borders.
+                const ExportCDC* writer = DeviceWriter(dc);
                 AddPagePicture(dc, &picture, TruncUnit(X), TruncUnit(Y), TruncUnit(W), TruncUnit(H), 0, 0,
                                TruncUnit(W), TruncUnit(H), scale, item.bandtype,
-                               kind == kDeviceXlsx ? BorderOf(item.borderid) : nullptr, CString(), item.id);
+                               writer && writer->FramesBarcodePictures() ? BorderOf(item.borderid) : nullptr,
+                               CString(), item.id);
             }
         }
     }

@@ -36,7 +36,7 @@ bool ZelPageRenderer::IsDrawingDevice() const {
 }
 
 double ZelPageRenderer::BandShiftedY(const ZelItem& item, double y) const {
-    if (kind != kDeviceHml && kind != kDeviceDocx)
+    if (DevicePageBandPlacement(dc) == PageBandPlacement::OnPage)
         return y;
     // The margins are page units: the writers measure their band areas so.
     if (doc.GetMarginHeader() > 0 && item.bandtype == -1)
@@ -146,8 +146,10 @@ void ZelPageRenderer::RenderItems(const ZelPage& page) {
     }
     for (int i = 0; i < page.items.GetCount(); ++i) {
         const ZelItem* item = page.items.GetAt(i);
-        // Items of page bands reach a word document once, from its first page.
-        if (kind == kDeviceDocx && options.pageNumber >= 2 && item->bandtype != -1)
+        // Items of page bands reach a writer that repeats its header and
+        // footer areas once, from its first page.
+        if (DevicePageBandPlacement(dc) == PageBandPlacement::HeaderFooterAreasOnce &&
+            options.pageNumber >= 2 && item->bandtype != -1)
             continue;
         RenderItem(*item);
     }

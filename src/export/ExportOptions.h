@@ -5,8 +5,14 @@
 // exporter, the export-mode code the items read while it runs, and how the
 // page range and geometry are prepared for it. Also the arithmetic of
 // pages printed side by side (the page-split list of a paged report).
+//
+// The table of ExportOptions.cpp is the one list of the option strings: the
+// export manager, the command line (its check of --format, the formats its
+// --out extensions pick, its --help and --list-formats) and the export
+// dialog's format list all read it, so an option joins them all by a row.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/CString.h"
@@ -51,6 +57,27 @@ struct ExportOptionRow {
     // none for the formats that draw as the screen does.
     std::optional<int> code;
     ExportPreparation preparation;
+};
+
+// Where the export dialog offers an option: the label of its entry in the
+// format list and the entry's place there (1 first); an option without a
+// label is not offered.
+struct ExportDialogEntry {
+    const char* label = nullptr;
+    int place = 0;
+};
+
+// One option string of the table.
+struct ExportFormatRow {
+    // As the help spells it; an option is compared without regard to case.
+    const char* name;
+    ExportOptionRow row;
+    // The command line's line for it in --help and --list-formats.
+    const char* help;
+    // The --out extensions (with the dot, any case) that pick this option
+    // when no --format is given.
+    std::vector<const char*> extensions;
+    ExportDialogEntry dialog;
 };
 
 // The control's settings an exporter reads, as the control holds them when
@@ -140,6 +167,16 @@ std::optional<ExportOptionRow> FindExportOption(const CString& option);
 
 // Every option string the table knows, in table order.
 const std::vector<CString>& GetExportOptionNames();
+
+// The table's rows, in the order the command line's help lists them.
+const std::vector<ExportFormatRow>& GetExportFormats();
+
+// The option an --out extension (".pdf", any case) picks; null for an
+// extension that picks none.
+const ExportFormatRow* FindExportFormatForExtension(const std::string& extension);
+
+// The rows the export dialog offers, in the order of its format list.
+const std::vector<const ExportFormatRow*>& GetExportDialogFormats();
 
 // The page-split list: an entry k > 0 is one logical page printed on k
 // sheets side by side, an entry -m is m ordinary pages.

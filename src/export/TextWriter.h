@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "export/TextCDC.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/AtomicFileWriter.h"
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "export/ExportOptions.h"
 #include "platform/HexDigits.h"
 #include "platform/PathConfinement.h"
 #include "supporter/DefinitionText.h"
@@ -211,22 +212,8 @@ std::string ExtensionOf(const std::string& path) {
 }
 
 std::string FormatForExtension(const std::string& path) {
-    struct Row {
-        const char* extension;
-        const char* format;
-    };
-    static constexpr Row kRows[] = {
-        {".pdf", "PDF"},   {".xlsx", "Xlsx"},  {".xls", "Excel"}, {".docx", "Docx"},  {".doc", "Doc"},
-        {".odt", "Odt"},   {".ods", "Ods"},    {".odp", "Odp"},   {".pptx", "Pptx"},  {".rtf", "Rtf"},
-        {".html", "Html"}, {".htm", "Html"},   {".png", "Image"}, {".jpg", "Image"},  {".jpeg", "Image"},
-        {".tif", "Image"}, {".tiff", "Image"}, {".bmp", "Image"}, {".gif", "Image"},  {".zrf", "Zrf"},
-        {".hml", "Hwpml"}, {".hwp", "Hwp"},    {".txt", "Text"},  {".cell", "Hcell"},
-    };
-    const std::string extension = ExtensionOf(path);
-    for (const Row& row : kRows)
-        if (EqualNoCase(extension, row.extension))
-            return row.format;
-    return {};
+    const ExportFormatRow* format = FindExportFormatForExtension(ExtensionOf(path));
+    return format ? format->name : std::string();
 }
 
 std::string ParseDatabaseOption(const std::string& value, DatabaseOption& out) {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/ExportOptions.h"
 #include "host/CommandLineInputs.h"
 #include "host/ControlCalls.h"
 #include "host/ControlLibrary.h"
@@ -52,92 +53,13 @@ constexpr auto kStopGrace = std::chrono::seconds(30);
 // The largest report definition the command line copies for its run.
 constexpr uint64_t kMaxDefinitionBytes = uint64_t{1} << 30;
 
-// The export formats a run can write. --list-formats, --help and the check of
-// --format all read this one table; a format joins the command line by a row here.
-struct ExportFormat {
-    const char* name;
-    const char* description;
-};
-constexpr ExportFormat kExportFormats[] = {
-    {"model", "the model the definition builds, as text (only when --format asks for it)"},
-    {"Text", "the pages as TAB-separated lines (UTF-16); an --out not ending in .txt gets .txt added"},
-    {"TEXT_NO", "as Text, the report laid out as one page: no page breaks, headers or footers between"},
-    {"TEXT_NO_OMIT", "as TEXT_NO, leaving out the page's decoration"},
-    {"Data", "the data sets as TAB-separated lines (UTF-8), a heading line each; .txt as for Text, but an "
-             "--out ending in .xlsx or without an extension gets the data sets as one XLSX worksheet"},
-    {"Text_Data", "the same as Data"},
-    {"PDF", "the pages as PDF, fonts embedded (--set usePDF2=0: libHaru, Korean fonts not embedded); "
-            "an --out not ending in .pdf gets .pdf added"},
-    {"Image", "each page as a picture at twice its size, the format by the --out extension (png, jpg, "
-              "bmp, gif, ico, tif; none: jpg); pages are name_1.png, name_2.png, ...; TIFF: one multi-page "
-              "file (Export.Image.TiffPerPage=true: one per page), compressed by "
-              "Export.Image.CompressionType (GROUP3, GROUP4, JPEG, PACKBITS, RLE, LZW, NONE; else grey)"},
-    {"Html", "the pages as one HTML file, pictures beside it in name.files/; an --out not ending in .html "
-             "or .htm gets .html added"},
-    {"Html_NO", "as Html, the report laid out as one page without paging"},
-    {"Zrf", "the pages as a ZRF page document (zlib-packed XML); an --out not ending in .zrf gets .zrf "
-            "added"},
-    {"Excel",
-     "the pages as an Excel 97-2003 workbook (.xls), stacked down the sheets (Excel.SheetPerPage, "
-     "Excel.SheetPerMasterPage, Excel.SheetPerPageCount, sheetName); an --out not ending in .xls gets "
-     ".xls added"},
-    {"Excel_ADJ", "as Excel, the page's height closing each page's rows"},
-    {"EXCEL_NO", "as Excel, the report laid out as one page without paging"},
-    {"EXCEL_NO_OMIT", "as EXCEL_NO, leaving out the page's decoration"},
-    {"Hcell", "as Excel, the workbook written as a Hancell .cell file"},
-    {"HCELL_NO", "as EXCEL_NO, the workbook written as a Hancell .cell file"},
-    {"Xlsx",
-     "the pages as an XLSX workbook, stacked down the sheets as for Excel, with pictures, rectangles and "
-     "ellipses as drawings; an --out not ending in .xlsx gets .xlsx added"},
-    {"Xlsx_no", "as Xlsx, the report laid out as one page without paging, each page ending at its lowest "
-                "item"},
-    {"Xlsx_no_omit", "as Xlsx_no, leaving out the page's decoration; each page keeps the printable height"},
-    {"Rtf", "the pages as one RTF file: text items as positioned tables, pictures and shapes floating; an "
-            "--out not ending in .rtf gets .rtf added"},
-    {"Odt", "the pages as an OpenDocument text: each page one paragraph, its text items as tables in "
-            "positioned frames, pictures, lines and rectangles beside them; an --out not ending in .odt gets "
-            ".odt added"},
-    {"Docx",
-     "the pages as a Word document (.docx): each page a body page, its text items as tables, pictures "
-     "and shapes floating, the page header and footer bands in the header and footer (--set "
-     "docxTableFixed=0: body tables flow in the text); an --out not ending in .docx gets .docx added"},
-    {"Pptx",
-     "the pages as a PowerPoint presentation, one slide per page: text items as tables, ellipses, "
-     "rounded rectangles, lines and pictures as shapes; an --out not ending in .pptx gets .pptx added"},
-    {"Odp", "the pages as an OpenDocument presentation: each page one slide, its text items as table frames, "
-            "pictures, lines and rectangles beside them; an --out not ending in .odp gets .odp added"},
-    {"Ods", "the pages as an OpenDocument spreadsheet, stacked down the sheets on one column grid "
-            "(Excel.SheetPerPageCount), with number cells, spans and pictures; an --out not ending in .ods "
-            "gets .ods added"},
-    {"Ods_no", "as Ods, the report laid out as one page without paging, each page ending at its lowest item"},
-    {"Doc",
-     "as Rtf, converted to a Word 97-2003 document (.doc) by LibreOffice headless (the "
-     "environment variable ZELVIEWER_DOC_CONVERTER=PROGRAM names another); fails when no converter is found"},
-    {"Hwpml",
-     "the pages as one HWPML 2.x (.hml) document for the Hangul word processor: text items as tables, "
-     "pictures embedded as PNG, lines, rectangles and ellipses as drawings, the page header and tail bands "
-     "as its header and footer (Export.HML.TableMerge, Export.HML.TextWrap, Export.HML.TableProtect, "
-     "Export.HML.DefaultExtension=hwp for a .hwp name); an --out not ending in it gets the extension added"},
-    {"Hwp",
-     "the pages as one HWP 3.0 (.hwp) file for the Hangul word processor: each page one paragraph, every "
-     "text item a text box of its own, pictures as JPEG, lines; an --out not ending in .hwp gets .hwp added"},
-    {"Hwp_Merge", "as Hwp, each page's text items cut into tables with row and column spans"},
-    {"Excel_Text", "the pages as TAB-separated text lines; an --out not ending in .xlsx gets .xlsx added and "
-                   "then holds the data sets as one XLSX worksheet"},
-    {"EXCEL_TEXT_NO", "as Excel_Text, the report laid out as one page"},
-    {"EXCEL_TEXT_NO_OMIT", "as TEXT_NO_OMIT (UTF-16 text lines)"},
-    {"Excel_Data", "the data sets as one XLSX worksheet (.xlsx added when --out does not end in it)"},
-    {"EXCEL_NO_ADJ", "the same as EXCEL_NO"},
-    {"Excel_NO_FOR", "as EXCEL_NO, summaries written as formulas"},
-    {"Excel_NO_FOR_ADJ", "the same as Excel_NO_FOR"},
-    {"EXCEL_NO_OMIT_ADJ", "the same as EXCEL_NO_OMIT"},
-    {"EXCEL_NO_OMIT_FOR", "as EXCEL_NO_OMIT, summaries written as formulas"},
-    {"EXCEL_NO_OMIT_FOR_ADJ", "the same as EXCEL_NO_OMIT_FOR"},
-    {"Hcell_ADJ", "as Excel_ADJ, the workbook written as a Hancell .cell file"},
-    {"Hcell_NO_FOR", "as Excel_NO_FOR, the workbook written as a Hancell .cell file"},
-    {"HCELL_NO_OMIT", "as EXCEL_NO_OMIT, the workbook written as a Hancell .cell file"},
-    {"HCELL_NO_OMIT_FOR", "as EXCEL_NO_OMIT_FOR, the workbook written as a Hancell .cell file"},
-};
+// The formats a run can write: the command line's own model, then every
+// export option of the control's table. --list-formats, --help and the check
+// of --format all read them.
+constexpr const char* kModelFormat = "model";
+constexpr const char* kModelHelp =
+    "the model the definition builds, as text (only when --format asks for it)";
+
 // The formats whose exporter writes the data sets as an XLSX worksheet for
 // an output name without an extension or ending in .xlsx: the command line
 // names their file .txt instead, as --help says.
@@ -152,12 +74,15 @@ bool IsTextFormat(const std::string& format, bool toStandardOutput) {
 }
 
 // The format an export option string names: the text before its first
-// separator, in any case. Null for a format the run cannot write.
-const ExportFormat* FindExportFormat(const std::string& option) {
+// separator, in any case, spelled as the help spells it. Null for a format
+// the run cannot write.
+const char* FindExportFormat(const std::string& option) {
     const std::string name = option.substr(0, option.find_first_of(";:, "));
-    for (const ExportFormat& format : kExportFormats)
+    if (::strcasecmp(name.c_str(), kModelFormat) == 0)
+        return kModelFormat;
+    for (const ExportFormatRow& format : GetExportFormats())
         if (::strcasecmp(name.c_str(), format.name) == 0)
-            return &format;
+            return format.name;
     return nullptr;
 }
 
@@ -203,8 +128,9 @@ const OptionSpec* FindOption(const std::string& name) {
 }
 
 void PrintFormats(std::FILE* to) {
-    for (const ExportFormat& format : kExportFormats)
-        std::fprintf(to, "  %-13s %s\n", format.name, format.description);
+    std::fprintf(to, "  %-13s %s\n", kModelFormat, kModelHelp);
+    for (const ExportFormatRow& format : GetExportFormats())
+        std::fprintf(to, "  %-13s %s\n", format.name, format.help);
 }
 
 void PrintHelp() {
@@ -1008,8 +934,8 @@ int RunExports(IDispatch* control, const ControlNames& names, const CommandLine&
             control, CString("SetVariable"),
             {Variant("JobTimeLimit"), Variant(CString::FromUtf8(std::to_string(left.count())))}, nullptr);
         if (!picturesChosen) {
-            const ExportFormat* kind = FindExportFormat(format);
-            const bool pageDocument = kind && ::strcasecmp(kind->name, "Zrf") == 0;
+            const char* kind = FindExportFormat(format);
+            const bool pageDocument = kind && ::strcasecmp(kind, "Zrf") == 0;
             InvokeControlMethod(control, CString("SetVariable"),
                                 {Variant("includeImage"), Variant(pageDocument ? "true" : "false")}, nullptr);
         }

@@ -429,6 +429,12 @@ bool DeviceTakesPictures(const CDC* dc) {
            static_cast<const ExportCDC*>(dc)->TakesPictures();
 }
 
+PageBandPlacement DevicePageBandPlacement(const CDC* dc) {
+    if (!dc || dc->GetOutputDeviceKind() == kDeviceScreen)
+        return PageBandPlacement::OnPage;
+    return static_cast<const ExportCDC*>(dc)->GetPageBandPlacement();
+}
+
 namespace {
 
 ZelCDC* Recorder(CDC* dc) {
@@ -457,17 +463,6 @@ void DeviceEndChart(CDC* dc) {
 }
 
 bool DeviceFollowsPrintFlag(const CDC* dc) {
-    switch (GetDeviceKind(dc)) {
-    case kDeviceText:
-    case kDeviceHwp:
-    case kDeviceHml:
-    case kDevicePptx:
-    case kDeviceRtf:
-    case kDeviceXls:
-    case kDeviceXlsx:
-    case kDevicePdf:
-        return true;
-    default:
-        return false;
-    }
+    return dc && dc->GetOutputDeviceKind() != kDeviceScreen &&
+           static_cast<const ExportCDC*>(dc)->FollowsPrintFlag();
 }

@@ -14,10 +14,9 @@
 
 class ZelTextSupporter;
 
-// The kind of the first class in the fixed order that the device context is
-// (derived classes count): TextCDC 2, HwpCDC 3, HmlCDC 8, PptxCDC 7, DocxCDC 9,
-// RtfCDC 4, ZelCDC 1, XLSCDC 5, XLSXCDC 10, PDFCDC 6, OdtCDC 11, OdsCDC 12,
-// OdpCDC 13; any other device context (and none) is 0.
+// The kind the device context reports: each writer's device context class
+// reports the kind of its format (see OutputDeviceKind); any other device
+// context (and none) is 0.
 int GetDeviceKind(const CDC* dc);
 // The writer a device context of any kind but 0 is (only the writers'
 // classes report those kinds); null for kind 0 and for none. Cheaper than a
@@ -128,6 +127,9 @@ ItemMedium DeviceItemMedium(const CDC* dc);
 // False for a writer with no place for pictures (the text export), so that
 // charts and barcodes are not rendered for it at all.
 bool DeviceTakesPictures(const CDC* dc);
+// Where the device puts the items of a page document's page bands; on the
+// page for the screen, the printer and no device.
+PageBandPlacement DevicePageBandPlacement(const CDC* dc);
 
 // --- recorded items -----------------------------------------------------------
 // True when the device records barcodes and charts whole (the page

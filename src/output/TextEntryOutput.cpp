@@ -76,8 +76,8 @@ void DeviceRecordPicture(CDC* dc, const ZelItemRecord& record, const CxImage* pi
 }
 
 void DeviceNameNextPicture(CDC* dc, const CString& name) {
-    if (GetDeviceKind(dc) == kDevicePptx)
-        static_cast<PptxCDC*>(dc)->SetItemText(name);
+    if (ExportCDC* writer = DeviceWriter(dc))
+        writer->SetItemText(name);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 // The device contexts of the export writers, as far as the drawing layer
-// uses them. Each writer subsystem derives its concrete device context from
-// the class of its format here and implements the operations; the drawing
-// layer only calls them.
+// uses them: the base every writer's device context derives from, the
+// recording device context of page documents and the PDF device, which the
+// drawing layer draws on. Each document and sheet writer keeps the class of
+// its format in its own folder; the drawing layer reaches it only through
+// the base's setters, page entries and questions.
 //
 // Every writer device context is made with a reference device context (the
 // screen's, normally a measuring CDC) and measures on it: the font it
@@ -45,6 +47,9 @@ enum OutputDeviceKind : int {
 // character engine and the marked-up runs) lay out for it, answered by each
 // writer's class: the engines draw on the devices that take none.
 struct TextLineHabits {
+    // An item's text reaches the writer as the text lines of its entry
+    // instead of being drawn on it.
+    bool takesItemText = false;
     // The legacy engine's lines are collected as the entry's text lines
     // instead of being drawn.
     bool takesLegacyLines = false;
@@ -81,6 +86,12 @@ struct MarkupTextLine {
 // Where an item shows on a device: the screen preview, paper (printing and
 // every export), or both (a page document, shown first and printed later).
 enum class ItemMedium { Screen, Paper, ScreenAndPaper };
+
+// Where a writer puts the items of the page header and page tail bands of a
+// page document: on each page as they lie, or in the document's own header
+// and footer areas (shifted to their tops), every page or only from the
+// first page (the areas repeat on every page by themselves).
+enum class PageBandPlacement { OnPage, HeaderFooterAreas, HeaderFooterAreasOnce };
 
 // Measuring through the reference device context, shared by every writer.
 //
@@ -170,6 +181,8 @@ public:
     virtual void SetCellFormat(const CString& format) { (void)format; }
     // The raw value of a number cell.
     virtual void SetCellValue(const CString& value) { (void)value; }
+    // The name of the next picture, for a writer that names its pictures.
+    virtual void SetItemText(const CString& text) { (void)text; }
 
     // --- page entries -------------------------------------------------------
     // Items and the page-document renderer hand every writer these entries
@@ -192,6 +205,13 @@ public:
     virtual bool TakesPictures() const { return true; }
     virtual TextLineHabits GetTextLineHabits() const { return {}; }
     virtual ItemMedium GetItemMedium() const { return ItemMedium::Paper; }
+    virtual PageBandPlacement GetPageBandPlacement() const { return PageBandPlacement::OnPage; }
+    // Whether a page document's items reach the writer by their print flag
+    // rather than their preview flag.
+    virtual bool FollowsPrintFlag() const { return false; }
+    // Whether a barcode of a page document reaches the writer as a picture
+    // with the item's borders, which the writer draws around it itself.
+    virtual bool FramesBarcodePictures() const { return false; }
 
 protected:
     // The whole text state of the entry through the setters above, so that
@@ -227,192 +247,6 @@ private:
     float m_wrappedLinePitch = 0;
     std::vector<MarkupTextLine> m_markupLines;
     bool m_markupBreak = false;
-};
-
-class TextCDC : public ExportCDC {
-public:
-    using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceText; }
-    EntryDetail GetEntryDetail() const override { return EntryDetail::Placement; }
-    bool TakesPictures() const override { return false; }
-    TextLineHabits GetTextLineHabits() const override { return {.fillsMarkupBackground = true}; }
-    // One text cell under its row (y) and column (x); nothing when the width
-    // or the height is 0.
-    virtual void AddTextItem(double x, double y, double width, double height, const CString& text) {
-        (void)x, (void)y, (void)width, (void)height, (void)text;
-    }
-};
-
-class HwpCDC : public ExportCDC {
-public:
-    using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceHwp; }
-    TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true,
-                .clearsLinesBeforeSplit = true,
-                .takesMarkupRunLines = true,
-                .takesWrappedLines = true};
-    }
-    // A JPEG picture element; the document takes the bytes.
-    virtual void AddImage(int x, int y, int width, int height, std::vector<uint8_t> jpeg) = 0;
-    // The same line on all four sides; none when the style is -1 or the width 0.
-    virtual void SetRectBorder(int style, int width) { (void)style, (void)width; }
-    // A text cell (an empty bordered cell for an empty text).
-    virtual void AddText(double x, double y, double width, double height, const CString& text,
-                         const CString& kind, const EntryMargins& margins) {
-        (void)x, (void)y, (void)width, (void)height, (void)text, (void)kind, (void)margins;
-    }
-    // A line in the current font colour; the colours go back to black on white.
-    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
-                         int thickness) {
-        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
-    }
-};
-
-// The shape of the next "LINE", "CIRCLE" or "RECTANGLE" cell of HML.
-struct HmlShapeState {
-    int lineType = 0;
-    int thickness = 0;
-    int direction = 0;
-    int edgeWidth = 0;
-    int arrowEnd = 0;
-    int arrowStart = 0;
-};
-
-class HmlCDC : public ExportCDC {
-public:
-    using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceHml; }
-    TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true,
-                .clearsLinesBeforeSplit = true,
-                .takesMarkupRunLines = true,
-                .takesWrappedLines = true};
-    }
-    // The id of the embedded picture data; negative when none was added.
-    virtual int AddImageData(int x, int y, int width, int height, bool cell, const CString& base64, int flags,
-                             int pictureNumber) = 0;
-    // Also resets the back colour to none.
-    void ClearTextLines() override = 0;
-    virtual void AddImageObject(int x, int y, int width, int height, int dataId, const CString& text,
-                                int pictureNumber) = 0;
-    // Items write the shape state; no operation of the writer resets it.
-    HmlShapeState shape;
-    // A text cell with an empty kind, else a drawing object from the shape
-    // state (margins and style ignored).
-    virtual void AddCell(double x, double y, double width, double height, const CString& text,
-                         const CString& kind, const IRichTextStyle* style, int lineSpace,
-                         const EntryMargins& margins, int textDirection, int wordWrap, int hAlign, int vAlign,
-                         int bandPlacement) {
-        (void)x, (void)y, (void)width, (void)height, (void)text, (void)kind, (void)style, (void)lineSpace;
-        (void)margins, (void)textDirection, (void)wordWrap, (void)hAlign, (void)vAlign, (void)bandPlacement;
-    }
-};
-
-class PptxCDC : public ExportCDC {
-public:
-    using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDevicePptx; }
-    TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true,
-                .clearsLinesBeforeSplit = true,
-                .takesMarkupRunLines = true,
-                .takesWrappedLines = true};
-    }
-    // The text lines without a trailing newline.
-    virtual CString GetItemText() const = 0;
-    // One shape; the caller keeps the picture.
-    virtual void AddCell(int x, int y, int width, int height, const CString& text, const CString& kind,
-                         const CRect& margins, const CxImage* picture, const CString& itemText) = 0;
-    // The text of the next picture.
-    virtual void SetItemText(const CString& text) { (void)text; }
-    // The corner radius of the next rounded rectangle.
-    virtual void SetCornerRadius(int radius) { (void)radius; }
-    // AddCell without a picture: a text box (empty kind) or a shape of the
-    // kind ("RECT", "CIRCLE", ...).
-    virtual void AddText(double x, double y, double width, double height, const CString& text,
-                         const CString& kind, const EntryMargins& margins) {
-        (void)x, (void)y, (void)width, (void)height, (void)text, (void)kind, (void)margins;
-    }
-    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
-                         int thickness, int startArrow, int endArrow) {
-        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
-        (void)startArrow, (void)endArrow;
-    }
-};
-
-class DocxCDC : public ExportCDC {
-public:
-    using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceDocx; }
-    TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .takesMarkupRunLines = true, .takesWrappedLines = true};
-    }
-    // The caller keeps the picture; the number lets pictures share a media part.
-    virtual void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags,
-                          int pictureNumber) = 0;
-    // Band placement -1 puts the entry into the body, 0 and 1 into the page
-    // header and page tail areas; any other value drops it.
-    virtual void AddCell(double x, double y, double width, double height, const CString& text,
-                         const CString& linkText, int lineSpace, const EntryMargins& margins,
-                         int textDirection, int bandPlacement) {
-        (void)x, (void)y, (void)width, (void)height, (void)text, (void)linkText, (void)lineSpace;
-        (void)margins, (void)textDirection, (void)bandPlacement;
-    }
-    // Shapes with the current colours; `layer` marks a table's back and
-    // front items.
-    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
-                         int thickness, int startArrow, int endArrow, int layer, int bandPlacement) {
-        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
-        (void)startArrow, (void)endArrow, (void)layer, (void)bandPlacement;
-    }
-    virtual void AddRect(double x, double y, double width, double height, int lineType, int thickness,
-                         int layer, int bandPlacement) {
-        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness, (void)layer;
-        (void)bandPlacement;
-    }
-    virtual void AddEllipse(double x, double y, double width, double height, int lineType, int thickness,
-                            int layer, int bandPlacement) {
-        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness, (void)layer;
-        (void)bandPlacement;
-    }
-};
-
-class RtfCDC : public ExportCDC {
-public:
-    using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceRtf; }
-    TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .takesMarkupRunLines = true, .takesWrappedLines = true};
-    }
-    // A text frame; an empty text carries only the frame and its border.
-    virtual void AddText(int x, int y, int width, int height, const CString& text) = 0;
-    virtual void AddImage(int x, int y, int width, int height, const CString& extension,
-                          std::vector<uint8_t> bytes) = 0;
-    // An item's text frame; nothing when the width or the height is 0.
-    virtual void AddText(double x, double y, double width, double height, const CString& text,
-                         const IRichTextStyle* style, const EntryMargins& margins) {
-        (void)x, (void)y, (void)width, (void)height, (void)text, (void)style, (void)margins;
-    }
-    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
-                         int thickness, int startArrow, int endArrow) {
-        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
-        (void)startArrow, (void)endArrow;
-    }
-    virtual void AddRect(double x, double y, double width, double height, int lineType, int thickness) {
-        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness;
-    }
-    virtual void AddEllipse(double x, double y, double width, double height, int lineType, int thickness) {
-        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness;
-    }
-    // A box without a frame of its own (a picture's): the current fill behind
-    // what it holds, the current borders over it.
-    virtual void AddBoxFill(double x, double y, double width, double height) {
-        (void)x, (void)y, (void)width, (void)height;
-    }
-    virtual void AddBoxBorders(double x, double y, double width, double height) {
-        (void)x, (void)y, (void)width, (void)height;
-    }
 };
 
 // Everything needed to draw a barcode again.
@@ -462,7 +296,8 @@ public:
     // A page document is shown on the screen and printed later.
     ItemMedium GetItemMedium() const override { return ItemMedium::ScreenAndPaper; }
     TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true,
+        return {.takesItemText = true,
+                .takesLegacyLines = true,
                 .clearsLinesBeforeSplit = true,
                 .keepsPlaceholdersWhole = true,
                 .takesMarkupRunLines = true,
@@ -521,108 +356,6 @@ private:
     int m_pictureCount = 0;
 };
 
-class XLSCDC : public ExportCDC {
-public:
-    using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceXls; }
-    TextLineHabits GetTextLineHabits() const override {
-        return {.keepsValueInOneCell = true,
-                .clearsLinesBeforeSplit = true,
-                .takesMarkupRunLines = true,
-                .clearsLinesPerMarkupRun = true};
-    }
-    // A picture entry with the current cell type ("Image" or "Line"); nothing
-    // when width or height is 0; the sheet takes the bytes.
-    virtual void AddPicture(int x, int y, int width, int height, std::vector<uint8_t> bytes) = 0;
-    // One cell entry with the stored state.
-    virtual void AddText(double x, double y, double width, double height, const CString& text) {
-        (void)x, (void)y, (void)width, (void)height, (void)text;
-    }
-};
-
-class XLSXCDC : public ExportCDC {
-public:
-    using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceXlsx; }
-    TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true,
-                .keepsValueInOneCell = true,
-                .clearsLinesBeforeSplit = true,
-                .fillsMarkupBackground = true};
-    }
-    // The caller keeps the picture.
-    virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
-    virtual void AddText(double x, double y, double width, double height, const CString& text) {
-        (void)x, (void)y, (void)width, (void)height, (void)text;
-    }
-    // Drawing shapes; nothing when the width or the height is 0. A fill of
-    // 0 is none.
-    virtual void AddRect(double x, double y, double width, double height, COLORREF fill, int lineType,
-                         int thickness, COLORREF lineColor, int rounded, int radius) {
-        (void)x, (void)y, (void)width, (void)height, (void)fill, (void)lineType, (void)thickness;
-        (void)lineColor, (void)rounded, (void)radius;
-    }
-    virtual void AddEllipse(double x, double y, double width, double height, COLORREF fill,
-                            COLORREF lineColor) {
-        (void)x, (void)y, (void)width, (void)height, (void)fill, (void)lineColor;
-    }
-};
-
-class OdtCDC : public ExportCDC {
-public:
-    using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceOdt; }
-    TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .takesMarkupRunLines = true, .takesWrappedLines = true};
-    }
-    virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
-    virtual void AddText(double x, double y, double width, double height, const CString& text,
-                         const EntryMargins& margins) {
-        (void)x, (void)y, (void)width, (void)height, (void)text, (void)margins;
-    }
-    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
-                         int thickness) {
-        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
-    }
-    virtual void AddRect(double x, double y, double width, double height, int lineType, int thickness) {
-        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness;
-    }
-};
-
-class OdsCDC : public ExportCDC {
-public:
-    using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceOds; }
-    TextLineHabits GetTextLineHabits() const override { return {.takesLegacyLines = true}; }
-    virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
-    // Appends a cell and resets the type, value and format.
-    virtual void AddText(double x, double y, double width, double height, const CString& text) {
-        (void)x, (void)y, (void)width, (void)height, (void)text;
-    }
-};
-
-class OdpCDC : public ExportCDC {
-public:
-    using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceOdp; }
-    TextLineHabits GetTextLineHabits() const override {
-        return {.takesLegacyLines = true, .takesMarkupRunLines = true, .takesWrappedLines = true};
-    }
-    virtual void AddImage(int x, int y, int width, int height, const CxImage& picture, int flags) = 0;
-    // Nothing when the width or the height is 0.
-    virtual void AddText(double x, double y, double width, double height, const CString& text,
-                         const EntryMargins& margins) {
-        (void)x, (void)y, (void)width, (void)height, (void)text, (void)margins;
-    }
-    virtual void AddLine(double x, double y, double width, double height, int direction, int lineType,
-                         int thickness) {
-        (void)x, (void)y, (void)width, (void)height, (void)direction, (void)lineType, (void)thickness;
-    }
-    virtual void AddRect(double x, double y, double width, double height, int lineType, int thickness) {
-        (void)x, (void)y, (void)width, (void)height, (void)lineType, (void)thickness;
-    }
-};
-
 // Both PDF paths. The drawing operations the facade uses are the device's
 // own; measuring is the reference's, like every writer's.
 //
@@ -636,6 +369,7 @@ public:
     // Background transparent, text black, closed shapes filled.
     explicit PDFCDC(CDC* reference);
     int GetOutputDeviceKind() const override { return kDevicePdf; }
+    bool FollowsPrintFlag() const override { return true; }
     TextLineHabits GetTextLineHabits() const override { return {.fillsMarkupBackground = true}; }
     // A shape entry through the writer's own shape operations.
     void AddShapeEntry(const PageShapeEntry& entry) override;

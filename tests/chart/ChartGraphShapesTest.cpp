@@ -10,6 +10,7 @@
 #include "ChartToolkitDrawSupport.h"
 #include "chart/csupporter/ChartGraphShapes.h"
 #include "chart/csupporter/ChartToolkit.h"
+#include "export/TextCDC.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/RecordingDC.h"
 

@@ -13,6 +13,9 @@
 
 #include "document/DocumentTestSupport.h"
 #include "document/ZelRender.h"
+#include "export/OOXML/XLSXCDC.h"
+#include "export/OOXML/docx/DocxCDC.h"
+#include "export/TextCDC.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/Notifier.h"
 #include "supporter/PagePlaceholders.h"

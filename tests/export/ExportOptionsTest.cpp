@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "export/ExportOptions.h"
 
 namespace {
@@ -74,6 +81,56 @@ TEST(ExportOptions, EveryOptionSelectsItsExporterCodeAndPreparation) {
     // Whole strings only: no option, a prefix or a suffix selects nothing.
     for (const char* option : {"", "Excel_", "Textx", "CSV", " PDF"})
         EXPECT_FALSE(FindExportOption(CString(option))) << option;
+}
+
+// The one table the command line and the export dialog read: every option
+// once, with its help line; every extension and dialog entry picks one
+// option the table knows.
+TEST(ExportOptions, TheTableServesTheCommandLineAndTheDialog) {
+    std::vector<std::string> names, extensions;
+    for (const ExportFormatRow& format : GetExportFormats()) {
+        SCOPED_TRACE(format.name);
+        std::string lower(format.name);
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(std::count(names.begin(), names.end(), lower), 0) << "named twice";
+        names.push_back(lower);
+        EXPECT_NE(format.help, nullptr);
+        EXPECT_GT(std::strlen(format.help), 0u);
+        for (const char* extension : format.extensions) {
+            EXPECT_EQ(extension[0], '.') << extension;
+            EXPECT_EQ(std::count(extensions.begin(), extensions.end(), std::string(extension)), 0)
+                << extension;
+            extensions.push_back(extension);
+        }
+    }
+    EXPECT_EQ(names.size(), GetExportOptionNames().size());
+
+    const struct {
+        const char* extension;
+        const char* option; // null: none
+    } picks[] = {
+        {".pdf", "PDF"},  {".PDF", "PDF"},    {".xls", "Excel"}, {".xlsx", "Xlsx"}, {".cell", "Hcell"},
+        {".htm", "Html"}, {".tiff", "Image"}, {".hml", "Hwpml"}, {".hwp", "Hwp"},   {".txt", "Text"},
+        {".doc", "Doc"},  {".docx", "Docx"},  {".csv", nullptr}, {"", nullptr},     {"pdf", nullptr},
+    };
+    for (const auto& pick : picks) {
+        const ExportFormatRow* format = FindExportFormatForExtension(pick.extension);
+        EXPECT_STREQ(format ? format->name : nullptr, pick.option) << pick.extension;
+    }
+
+    // The dialog's list, in its order, and the option each entry exports
+    // with before an option box changes it.
+    const std::vector<std::pair<std::string, std::string>> dialog = {
+        {"PDF", "PDF"},   {"Excel97-2003", "Excel"}, {"Excel", "Xlsx"},    {"Hwp", "Hwp"}, {"Hwpml", "Hwpml"},
+        {"Docx", "Docx"}, {"Pptx", "Pptx"},          {"Hancell", "Hcell"}, {"Odt", "Odt"}, {"Ods", "Ods"},
+        {"Odp", "Odp"},   {"Text", "Text"},          {"Image", "Image"},   {"Zrf", "Zrf"}, {"Data", "Data"},
+        {"Html", "Html"},
+    };
+    std::vector<std::pair<std::string, std::string>> offered;
+    for (const ExportFormatRow* format : GetExportDialogFormats())
+        offered.emplace_back(format->dialog.label, format->name);
+    EXPECT_EQ(offered, dialog);
 }
 
 TEST(ExportOptions, SheetsSideBySideCountAsOneLogicalPage) {

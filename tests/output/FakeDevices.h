@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "export/HWP/HmlCDC.h"
+#include "export/HWP/HwpCDC.h"
+#include "export/OOXML/XLSXCDC.h"
+#include "export/TextCDC.h"
+#include "export/XLS/XLSCDC.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/RecordingDC.h"
 

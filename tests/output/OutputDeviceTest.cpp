@@ -4,6 +4,7 @@
 
 #include "FakeDevices.h"
 #include "TextTestSupport.h"
+#include "export/TextCDC.h"
 #include "output/OutputDevice.h"
 #include "output/TextSupporter.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "export/XLS/XLSCDC.h"
 #include "output/OutputDevice.h"
 
 namespace {

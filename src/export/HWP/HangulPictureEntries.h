@@ -3,6 +3,8 @@
 // picture's JPEG bytes as Base64 text, in a picture object of its own when
 // the picture fills a table cell.
 
+#include "export/HWP/HmlCDC.h"
+#include "export/HWP/HwpCDC.h"
 #include "output/PageEntries.h"
 #include "output/WriterDeviceContexts.h"
 

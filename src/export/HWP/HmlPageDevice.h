@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "export/HWP/HmlCDC.h"
 #include "export/HWP/HmlDocument.h"
 #include "export/HWP/HmlObjects.h"
 #include "output/WriterDeviceContexts.h"

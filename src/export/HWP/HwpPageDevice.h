@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "export/HWP/HwpCDC.h"
 #include "export/HWP/HwpDocument.h"
 #include "export/grid/PageCellGrid.h"
 #include "output/WriterDeviceContexts.h"

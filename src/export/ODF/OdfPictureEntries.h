@@ -2,6 +2,9 @@
 // Picture entries onto the OpenDocument writers, which take the picture
 // object.
 
+#include "export/ODF/OdpCDC.h"
+#include "export/ODF/OdsCDC.h"
+#include "export/ODF/OdtCDC.h"
 #include "output/PageEntries.h"
 #include "output/WriterDeviceContexts.h"
 

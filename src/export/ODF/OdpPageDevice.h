@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/ODF/OdfPageState.h"
+#include "export/ODF/OdpCDC.h"
 #include "export/ODF/OdpDocument.h"
 
 class OdpPageDevice final : public OdfPageState<OdpCDC> {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export/ODF/OdfPageState.h"
+#include "export/ODF/OdsCDC.h"
 #include "export/ODF/OdsDocument.h"
 #include "output/WriterDeviceContexts.h"
 

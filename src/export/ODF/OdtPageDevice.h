@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/ODF/OdfPageState.h"
+#include "export/ODF/OdtCDC.h"
 #include "export/ODF/OdtDocument.h"
 
 class OdtPageDevice final : public OdfPageState<OdtCDC> {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "export/OOXML/PptxCDC.h"
 #include "export/OOXML/PptxDocument.h"
 #include "export/OOXML/PptxTable.h"
 #include "output/WriterDeviceContexts.h"

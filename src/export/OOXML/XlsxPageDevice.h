@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "export/OOXML/XLSXCDC.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/CString.h"
 

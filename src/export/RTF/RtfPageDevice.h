@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "export/RTF/RtfCDC.h"
 #include "export/RTF/RtfElements.h"
 #include "output/WriterDeviceContexts.h"
 

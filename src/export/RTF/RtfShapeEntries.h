@@ -2,6 +2,7 @@
 // Shape entries onto the RTF writer: lines, rectangles and ellipses drawn in
 // the current colours.
 
+#include "export/RTF/RtfCDC.h"
 #include "output/PageEntries.h"
 #include "output/WriterDeviceContexts.h"
 

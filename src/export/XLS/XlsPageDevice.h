@@ -25,6 +25,7 @@
 #include "export/XLS/FormatEnums.h"
 #include "export/XLS/SheetCellRanges.h"
 #include "export/XLS/WritableFormats.h"
+#include "export/XLS/XLSCDC.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/CString.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // Picture entries onto the XLS writer: an "Image" entry of PNG bytes.
 
+#include "export/XLS/XLSCDC.h"
 #include "output/PageEntries.h"
 #include "output/WriterDeviceContexts.h"
 

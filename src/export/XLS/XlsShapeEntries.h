@@ -3,6 +3,7 @@
 // the report asks for lines) and a rectangle become pictures of themselves;
 // the workbook leaves ellipses out.
 
+#include "export/XLS/XLSCDC.h"
 #include "output/PageEntries.h"
 #include "output/WriterDeviceContexts.h"
 

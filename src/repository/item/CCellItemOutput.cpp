@@ -487,7 +487,7 @@ void CellItemOutput::DrawTextEntry() {
 // for the writers that keep one.
 void CellItemOutput::DrawPictureOnWriter(Content content) {
     ExportCDC* writer = DeviceWriter(m_dc);
-    if (GetDeviceKind(m_dc) == kDeviceZrf)
+    if (DeviceRecordsItems(m_dc))
         return RecordPicture(content);
     if (content == Content::Picture)
         writer->ClearTextLines();

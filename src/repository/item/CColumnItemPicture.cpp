@@ -35,7 +35,7 @@ void CColumnItem::LoadPicture(double scale) {
 
 void CColumnItem::DrawPictureColumn(CDC* dc, int kind, double x, double y, double scale,
                                     const ItemDeviceBox& box) {
-    if (kind == kDeviceText)
+    if (!DeviceTakesPictures(dc))
         return;
     LoadPicture(scale);
     const ColumnItemImageView view(*this);

@@ -45,7 +45,7 @@ void CCommonImageItem::LoadPicture(double scale) {
 }
 
 void CCommonImageItem::Draw(CDC* dc, double x, double y, double scale) {
-    if (!dc || !IsVisibleOn(dc) || GetDeviceKind(dc) == kDeviceText)
+    if (!dc || !IsVisibleOn(dc) || !DeviceTakesPictures(dc))
         return;
     if (!Settings().imagesByReference)
         LoadPicture(scale);

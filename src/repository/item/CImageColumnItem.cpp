@@ -29,7 +29,7 @@ void CImageColumnItem::Draw(CDC* dc, double x, double y, double scale) {
                                  GetValue());
         return;
     }
-    if (kind == kDeviceText)
+    if (!DeviceTakesPictures(dc))
         return;
     const ItemDeviceBox box = GetDeviceBox(x, y, scale);
     if (!Settings().imagesByReference)

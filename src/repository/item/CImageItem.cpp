@@ -39,7 +39,7 @@ void CImageItem::LoadPicture(double scale) {
 }
 
 void CImageItem::Draw(CDC* dc, double x, double y, double scale) {
-    if (!dc || !IsVisibleOn(dc) || GetDeviceKind(dc) == kDeviceText)
+    if (!dc || !IsVisibleOn(dc) || !DeviceTakesPictures(dc))
         return;
     if (!Settings().imagesByReference)
         LoadPicture(scale);

@@ -13,15 +13,11 @@
 
 namespace {
 
-// The writers that take an item's text as wrapped lines instead of drawing
-// it: the recording device context and every document and sheet writer.
-bool TakesTextLines(int kind) {
-    return kind == kDeviceZrf || kind == kDeviceHwp || kind == kDeviceRtf || kind == kDeviceXls ||
-           (kind >= kDevicePptx && kind <= kDeviceOdp);
-}
-
-ExportCDC* TextLineWriter(CDC* dc, int kind) {
-    return TakesTextLines(kind) ? DeviceWriter(dc) : nullptr;
+// The writer that takes an item's text as wrapped lines instead of having it
+// drawn (the recording device context and every document and sheet writer);
+// null for the others.
+ExportCDC* TextLineWriter(CDC* dc) {
+    return DeviceTextLineHabits(dc).takesItemText ? DeviceWriter(dc) : nullptr;
 }
 
 // Hands the writer the lines of a layout: each wrapped line on its own
@@ -119,7 +115,7 @@ bool CReportItem::TextLayoutReadsDeviceFont() const {
 
 int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, double scale) {
     const int kind = GetDeviceKind(dc);
-    ExportCDC* writer = TextLineWriter(dc, kind);
+    ExportCDC* writer = TextLineWriter(dc);
     if (writer) {
         writer->ClearTextLines();
         writer->SetWrappedLinePitch(0);
@@ -224,7 +220,8 @@ int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, doub
         AttachPdfDevice(dc, engine.get(), kind);
         engine->DrawInRect(dc, rect, font, GetHAlign(), GetVAlign(), GetUnderline(), GetStrike(), drawScale,
                            1, GetWordWrap());
-    } else if (kind == kDeviceScreen || kind == kDeviceText) {
+    } else {
+        // The screen, the printer and the writers that take no text lines.
         engine->DrawInRect(dc, rect, font, GetHAlign(), GetVAlign(), GetUnderline(), GetStrike(), drawScale,
                            1, GetWordWrap());
     }

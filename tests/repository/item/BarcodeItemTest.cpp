@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "export/OOXML/docx/DocxCDC.h"
 #include "export/PDF/HaruPdfDevice.h"
+#include "export/RTF/RtfCDC.h"
+#include "export/TextCDC.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/Notifier.h"
 #include "repository/item/CBarCodeItem.h"

@@ -16,6 +16,7 @@
 #include "../../output/FakeDevices.h"
 #include "ItemRecordingDevices.h"
 #include "ItemTestSupport.h"
+#include "export/OOXML/docx/DocxCDC.h"
 #include "export/PDF/HaruPdfDevice.h"
 #include "output/HtmlRuns.h"
 #include "output/ReportFont.h"

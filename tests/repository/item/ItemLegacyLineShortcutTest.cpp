@@ -12,6 +12,7 @@
 #include "ItemTestSupport.h"
 #include "ItemTextSupport.h"
 #include "WriterShapeEntries.h"
+#include "export/OOXML/docx/DocxCDC.h"
 #include "output/ReportFont.h"
 #include "output/WriterDeviceContexts.h"
 #include "repository/item/LegacyTextLines.h"

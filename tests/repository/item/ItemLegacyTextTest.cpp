@@ -7,6 +7,7 @@
 #include "ItemTestSupport.h"
 #include "ItemTextSupport.h"
 #include "WriterShapeEntries.h"
+#include "export/OOXML/docx/DocxCDC.h"
 #include "output/ReportFont.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/FontEngine.h"

@@ -19,6 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "export/HWP/HmlCDC.h"
+#include "export/HWP/HwpCDC.h"
+#include "export/ODF/OdpCDC.h"
+#include "export/ODF/OdsCDC.h"
+#include "export/ODF/OdtCDC.h"
+#include "export/OOXML/PptxCDC.h"
+#include "export/OOXML/XLSXCDC.h"
+#include "export/OOXML/docx/DocxCDC.h"
+#include "export/RTF/RtfCDC.h"
+#include "export/TextCDC.h"
+#include "export/XLS/XLSCDC.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/CDC.h"
 #include "repository/item/CReportItem.h"

@@ -5,6 +5,8 @@
 
 #include "ItemRecordingDevices.h"
 #include "ItemTestSupport.h"
+#include "export/TextCDC.h"
+#include "export/XLS/XLSCDC.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "ItemTestSupport.h"
 #include "WriterShapeEntries.h"
+#include "export/XLS/XLSCDC.h"
 #include "output/CellBorders.h"
 #include "output/ReportFont.h"
 #include "output/WriterDeviceContexts.h"

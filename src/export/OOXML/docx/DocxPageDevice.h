@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "export/OOXML/docx/DocxCDC.h"
 #include "export/OOXML/docx/DocxDocument.h"
 #include "output/WriterDeviceContexts.h"
 
