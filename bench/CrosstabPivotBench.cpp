@@ -182,9 +182,11 @@ int main(int argc, char** argv) {
 
     CPictureStore pictures(CString::FromUtf8(folder));
     DataContext context(pictures);
-    auto connection = AdoConnector(CString("SQLite3"), CString::FromUtf8(database), CString(), CString());
+    CString failure;
+    auto connection =
+        AdoConnector(CString("SQLite3"), CString::FromUtf8(database), CString(), CString(), failure);
     if (!connection) {
-        std::fprintf(stderr, "cannot open %s through ODBC\n", database.c_str());
+        std::fprintf(stderr, "cannot open %s through ODBC: %s\n", database.c_str(), failure.ToUtf8().c_str());
         return 1;
     }
     DatasetMap target;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CString fragment = CString::FromUtf8(input.substr(split));
 
     HtmlStyleSheet sheet(css, true);
-    sheet.Load();
+    sheet.ParseText(css);
 
     const CString html = CString(u"<style>") + css + CString(u"</style>") + fragment;
     HtmlDomTokenizer tokenizer;

@@ -126,8 +126,9 @@ FetchRun FetchInChild(const std::string& dataSource, const std::string& scratch,
     FetchRun run;
     CPictureStore pictures(CString::FromUtf8(scratch));
     DataContext context(pictures);
+    CString failure;
     auto connection = AdoConnector(CString("PostgreSQL"), CString::FromUtf8(dataSource),
-                                   CString::FromUtf8(zeltest::PgServerFixture::User()), CString());
+                                   CString::FromUtf8(zeltest::PgServerFixture::User()), CString(), failure);
     if (!connection)
         return run;
     run.baseKb = bench::CurrentRssKb();
@@ -136,7 +137,7 @@ FetchRun FetchInChild(const std::string& dataSource, const std::string& scratch,
         record->columnCount = kColumns;
         const auto start = Clock::now();
         auto command = CreateAdoCommand(*connection, CString(kSelect));
-        auto recordset = ExecuteQuery(*command);
+        auto recordset = ExecuteQuery(*command, failure);
         const auto executed = Clock::now();
         FetchAdoRecordset(std::move(recordset), *record, pictures);
         run.readSeconds = Seconds(Clock::now() - executed);

@@ -12,7 +12,6 @@
 #include "output/OutputDevice.h"
 #include "platform/CDC.h"
 #include "platform/CheckedCast.h"
-#include "platform/Notifier.h"
 #include "supporter/ValueConvert.h"
 
 QrCodeBarcode::QrCodeBarcode(COLORREF color, int horizontalAlign, int verticalAlign, int width, int height,
@@ -38,6 +37,10 @@ int QrCodeBarcode::ErrorCorrectionLevel() const {
     return 1;
 }
 
+bool QrCodeBarcode::EncoderFailed() const {
+    return m_encodeError == CString(kAllocationFailure) || m_encodeError == CString(kInputRefused);
+}
+
 bool QrCodeBarcode::Encode(std::vector<uint8_t>& modules, int& width, CString& error) const {
     modules.clear();
     width = 0;
@@ -52,14 +55,12 @@ bool QrCodeBarcode::Encode(std::vector<uint8_t>& modules, int& width, CString& e
     const QRecLevel level = static_cast<QRecLevel>(ErrorCorrectionLevel());
     std::unique_ptr<QRinput, decltype(&QRinput_free)> input(QRinput_new2(1, level), &QRinput_free);
     if (!input) {
-        error = CString("[QRCode] Memory allocation error.\n");
-        AfxMessageBox(error, MB_OK);
+        error = CString(kAllocationFailure);
         return false;
     }
     if (QRinput_append(input.get(), QR_MODE_8, static_cast<int>(bytes.size()),
                        reinterpret_cast<const unsigned char*>(bytes.data())) < 0) {
-        error = CString("[QRCode] Encoding the input string");
-        AfxMessageBox(error, MB_OK);
+        error = CString(kInputRefused);
         return false;
     }
     // Version 1 is a minimum: the library raises it until the data fit.

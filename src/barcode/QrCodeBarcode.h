@@ -46,6 +46,13 @@ public:
     bool Encode(std::vector<uint8_t>& modules, int& width, CString& error) const;
     // Why the last drawing drew nothing; empty when it drew a symbol.
     const CString& GetEncodeError() const { return m_encodeError; }
+    // The last drawing drew nothing because the encoding library failed
+    // (out of memory, input refused), not because of the text: the owner
+    // tells the person so.
+    bool EncoderFailed() const;
+    // The reasons of the library's failures.
+    static constexpr const char* kAllocationFailure = "[QRCode] Memory allocation error.\n";
+    static constexpr const char* kInputRefused = "[QRCode] Encoding the input string";
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
     double GetScale() const { return m_scale; }

@@ -304,8 +304,10 @@ void ControlEngineContext::PrepareDataContext(DataContext& context) {
     CZelViewerXCtrl* ctrl = &m_ctrl;
     context.logSink = [ctrl](const CString& text) { ctrl->WriteLog(text); };
     context.cancelCheck = [ctrl] { return ctrl->IsJobCancelled(); };
-    // Data read only in part is a warning the run goes on after.
+    // Data read only in part is a warning the run goes on after; data that
+    // cannot be read at all, or does not fit its layout, a box of its own.
     context.warningSink = GetWarningSink();
+    context.messageSink = [this](const CString& text) { ShowMessage(text); };
     m_ctrl.AddHostDataToContext(context);
 }
 
@@ -452,6 +454,6 @@ std::function<void(const CString&)> ControlEngineContext::GetWarningSink() {
     return [ctrl](const CString& text) { ctrl->WarnOfRun(text); };
 }
 
-void ControlEngineContext::ShowMessage(const CString& text) {
-    AfxMessageBox(text, MB_OK);
+void ControlEngineContext::ShowMessage(const CString& text, unsigned type) {
+    AfxMessageBox(text, type);
 }

@@ -81,7 +81,7 @@ public:
     int GetInitialPage() const override;
     void SetTotalPageCount(int pages) override;
     void ShowPage(int page) override;
-    void ShowMessage(const CString& text) override;
+    void ShowMessage(const CString& text, unsigned type = MB_OK) override;
     std::function<void(const CString&)> GetWarningSink() override;
 
     CZelViewerXCtrl& GetControl() const { return m_ctrl; }

@@ -4,6 +4,7 @@
 #include "document/ZelDoc.h"
 #include "document/ZelDocument.h"
 #include "platform/Exceptions.h"
+#include "platform/Notifier.h"
 
 HtmlZrfPageStream::HtmlZrfPageStream(CZelViewerXCtrl& ctrl, HtmlZrfPageStore& store)
     : m_ctrl(ctrl), m_store(store) {}
@@ -148,11 +149,15 @@ int HtmlZrfPageStream::AddDocumentPageText(int page, const CString& text) {
         const int result = m_document->LoadZrfText(text);
         if (result > 0)
             m_document->SetPageSlots(m_job.totalPage);
+        else if (!m_document->GetLoadMessage().IsEmpty())
+            AfxMessageBox(m_document->GetLoadMessage(), MB_OK);
         return result;
     }
     auto parsed = std::make_unique<ZelDocument>(CString());
     parsed->SetPictureFolder(m_base);
     const int result = parsed->LoadZrfText(text);
+    if (result <= 0 && !parsed->GetLoadMessage().IsEmpty())
+        AfxMessageBox(parsed->GetLoadMessage(), MB_OK);
     if (result > 0 && parsed->GetRoot() && parsed->GetRoot()->GetPages().GetCount() > 0) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pending[page] = std::move(parsed);

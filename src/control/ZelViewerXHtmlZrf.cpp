@@ -144,7 +144,6 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadZrfFileAt(const CString& path,
     document->SetPictureFolder(pictureBase);
     // The control says once why the document is missing, in the words of
     // the step that failed; the document keeps its message for it.
-    document->SetShowsLoadFailure(false);
     if (!document->LoadZrfFile() || !document->GetRoot()) {
         failure = document->GetLoadMessage();
         if (failure.IsEmpty())

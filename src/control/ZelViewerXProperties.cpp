@@ -575,12 +575,15 @@ bool CZelViewerXCtrl::RunHtmlTableBuilder() {
         return LoadImageFromSource(resolved, CString());
     };
     CString datasetText, error;
+    std::vector<CString> messages;
     bool built = false;
     try {
-        built = Services().model->BuildHtmlTableReport(*m_pReportForm, request, datasetText, error);
+        built = Services().model->BuildHtmlTableReport(*m_pReportForm, request, datasetText, messages, error);
     } catch (const std::exception& e) {
         error = CString("The report cannot be generated from the HTML table: ") + CString::FromUtf8(e.what());
     }
+    for (const CString& message : messages)
+        AfxMessageBox(message, MB_OK);
     if (!built && !error.IsEmpty()) {
         if (Settings().isLog)
             WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));

@@ -785,8 +785,10 @@ void CZelViewerXCtrl::LoadCommonResourcesOnce() {
     m_runData.CommonImages() = std::make_unique<CMap<CString, CString>>();
     m_runData.CommonFonts() = std::make_unique<CMap<CString, CString>>();
     ControlEngineContext context(*this);
-    LoadCommonResources(m_runData.CommonPropertiesText(), *m_runData.CommonValues(),
-                        *m_runData.CommonImages(), *m_runData.CommonFonts(), &context);
+    CString failure;
+    if (!LoadCommonResources(m_runData.CommonPropertiesText(), *m_runData.CommonValues(),
+                             *m_runData.CommonImages(), *m_runData.CommonFonts(), &context, failure))
+        AfxMessageBox(failure, MB_OK);
 }
 
 void CZelViewerXCtrl::ReloadReportForm(const CString& fileName) {

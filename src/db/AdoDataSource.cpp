@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "db/PictureStore.h"
-#include "platform/Notifier.h"
 #include "platform/Variant.h"
 #include "supporter/CivilDate.h"
 #include "supporter/ErrorText.h"
@@ -128,7 +127,8 @@ void AssignAdoCellText(CString& cell, const AdoValue& value, CPictureStore& pict
 } // namespace
 
 std::unique_ptr<platform::AdoConnection> AdoConnector(const CString& provider, const CString& dataSource,
-                                                      const CString& userId, const CString& password) {
+                                                      const CString& userId, const CString& password,
+                                                      CString& failure) {
     auto connection = std::make_unique<platform::AdoConnection>();
     try {
         if (Upper(provider) == CString("ODBC")) {
@@ -145,14 +145,14 @@ std::unique_ptr<platform::AdoConnection> AdoConnector(const CString& provider, c
     } catch (const ComError& e) {
         // The layer masks the password already; mask again here so no future
         // change of the layer can put it into a box.
-        ShowAdoErrorBox(ComError(e.Error(), platform::MaskSecret(e.Source(), {password}),
-                                 platform::MaskSecret(e.Description(), {password})));
+        failure = AdoErrorText(ComError(e.Error(), platform::MaskSecret(e.Source(), {password}),
+                                        platform::MaskSecret(e.Description(), {password})));
         return nullptr;
     }
     return connection;
 }
 
-bool CloseAdoConnection(std::unique_ptr<platform::AdoConnection>& connection) {
+bool CloseAdoConnection(std::unique_ptr<platform::AdoConnection>& connection, CString& failure) {
     std::unique_ptr<platform::AdoConnection> held = std::move(connection);
     if (!held)
         return true;
@@ -160,7 +160,7 @@ bool CloseAdoConnection(std::unique_ptr<platform::AdoConnection>& connection) {
         if (held->GetState() != 0)
             held->Close();
     } catch (const ComError& e) {
-        ShowAdoErrorBox(e);
+        failure = AdoErrorText(e);
         return false;
     }
     return true;
@@ -200,15 +200,15 @@ void AddAdoParameter(platform::AdoCommand& command, int /*position*/, const CStr
                             value.IsEmpty() ? 1 : value.GetLength());
 }
 
-std::unique_ptr<platform::AdoRecordset> ExecuteQuery(platform::AdoCommand& command) {
+std::unique_ptr<platform::AdoRecordset> ExecuteQuery(platform::AdoCommand& command, CString& failure) {
     try {
         return command.Execute();
     } catch (const ComError&) {
         throw;
     } catch (const CException& e) {
-        AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        failure = e.GetErrorMessage();
     } catch (const std::exception&) {
-        AfxMessageBox(CString("ExecuteQueryException"), MB_OK);
+        failure = CString("ExecuteQueryException");
     }
     return nullptr;
 }
@@ -251,10 +251,10 @@ CString FormatSqlError(const ComError& error) {
     return text;
 }
 
-void ShowAdoErrorBox(const ComError& error) {
+CString AdoErrorText(const ComError& error) {
     CString text;
     text.Format(CString("Code= %08x\nCode meaning= %s\nSource= %s\nDescription= %s"),
                 static_cast<uint32_t>(error.Error()), OrNull(error.ErrorMessage()), OrNull(error.Source()),
                 OrNull(error.Description()));
-    AfxMessageBox(text, MB_OK);
+    return text;
 }

@@ -15,17 +15,19 @@ class CPictureStore;
 // The picture files of byte-array fields go to this folder of the store.
 inline const char16_t* const kAdoBlobFolder = u"ADOBLOB";
 
-// An open connection, or null after showing the error box. Provider "ODBC"
+// An open connection, or null with the connection's error text (AdoErrorText)
+// in `failure`, for the caller to show in a box. Provider "ODBC"
 // (any case): the data source is the ODBC connection text or DSN, user and
 // password go to Open. Any other provider: the connection string
 // "Provider=...;Data Source=...;User ID=...;Password=..." with each value
 // braced when it holds ';', '{' or '}', so a value cannot add a keyword.
 std::unique_ptr<platform::AdoConnection> AdoConnector(const CString& provider, const CString& dataSource,
-                                                      const CString& userId, const CString& password);
+                                                      const CString& userId, const CString& password,
+                                                      CString& failure);
 
 // Closes the connection when it is open and releases it (the pointer is null
-// afterwards). False after showing the error box of a failing close.
-bool CloseAdoConnection(std::unique_ptr<platform::AdoConnection>& connection);
+// afterwards). False with the error text of a failing close in `failure`.
+bool CloseAdoConnection(std::unique_ptr<platform::AdoConnection>& connection, CString& failure);
 
 // A command of the SQL text on the connection. Raises ComError.
 std::unique_ptr<platform::AdoCommand> CreateAdoCommand(platform::AdoConnection& connection,
@@ -42,9 +44,10 @@ void SetAdoCommandTimeout(platform::AdoCommand& command, int seconds);
 void AddAdoParameter(platform::AdoCommand& command, int position, const CString& typeName,
                      const CString& value);
 
-// The recordset of the command; null when a class-library exception was
-// reported instead. ComError passes through.
-std::unique_ptr<platform::AdoRecordset> ExecuteQuery(platform::AdoCommand& command);
+// The recordset of the command; null with `failure` set when the command
+// raised a class-library exception (its message) or another one
+// ("ExecuteQueryException"). ComError passes through.
+std::unique_ptr<platform::AdoRecordset> ExecuteQuery(platform::AdoCommand& command, CString& failure);
 
 // Appends one row of `record.columnCount` cells per record, then closes the
 // recordset. Fields beyond the record's column count are not read. Raises
@@ -60,5 +63,6 @@ CString AdoCellText(const platform::AdoValue& value, CPictureStore& pictures);
 // Description = ..." (a missing text as "(null)").
 CString FormatSqlError(const ComError& error);
 
-// The error box of a connection that could not be opened or closed.
-void ShowAdoErrorBox(const ComError& error);
+// The error text of a connection that could not be opened or closed, as
+// its box shows it.
+CString AdoErrorText(const ComError& error);

@@ -36,9 +36,13 @@ bool RunSqlIntoDataset(DataContext& context, platform::AdoConnection* connection
             SetAdoCommandTimeout(*command, context.settings.ADOCommandTimeout);
         for (int i = 0; i < types.GetSize(); ++i)
             AddAdoParameter(*command, i, types.GetAt(i), i < values.GetSize() ? values.GetAt(i) : CString());
-        auto recordset = ExecuteQuery(*command);
-        if (!recordset)
-            return false; // reported by ExecuteQuery
+        CString failure;
+        auto recordset = ExecuteQuery(*command, failure);
+        if (!recordset) {
+            // Said in a box of its own, apart from the load's error.
+            context.ShowMessage(failure);
+            return false;
+        }
         FetchAdoRecordset(std::move(recordset), *record, context.Pictures());
     } catch (const ComError& e) {
         error = FormatSqlError(e);

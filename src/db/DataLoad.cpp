@@ -126,9 +126,13 @@ bool LoadFromDatabase(DataContext& context, CReportForm& form, const CStringArra
                       CString& error) {
     const AdoConnectionValues& values = context.adoConnection;
     target.clear();
+    // The connection's own error text is a box of its own before the
+    // load's error.
+    CString failure;
     std::unique_ptr<platform::AdoConnection> connection =
-        AdoConnector(values.provider, values.dataSource, values.userId, values.password);
+        AdoConnector(values.provider, values.dataSource, values.userId, values.password, failure);
     if (!connection) {
+        context.ShowMessage(failure);
         error = CString(kConnectionFailed);
         return false;
     }
@@ -163,12 +167,15 @@ bool LoadFromDatabase(DataContext& context, CReportForm& form, const CStringArra
                     run(sql, prepared);
             });
         }
-        if (!CloseAdoConnection(connection))
+        if (!CloseAdoConnection(connection, failure)) {
+            context.ShowMessage(failure);
             ok = false;
+        }
     } catch (const CException& e) {
         FormatHResultError(CString("DataConnector"), 0, e);
         try {
-            CloseAdoConnection(connection);
+            if (!CloseAdoConnection(connection, failure))
+                context.ShowMessage(failure);
         } catch (...) {
         }
         ok = false;

@@ -7,7 +7,6 @@
 #include "db/ParameterText.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
-#include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
 #include "repository/CReportForm.h"
 #include "supporter/TextEncoding.h"
@@ -27,8 +26,10 @@ TrDataEntry::TrDataEntry(const CString& trId, const CString& filePath, uint16_t 
 
 namespace {
 
-void LayoutError(const CString& detail) {
-    AfxMessageBox(CString(kTrLayoutErrorText) + detail, MB_OK);
+// Data that does not fit the layout the report defines is said to the
+// person by the control, which shows it in a box.
+void LayoutError(const DataContext& context, const CString& detail) {
+    context.ShowMessage(CString(kTrLayoutErrorText) + detail);
 }
 
 std::vector<int64_t> Widths(const CUDSInfo& uds) {
@@ -136,12 +137,12 @@ bool ParseFixedLengthRecords(DataContext& context, const CReportForm& form, cons
             if (N - p < L) {
                 CString detail;
                 detail.Format(u"\ninput length : %d < %d", static_cast<int>(N), static_cast<int>(L));
-                LayoutError(detail);
+                LayoutError(context, detail);
                 return false;
             }
             CString countText = decode(p, L);
             if (!IsNumericString(countText)) {
-                LayoutError(CString("\ninput : ") + countText + CString(" vs number type data"));
+                LayoutError(context, CString("\ninput : ") + countText + CString(" vs number type data"));
                 return false;
             }
             p += L;
@@ -155,7 +156,7 @@ bool ParseFixedLengthRecords(DataContext& context, const CReportForm& form, cons
                 detail.Format(u"\ninput : %d vs expected : %d(row count %d*%d)", static_cast<int>(N - p),
                               static_cast<int>(std::min<int64_t>(R * W, INT32_MAX)), static_cast<int>(R),
                               static_cast<int>(W));
-                LayoutError(detail);
+                LayoutError(context, detail);
                 return false;
             }
             auto record = NewDataset();
@@ -182,7 +183,7 @@ bool ParseFixedLengthRecords(DataContext& context, const CReportForm& form, cons
                 detail = CString("\nCheck your TR ID");
             else
                 detail.Format(u"\ndatastr remains %d %d", static_cast<int>(N), static_cast<int>(p));
-            LayoutError(detail);
+            LayoutError(context, detail);
         }
     }
     return true;

@@ -240,8 +240,6 @@ void ZelDocument::TakeGeometryFromRoot() {
 
 bool ZelDocument::ReportLoadFailure(const CString& message) {
     m_loadMessage = message;
-    if (m_showsLoadFailure && !message.IsEmpty())
-        AfxMessageBox(message, MB_OK);
     return false;
 }
 
@@ -320,7 +318,10 @@ bool ZelDocument::AppendDocument(ZelDocument& other) {
 bool ZelDocument::AppendZrfFile(const CString& path) {
     ZelDocument other(path);
     other.SetReadOptions(m_readOptions);
-    return AppendDocument(other);
+    if (AppendDocument(other))
+        return true;
+    m_loadMessage = other.GetLoadMessage();
+    return false;
 }
 
 bool ZelDocument::InsertPageDocument(int n, ZelDocument& other) {
@@ -411,6 +412,10 @@ void ZelDocument::ResetFind() {
     ResetFindOptions(m_find);
 }
 
+CString ZelDocument::NotFoundMessage(const CString& text) {
+    return FormatString(u"Cannot find string \"%s\"", text);
+}
+
 ZelTextItem* ZelDocument::FindItem(const CString& text, int direction, int& pageNumber, int startPage) {
     const int count = GetPageCount();
     for (int n = startPage > 0 ? startPage : count; n >= 1 && n <= count; n += direction == 1 ? 1 : -1) {
@@ -422,7 +427,6 @@ ZelTextItem* ZelDocument::FindItem(const CString& text, int direction, int& page
             return item;
         }
     }
-    AfxMessageBox(FormatString(u"Cannot find string \"%s\"", text), MB_OK | MB_ICONINFORMATION);
     return nullptr;
 }
 

@@ -119,20 +119,16 @@ public:
 
     // ---- files ----
     // Reads the file at the path; at once true when there is a root already
-    // or no path. On failure the format's message was shown (unless the
-    // caller reports it, see SetShowsLoadFailure) and the document is as it
-    // was.
+    // or no path. On failure GetLoadMessage says why, for the caller to show,
+    // and the document is as it was.
     bool LoadZrfFile();
     // Why the last load failed (Ok after a load that succeeded).
     ZrfStatus GetLoadStatus() const { return m_loadStatus; }
     // The format's message of the last failed load ("[path] File Not Found",
     // "ERROR:ZRF FILE LOAD FAIL", "ERROR:ZRF LOAD FAIL").
     const CString& GetLoadMessage() const { return m_loadMessage; }
-    // Off for a caller that hands the failure on with GetLoadMessage instead
-    // of having the document show it.
-    void SetShowsLoadFailure(bool shows) { m_showsLoadFailure = shows; }
     // Reads XML text, replacing any root held before. 0 for empty text
-    // (nothing shown) or text that is not a document (after the message).
+    // (no message) or text that is not a document (GetLoadMessage says so).
     int LoadZrfText(const CString& xml);
     // Writes the file at the path (through a work file renamed into place);
     // false when there is nothing to write or it could not be written.
@@ -147,6 +143,8 @@ public:
     // the end of this one (loading the other first when it has no root).
     // False, with nothing changed, when either has no root.
     bool AppendDocument(ZelDocument& other);
+    // The same for the file at the path; false, with the file's
+    // GetLoadMessage here, when it does not load.
     bool AppendZrfFile(const CString& path);
     // Puts the single page of the other document into the empty slot n.
     bool InsertPageDocument(int n, ZelDocument& other);
@@ -175,8 +173,11 @@ public:
     void SetFindState(const FindOptions& request) { m_find = request; }
     // The first text item holding the text, asking the pages from the start
     // page (0: the last page) on in the direction (1 forward); each page goes
-    // on from its last hit. Null after "Cannot find string" when none has one.
+    // on from its last hit. Null when none has one; the caller then shows
+    // NotFoundMessage.
     ZelTextItem* FindItem(const CString& text, int direction, int& pageNumber, int startPage = 0);
+    // "Cannot find string "<text>"".
+    static CString NotFoundMessage(const CString& text);
 
     // ---- drawing and HTML ----
     // Draws page n onto the device at the scale; while the document is not
@@ -251,6 +252,5 @@ private:
     ZrfReadOptions m_readOptions;
     ZrfStatus m_loadStatus = ZrfStatus::Ok;
     CString m_loadMessage;
-    bool m_showsLoadFailure = true;
     FindOptions m_find;
 };

@@ -51,6 +51,7 @@ ScriptEnvironment LoggingEnvironment(IEngineContext& context) {
             context.WriteLog(CString::FromUtf8(text));
     };
     environment.errorOutput = environment.output;
+    environment.showMessage = [&context](const CString& text) { context.ShowMessage(text); };
     return environment;
 }
 

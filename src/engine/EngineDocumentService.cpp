@@ -9,7 +9,6 @@ std::unique_ptr<IZelDocument> EngineDocumentService::LoadZrfFile(const CString& 
         return nullptr;
     }
     // The caller shows the failure once, with the document's own message.
-    document->SetShowsLoadFailure(false);
     if (!document->LoadZrfFile() || !document->GetRoot()) {
         error = document->GetLoadMessage();
         if (error.IsEmpty())

@@ -79,6 +79,10 @@ public:
     std::shared_ptr<CxImage> LoadColumnPicture(const CString& value) override;
     // Where the run's warnings go; empty: nowhere.
     void SetWarningSink(std::function<void(const CString&)> sink) { m_warningSink = std::move(sink); }
+    void WarnOfItem(const CString& text) override {
+        if (m_warningSink)
+            m_warningSink(text);
+    }
     // Each source once per run, however many rows and passes draw it; past
     // a few sources one line says that more are not listed.
     void NotePictureNotFound(const CReportItem& item, const CString& source) override;

@@ -132,10 +132,12 @@ public:
     // (HtmlTableReportBuilder). True when it was built; `datasetText` then
     // holds the text of the data set "SQL1" (empty when none was made).
     // False when there was nothing to build or the template or the text was
-    // refused; `error` says why (empty when the reader has shown its own
-    // message) and the form is unchanged.
+    // refused; `error` says why (empty when there was nothing to build) and
+    // the form is unchanged. Either way `messages` gets what the caller
+    // shows the person, a box each (HtmlTableReportBuilder::GetMessages).
     virtual bool BuildHtmlTableReport(IReportForm& /*form*/, const HtmlTableReportRequest& /*request*/,
-                                      CString& /*datasetText*/, CString& error) {
+                                      CString& /*datasetText*/, std::vector<CString>& /*messages*/,
+                                      CString& error) {
         error = CString("The report engine cannot generate reports.");
         return false;
     }

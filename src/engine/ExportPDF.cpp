@@ -166,6 +166,15 @@ bool ExportPDF::RunLibrary(const ExportFileTarget& target, const std::optional<i
         PdfFontRegistry& m_registry;
     } pages(*this, document, *writer, registry);
 
+    // What the pictures said is shown however the run ended, as it was drawn.
+    struct PictureMessages {
+        IEngineContext& context;
+        PdfWriter& writer;
+        ~PictureMessages() {
+            for (const CString& message : writer.GetPictureMessages())
+                context.ShowMessage(message);
+        }
+    } pictureMessages{m_context, *writer};
     // A failure of the library ends the file: the document goes without
     // Close and its stream removes the work file.
     try {
@@ -219,7 +228,11 @@ bool ExportPDF::RunHaru(const ExportFileTarget& target, const std::optional<int>
         HaruPdfWriter& m_writer;
     } pages(*this, writer);
 
-    if (!RunPages(pages, error))
+    const bool ran = RunPages(pages, error);
+    // What the pictures said is shown however the run ended, as it was drawn.
+    for (const CString& message : writer.GetPictureMessages())
+        m_context.ShowMessage(message);
+    if (!ran)
         return false;
     if (const int err = writer.TrySave(file)) {
         error = WriteFailure("PDF", target.path, err);

@@ -300,6 +300,6 @@ bool ExportText::WriteDataWorksheet(platform::AtomicFileWriter& file, const Expo
         error = WriteFailure("XLSX", target.path, err);
         return false;
     }
-    ShowExportWarnings(writer.GetWarnings());
+    ShowExportWarnings(m_context, writer.GetWarnings());
     return true;
 }

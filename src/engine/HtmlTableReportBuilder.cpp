@@ -9,7 +9,6 @@
 #include "platform/CheckedCast.h"
 #include "platform/CxImage.h"
 #include "platform/HtmlDom.h"
-#include "platform/Notifier.h"
 #include "repository/CColumnInfo.h"
 #include "repository/CDCBand.h"
 #include "repository/CReportForm.h"
@@ -182,7 +181,7 @@ int HtmlTableReportBuilder::ReadTable(const HtmlElement& table) {
     if (!hasHead) {
         // The build goes on without this table (or ends without a failure
         // when it was the last): only the message tells the person why.
-        AfxMessageBox(kNoHeadMessage, MB_OK);
+        m_messages.push_back(kNoHeadMessage);
         return 0;
     }
     for (const HtmlElement* child : children) {
@@ -526,7 +525,10 @@ bool HtmlTableReportBuilder::Build(CReportForm& form, CString& error) {
     std::unique_ptr<HtmlStyleSheet> sheet;
     if (!m_request.styleSheet.IsEmpty()) {
         sheet = std::make_unique<HtmlStyleSheet>(m_request.styleSheet);
-        sheet->Load();
+        // A sheet that cannot be read is said, and the build goes on without its rules.
+        CString message;
+        if (!sheet->Load(message))
+            m_messages.push_back(message);
         m_rules = sheet->GetRules();
     }
     InitMeasuringDC();

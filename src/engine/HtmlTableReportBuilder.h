@@ -98,9 +98,13 @@ public:
 
     // Reads the table and builds the two tables and the data set into the
     // form's target component. False when there was nothing to build (a
-    // last table without "thead" has shown its message then) or the text
+    // last table without "thead" has left its message then) or the text
     // was refused (`error` says why); the form is unchanged then.
     bool Build(CReportForm& form, CString& error);
+    // What the person is told whether or not the build succeeds, in order: a
+    // style sheet that could not be read, each table without "thead"
+    // (which is left out). The caller shows each in a box.
+    const std::vector<CString>& GetMessages() const { return m_messages; }
 
     // The data text of "SQL1"; empty when no data set was made.
     const CString& GetDatasetText() const { return m_datasetText; }
@@ -150,6 +154,7 @@ private:
     CReportForm* m_form = nullptr;
     CBaseComponent* m_target = nullptr;
     CString m_dataText;
+    std::vector<CString> m_messages;
     std::unique_ptr<CDC> m_measuringDC;
     int m_columnCount = 0;
     CellGrid m_header;

@@ -20,6 +20,7 @@
 #include "platform/CString.h"
 #include "platform/Collections.h"
 #include "platform/ConfinedPath.h"
+#include "platform/Notifier.h"
 #include "repository/item/ItemOwner.h"
 
 // The text search's request and the hits of the page shown: the control's
@@ -157,8 +158,9 @@ public:
     // The toolbar moves to the page and asks the preview to show it.
     virtual void ShowPage(int /*page*/) {}
     // Messages of the report's scripts and of the run, as the control shows
-    // them (a message box or the host's message sink).
-    virtual void ShowMessage(const CString& /*text*/) {}
+    // them (a message box of `type`, MB_OK and the like, or the host's
+    // message sink).
+    virtual void ShowMessage(const CString& /*text*/, unsigned /*type*/ = MB_OK) {}
     // Where a run's warnings go (a column the data set does not have, a
     // picture that cannot be found): the run goes on after each. The sink
     // may be kept as long as the control lives, and called on any thread.

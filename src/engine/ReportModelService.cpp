@@ -186,14 +186,17 @@ CsvCellGrid ReportModelService::BuildCsvCellGrid(IReportForm& form, const CStrin
 }
 
 bool ReportModelService::BuildHtmlTableReport(IReportForm& form, const HtmlTableReportRequest& request,
-                                              CString& datasetText, CString& error) {
+                                              CString& datasetText, std::vector<CString>& messages,
+                                              CString& error) {
     EngineReportForm* own = EngineReportForm::FromInterface(&form);
     if (!own) {
         error = CString("The report form was not made by the report engine.");
         return false;
     }
     HtmlTableReportBuilder builder(request);
-    if (!builder.Build(own->GetForm(), error))
+    const bool built = builder.Build(own->GetForm(), error);
+    messages = builder.GetMessages();
+    if (!built)
         return false;
     datasetText = builder.GetDatasetText();
     return true;

@@ -23,7 +23,7 @@ public:
                             const std::vector<RuntimeColumn>& columns, bool runtimeTable) override;
     CsvCellGrid BuildCsvCellGrid(IReportForm& form, const CString& componentId, bool runtimeTable) override;
     bool BuildHtmlTableReport(IReportForm& form, const HtmlTableReportRequest& request, CString& datasetText,
-                              CString& error) override;
+                              std::vector<CString>& messages, CString& error) override;
     bool BuildGridLayoutReport(IReportForm& form, const GridLayoutReportRequest& request,
                                std::shared_ptr<DATASET_DATAINFO>& dataset, CString& error) override;
 };

@@ -1,25 +1,24 @@
 #include "engine/SpreadsheetExport.h"
 
 #include "engine/IEngineContext.h"
-#include "platform/Notifier.h"
 
 const char* const kTooManyColumnsMessage =
     "There are too many columns(more than 256 columns). \nSome cells may be ignored.";
 
-void ShowExportWarnings(const std::vector<CString>& warnings) {
+void ShowExportWarnings(IEngineContext& context, const std::vector<CString>& warnings) {
     if (warnings.empty())
         return;
     CString text;
     for (const CString& line : warnings)
         text += (text.IsEmpty() ? CString() : CString("\n")) + line;
-    AfxMessageBox(text, MB_ICONWARNING);
+    context.ShowMessage(text, MB_ICONWARNING);
 }
 
 void EndSpreadsheetRun(IEngineContext& context, bool written, const CString& finishText,
                        const std::vector<CString>& warnings, const CString& path) {
     if (written) {
         context.UpdateProgress(100, finishText);
-        ShowExportWarnings(warnings);
+        ShowExportWarnings(context, warnings);
     }
     context.HideProgressWindow();
     if (written)

@@ -35,8 +35,9 @@ template <class Setup> void ReadSpreadsheetPageSetup(const CReportForm& form, Se
     setup.bottomMargin = page->GetDBottomMargin();
 }
 
-// One warning message box with every line, nothing when there are none.
-void ShowExportWarnings(const std::vector<CString>& warnings);
+// One warning message box with every line, shown by the control, nothing
+// when there are none.
+void ShowExportWarnings(IEngineContext& context, const std::vector<CString>& warnings);
 
 // The end of a workbook export: a written file gets the finishing progress,
 // the warnings and the exported-file path; the progress window goes either

@@ -2,7 +2,6 @@
 
 #include "file/LoaderReading.h"
 #include "platform/Exceptions.h"
-#include "platform/Notifier.h"
 #include "supporter/XMLSupporter.h"
 
 using platform::XmlNode;
@@ -20,16 +19,16 @@ void AddFonts(const std::vector<XmlNode>& elements, CMapStringToString& fonts) {
 
 } // namespace
 
-void LoadCommonResources(const CString& text, CMapStringToString& values, CMapStringToString& images,
-                         CMapStringToString& fonts, const ILoaderHost* host) {
+bool LoadCommonResources(const CString& text, CMapStringToString& values, CMapStringToString& images,
+                         CMapStringToString& fonts, const ILoaderHost* host, CString& failure) {
     try {
         platform::XmlDocument doc = XMLSupporter::LoadXmlText(text);
         if (doc.IsNull())
-            return;
+            return true;
         const XmlNode root = doc.DocumentElement();
         if (root.IsNull()) {
-            AfxMessageBox(CString("Error"), MB_OK);
-            return;
+            failure = CString(kCommonResourcesFailure);
+            return false;
         }
         for (const XmlNode& t : Descendants(root, "CommonText")) {
             const CString key = Dec(t, "key");
@@ -43,11 +42,11 @@ void LoadCommonResources(const CString& text, CMapStringToString& values, CMapSt
         }
         const XmlNode list = Child(root, "CommonFontList");
         if (list.IsNull())
-            return;
+            return true;
         const CString fontElement = host ? host->GetFontElement() : CString();
         if (fontElement.IsEmpty()) {
             AddFonts(Children(list, "CommonFont"), fonts);
-            return;
+            return true;
         }
         const std::string setName = fontElement.ToUtf8();
         const XmlNode set = Child(list, setName.c_str());
@@ -59,4 +58,5 @@ void LoadCommonResources(const CString& text, CMapStringToString& values, CMapSt
     } catch (const CException&) {
     } catch (const std::exception&) {
     }
+    return true;
 }

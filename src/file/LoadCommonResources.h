@@ -11,5 +11,11 @@
 #include "file/ILoaderHost.h"
 #include "platform/Collections.h"
 
-void LoadCommonResources(const CString& text, CMapStringToString& values, CMapStringToString& images,
-                         CMapStringToString& fonts, const ILoaderHost* host);
+// What the caller shows when the document has no root element.
+inline constexpr const char* kCommonResourcesFailure = "Error";
+
+// False, with kCommonResourcesFailure in `failure`, when the document has
+// no root element; a text that is no XML at all, or cannot be read to its
+// end, adds what it can and is no failure.
+bool LoadCommonResources(const CString& text, CMapStringToString& values, CMapStringToString& images,
+                         CMapStringToString& fonts, const ILoaderHost* host, CString& failure);

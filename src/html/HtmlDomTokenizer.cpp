@@ -82,7 +82,7 @@ HtmlTokenList HtmlDomTokenizer::Tokenize(const CString& html, CString* error, si
             styleText = html.Mid(start + 7, end - start - 7);
     }
     HtmlStyleSheet sheet(styleText, true);
-    sheet.Load();
+    sheet.ParseText(styleText);
     m_rules = sheet.GetRules();
 
     platform::HtmlDocument document;

@@ -6,7 +6,6 @@
 #include "platform/CodePage.h"
 #include "platform/HexDigits.h"
 #include "platform/HttpClient.h"
-#include "platform/Notifier.h"
 #include "platform/PathConfinement.h"
 #include "supporter/StringSearch.h"
 #include "supporter/StringSplit.h"
@@ -141,15 +140,16 @@ bool HtmlStyleSheet::TryReadSource(CString& text) {
     return true;
 }
 
-void HtmlStyleSheet::Load() {
+bool HtmlStyleSheet::Load(CString& message) {
     CString css = m_source;
     if (!m_inline) {
         if (!TryReadSource(css)) {
-            AfxMessageBox(CString(u"Error : CSS파일을 불러 올 수 없습니다."), MB_OK);
-            return;
+            message = CString(kUnreadableMessage);
+            return false;
         }
     }
     ParseText(css);
+    return true;
 }
 
 void HtmlStyleSheet::ParseText(const CString& source) {

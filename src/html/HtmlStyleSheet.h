@@ -26,12 +26,15 @@ public:
     // `isInline`: the source is the CSS text itself.
     HtmlStyleSheet(const CString& source, bool isInline) : m_source(source), m_inline(isInline) {}
 
+    // What a caller shows when a sheet's location cannot be read.
+    static constexpr const char16_t* kUnreadableMessage = u"Error : CSS파일을 불러 올 수 없습니다.";
+
     // Reads the sheet and builds its rules. A location that cannot be read
-    // shows the message "Error : CSS파일을 불러 올 수 없습니다." and leaves the
-    // sheet without rules. An http(s) address is fetched with TLS verified,
-    // time-outs and a size cap; a local path must lie in the folders the
-    // user allows pages to read.
-    void Load();
+    // leaves the sheet without rules and gives false with `message` set to
+    // kUnreadableMessage, for the caller to show. An http(s) address is
+    // fetched with TLS verified, time-outs and a size cap; a local path must
+    // lie in the folders the user allows pages to read.
+    bool Load(CString& message);
     // The rules; null until Load has built them.
     const HtmlStyleRules* GetRules() const { return m_loaded ? &m_rules : nullptr; }
     // The rules of a CSS text, as Load builds them.

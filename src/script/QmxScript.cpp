@@ -9,7 +9,6 @@
 #include "db/DataContext.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
-#include "platform/Notifier.h"
 #include "repository/CReportForm.h"
 #include "script/ScriptParser.h"
 #include "script/ScriptRunState.h"
@@ -143,6 +142,12 @@ int RunScriptHook(CReportForm& form, const CString& hookName, const ScriptEnviro
     ScriptInit(&form, text, named);
     Cleanup cleanup;
     const CString shortName = hookName.Mid(3);
+    const auto show = [&named](const CString& message) {
+        if (named.showMessage)
+            named.showMessage(message);
+        else
+            std::fprintf(stderr, "%s\n", message.ToUtf8().c_str());
+    };
     try {
         return ScriptRun();
     } catch (const ScriptError& e) {
@@ -152,7 +157,7 @@ int RunScriptHook(CReportForm& form, const CString& hookName, const ScriptEnviro
         ScriptRunState probe;
         probe.environment = named;
         const CString why = probe.IsCancelled() ? e.GetMessage() : CString();
-        AfxMessageBox(CString("[") + shortName + CString("Script Error]\n") + why, MB_OK);
+        show(CString("[") + shortName + CString("Script Error]\n") + why);
     } catch (const CException& e) {
         if (errors == ScriptHookErrors::PassAll)
             throw;
@@ -160,7 +165,7 @@ int RunScriptHook(CReportForm& form, const CString& hookName, const ScriptEnviro
     } catch (...) {
         if (errors != ScriptHookErrors::ShowAll)
             throw;
-        AfxMessageBox(shortName + CString("Script Error"), MB_OK);
+        show(shortName + CString("Script Error"));
     }
     return 3;
 }

@@ -43,6 +43,9 @@ struct ScriptEnvironment {
     std::function<bool()> cancelled;
     // The script's name, for the message of a script that was stopped.
     CString name;
+    // The message of an error the caller's policy swallows, for the control
+    // to show in a box; on standard error when unset.
+    std::function<void(const CString&)> showMessage;
 };
 
 void ScriptInit(CReportForm* form, const CString& text);

@@ -72,6 +72,7 @@ protected:
         zeltest::RunCommand("python3 " + temp.File("make.py") + " " + db, &status);
         ASSERT_EQ(status, 0);
         UseExpressionSqlText(context);
+        context.messageSink = [this](const CString& text) { shown.push_back(text); };
         context.adoConnection = {true, CString("SQLite3"), CString::FromUtf8(db), CString("user"),
                                  CString(kPassword)};
     }
@@ -109,8 +110,8 @@ protected:
 
     void ExpectNoPassword() {
         EXPECT_EQ(error.Find(CString(kPassword)), -1) << error.ToUtf8();
-        for (const auto& m : sink.Entries())
-            EXPECT_EQ(m.text.Find(CString(kPassword)), -1) << m.text.ToUtf8();
+        for (const CString& text : shown)
+            EXPECT_EQ(text.Find(CString(kPassword)), -1) << text.ToUtf8();
     }
 
     zeltest::ScratchFolder temp;
@@ -121,6 +122,8 @@ protected:
     CString error;
     RecordingMessageSink sink;
     platform::ScopedMessageSink scoped{&sink};
+    // What the load hands the control to show, a box each.
+    std::vector<CString> shown;
 };
 
 TEST_F(AdoDataLoadTest, DatasetsHoldTheRowsPythonReads) {
@@ -231,15 +234,17 @@ TEST_F(AdoDataLoadTest, ConnectionFailuresStopTheLoad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sink.Clear();
+        shown.clear();
         context.adoConnection = c.values;
         target.SetAt(CString("Q"), NewDataset());
         EXPECT_FALSE(LoadFormData(context, *form, {CString("Q")}, target, error));
         EXPECT_EQ(error.ToUtf8(), "Connection is Faild!");
         EXPECT_EQ(target.GetCount(), 0);
-        // The connection's own error box, with its code first.
-        ASSERT_EQ(sink.Entries().size(), 1u);
-        EXPECT_EQ(sink.Entries()[0].text.Left(6).ToUtf8(), "Code= ");
+        // The connection's own error box, with its code first, is the
+        // control's to show; the load shows none of its own.
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Left(6).ToUtf8(), "Code= ");
+        EXPECT_TRUE(sink.Entries().empty());
         ExpectNoPassword();
     }
     EXPECT_FALSE(std::filesystem::exists(temp.File("missing.sqlite")));
@@ -284,6 +289,7 @@ TEST_F(AdoDataLoadTest, MetaDefinitionsLoadWithoutBeingAsked) {
     EXPECT_TRUE(LoadFormData(context, *form, {}, target, error));
     EXPECT_EQ(target.GetCount(), 0);
     EXPECT_TRUE(sink.Entries().empty());
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST(AdoStoredProcedure, CallEscapesAreAdaptedForSqlServer) {
@@ -309,11 +315,7 @@ TEST(AdoErrorTexts, ComposedFromTheError) {
     ComError bare(E_POINTER);
     EXPECT_EQ(FormatSqlError(bare).ToUtf8(),
               "[SQL Error]\nInvalid pointer\nCode = 80004003\nSource = (null)\nDescription = (null)");
-    RecordingMessageSink sink;
-    platform::ScopedMessageSink scoped(&sink);
-    ShowAdoErrorBox(bare);
-    ASSERT_EQ(sink.Entries().size(), 1u);
-    EXPECT_EQ(sink.Entries()[0].text.ToUtf8(),
+    EXPECT_EQ(AdoErrorText(bare).ToUtf8(),
               "Code= 80004003\nCode meaning= Invalid pointer\nSource= (null)\nDescription= (null)");
 }
 

@@ -31,6 +31,7 @@ protected:
         (*uds)[CString("T1_A")] = Source("T1_A", {"3", "2"});
         (*uds)[CString("S")] = Source("S", {"2", "1"});
         form->SetUdsInfos(std::move(uds));
+        context.messageSink = [this](const CString& text) { shown.push_back(text); };
     }
     Table Get(const char* id) {
         std::shared_ptr<DATASET_DATAINFO> r;
@@ -43,6 +44,8 @@ protected:
     DatasetMap target;
     RecordingMessageSink sink;
     platform::ScopedMessageSink scoped{&sink};
+    // What the data load hands the control to show.
+    std::vector<CString> shown;
 };
 
 TEST_F(TrTest, EntryFlags) {
@@ -83,24 +86,26 @@ TEST_F(TrTest, LayoutErrorsStopWithTheBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
-        sink.Clear();
+        shown.clear();
         TrEntryMap entries;
         entries[CString("T1")] = std::make_unique<TrDataEntry>(CString("T1"), CString::FromUtf8(c.data));
         int length = c.data.size() > 10 ? 11 : 3;
         EXPECT_EQ(
             ParseFixedLengthRecords(context, *form, entries, length == 11 && c.ok == false ? 11 : 3, target),
             c.ok);
-        ASSERT_EQ(sink.Texts().size(), 1u);
-        std::string text = sink.Texts()[0].ToUtf8();
+        ASSERT_EQ(shown.size(), 1u);
+        std::string text = shown[0].ToUtf8();
         EXPECT_EQ(text.rfind("This data dose not match with the TRInfo predefined in this Report.", 0), 0u);
         EXPECT_NE(text.find(c.detail), std::string::npos) << text;
     }
-    sink.Clear();
+    shown.clear();
     TrEntryMap unknown;
     unknown[CString("ZZ")] = std::make_unique<TrDataEntry>(CString("ZZ"), CString("abc"));
     EXPECT_TRUE(ParseFixedLengthRecords(context, *form, unknown, 5, target));
-    ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_NE(sink.Texts()[0].ToUtf8().find("\nCheck your TR ID"), std::string::npos);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].ToUtf8().find("\nCheck your TR ID"), std::string::npos);
+    // The data load shows no box of its own.
+    EXPECT_TRUE(sink.Texts().empty());
 }
 
 TEST_F(TrTest, ALocalLoadWithTrEntriesReadsOnlyThem) {
@@ -126,7 +131,8 @@ TEST_F(TrTest, ALocalLoadWithTrEntriesReadsOnlyThem) {
     entries[CString("T1")] = std::make_unique<TrDataEntry>(CString("T1"), CString("00"));
     EXPECT_FALSE(LoadFormData(context, *form, ids, target, error));
     EXPECT_TRUE(error.IsEmpty());
-    EXPECT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(sink.Texts().empty());
 }
 
 TEST_F(TrTest, SingleLayoutFromAFile) {

@@ -143,7 +143,7 @@ TEST_F(ZelDocumentTest, AFileThatCannotBeReadIsReportedAndAppendsNothing) {
     zeltest::ScratchFolder folder;
     const CString missing = CString::FromUtf8(folder / "missing.zrf");
     EXPECT_FALSE(first->AppendZrfFile(missing));
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{FormatString(u"[%s] File Not Found", missing)});
+    EXPECT_EQ(first->GetLoadMessage(), FormatString(u"[%s] File Not Found", missing));
     EXPECT_FALSE(first->IsMerged());
     EXPECT_EQ(first->GetDocumentCount(), 0);
     EXPECT_EQ(first->GetPageCount(), 1);
@@ -155,15 +155,16 @@ TEST_F(ZelDocumentTest, AFileThatCannotBeReadIsReportedAndAppendsNothing) {
     EXPECT_EQ(plain.GetLoadStatus(), ZrfStatus::NotZrf);
     EXPECT_EQ(plain.GetRoot(), nullptr);
     EXPECT_EQ(plain.GetPageCount(), 0);
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{u"ERROR:ZRF FILE LOAD FAIL"});
-    messages.Clear();
+    EXPECT_EQ(plain.GetLoadMessage(), CString(u"ERROR:ZRF FILE LOAD FAIL"));
 
     // Text: empty says nothing; not XML says so; a failed load keeps the root.
     EXPECT_EQ(first->LoadZrfText(CString()), 0);
-    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_TRUE(first->GetLoadMessage().IsEmpty());
     EXPECT_EQ(first->LoadZrfText(CString("<Doc")), 0);
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{u"ERROR:ZRF LOAD FAIL"});
+    EXPECT_EQ(first->GetLoadMessage(), CString(u"ERROR:ZRF LOAD FAIL"));
     EXPECT_EQ(first->GetPageCount(), 1);
+    // The document hands every failure to its caller; it shows no box.
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(ZelDocumentTest, StreamedPagesGoIntoTheirSlots) {
@@ -304,7 +305,8 @@ TEST_F(ZelDocumentTest, FindingPagesAndItems) {
     EXPECT_EQ(found->text, CString("Total"));
     EXPECT_TRUE(messages.Texts().empty());
     EXPECT_EQ(document->FindItem(CString("absent"), 0, page), nullptr);
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{u"Cannot find string \"absent\""});
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_EQ(ZelDocument::NotFoundMessage(CString("absent")), CString(u"Cannot find string \"absent\""));
 
     document->SetFindState(request);
     document->ResetFind();

@@ -96,21 +96,17 @@ TEST_P(ZrfCorruptFile, IsRefusedWithItsMessageAndNoDocument) {
 
     RecordingMessageSink messages;
     platform::ScopedMessageSink scoped(&messages);
-    // The reader hands the message to its caller and shows nothing; the
-    // page document shows it once, or hands it on when asked to.
+    // The reader hands the message to its caller and shows nothing; so does
+    // the page document, whose caller shows it.
     ZrfLoadResult result = ZelDoc::LoadZrfFile(CString::FromUtf8(path));
     EXPECT_EQ(result.root, nullptr);
     EXPECT_EQ(result.status, c.status) << result.detail.ToUtf8();
     EXPECT_EQ(result.message, CString(c.message));
     EXPECT_TRUE(messages.Texts().empty());
-    ZelDocument quiet(CString::FromUtf8(path));
-    quiet.SetShowsLoadFailure(false);
-    EXPECT_FALSE(quiet.LoadZrfFile());
-    EXPECT_EQ(quiet.GetLoadMessage(), CString(c.message));
+    ZelDocument document(CString::FromUtf8(path));
+    EXPECT_FALSE(document.LoadZrfFile());
+    EXPECT_EQ(document.GetLoadMessage(), CString(c.message));
     EXPECT_TRUE(messages.Texts().empty());
-    ZelDocument shown(CString::FromUtf8(path));
-    EXPECT_FALSE(shown.LoadZrfFile());
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{CString(c.message)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZrfCorruptFile, ::testing::ValuesIn(kCases),
@@ -140,12 +136,14 @@ TEST(ZrfFile, MissingFileAndTextThatDoesNotParse) {
     EXPECT_EQ(empty.status, ZrfStatus::EmptyText);
     EXPECT_TRUE(empty.message.IsEmpty());
     EXPECT_TRUE(messages.Texts().empty());
-    // Text loaded into a page document: its message is shown, empty text
-    // shows nothing.
+    // Text loaded into a page document: its message is the caller's to
+    // show, empty text has none.
     ZelDocument document{CString()};
     EXPECT_EQ(document.LoadZrfText(u"<Doc><Page>"), 0);
+    EXPECT_EQ(document.GetLoadMessage(), CString(u"ERROR:ZRF LOAD FAIL"));
     EXPECT_EQ(document.LoadZrfText(CString()), 0);
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{u"ERROR:ZRF LOAD FAIL"});
+    EXPECT_TRUE(document.GetLoadMessage().IsEmpty());
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST(ZrfFile, AFailedSaveLeavesTheOldFile) {

@@ -60,6 +60,16 @@ public:
         return page == missingPage ? StreamedPageWait::DownloadFailed : StreamedPageWait::Made;
     }
     void ReleaseStreamedPage(int page) override { releasedPages.push_back(page); }
+    // The boxes the control would show, in order: the text and the box type.
+    void ShowMessage(const CString& text, unsigned type = MB_OK) override {
+        messages.emplace_back(text, type);
+    }
+    std::vector<CString> MessageTexts() const {
+        std::vector<CString> texts;
+        for (const auto& [text, type] : messages)
+            texts.push_back(text);
+        return texts;
+    }
     void SetSearchDocument(ZelDocument* document) override { searchDocuments.push_back(document); }
     bool CanShowDialogs() const override { return showsDialogs; }
     void PrepareDataContext(DataContext& data) override { data.settings.isLocalData = localData; }
@@ -95,6 +105,7 @@ public:
     // server.
     bool localData = false;
     std::vector<ExportReportShape> dialogShapes;
+    std::vector<std::pair<CString, unsigned>> messages;
 };
 
 // The context's export confined to <root>/allowed/sub/<name>, then that

@@ -337,17 +337,45 @@ TEST_F(HtmlTableReportBuilderTest, RefusedTemplatesAndTablesChangeNothing) {
         EXPECT_TRUE(sink.Texts().empty());
         EXPECT_EQ(f.GetSqlInfos() ? f.GetSqlInfos()->count(CString("SQL1")) : 0u, 0u);
     }
-    // A table without "thead" shows its message and builds nothing.
-    sink.Clear();
+    // A table without "thead" is left out with its message, a style sheet
+    // that cannot be read gives its message and no rules; the messages go
+    // back to the caller, which shows them whether or not a table was built.
+    const std::string noHead = "theade가 존해해야 합니다.";
+    const std::string noSheet = "Error : CSS파일을 불러 올 수 없습니다.";
+    const char* bare = "<table><tbody><tr><td>1</td></tr></tbody></table>";
+    struct MessageCase {
+        const char* name;
+        const char* styleSheet;
+        std::string html;
+        bool built;
+        std::vector<std::string> messages;
+    } messageCases[] = {
+        {"the only table has no thead", "", bare, false, {noHead}},
+        {"a table without thead, then one with it", "", std::string(bare) + html, true, {noHead}},
+        {"a sheet that cannot be read", "/nonexistent/sheet.css", html, true, {noSheet}},
+        {"both", "/nonexistent/sheet.css", std::string(html) + bare, false, {noSheet, noHead}},
+    };
+    for (const MessageCase& c : messageCases) {
+        SCOPED_TRACE(c.name);
+        sink.Clear();
+        CReportForm& f = Load(Template(400));
+        HtmlTableReportRequest request;
+        request.styleSheet = CString::FromUtf8(c.styleSheet);
+        request.html = CString::FromUtf8(c.html);
+        HtmlTableReportBuilder builder(request);
+        CString error;
+        EXPECT_EQ(builder.Build(f, error), c.built) << error.ToUtf8();
+        EXPECT_TRUE(error.IsEmpty()) << error.ToUtf8();
+        std::vector<std::string> messages;
+        for (const CString& message : builder.GetMessages())
+            messages.push_back(message.ToUtf8());
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_TRUE(sink.Texts().empty());
+        EXPECT_EQ(Target(f).FindBand(CString("DH"))->GetComponentCount(), c.built ? 1 : 0);
+    }
     CReportForm& f = Load(Template(400));
-    HtmlTableReportRequest request;
-    request.html = CString("<table><tbody><tr><td>1</td></tr></tbody></table>");
-    HtmlTableReportBuilder builder(request);
     CString error;
-    EXPECT_FALSE(builder.Build(f, error));
-    ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_EQ(sink.Texts()[0], CString(u"theade가 존해해야 합니다."));
-    EXPECT_EQ(Target(f).FindBand(CString("DH"))->GetComponentCount(), 0);
+    HtmlTableReportRequest request;
     // A text over the cap is refused with a reason.
     request.html = CString("<table><thead><tr><th>a</th></tr></thead></table>");
     request.maxHtmlBytes = 8;

@@ -464,6 +464,8 @@ TEST(SpreadsheetDocumentMode, AJpegPictureOfAZrfPageIsAPictureOfTheSheet) {
         ASSERT_TRUE(manager.ExportDocument(
             shown, 1, CString(std::string(name).ends_with(".xls") ? "Excel" : "Xlsx"), false, error))
             << name << ": " << error.ToUtf8();
+        for (const CString& text : context.MessageTexts())
+            ADD_FAILURE() << text.ToUtf8();
     }
     for (const CString& text : messages.Texts())
         ADD_FAILURE() << text.ToUtf8();

@@ -513,10 +513,14 @@ TEST(XlsxExportPlans, TooManyColumnsGiveASheetPerPage) {
                         false);
     CString error;
     ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
-    const std::vector<CString> texts = messages.Texts();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts[0].ToUtf8(),
+    // The control is handed the error box, then the box of the warnings;
+    // nothing below it shows a box of its own.
+    EXPECT_TRUE(messages.Texts().empty());
+    ASSERT_EQ(context.messages.size(), 2u);
+    EXPECT_EQ(context.messages[0].first.ToUtf8(),
               "There are too many columns(more than 256 columns). \nSome cells may be ignored.");
+    EXPECT_EQ(context.messages[0].second, static_cast<unsigned>(MB_ICONERROR));
+    EXPECT_EQ(context.messages[1].second, static_cast<unsigned>(MB_ICONWARNING));
     if (const char* keep = std::getenv("ZEL_XLSX_KEEP"))
         zeltest::RunShell("cp '" + context.exportFilePath.ToUtf8() + "' '" + keep + "'");
     // The items past the sheet's last column are left out and reported.

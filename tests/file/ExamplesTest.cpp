@@ -7,6 +7,7 @@
 
 #include "LoaderTestSupport.h"
 #include "file/LoadCommonResources.h"
+#include "platform/Notifier.h"
 #include "repository/CCRBand.h"
 #include "repository/component/CCRColumnItem.h"
 #include "repository/component/CCRDataItem.h"
@@ -535,7 +536,8 @@ TEST(CommonResourcesExample, FillsTheThreeMaps) {
         FakeLoaderHost host;
         host.fontElement = CString(set);
         CMapStringToString values, images, fonts;
-        LoadCommonResources(text, values, images, fonts, &host);
+        CString failure;
+        EXPECT_TRUE(LoadCommonResources(text, values, images, fonts, &host, failure));
         EXPECT_EQ(values.size(), 2u);
         EXPECT_EQ(U8(values.at(CString("COMPANY"))), "Zel Trading Co.\nSeoul");
         EXPECT_EQ(U8(images.at(CString("STAMP"))), "http://example.com/stamp.png");
@@ -550,6 +552,28 @@ TEST(CommonResourcesExample, FillsTheThreeMaps) {
         } else {
             EXPECT_TRUE(fonts.empty());
         }
+    }
+}
+
+// A text that is no XML document (the parser gives none without a root
+// element), or an empty one, adds nothing, is no failure and shows nothing.
+TEST(CommonResourcesExample, ATextThatIsNoDocumentAddsNothing) {
+    struct Case {
+        const char* text;
+        bool ok;
+    } cases[] = {{"<!-- only a comment -->", true}, {"not xml", true}, {"", true}, {"<Common/>", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RecordingMessageSink sink;
+        platform::ScopedMessageSink scoped(&sink);
+        FakeLoaderHost host;
+        CMapStringToString values, images, fonts;
+        CString failure;
+        EXPECT_EQ(LoadCommonResources(CString::FromUtf8(c.text), values, images, fonts, &host, failure),
+                  c.ok);
+        EXPECT_EQ(failure.ToUtf8(), c.ok ? "" : "Error");
+        EXPECT_TRUE(values.empty() && images.empty() && fonts.empty());
+        EXPECT_TRUE(sink.Texts().empty());
     }
 }
 

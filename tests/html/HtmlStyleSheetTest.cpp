@@ -18,7 +18,9 @@ const CCSSInfo* FindRule(const HtmlStyleSheet& sheet, const char16_t* key) {
 
 HtmlStyleSheet SheetOf(const char16_t* css) {
     HtmlStyleSheet sheet{CString(css), true};
-    sheet.Load();
+    CString message;
+    EXPECT_TRUE(sheet.Load(message));
+    EXPECT_TRUE(message.IsEmpty());
     return sheet;
 }
 
@@ -171,11 +173,13 @@ TEST(HtmlStyleSheet, LocationsThatMayNotBeReadGiveNoRules) {
     for (const char16_t* location : {u"/etc/passwd", u"file:///etc/passwd", u"ftp://127.0.0.1/a.css",
                                      u"http://127.0.0.1:9/missing.css"}) {
         HtmlStyleSheet sheet{CString(location)};
-        sheet.Load();
+        CString message;
+        EXPECT_FALSE(sheet.Load(message)) << CString(location).ToUtf8();
         EXPECT_FALSE(sheet.GetRules()) << CString(location).ToUtf8();
+        EXPECT_EQ(message.ToUtf8(), "Error : CSS파일을 불러 올 수 없습니다.");
     }
-    ASSERT_EQ(sink.Texts().size(), 4u);
-    EXPECT_EQ(sink.Texts()[0].ToUtf8(), "Error : CSS파일을 불러 올 수 없습니다.");
+    // The caller shows the message; the sheet shows nothing of its own.
+    EXPECT_TRUE(sink.Texts().empty());
 }
 
 TEST(HtmlTableSizes, DistributesColumnsAndRows) {
@@ -221,7 +225,8 @@ TEST(HtmlStyleSheet, SheetsFromAnHttpServer) {
     platform::ScopedMessageSink scoped(&sink);
 
     HtmlStyleSheet sheet{CString::FromUtf8(server.Url("/sheet.css"))};
-    sheet.Load();
+    CString message;
+    ASSERT_TRUE(sheet.Load(message));
     ASSERT_TRUE(FindRule(sheet, u".hot"));
     EXPECT_EQ(FindRule(sheet, u".hot")->GetColor(), 0x00FF00);
     EXPECT_TRUE(sink.Texts().empty());
@@ -229,8 +234,10 @@ TEST(HtmlStyleSheet, SheetsFromAnHttpServer) {
     // A reply other than 200 and a sheet beyond the cap give no rules and the message.
     for (const char* path : {"/gone.css", "/big.css"}) {
         HtmlStyleSheet refused{CString::FromUtf8(server.Url(path))};
-        refused.Load();
+        message.Empty();
+        EXPECT_FALSE(refused.Load(message)) << path;
         EXPECT_FALSE(refused.GetRules()) << path;
+        EXPECT_EQ(message, CString(HtmlStyleSheet::kUnreadableMessage)) << path;
     }
-    EXPECT_EQ(sink.Texts().size(), 2u);
+    EXPECT_TRUE(sink.Texts().empty());
 }

@@ -80,6 +80,7 @@ protected:
         env.dataContext = &context;
         env.output = [this](const std::string& s) { output += s; };
         env.errorOutput = [this](const std::string& s) { errors += s; };
+        env.showMessage = [this](const CString& text) { shown.push_back(text.ToUtf8()); };
     }
 
     // The preview's run sequence around the data load.
@@ -98,6 +99,8 @@ protected:
     std::unique_ptr<CReportForm> form;
     DatasetMaps maps;
     ScriptEnvironment env;
+    // What the hooks hand the control to show, a box each.
+    std::vector<std::string> shown;
     std::string output, errors;
     CString error;
     RecordingMessageSink sink;
@@ -168,8 +171,8 @@ TEST_F(ScriptHookTest, AFailingPreScriptIsShownAndTheLoadStillRuns) {
     AddScript(*form, "sqlPre", "int z = 0; :A = 1; int y = 5 / z; :A = 2;");
     ASSERT_TRUE(LoadWithHooks()) << error.ToUtf8();
     EXPECT_EQ(form->GetArgInfo()->GetArgValue(CString("A")).ToUtf8(), "1");
-    ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_EQ(sink.Texts()[0].ToUtf8(), "[PreScript Error]\n");
+    EXPECT_EQ(shown, std::vector<std::string>{"[PreScript Error]\n"});
+    EXPECT_TRUE(sink.Texts().empty());
     std::shared_ptr<DATASET_DATAINFO> fetched;
     EXPECT_TRUE(maps.primary.Lookup(CString("Q1"), fetched));
 }

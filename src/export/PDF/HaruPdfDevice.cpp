@@ -26,7 +26,6 @@
 #include "platform/FileIO.h"
 #include "platform/FontEngine.h"
 #include "platform/HexDigits.h"
-#include "platform/Notifier.h"
 #include "platform/UnicodeText.h"
 
 struct HaruSession {
@@ -39,6 +38,8 @@ struct HaruSession {
     int embeddedCount = 0;
     bool chineseFonts = false;
     bool japaneseFonts = false;
+    // What the picture reader said of the pictures it could not read whole.
+    std::vector<CString> pictureMessages;
 };
 
 namespace {
@@ -834,8 +835,8 @@ void HaruPdfCDC::DrawImage(int x, int y, int width, int height, int flags, const
         return;
     PdfPngReader check(CString::FromUtf8(native));
     check.Process();
-    if (!check.GetError().IsEmpty())
-        AfxMessageBox(check.GetError(), MB_OK);
+    if (!check.GetError().IsEmpty() && m_state->session)
+        m_state->session->pictureMessages.push_back(check.GetError());
     if (!check.HasImage())
         return;
     ErrorScope errors(m_state->Doc(), m_state->Page());
@@ -989,6 +990,10 @@ HaruPdfWriter::~HaruPdfWriter() {
 
 bool HaruPdfWriter::HasDocument() const {
     return m_session->doc != nullptr;
+}
+
+std::vector<CString> HaruPdfWriter::GetPictureMessages() const {
+    return m_session->pictureMessages;
 }
 
 void HaruPdfWriter::SetPasswords(const CString& password) {

@@ -120,6 +120,10 @@ public:
     // then discarded).
     int TrySave(platform::AtomicFileWriter& file);
 
+    // What the picture reader said of each picture it could not read whole
+    // (a damaged PNG), in order, for the caller to show in a box each.
+    std::vector<CString> GetPictureMessages() const;
+
     const CString& GetPath() const { return m_path; }
     void SetPath(const CString& path) { m_path = path; }
     int GetPageWidth() const { return m_pageWidth; }

@@ -11,7 +11,6 @@
 #include "export/PDF/PdfPngReader.h"
 #include "export/PDF/PdfWriter.h"
 #include "export/PDF/TextRectangle.h"
-#include "platform/Notifier.h"
 
 namespace {
 
@@ -541,7 +540,7 @@ bool PdfPageCanvas::AddImage(const CString& name, const CString& key, const CStr
         auto reader = std::make_unique<PdfPngReader>(path);
         reader->Process();
         if (!reader->GetError().IsEmpty())
-            AfxMessageBox(reader->GetError(), MB_OK);
+            m_writer->AddPictureMessage(reader->GetError());
         if (reader->HasImage()) {
             const PdfIndirectReference* mask = nullptr;
             if (std::unique_ptr<PdfPngReader> maskReader = reader->GetMaskImage()) {

@@ -68,6 +68,11 @@ public:
     // Writes an image once per resource name; the reference stays the writer's.
     const PdfIndirectReference* AddImageOnce(std::unique_ptr<PdfImage> image);
     const PdfIndirectReference* FindImage(const CString& name) const;
+    // What the picture reader said of a picture it could not read whole (a
+    // damaged PNG), once a picture, in order: the exporter hands each to
+    // the control, which shows it in a box.
+    void AddPictureMessage(const CString& text) { m_pictureMessages.push_back(text); }
+    const std::vector<CString>& GetPictureMessages() const { return m_pictureMessages; }
     // The number of the next generated image name ("img<n>"), unique in the file.
     int NextImageNumber() { return m_imageNumber++; }
     void WriteFonts();
@@ -103,4 +108,5 @@ private:
     std::unique_ptr<PdfSecurityHandler> m_securityHandler;
     bool m_closing = false;
     PdfContentsWorkspace m_contentsWorkspace;
+    std::vector<CString> m_pictureMessages;
 };

@@ -12,7 +12,6 @@
 #include "output/ImageOutput.h"
 #include "output/OutputDevice.h"
 #include "platform/Clock.h"
-#include "platform/Notifier.h"
 #include "repository/item/ItemDeviceObjects.h"
 #include "repository/item/ItemWriterState.h"
 
@@ -116,6 +115,8 @@ bool CBarCodeItem::DrawSymbol(CDC* dc, int x, int y, double scale, int width, in
         if (direct)
             qr.SetModuleSize(std::trunc(m_baseObjectWidth));
         qr.Draw(dc, x, y, scale, width, height);
+        if (qr.EncoderFailed())
+            GetOwner().WarnOfItem(qr.GetEncodeError());
         return true;
     }
     case kMaxiCodeType: {
@@ -129,7 +130,7 @@ bool CBarCodeItem::DrawSymbol(CDC* dc, int x, int y, double scale, int width, in
         CString message;
         message.Format(CString("[Barcode] Unknown barcode type %d of item %s: nothing is drawn."), type,
                        GetId());
-        AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+        GetOwner().WarnOfItem(message);
         return false;
     }
     }

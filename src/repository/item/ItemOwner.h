@@ -95,6 +95,10 @@ public:
         (void)item;
         (void)source;
     }
+    // An item that draws nothing, or less than it should, for a reason of
+    // its own (a barcode type no encoder has): the owner may say so as a
+    // warning of the run.
+    virtual void WarnOfItem(const CString& text) { (void)text; }
     // The picture a data value names (picture columns); null when there is
     // none or it does not load.
     virtual std::shared_ptr<CxImage> LoadColumnPicture(const CString& value) {

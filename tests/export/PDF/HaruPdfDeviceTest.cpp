@@ -164,7 +164,8 @@ TEST_F(HaruPdfDeviceTest, DrawsEveryOperation) {
 namespace {
 
 // Writes one page through a fresh writer; `paint` draws on its device.
-template <class Paint> bool WritePage(CDC* reference, const std::string& path, Paint paint) {
+template <class Paint>
+bool WritePage(CDC* reference, const std::string& path, std::vector<CString>* pictureMessages, Paint paint) {
     HaruPdfWriter writer(reference, CString::FromUtf8(path), kPage, kPage);
     writer.NewPage();
     {
@@ -172,7 +173,12 @@ template <class Paint> bool WritePage(CDC* reference, const std::string& path, P
         dc->SetViewportOrg(kOrgX, kOrgY);
         paint(*dc);
     }
+    if (pictureMessages)
+        *pictureMessages = writer.GetPictureMessages();
     return writer.Save();
+}
+template <class Paint> bool WritePage(CDC* reference, const std::string& path, Paint paint) {
+    return WritePage(reference, path, nullptr, paint);
 }
 
 } // namespace
@@ -429,7 +435,8 @@ TEST_F(HaruPdfDeviceTest, RefusedCallsLoseOnlyTheirOwnOutput) {
     }
     RecordingMessageSink sink;
     platform::ScopedMessageSink scope(&sink);
-    ASSERT_TRUE(WritePage(&reference, pdf, [&](HaruPdfCDC& dc) {
+    std::vector<CString> pictureMessages;
+    ASSERT_TRUE(WritePage(&reference, pdf, &pictureMessages, [&](HaruPdfCDC& dc) {
         dc.TextOut(10, 10, CString("no font yet"));
         dc.DrawImage(10, 20, 10, 10, 1, Path("missing.png"), CString(), CString());
         dc.DrawImage(10, 20, 10, 10, 1, damaged, CString(), CString());
@@ -445,8 +452,10 @@ TEST_F(HaruPdfDeviceTest, RefusedCallsLoseOnlyTheirOwnOutput) {
         dc.SelectObject(&font.font);
         dc.TextOut(10, 50, CString("still here"));
     }));
-    // The damaged picture is reported by the picture reader.
-    EXPECT_EQ(sink.Texts(), (std::vector<CString>{CString("corrupted png file")}));
+    // The damaged picture is reported by the picture reader, through the
+    // writer to its caller; the device shows no box of its own.
+    EXPECT_EQ(pictureMessages, (std::vector<CString>{CString("corrupted png file")}));
+    EXPECT_TRUE(sink.Texts().empty());
     EXPECT_EQ(RunCommand("qpdf --check '" + pdf + "'").status, 0);
     const auto text = RunCommand("pdftotext '" + pdf + "' -");
     EXPECT_NE(text.output.find("still here"), std::string::npos)

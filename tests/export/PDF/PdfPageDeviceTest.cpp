@@ -462,6 +462,7 @@ TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
     ScratchFolder folder;
     const std::string path = folder.File("page.pdf");
     CDC reference;
+    std::vector<CString> pictureMessages;
     {
         Document document;
         PdfWriter* writer =
@@ -529,6 +530,7 @@ TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
             dc.LineTo(std::numeric_limits<int>::min(), 0);
             dc.FillPie(0, 0, 100000000, 100000000, 0, 45);
         }
+        pictureMessages = writer->GetPictureMessages();
         document.Close();
     }
     EXPECT_EQ(CheckWithReaders(path), "");
@@ -571,7 +573,9 @@ TEST(PdfPageDeviceFileTest, EveryOperationMakesAFileTheReadersAccept) {
     EXPECT_TRUE(Near(pic.At(150, 28), RGB(0, 160, 0)));
     EXPECT_TRUE(Near(pic.At(150, 12), RGB(255, 255, 255)));
     EXPECT_TRUE(Near(pic.At(130, 28), RGB(255, 255, 255)));
-    EXPECT_EQ(sink.Texts().size(), 1u); // the missing picture's own message
+    // The missing picture's own message, kept for the exporter to hand on.
+    EXPECT_EQ(pictureMessages.size(), 1u);
+    EXPECT_TRUE(sink.Texts().empty());
 }
 
 // Spaced-out text in one text object draws the page that one object per

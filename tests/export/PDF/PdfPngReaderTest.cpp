@@ -304,7 +304,7 @@ TEST_F(PdfPngReaderTest, UnreadableFilesGiveTheirReasonAndNoPicture) {
     EXPECT_TRUE(good.GetError().IsEmpty());
 }
 
-TEST_F(PdfPngReaderTest, TheWriterPlacingADamagedPictureShowsItsReasonOnce) {
+TEST_F(PdfPngReaderTest, TheWriterPlacingADamagedPictureKeepsItsReasonForTheCaller) {
     const std::string path = folder.File("damaged.pdf");
     {
         Document document;
@@ -313,10 +313,12 @@ TEST_F(PdfPngReaderTest, TheWriterPlacingADamagedPictureShowsItsReasonOnce) {
         document.Open();
         EXPECT_FALSE(writer->GetDirectContent()->AddImage(Fixture("malformed/bad_filter.png"), CString(), 100,
                                                           0, 0, 100, 10, 10));
+        EXPECT_EQ(writer->GetPictureMessages(),
+                  (std::vector<CString>{CString(PdfPngReader::kFilterUnknown)}));
         document.Close();
     }
-    ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_EQ(sink.Texts()[0], CString(PdfPngReader::kFilterUnknown));
+    // The writer keeps the reason for its caller; no box is shown here.
+    EXPECT_TRUE(sink.Texts().empty());
 }
 
 TEST_F(PdfPngReaderTest, TheMalformedCorpusNeverBreaksTheFile) {

@@ -206,13 +206,27 @@ TEST(BarcodeItemTest, ScreenPictures) {
     }
 }
 
-// A type that no encoder has draws nothing anywhere and says why.
+// Keeps what the items warn of.
+class WarnedOwner : public IItemOwner {
+public:
+    const ItemSettings& GetItemSettings() const override { return settings; }
+    const IOutputControl* GetOutputControl() const override { return &control; }
+    void WarnOfItem(const CString& text) override { warnings.push_back(text); }
+    ItemSettings settings;
+    IOutputControl control;
+    std::vector<CString> warnings;
+};
+
+// A type that no encoder has draws nothing anywhere and says why, as a
+// warning of the run through the item's owner; the item shows no box.
 TEST(BarcodeItemTest, UnknownTypeDrawsNothingAndSaysWhy) {
     for (int type : {-1, 22, 99}) {
         SCOPED_TRACE(type);
         RecordingMessageSink sink;
         platform::ScopedMessageSink scoped(&sink);
+        WarnedOwner owner;
         auto item = MakeBarcodeItem(type, "12345", 120, 60);
+        item->SetOwner(&owner);
         auto page = MakePage(300, 160);
         item->Draw(page.get(), 0, 0, 1.0);
         EXPECT_EQ(textitemstest::CountInkPixels(*page), 0);
@@ -220,10 +234,10 @@ TEST(BarcodeItemTest, UnknownTypeDrawsNothingAndSaysWhy) {
         BarcodeDocx docx(&reference);
         item->Draw(&docx, 0, 0, 1.0);
         EXPECT_TRUE(docx.log.calls.empty());
-        const std::vector<CString> texts = sink.Texts();
-        ASSERT_FALSE(texts.empty());
-        EXPECT_NE(texts.front().ToUtf8().find(std::to_string(type)), std::string::npos)
-            << texts.front().ToUtf8();
+        EXPECT_TRUE(sink.Texts().empty());
+        ASSERT_EQ(owner.warnings.size(), 2u); // once a drawing
+        EXPECT_EQ(owner.warnings.front().ToUtf8(), "[Barcode] Unknown barcode type " + std::to_string(type) +
+                                                       " of item bc1: nothing is drawn.");
     }
 }
 
