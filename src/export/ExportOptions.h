@@ -77,7 +77,7 @@ struct ExportFormatRow {
     // The --out extensions (with the dot, any case) that pick this option
     // when no --format is given.
     std::vector<const char*> extensions;
-    ExportDialogEntry dialog;
+    ExportDialogEntry dialog = {};
 };
 
 // The control's settings an exporter reads, as the control holds them when
