@@ -30,8 +30,7 @@ CSize ChartPictureSize(double scale, int width, int height) {
 }
 
 bool TakesChartPicture(CDC* dc) {
-    const int kind = GetDeviceKind(dc);
-    return DeviceWriter(dc) && kind != kDeviceText && kind != kDeviceZrf;
+    return DeviceWriter(dc) && DeviceTakesPictures(dc) && !DeviceRecordsItems(dc);
 }
 
 std::unique_ptr<CxImage> PaintChartPicture(int width, int height, const std::function<void(CDC*)>& paint) {

@@ -26,7 +26,8 @@ double ChartPictureScale(double exportDS, int width, int height);
 CSize ChartPictureSize(double scale, int width, int height);
 
 // Whether the device is an export writer that takes a chart as a picture
-// (every writer but the text export and the page recorder).
+// (every writer that takes pictures but the page recorder, which keeps the
+// chart itself).
 bool TakesChartPicture(CDC* dc);
 
 // A picture of width x height pixels, white, with `paint` drawn onto it;
