@@ -15,8 +15,9 @@ path (usePDF2=0), and to the page picture, and checks:
   every character where the layout put it, so bold boxes are left out;
 - the pages drawn by pdftoppm and the picture: a bold box's glyphs carry
   more ink than the regular box's (ink per glyph box), the bold face's own or
-  the regular face stroked where the family has no bold face; an italic box
-  without an italic face leans as the picture's does.
+  the regular face stroked where the family has no bold face, and so does
+  its Hangul word, which the libHaru path sets in a font the reader picks by
+  name; an italic box without an italic face leans, its Hangul word too.
 Prints one line per failed check and "N passed, N failed"; exits 1 when a
 check failed."""
 
@@ -70,6 +71,12 @@ def box_words(all_words, box):
 def box_ink(mask, box):
     x1, y1, x2, y2 = (v * SCALE for v in box[:4])
     return mask[y1 + 2:y2 - 2, x1 + 2:x2 - 2]
+
+
+def word_ink(mask, word):
+    """The ink of a word's box from pdftotext, a point wider each way."""
+    x1, y1, x2, y2 = (int(round(v * SCALE)) for v in word[:4])
+    return mask[y1 - SCALE:y2 + SCALE, x1 - SCALE:x2 + SCALE]
 
 
 def main():
@@ -132,6 +139,16 @@ def main():
         lean = readers.slant(box_ink(page, b["GOTHIC_I"]))
         upright = readers.slant(box_ink(page, b["GOTHIC"]))
         check("%s GOTHIC_I: leans" % path, lean > upright, "shear %.1f against %.1f" % (lean, upright))
+        # The Hangul word alone, which the libHaru path sets in a font the
+        # reader picks by name: stroked and slanted there too where the
+        # family has no such face (where the default path puts the word).
+        hangul = {k: placed["library"][k][0] for k in ("PLAIN", "PLAIN_B", "GOTHIC", "GOTHIC_I")}
+        wb = readers.glyph_weight(word_ink(page, hangul["PLAIN_B"]))
+        wr = readers.glyph_weight(word_ink(page, hangul["PLAIN"]))
+        check("%s PLAIN_B: its Hangul heavier" % path, wb > 1.1 * wr, "ink per glyph box %.3f against %.3f" % (wb, wr))
+        lean = readers.slant(word_ink(page, hangul["GOTHIC_I"]))
+        upright = readers.slant(word_ink(page, hangul["GOTHIC"]))
+        check("%s GOTHIC_I: its Hangul leans" % path, lean > upright, "shear %.1f against %.1f" % (lean, upright))
 
     return check.finish()
 

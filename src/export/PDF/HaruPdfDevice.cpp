@@ -574,11 +574,23 @@ private:
     const platform::FontFace* Like() {
         if (!m_likeResolved) {
             m_likeResolved = true;
-            m_like = platform::ResolveFontFace(std::u16string(m_lf.lfFaceName), Bold() ? FW_BOLD : FW_NORMAL,
-                                               Italic())
-                         .face;
+            const platform::ResolvedFace resolved = platform::ResolveFontFace(
+                std::u16string(m_lf.lfFaceName), Bold() ? FW_BOLD : FW_NORMAL, Italic());
+            m_like = resolved.face;
+            m_likeSyntheticBold = resolved.syntheticBold;
+            m_likeSyntheticItalic = resolved.syntheticItalic;
         }
         return m_like.get();
+    }
+
+    // A piece in a font the reader picks by name (the Korean and the other
+    // CID fonts): stroked or slanted where the item's family has no bold or
+    // italic face, as the other devices draw it; where it has one, the
+    // style of the font's name asks the reader for it.
+    void StyleByName(TextPiece& piece) {
+        Like();
+        piece.strokeBold = Bold() && m_likeSyntheticBold;
+        piece.slant = Italic() && m_likeSyntheticItalic;
     }
 
     std::string Family() { return Like() ? Like()->FamilyName() : std::string(); }
@@ -603,6 +615,7 @@ private:
         if (cp == 0x20 && previous && previous->font == m_korean) {
             piece.font = m_korean;
             piece.bytes = " ";
+            StyleByName(piece);
             return piece;
         }
         // The Korean font carries no outlines and metrics of its own: the
@@ -619,6 +632,7 @@ private:
         if (cp < 0x80 || platform::AnsiBytesToWide(bytes).View() == units) {
             piece.font = m_korean;
             piece.bytes = std::move(bytes);
+            StyleByName(piece);
             return piece;
         }
         for (const CidFallback& cid : {kChineseFallback, kJapaneseFallback}) {
@@ -628,6 +642,7 @@ private:
             if (HPDF_Font font = CidFont(cid)) {
                 piece.font = font;
                 piece.bytes = std::move(code);
+                StyleByName(piece);
                 return piece;
             }
         }
@@ -759,6 +774,8 @@ private:
     LOGFONTW m_lf;
     bool m_likeResolved = false;
     std::shared_ptr<const platform::FontFace> m_like;
+    bool m_likeSyntheticBold = false;
+    bool m_likeSyntheticItalic = false;
 };
 
 } // namespace
