@@ -511,8 +511,8 @@ struct TextPiece {
     std::string encoding; // of a single-byte piece
     std::string bytes;
     bool box = false;
-    // An embedded face without the weight or slant asked for: its outlines
-    // are stroked or slanted, as the other devices do.
+    // A face without the weight or slant asked for: its outlines are
+    // stroked or slanted, as the other devices do.
     bool strokeBold = false;
     bool slant = false;
     int first = 0, end = 0; // UTF-16 units of the text
@@ -586,10 +586,11 @@ private:
     // A piece in a font the reader picks by name (the Korean and the other
     // CID fonts): stroked or slanted where the item's family has no bold or
     // italic face, as the other devices draw it; where it has one, the
-    // style of the font's name asks the reader for it.
+    // style of the font's name asks the reader for it (a bold name only for
+    // the weight 700, so other heavy weights are stroked).
     void StyleByName(TextPiece& piece) {
         Like();
-        piece.strokeBold = Bold() && m_likeSyntheticBold;
+        piece.strokeBold = Bold() && (m_likeSyntheticBold || m_lf.lfWeight != FW_BOLD);
         piece.slant = Italic() && m_likeSyntheticItalic;
     }
 
