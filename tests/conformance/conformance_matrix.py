@@ -264,43 +264,12 @@ def raster_outcomes(r, boxes, fmt, reference=None):
         widths = [n for row in mask for n in r.runs(row)]
         return float(np.mean(widths)) if widths else 0
 
-    def glyph_weight(mask):
-        """Ink per glyph box: the text cut into glyphs at its empty columns,
-        each glyph's box its columns by the rows its ink spans."""
-        columns = mask.any(axis=0)
-        shares = []
-        x, n = 0, mask.shape[1]
-        while x < n:
-            if not columns[x]:
-                x += 1
-                continue
-            end = x
-            while end < n and columns[end]:
-                end += 1
-            rows = np.nonzero(mask[:, x:end].any(axis=1))[0]
-            area = (rows[-1] - rows[0] + 1) * (end - x)
-            if area >= 9:
-                shares.append(mask[:, x:end].sum() / area)
-            x = end
-        return float(np.median(shares)) if shares else 0
-
     # Bold: heavier glyphs than the regular face's (the bold face's own
     # outlines or the regular ones stroked), by the ink in their boxes.
-    o["text.bold"] = outcome(glyph_weight(ink["T_BOLD"]) > 1.2 * glyph_weight(ink["T_CENTER"]))
+    weight = readers.glyph_weight
+    o["text.bold"] = outcome(weight(ink["T_BOLD"]) > 1.2 * weight(ink["T_CENTER"]))
 
-    def slant(mask):
-        best, best_s = -1, 0
-        h = mask.shape[0]
-        for sh in (0.0, 0.1, 0.2, 0.3):
-            proj = np.zeros(mask.shape[1] + h)
-            ys, xs = np.nonzero(mask)
-            np.add.at(proj, (xs + (sh * (ys - h)).astype(int) + h).astype(int), 1)
-            score = (proj ** 2).sum()
-            if score > best:
-                best, best_s = score, sh
-        return best_s
-
-    o["text.italic"] = outcome(slant(ink["T_ITALIC"]) > slant(ink["T_CENTER"]))
+    o["text.italic"] = outcome(readers.slant(ink["T_ITALIC"]) > readers.slant(ink["T_CENTER"]))
 
     def long_row(mask, lo, hi):
         b = r.ink_box(mask)

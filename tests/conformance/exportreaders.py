@@ -448,6 +448,79 @@ def host_environment(work, folder):
     return dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "cfg"), QT_QPA_PLATFORM="offscreen")
 
 
+# ---------------------------------------------------------------- checks and rendered pages
+
+class Checks:
+    """Named outcomes of a check script: `finish` prints the failed ones and
+    "N passed, N failed" and gives the exit status."""
+
+    def __init__(self):
+        self.results = []
+
+    def __call__(self, name, ok, detail=""):
+        self.results.append((name, bool(ok), detail))
+
+    def finish(self):
+        failed = [r for r in self.results if not r[1]]
+        for name, _, detail in failed:
+            print("FAIL %s: %s" % (name, detail))
+        print("%d passed, %d failed" % (len(self.results) - len(failed), len(failed)))
+        return 1 if failed else 0
+
+
+def text_boxes(report):
+    """id -> (x1, y1, x2, y2, text) of a report definition's items with a value."""
+    out = {}
+    for item in ET.parse(report).getroot().iter("Item"):
+        v = item.find("ItemValue")
+        out[item.get("id")] = tuple(int(item.get(k)) for k in ("x1", "y1", "x2", "y2")) + (v.text,)
+    return out
+
+
+def ink_mask(path):
+    """The dark pixels of a picture file."""
+    from PIL import Image
+    import numpy as np
+    return np.asarray(Image.open(path).convert("L")) < 128
+
+
+def glyph_weight(mask):
+    """Ink per glyph box: the text cut into glyphs at its empty columns, each
+    glyph's box its columns by the rows its ink spans; the median."""
+    import numpy as np
+    columns = mask.any(axis=0)
+    shares = []
+    x, n = 0, mask.shape[1]
+    while x < n:
+        if not columns[x]:
+            x += 1
+            continue
+        end = x
+        while end < n and columns[end]:
+            end += 1
+        rows = np.nonzero(mask[:, x:end].any(axis=1))[0]
+        area = (rows[-1] - rows[0] + 1) * (end - x)
+        if area >= 9:
+            shares.append(mask[:, x:end].sum() / area)
+        x = end
+    return float(np.median(shares)) if shares else 0.0
+
+
+def slant(mask):
+    """The shear (0 to 0.3) that lines the ink up best in columns."""
+    import numpy as np
+    best, best_s = -1, 0.0
+    h = mask.shape[0]
+    ys, xs = np.nonzero(mask)
+    for sh in (0.0, 0.1, 0.2, 0.3):
+        proj = np.zeros(mask.shape[1] + h + 1)
+        np.add.at(proj, (xs + (sh * (ys - h)).astype(int) + h).astype(int), 1)
+        score = (proj ** 2).sum()
+        if score > best:
+            best, best_s = score, sh
+    return best_s
+
+
 # ---------------------------------------------------------------- picture frames
 
 def _pt(text):

@@ -22,7 +22,6 @@ import os
 import re
 import subprocess
 import sys
-import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -33,11 +32,7 @@ REPORT = os.path.join(DATA, "rtl-table.xml")
 BIDI_CONTROLS = re.compile("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")
 SCALE = 2  # the picture export's pixels per point
 
-results = []
-
-
-def check(name, ok, detail=""):
-    results.append((name, bool(ok), detail))
+check = readers.Checks()
 
 
 def run_host(host, work, args):
@@ -59,11 +54,7 @@ def log_text(work):
 
 def boxes():
     """id -> (x1, y1, x2, y2, text) of the fixture's text items."""
-    out = {}
-    for item in ET.parse(REPORT).getroot().iter("Item"):
-        v = item.find("ItemValue")
-        out[item.get("id")] = tuple(int(item.get(k)) for k in ("x1", "y1", "x2", "y2")) + (v.text,)
-    return out
+    return readers.text_boxes(REPORT)
 
 
 def box_text(pdf, box):
@@ -72,12 +63,6 @@ def box_text(pdf, box):
                         "-layout", pdf, "-"], capture_output=True, check=True)
     # A control stands between two runs of other directions: a word ends there.
     return " ".join(BIDI_CONTROLS.sub(" ", p.stdout.decode("utf-8")).split())
-
-
-def ink(path):
-    from PIL import Image
-    import numpy as np
-    return np.asarray(Image.open(path).convert("L")) < 128
 
 
 def unmatched_share(a, b):
@@ -118,7 +103,7 @@ def main():
         return 1
     base = os.path.join(a.work, "rtl-pdf")
     subprocess.run(["pdftoppm", "-r", str(72 * SCALE), "-png", "-singlefile", pdf, base], check=True)
-    picture, drawn = ink(png), ink(base + ".png")
+    picture, drawn = readers.ink_mask(png), readers.ink_mask(base + ".png")
     for key, box in sorted(boxes().items()):
         got = box_text(pdf, box)
         check("%s: words in reading order" % key, got == box[4], "pdftotext gives %r" % got)
@@ -142,11 +127,7 @@ def main():
     check("libHaru path: the digits and Latin word it can show are drawn",
           os.path.exists(haru) and "250" in box_text(haru, boxes()["ARNUM_L"]), "")
 
-    failed = [r for r in results if not r[1]]
-    for name, _, detail in failed:
-        print("FAIL %s: %s" % (name, detail))
-    print("%d passed, %d failed" % (len(results) - len(failed), len(failed)))
-    return 1 if failed else 0
+    return check.finish()
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "OrdersCommandLineTest.h"
@@ -17,8 +18,7 @@
 
 namespace {
 
-// Checks the PDF's text (a fourth argument: single blanks inside a line
-// are dropped first): pdfinfo's page count is the report's own ("of N"
+// Checks the PDF's text: pdfinfo's page count is the report's own ("of N"
 // of its page numbers), page k of the file says "Page k of N", and every
 // order id and customer, line id, kind and quantity is a word of the text,
 // and the total of every order's kind of line (summed here from the CSV
@@ -28,21 +28,16 @@ import csv, re, subprocess, sys
 pdf = sys.argv[1]
 info = subprocess.run(['pdfinfo', pdf], capture_output=True, text=True, check=True).stdout
 pages = int(re.search(r'^Pages:\s+(\d+)$', info, re.M).group(1))
-loose = len(sys.argv) > 4
 def text(first, last):
-    t = subprocess.run(['pdftotext', '-layout', '-enc', 'UTF-8', '-f', str(first), '-l', str(last),
-                        pdf, '-'], capture_output=True, text=True, check=True).stdout
-    # Glyphs set in a font the file does not carry are placed by metrics
-    # that are not the substitute's: the reader may see a gap inside a
-    # word, never the several blanks between two items.
-    return re.sub(r'(?<=\S) (?=\S)', '', t) if loose else t
+    return subprocess.run(['pdftotext', '-layout', '-enc', 'UTF-8', '-f', str(first), '-l', str(last),
+                           pdf, '-'], capture_output=True, text=True, check=True).stdout
 whole = text(1, pages)
 missing = []
-totals = re.findall(r'Page ?\d+ ?of ?(\d+)', whole)
+totals = re.findall(r'Page \d+ of (\d+)', whole)
 if not totals or set(totals) != {str(pages)}:
     missing.append('page count %d, page numbers say %s' % (pages, sorted(set(totals))))
 for k in range(1, pages + 1):
-    if re.findall(r'Page ?(\d+) ?of', text(k, k)) != [str(k)]:
+    if re.findall(r'Page (\d+) of', text(k, k)) != [str(k)]:
         missing.append('page number %d' % k)
 words = set(whole.split())
 orders = list(csv.DictReader(open(sys.argv[2], encoding='utf-8')))
@@ -117,10 +112,7 @@ TEST_F(PdfExportCommandLineTest, TheGroupedReportOnBothWriters) {
         EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
         EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
         EXPECT_EQ(check.find("exit "), std::string::npos) << check;
-        std::vector<std::string> args = {pdf, orders, lines};
-        if (std::string(c.name) == "haru")
-            args.push_back("loose");
-        const std::string checked = Python(kCheckText, args);
+        const std::string checked = Python(kCheckText, {pdf, orders, lines});
         EXPECT_EQ(checked.substr(0, 3), "ok ") << checked;
         EXPECT_NE(checked, "ok 1\n") << "the report has several pages";
 
@@ -141,7 +133,13 @@ TEST_F(PdfExportCommandLineTest, TheGroupedReportOnBothWriters) {
             }
             EXPECT_GE(count, 2) << fonts;
         } else {
-            EXPECT_EQ(fonts.find("yes yes"), std::string::npos) << fonts;
+            // The Latin text in its own face, embedded (the face's glyphs
+            // and widths); the Korean CID fonts are named only.
+            EXPECT_TRUE(
+                std::regex_search(fonts, std::regex(R"(\+LiberationSans +TrueType +WinAnsi +yes yes)")))
+                << fonts;
+            EXPECT_TRUE(std::regex_search(fonts, std::regex("CID Type 0 +KSCms-UHC-H +no"))) << fonts;
+            EXPECT_FALSE(std::regex_search(fonts, std::regex("CID Type 0 +KSCms-UHC-H +yes"))) << fonts;
         }
     }
 }

@@ -45,6 +45,10 @@ struct HaruSession {
 namespace {
 
 constexpr const char* kKoreanEncoding = "KSCms-UHC-H";
+// The lean of a face drawn italic without an italic face, and the stroke
+// that thickens one drawn bold without a bold face (a share of the size).
+constexpr double kSlant = 0.2;
+constexpr double kBoldStroke = 0.03;
 constexpr const char* kCreator = "ZelReport v4.0";
 constexpr const char* kProducer = "ZelReport v4.0 (4.0.1504.701)";
 
@@ -508,14 +512,22 @@ struct TextPiece {
     std::string encoding; // of a single-byte piece
     std::string bytes;
     bool box = false;
+    // A face without the weight or slant asked for: its outlines are
+    // stroked or slanted, as the other devices do.
+    bool strokeBold = false;
+    bool slant = false;
     int first = 0, end = 0; // UTF-16 units of the text
 };
 
-// Splits a text into the fonts libHaru can show it in: the page's Korean
-// font for what the legacy code page has, an embedded TrueType face in a
-// single-byte encoding for other Latin, Greek and Cyrillic letters, the
-// Chinese or Japanese CID font for ideographs the Korean code page lacks,
-// and a replacement box for the rest, which is reported.
+// Splits a text into the fonts libHaru can show it in: the face the item's
+// family, weight and slant resolve to, embedded in a single-byte encoding,
+// for the Latin, Greek and Cyrillic characters it has (so that they take
+// that face's glyphs and widths, its bold and italic faces included); the
+// page's Korean font for the rest of what the legacy code page has (Hangul,
+// and every character when the face cannot be embedded); another embedded
+// face for letters neither has; the Chinese or Japanese CID font for
+// ideographs the Korean code page lacks; and a replacement box for the
+// rest, which is reported.
 class TextSplitter {
 public:
     TextSplitter(HaruSession& session, HPDF_Font korean, const LOGFONTW& lf)
@@ -536,7 +548,8 @@ public:
             piece.first = i;
             i += units;
             piece.end = i;
-            if (piece.font && !pieces.empty() && pieces.back().font == piece.font) {
+            if (piece.font && !pieces.empty() && pieces.back().font == piece.font &&
+                pieces.back().strokeBold == piece.strokeBold && pieces.back().slant == piece.slant) {
                 pieces.back().bytes += piece.bytes;
                 pieces.back().end = piece.end;
             } else if (piece.font || piece.box) {
@@ -562,11 +575,24 @@ private:
     const platform::FontFace* Like() {
         if (!m_likeResolved) {
             m_likeResolved = true;
-            m_like = platform::ResolveFontFace(std::u16string(m_lf.lfFaceName), Bold() ? FW_BOLD : FW_NORMAL,
-                                               Italic())
-                         .face;
+            const platform::ResolvedFace resolved = platform::ResolveFontFace(
+                std::u16string(m_lf.lfFaceName), Bold() ? FW_BOLD : FW_NORMAL, Italic());
+            m_like = resolved.face;
+            m_likeSyntheticBold = resolved.syntheticBold;
+            m_likeSyntheticItalic = resolved.syntheticItalic;
         }
         return m_like.get();
+    }
+
+    // A piece in a font the reader picks by name (the Korean and the other
+    // CID fonts): stroked or slanted where the item's family has no bold or
+    // italic face, as the other devices draw it; where it has one, the
+    // style of the font's name asks the reader for it (a bold name only for
+    // the weight 700, so other heavy weights are stroked).
+    void StyleByName(TextPiece& piece) {
+        Like();
+        piece.strokeBold = Bold() && (m_likeSyntheticBold || m_lf.lfWeight != FW_BOLD);
+        piece.slant = Italic() && m_likeSyntheticItalic;
     }
 
     std::string Family() { return Like() ? Like()->FamilyName() : std::string(); }
@@ -580,16 +606,35 @@ private:
             piece.font = previous->font;
             piece.encoding = previous->encoding;
             piece.bytes = std::string(1, static_cast<char>(cp));
+            piece.strokeBold = previous->strokeBold;
+            piece.slant = previous->slant;
             return piece;
         }
-        // Latin, Greek and Cyrillic letters the legacy code page has are
-        // full-width in the Korean font; they take the face's own glyphs.
-        if (IsSingleByteAlphabet(cp) && SingleByte(cp, previous, piece))
+        // A blank after Korean text stays with it: the Korean font's
+        // advances are not the layout's, and a piece starting at the blank
+        // could be overrun by the text before it, which would join two
+        // words for a reader.
+        if (cp == 0x20 && previous && previous->font == m_korean) {
+            piece.font = m_korean;
+            piece.bytes = " ";
+            StyleByName(piece);
+            return piece;
+        }
+        // The Korean font carries no outlines and metrics of its own: the
+        // reader draws its glyphs from a face it picks by the name, with the
+        // fixed widths of the Korean metrics. So the characters of the
+        // item's own face take that face, embedded; other Latin, Greek and
+        // Cyrillic letters (full-width in the Korean font) a face that has
+        // them.
+        if (cp >= 0x20 && cp < 0x7F && SingleByte(cp, previous, piece, true))
+            return piece;
+        if (IsSingleByteAlphabet(cp) && SingleByte(cp, previous, piece, false))
             return piece;
         std::string bytes = platform::WideToAnsiBytes(units);
         if (cp < 0x80 || platform::AnsiBytesToWide(bytes).View() == units) {
             piece.font = m_korean;
             piece.bytes = std::move(bytes);
+            StyleByName(piece);
             return piece;
         }
         for (const CidFallback& cid : {kChineseFallback, kJapaneseFallback}) {
@@ -599,6 +644,7 @@ private:
             if (HPDF_Font font = CidFont(cid)) {
                 piece.font = font;
                 piece.bytes = std::move(code);
+                StyleByName(piece);
                 return piece;
             }
         }
@@ -613,11 +659,12 @@ private:
         return piece;
     }
 
-    bool SingleByte(char32_t cp, const TextPiece* previous, TextPiece& piece) {
+    // `ownFaceOnly`: only the item's own face, no fallback.
+    bool SingleByte(char32_t cp, const TextPiece* previous, TextPiece& piece, bool ownFaceOnly) {
         std::shared_ptr<const platform::FontFace> face;
         if (Like() && Like()->HasGlyph(cp) && platform::IsEmbeddableTrueType(*Like()))
             face = m_like;
-        else
+        else if (!ownFaceOnly)
             face = platform::FindFallbackFace(cp, Bold(), Like(), true);
         if (!face)
             return false;
@@ -641,6 +688,10 @@ private:
             piece.font = font;
             piece.encoding = encoding;
             piece.bytes = std::string(1, static_cast<char>(it->second));
+            // Stroked only where the family has no bold face; slanted only
+            // where it has no italic one.
+            piece.strokeBold = Bold() && face->WeightClass() < FW_SEMIBOLD;
+            piece.slant = Italic() && !face->IsItalic();
             return true;
         }
         return false;
@@ -725,6 +776,8 @@ private:
     LOGFONTW m_lf;
     bool m_likeResolved = false;
     std::shared_ptr<const platform::FontFace> m_like;
+    bool m_likeSyntheticBold = false;
+    bool m_likeSyntheticItalic = false;
 };
 
 } // namespace
@@ -737,13 +790,16 @@ void HaruPdfCDC::ShowText(double px, double py, const char16_t* text, int count,
     LOGFONTW lf{};
     const double theta = -angle / 180.0 * 3.141592;
     const double c = std::cos(theta), s = std::sin(theta);
-    auto begin = [&](double d) {
+    // `slant`: the text matrix leans the glyphs as the other devices lean
+    // a face that has no italic.
+    auto begin = [&](double d, bool slant = false) {
         HPDF_Page_BeginText(page);
-        if (!turned)
+        const double k = slant ? kSlant : 0.0;
+        if (!turned && !slant)
             HPDF_Page_MoveTextPos(page, Real(px + d), Real(py));
         else
-            HPDF_Page_SetTextMatrix(page, Real(c), Real(s), Real(-s), Real(c), Real(px + d * c),
-                                    Real(py + d * s));
+            HPDF_Page_SetTextMatrix(page, Real(c), Real(s), Real(k * c - s), Real(k * s + c),
+                                    Real(px + d * c), Real(py + d * s));
     };
     if (!korean || count <= 0 || !current || current->GetLogFont(&lf) == 0) {
         // No font of this device's own yet: the text goes as it always did.
@@ -773,10 +829,24 @@ void HaruPdfCDC::ShowText(double px, double py, const char16_t* text, int count,
         const double d = offsets[static_cast<size_t>(piece.first)];
         if (piece.font) {
             ErrorScope errors(m_state->Doc(), page);
-            begin(d);
+            if (piece.strokeBold) {
+                // The outlines are stroked in the text colour as well as
+                // filled, inside a saved state that keeps the lines' pen.
+                HPDF_Page_GSave(page);
+                HPDF_Page_SetRGBStroke(page, Component(GetRValue(color)), Component(GetGValue(color)),
+                                       Component(GetBValue(color)));
+                HPDF_Page_SetLineWidth(page, Real(kBoldStroke * size));
+            }
+            begin(d, piece.slant);
             HPDF_Page_SetFontAndSize(page, piece.font, size);
+            if (piece.strokeBold)
+                HPDF_Page_SetTextRenderingMode(page, HPDF_FILL_THEN_STROKE);
             HPDF_Page_ShowText(page, piece.bytes.c_str());
+            if (piece.strokeBold)
+                HPDF_Page_SetTextRenderingMode(page, HPDF_FILL);
             HPDF_Page_EndText(page);
+            if (piece.strokeBold)
+                HPDF_Page_GRestore(page);
             continue;
         }
         // The replacement: the outline of an empty box in the text colour,

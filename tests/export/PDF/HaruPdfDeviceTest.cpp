@@ -251,8 +251,10 @@ TEST_F(HaruPdfDeviceTest, TextInKoreanFonts) {
 
     const auto fonts = RunCommand("pdffonts '" + pdf + "'");
     ASSERT_EQ(fonts.status, 0) << fonts.output;
-    // Name and type of each font, in the order of first use.
-    std::vector<std::string> names;
+    // Name and type of each font, in the order of first use: the Korean
+    // fonts named after the faces, and the Latin text in the faces the
+    // names resolve to, embedded (their own glyphs and widths).
+    std::vector<std::string> names, embeddedFaces;
     std::istringstream rows(fonts.output);
     std::string row;
     std::getline(rows, row);
@@ -261,11 +263,19 @@ TEST_F(HaruPdfDeviceTest, TextInKoreanFonts) {
         std::istringstream cols(row);
         std::string name, cid, type, zero, encoding, embedded;
         cols >> name >> cid >> type >> zero >> encoding >> embedded;
+        if (cid == "TrueType") {
+            EXPECT_EQ(type + " " + zero + " " + encoding, "WinAnsi yes yes") << row;
+            embeddedFaces.push_back(name.substr(name.find('+') + 1));
+            continue;
+        }
         EXPECT_EQ(cid + " " + type + " " + zero, "CID Type 0") << row;
         EXPECT_EQ(encoding, "KSCms-UHC-H") << row;
         EXPECT_EQ(embedded, "no") << row;
         names.push_back(name);
     }
+    // "Hello ZelViewer 123" in 굴림 bold: the bold face of its family.
+    ASSERT_FALSE(embeddedFaces.empty()) << fonts.output;
+    EXPECT_EQ(embeddedFaces.front(), "NanumGothicBold,Bold") << fonts.output;
     const std::string nanum = platform::WideToAnsiBytes(u"나눔고딕");
     const std::vector<std::string> expectedNames = {"Gulim,Bold", "Batang,Italic", "Dotum,BoldItalic",
                                                     "Gungsuh",    "NewGulim",      "My-Face-",
