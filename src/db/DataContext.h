@@ -112,7 +112,10 @@ public:
     std::vector<CString> readableFolders;
 
     // A data file the page named that cannot be read is said to the person:
-    // an empty data set would pass for a report without rows.
+    // an empty data set would pass for a report without rows. So are data
+    // that do not fit the TR layout the report defines, and a database
+    // connection or query that fails with its driver's words: the control
+    // shows each text in a box.
     std::function<void(const CString&)> messageSink;
     // True once the job that runs the load is to end (stopped, or out of
     // time): a server exchange in progress then ends.
