@@ -294,8 +294,9 @@ TEST_F(RetrieveEndToEndTest, DataFromPostgreSQLThroughOdbc) {
     ExpectOrderPages();
 }
 
-// Each failure ends the run with its reason shown, no pages, and the next
-// call served: never a hang, a crash or an empty report shown as success.
+// Each failure ends the run with its reason shown, no pages (not the
+// count of the report before it), and the next call served: never a hang,
+// a crash or an empty report shown as success.
 TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
     ASSERT_TRUE(server.Start()) << server.LastError();
     const std::string good = Definition(kDbSource);
@@ -320,9 +321,20 @@ TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
              ", \"second\": \"\"}}, {\"dataservice\": {\"db\": " + JsonQuote(database) + "}}]",
          ""},
     };
+    // No pages: nothing to count or to turn to, as before any retrieve.
+    auto expectNoPages = [&] {
+        EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 0);
+        EXPECT_EQ(Call(ctrl, "getCurrPage").I4(), 0);
+        EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("retrieveStatus")}).Text(), CString("1"));
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The report before the failure had its pages.
         sink.Clear();
+        server.Clear();
+        ScriptServer(good);
+        Call(ctrl, "Retrieve");
+        ExpectOrderPages();
         ASSERT_TRUE(server.Script("/zel/server", c.script));
         Put(ctrl, "ZelServerURL", Variant(CString::FromUtf8(server.Url("/zel/server"))));
         Put(ctrl, "jrfFileName", Variant("orders.jrf"));
@@ -330,7 +342,7 @@ TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
         ASSERT_FALSE(sink.Texts().empty());
         EXPECT_NE(sink.Texts().back().ToUtf8().find(c.message), std::string::npos)
             << sink.Texts().back().ToUtf8();
-        EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 0);
+        expectNoPages();
         EXPECT_FALSE(ctrl->GetProgressWindow() && ctrl->GetProgressWindow()->IsVisible());
     }
 
@@ -353,6 +365,26 @@ TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
     EXPECT_EQ(
         sink.Texts()[0].ToUtf8().rfind("[" + root + "/missing.jrf] We cannot find the report file (", 0), 0u)
         << sink.Texts()[0].ToUtf8();
+    expectNoPages();
+
+    // A page document shown, then one that does not load.
+    sink.Clear();
+    server.Clear();
+    Put(ctrl, "isLocalFile", Variant::Bool(false));
+    ScriptServer(good);
+    Call(ctrl, "Retrieve");
+    ExpectOrderPages();
+    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(root + "/orders.zrf")));
+    Call(ctrl, "ExportFile", {Variant("Zrf")});
+    ASSERT_TRUE(FileExists(root + "/orders.zrf"));
+    Put(ctrl, "IsZRF", Variant("true"));
+    Call(ctrl, "RetrieveZrf", {Variant(CString::FromUtf8(root + "/orders.zrf"))});
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    sink.Clear();
+    WriteTextFile(root + "/broken.zrf", "not a page document");
+    Call(ctrl, "RetrieveZrf", {Variant(CString::FromUtf8(root + "/broken.zrf"))});
+    EXPECT_EQ(sink.Texts().size(), 1u);
+    expectNoPages();
 }
 
 // A script that fails is shown, and the run goes on with the data it has.
