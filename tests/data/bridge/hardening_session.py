@@ -192,6 +192,12 @@ def plain_retrieve():
     check("reset", recv(a) == b"RESET#complete")
 
 
+def retrieve_and_keep():
+    """A retrieve that leaves the host running, for what the test does to the bridge next."""
+    a = connect()
+    check("retrieve", retrieve(a) == b"RETRIEVEEND#")
+
+
 def plain_and_refusals():
     """Plain ws:// on the TLS port, a page of a foreign site, and an export outside the allowed folders."""
     for scheme in ("ws", "wss"):
@@ -325,7 +331,7 @@ def vanishing_page():
 
 
 SCENARIOS = {"close-while-busy": close_while_busy, "pages-apart": pages_apart, "held-requests": held_requests,
-             "unread-replies": unread_replies, "retrieve": plain_retrieve,
+             "unread-replies": unread_replies, "retrieve": plain_retrieve, "retrieve-and-keep": retrieve_and_keep,
              "plain-and-refusals": plain_and_refusals, "many-exports": many_exports,
              "vanishing-page": vanishing_page}
 SCENARIOS[SCENARIO]()
