@@ -19,6 +19,8 @@
 #include "BridgeTestSupport.h"
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
+#include "platform/PrinterSystem.h"
+#include "support/CupsServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -234,4 +236,34 @@ TEST_F(BridgeHardeningTest, TheHostEndsWithItsBridgeAndNoBridgeAdoptsAnothersHos
     zeltest::WaitProgram(bridge, 30s);
     bridge = -1;
     EXPECT_TRUE(second.EndsWithin(60s)) << "the host outlived its killed bridge";
+}
+
+// One page asking for the printers again and again, without waiting for
+// the answers, while another page retrieves: every ask is answered with the
+// print server's printers, the other page's retrieve is served meanwhile,
+// and the flood costs the print server (and the bridge's window thread,
+// which makes a control for each ask of its own) a few asks, not one each.
+TEST_F(BridgeHardeningTest, APageFloodingPrinterQueriesHoldsNoOtherPageUp) {
+    zeltest::CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    ASSERT_TRUE(cups.AddQueue("ZelFlood", "raw", "file:/dev/null")) << cups.LastError();
+    ASSERT_TRUE(cups.SetDefault("ZelFlood")) << cups.LastError();
+    const std::string serverLog = std::filesystem::path(cups.Socket()).parent_path().string() + "/error_log";
+    auto printerAsks = [&] {
+        const std::string log = zeltest::ReadTextFile(serverLog);
+        size_t count = 0;
+        for (size_t at = log.find("CUPS-Get-Printers"); at != std::string::npos;
+             at = log.find("CUPS-Get-Printers", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(StartBridge("")) << failure;
+    const size_t before = printerAsks();
+    const zeltest::ProcessResult run = Scenario("printer-flood");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors << "\n--- bridge:\n" << zeltest::ReadTextFile(Log());
+    EXPECT_NE(run.output.find("ZelFlood"), std::string::npos) << run.output;
+    const size_t asks = printerAsks() - before;
+    EXPECT_GT(asks, 0u) << "the print server was never asked; its log:\n" << zeltest::ReadTextFile(serverLog);
+    // 300 asks of the page; the answers are kept a while.
+    EXPECT_LT(asks, 30u) << run.output;
 }
