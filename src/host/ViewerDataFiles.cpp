@@ -79,7 +79,10 @@ ViewerDataFiles FindViewerDataFiles(const CString& path) {
             const CString query = Attribute(e, "id");
             const CString dbid = Attribute(e, "dbid");
             const auto source = files.find(dbid);
-            if (source == files.end()) {
+            if (dbid.IsEmpty()) {
+                found.withoutRows.push_back(name + CString(": the query ") + query +
+                                            CString(" shows no rows: it names no data source (dbid)") + hint);
+            } else if (source == files.end()) {
                 found.withoutRows.push_back(
                     name + CString(": the query ") + query + CString(" shows no rows: its data source ") +
                     dbid +
