@@ -309,19 +309,34 @@ void CZelViewerWSApp::HandleRequest(ConnectionId connection, const CString& requ
     } else if (Contains(command, "getmac")) {
         Write(connection, NarrowReply(m_mac ? m_mac() : CString("ERROR")));
     } else if (Contains(command, "getprinterinfos")) {
-        const CString def = m_variables ? m_variables(CString("Print.DefaultPrinterName")) : CString();
-        const CString list = m_variables ? m_variables(CString("Print.PrinterList")) : CString();
+        const CString def = PrinterQuery(CString("Print.DefaultPrinterName"));
+        const CString list = PrinterQuery(CString("Print.PrinterList"));
         Write(connection, Utf8ReplyWithTerminator(CString("PRINTERINFOS#PRINTERLIST#") + list +
                                                   CString("#DEFAULTPRINTERNAME#") + def));
     } else if (Contains(command, "getprinterlist")) {
-        const CString list = m_variables ? m_variables(CString("Print.PrinterList")) : CString();
+        const CString list = PrinterQuery(CString("Print.PrinterList"));
         Write(connection, Utf8ReplyWithTerminator(CString("PRINTERLIST#") + list));
     } else if (Contains(command, "getdefaultprintername")) {
-        const CString def = m_variables ? m_variables(CString("Print.DefaultPrinterName")) : CString();
+        const CString def = PrinterQuery(CString("Print.DefaultPrinterName"));
         Write(connection, Utf8ReplyWithTerminator(CString("DEFAULTPRINTERNAME#") + def));
     } else {
         AddJob(connection, request);
     }
+}
+
+CString CZelViewerWSApp::PrinterQuery(const CString& key) {
+    if (!m_variables)
+        return CString();
+    // Asked on the WebSocket thread only, which every page's requests and
+    // replies go through.
+    const auto now = std::chrono::steady_clock::now();
+    if (auto it = m_printerAnswers.find(key);
+        it != m_printerAnswers.end() &&
+        now - it->second.at < std::chrono::milliseconds(m_timings.printerAnswerMs))
+        return it->second.value;
+    const CString value = m_variables(key);
+    m_printerAnswers[key] = {value, std::chrono::steady_clock::now()};
+    return value;
 }
 
 void CZelViewerWSApp::OnClosed(ConnectionId connection) {

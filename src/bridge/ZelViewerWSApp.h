@@ -12,6 +12,7 @@
 // the bridge holds for a connection, and for all together, is bounded.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -58,6 +59,10 @@ struct BridgeTimings {
     int retrieveWaitMs = 300000;
     // How long a "close" or "reset" gives the host to go.
     int closeWaitMs = 5000;
+    // How long the printers the control named answer the printer queries
+    // again: a page asking over and over makes no control each time, which
+    // would hold up every other page's requests and results.
+    int printerAnswerMs = 2000;
 };
 
 // What the bridge holds for pages: a request, the unfinished request and the
@@ -175,9 +180,17 @@ private:
     void ForgetLocked(ConnectionId connection);
     void DropConnection(ConnectionId connection);
 
+    // The control's answer to a printer query, as fresh as printerAnswerMs.
+    CString PrinterQuery(const CString& key);
+
     IBridgeHost& m_host;
     FrameWriter m_writer;
     VariableQuery m_variables;
+    struct PrinterAnswer {
+        CString value;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::map<CString, PrinterAnswer> m_printerAnswers;
     MacQuery m_mac;
     BridgeTimings m_timings;
     BridgeLimits m_limits;

@@ -55,11 +55,15 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
     std::vector<uint8_t> bytes;
     bool read = false;
     CString fetchFailure;
-    if (source.Left(4).CompareNoCase(CString("http")) == 0) {
+    // A fetched definition goes into the traffic log with "isLog", as the
+    // server's other replies do; a file read does not.
+    const bool fetched = source.Left(4).CompareNoCase(CString("http")) == 0;
+    const bool log = fetched && set.isLog != 0;
+    if (fetched) {
         CString address = source;
         address.Replace(u"\\", u"/");
         read = HttpRequestBytes(address, CString(), set.PluginCookie, HTTP_VERB_GET, set.isDnsLookup != 0,
-                                bytes, fetchFailure);
+                                bytes, fetchFailure, log);
     } else {
         // Page-supplied names are read only inside the folders the page may
         // reach, through the folder the check opened.
@@ -88,7 +92,12 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
     }
     if (read) {
         CString reason;
-        if (!DefinitionTextOfBytes(bytes, text, reason, kMaxLoadedTextBytes)) {
+        const bool decoded = DefinitionTextOfBytes(bytes, text, reason, kMaxLoadedTextBytes);
+        if (log && decoded)
+            LogHttpReceivedText(text);
+        else if (log)
+            LogHttpFailure(reason);
+        if (!decoded) {
             error = CString("[") + source + CString("] ") + reason;
             return false;
         }

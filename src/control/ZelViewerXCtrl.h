@@ -263,6 +263,9 @@ public:
     // Job bodies and thread procedures.
     int RetrieveJob();
     int RunReport();
+    // A retrieve that failed leaves no pages to count or turn: the counts
+    // of the report before it must not outlive it.
+    void ForgetPageCounts();
 
     // ---- the retrieve procedure ----
     // 0 one definition, 1 one ZRF file, 2 several definitions, 3 several

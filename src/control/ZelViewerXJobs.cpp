@@ -84,7 +84,14 @@ int CZelViewerXCtrl::RetrieveJob() {
     RunValues().retrieveStatus = 1;
     const int result = RunReport();
     RunValues().retrieveStatus = result != 0 && HasViewablePages() ? 0 : 1;
+    if (RunValues().retrieveStatus != 0)
+        ForgetPageCounts();
     return result;
+}
+
+void CZelViewerXCtrl::ForgetPageCounts() {
+    m_display.TotalPage() = 0;
+    m_display.CurrentPage() = 0;
 }
 
 // ---- report jobs by file ----

@@ -378,6 +378,8 @@ void CZelViewerXCtrl::RetrieveZrf(const CString& filename) {
     CString failure;
     std::unique_ptr<ZelDocument> document = LoadWholeZrf(filename, failure);
     if (!document) {
+        if (!HasViewablePages())
+            ForgetPageCounts();
         AfxMessageBox(failure, MB_OK);
         return;
     }
@@ -652,6 +654,7 @@ BOOL CZelViewerXCtrl::RetrieveBind() {
         if (Settings().isLog)
             WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
         AfxMessageBox(CString("MakePage ERROR!"), MB_OK);
+        ForgetPageCounts();
         return FALSE;
     }
     RunValues().retrieveStatus = 0;

@@ -21,6 +21,12 @@ constexpr uint64_t kBringViewerToTopCode = 0x5A565400;
 // set holds for the next. Our own code, like the one above.
 constexpr uint64_t kNewPageCode = 0x5A565401;
 
+// A host started by the bridge lives no longer than the bridge: it gets the
+// read end of a pipe whose only write end the bridge keeps, and names its
+// descriptor in this environment variable. End of file there means the
+// bridge has gone, however it ended.
+inline const char* const kBridgeLifelineVariable = "ZELVIEWER_BRIDGE_FD";
+
 // The records of a request text in order, each split into key and value.
 std::vector<std::pair<CString, CString>> SplitRequestRecords(const CString& text);
 

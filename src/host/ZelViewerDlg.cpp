@@ -4,10 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include "host/CommandLineInputs.h"
 #include "host/ControlCalls.h"
 #include "host/HostProtocol.h"
+#include "host/ViewerDataFiles.h"
+#include "platform/ConfinedPath.h"
+#include "platform/Exceptions.h"
 #include "platform/Notifier.h"
+#include "platform/PathConfinement.h"
 #include "supporter/Compression.h"
+#include "supporter/HttpURLUtil.h"
 
 namespace {
 
@@ -168,6 +174,7 @@ bool CZelViewerDlg::OpenFile(const CString& path, bool zrf) {
                             &ignored);
     } else {
         InvokeControlMethod(control, CString("setJrfFileName"), {Variant(path)}, &ignored);
+        HandOverDataFiles(control, path);
         InvokeControlMethod(control, CString("Retrieve"), {}, &ignored);
     }
     // The window takes the page's size, within the screen.
@@ -176,6 +183,51 @@ bool CZelViewerDlg::OpenFile(const CString& path, bool zrf) {
         m_window.RestoreAt(0, 0, width, std::min(height, std::max(200, screenHeight - 35)));
     m_placementApplied = true;
     return true;
+}
+
+void CZelViewerDlg::HandOverDataFiles(IDispatch* control, const CString& path) {
+    const ViewerDataFiles data = FindViewerDataFiles(path);
+    // A file that cannot be read is told here, once, and not handed on.
+    auto open = [](const CString& file, std::vector<uint8_t>* bytes) {
+        platform::ConfinedPath opened;
+        CString reason;
+        if (platform::PathConfinement::ForCurrentUser().TryOpen(file, platform::PathAccess::Read, opened,
+                                                                reason)) {
+            try {
+                if (bytes)
+                    *bytes = opened.ReadWholeFile(kMaxLoadedTextBytes);
+            } catch (const CException& e) {
+                reason = e.GetErrorMessage();
+            }
+        }
+        if (!reason.IsEmpty())
+            ShowRunWarning(CString("The data file \"") + file + CString("\" cannot be read: ") + reason +
+                           CString("."));
+        return reason.IsEmpty();
+    };
+    CString datasource;
+    for (const auto& [source, file] : data.delimitedFiles)
+        if (open(file, nullptr))
+            datasource += source + CString("#\"LRfile:") + file + CString("\"#");
+    Variant ignored;
+    if (!datasource.IsEmpty())
+        InvokeControlMethod(control, CString("setDatasource"), {Variant(datasource)}, &ignored);
+    for (const auto& [query, file] : data.xmlFiles) {
+        std::vector<uint8_t> bytes;
+        if (!open(file, &bytes))
+            continue;
+        Variant kept;
+        InvokeControlMethod(
+            control, CString("SetDatasetXML"),
+            {Variant(query),
+             Variant(CString::FromUtf8(host_cli::XmlDatasetText(std::string(bytes.begin(), bytes.end()))))},
+            &kept);
+        if (!kept.Bool())
+            ShowRunWarning(CString("The data file \"") + file + CString("\" of the query ") + query +
+                           CString(" is not an XML data set: it does not read as an XML document."));
+    }
+    for (const CString& warning : data.withoutRows)
+        ShowRunWarning(warning);
 }
 
 void CZelViewerDlg::OnInsertcontrol() {

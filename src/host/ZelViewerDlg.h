@@ -174,6 +174,9 @@ private:
     // their result: a failed print status or no exported file.
     void RunResultCommand(bool print, const std::function<void()>& call);
     void HtmlZrf(uint64_t code, const std::vector<uint8_t>& payload, const CString& sender);
+    // The data files the definition at `path` names for itself go to the
+    // control; each query left without rows is a warning naming the file.
+    void HandOverDataFiles(IDispatch* control, const CString& path);
 
     IHostWindow& m_window;
     IControlSite& m_site;

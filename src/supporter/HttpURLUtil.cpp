@@ -486,22 +486,59 @@ private:
 
 } // namespace
 
+namespace {
+
+// Keeps the reply's body, logging each piece read when asked to.
+class LoggingBodyCollector : public platform::HttpBodyCollector {
+public:
+    explicit LoggingBodyCollector(bool log) : HttpBodyCollector(kMaxHttpReplyBytes, false), m_log(log) {}
+    bool OnReplyData(const uint8_t* data, size_t size) override {
+        if (m_log) {
+            WriteHttpTrafficLog(CString("[inbuf]\n"));
+            WriteHttpTrafficLog(BytesToString(data, static_cast<int>(size), 0));
+        }
+        return HttpBodyCollector::OnReplyData(data, size);
+    }
+
+private:
+    bool m_log;
+};
+
+} // namespace
+
 bool HttpRequestBytes(const CString& url, const CString& body, const CString& cookie, int verb,
-                      bool dnsLookup, std::vector<uint8_t>& bytes, CString& reason) {
+                      bool dnsLookup, std::vector<uint8_t>& bytes, CString& reason, bool log) {
     bytes.clear();
     reason.Empty();
     platform::HttpRequest r = SetUpHttpRequest(url, body, cookie, verb, dnsLookup);
-    platform::HttpBodyCollector reader(kMaxHttpReplyBytes, false);
+    LoggingBodyCollector reader(log);
     platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
     if (reader.overflow)
         reason = FormatString(CString("the reply is larger than %d MiB"),
                               static_cast<int>(kMaxHttpReplyBytes >> 20));
     else if (!reply.Completed() || !reply.StatusIs2xx())
         reason = HttpFailureText(reply);
-    if (!reason.IsEmpty())
+    if (!reason.IsEmpty()) {
+        if (log)
+            LogHttpFailure(reason);
         return false;
+    }
     bytes = std::move(reader.bytes);
     return true;
+}
+
+void LogHttpFailure(const CString& reason) {
+    WriteHttpTrafficLog(CString("\n"));
+    WriteHttpTrafficLog(CString("[status != Z_OK]\n"));
+    WriteHttpTrafficLog(reason + CString("\n"));
+    CloseHttpTrafficLog();
+}
+
+void LogHttpReceivedText(const CString& text) {
+    WriteHttpTrafficLog(CString("\n"));
+    WriteHttpTrafficLog(CString("[receive]\n"));
+    WriteHttpTrafficLog(text);
+    CloseHttpTrafficLog();
 }
 
 CString HttpRequestInflated(const CString& url, const CString& body, const CString& cookie, int verb,

@@ -77,8 +77,15 @@ CString HttpRequestInflated(const CString& url, const CString& body, const CStri
 // Sends the request and keeps its reply's body as it came (at most the
 // reply limit). False, with the reason, when the exchange fails,
 // the server answers other than 2xx or the reply is too large (a sentence).
+// With `log`, each piece read goes into the traffic log, and a failure with
+// its reason, which closes the log; on success the caller ends the entry
+// with LogHttpReceivedText once it knows the text the bytes hold.
 bool HttpRequestBytes(const CString& url, const CString& body, const CString& cookie, int verb,
-                      bool dnsLookup, std::vector<uint8_t>& bytes, CString& reason);
+                      bool dnsLookup, std::vector<uint8_t>& bytes, CString& reason, bool log = false);
+// The text a logged request gave, as the traffic log's "[receive]" entry,
+// or why it gave none; then the log is closed.
+void LogHttpReceivedText(const CString& text);
+void LogHttpFailure(const CString& reason);
 
 // The HTTP traffic log: written only by requests that ask for it, into a new
 // file (mode 0600) in the per-user temp folder, UTF-16 little-endian with a

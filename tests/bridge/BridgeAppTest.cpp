@@ -97,6 +97,8 @@ protected:
     static BridgeTimings Timings() {
         BridgeTimings t;
         t.retrieveWaitMs = 50;
+        // Every printer query asks the control, unless a test says otherwise.
+        t.printerAnswerMs = 0;
         return t;
     }
     void Receive(uint64_t connection, const std::string& bytes) {
@@ -142,6 +144,28 @@ TEST_F(BridgeAppTest, DirectCommandsAnswerAtOnce) {
     EXPECT_EQ(queries[1], "Print.DefaultPrinterName");
     EXPECT_EQ(queries[2], "Print.PrinterList");
     EXPECT_EQ(app.GetQueueLength(), 0u);
+}
+
+// A page asking for the printers over and over asks the control once for
+// a while: each ask makes a control on the window thread, which every
+// page's results go through.
+TEST_F(BridgeAppTest, PrinterQueriesAskTheControlOnceForAWhile) {
+    BridgeTimings timings = Timings();
+    timings.printerAnswerMs = 60000;
+    std::vector<std::string> asked;
+    size_t answers = 0;
+    CZelViewerWSApp flooded(
+        host, [&](uint64_t, std::vector<uint8_t> f) { answers += f.size() > 13 ? 1 : 0; },
+        [&](const CString& key) {
+            asked.push_back(key.ToUtf8());
+            return key == CString("Print.PrinterList") ? CString("A|B") : CString("A");
+        },
+        [] { return CString(); }, timings);
+    const std::string request = Req({{"reqtype", "getprinterinfos"}}) + "\x1B";
+    for (int i = 0; i < 200; ++i)
+        flooded.OnReceive(7, reinterpret_cast<const uint8_t*>(request.data()), request.size());
+    EXPECT_EQ(answers, 200u);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Print.DefaultPrinterName", "Print.PrinterList"}));
 }
 
 TEST_F(BridgeAppTest, EachConnectionKeepsItsOwnPieces) {

@@ -3,18 +3,24 @@
 // the pages.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "BridgeTestSupport.h"
 #include "host/ZelViewerDlg.h"
 #include "platform/CopyData.h"
+#include "platform/PrinterSystem.h"
+#include "support/CupsServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -158,4 +164,106 @@ TEST_F(BridgeHardeningTest, WithoutARuntimeFolderBridgeAndHostShareOneAndNeverAn
     EXPECT_TRUE(std::filesystem::is_empty(foreign));
     EXPECT_NE(zeltest::ReadTextFile(Log()).find("using " + foreign + "-"), std::string::npos)
         << zeltest::ReadTextFile(Log());
+}
+
+namespace {
+
+// A handle on a running process that tells when it has ended, whoever its
+// parent is by then (an orphan's zombie is another process's to reap).
+struct ProcessWatch {
+    explicit ProcessWatch(int pid) : fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
+    ~ProcessWatch() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool EndsWithin(std::chrono::milliseconds limit) const {
+        pollfd p{fd, POLLIN, 0};
+        return fd >= 0 && ::poll(&p, 1, static_cast<int>(limit.count())) == 1;
+    }
+    int fd;
+};
+
+std::string EnvironmentOf(int pid) {
+    std::string text = zeltest::ReadTextFile("/proc/" + std::to_string(pid) + "/environ");
+    std::replace(text.begin(), text.end(), '\0', '\n');
+    return "\n" + text;
+}
+
+} // namespace
+
+// The host ends with the bridge that started it, however the bridge ended;
+// a bridge never talks to a host it did not start: one left by another
+// (here, started by hand before it) is closed and a host of its own, with
+// its own environment, serves the page.
+TEST_F(BridgeHardeningTest, TheHostEndsWithItsBridgeAndNoBridgeAdoptsAnothersHost) {
+    ::setenv("ZELTEST_BRIDGE_RUN", "first", 1);
+    ASSERT_TRUE(StartBridge("")) << failure;
+    ExpectScenario("retrieve-and-keep");
+    const int firstHost = platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle));
+    ASSERT_GT(firstHost, 0);
+    EXPECT_NE(EnvironmentOf(firstHost).find("\nZELTEST_BRIDGE_RUN=first\n"), std::string::npos);
+    const ProcessWatch first(firstHost);
+    ASSERT_GE(first.fd, 0);
+    StopBridge();
+    EXPECT_TRUE(first.EndsWithin(60s)) << "the host outlived its bridge\n" << zeltest::ReadTextFile(Log());
+
+    // A host of nobody's holds the window when the next bridge starts.
+    const int stray = zeltest::StartProgram({ZEL_HOST_PROGRAM}, root + "/stray-host.log");
+    ASSERT_GT(stray, 0);
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle)) != stray &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle)), stray)
+        << zeltest::ReadTextFile(root + "/stray-host.log");
+    ::setenv("ZELTEST_BRIDGE_RUN", "second", 1);
+    ASSERT_TRUE(StartBridge("")) << failure;
+    ExpectScenario("retrieve-and-keep");
+    const int secondHost = platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle));
+    ASSERT_GT(secondHost, 0);
+    EXPECT_NE(secondHost, stray);
+    EXPECT_NE(EnvironmentOf(secondHost).find("\nZELTEST_BRIDGE_RUN=second\n"), std::string::npos);
+    EXPECT_NE(zeltest::WaitProgram(stray, 30s), -1) << "the stray host was left running";
+    EXPECT_NE(zeltest::ReadTextFile(Log()).find("a viewer host this bridge did not start (process " +
+                                                std::to_string(stray) + ")"),
+              std::string::npos)
+        << zeltest::ReadTextFile(Log());
+    ::unsetenv("ZELTEST_BRIDGE_RUN");
+
+    // Killed outright, the bridge leaves no host behind either.
+    const ProcessWatch second(secondHost);
+    ::kill(bridge, SIGKILL);
+    zeltest::WaitProgram(bridge, 30s);
+    bridge = -1;
+    EXPECT_TRUE(second.EndsWithin(60s)) << "the host outlived its killed bridge";
+}
+
+// One page asking for the printers again and again, without waiting for
+// the answers, while another page retrieves: every ask is answered with the
+// print server's printers, the other page's retrieve is served meanwhile,
+// and the flood costs the print server (and the bridge's window thread,
+// which makes a control for each ask of its own) a few asks, not one each.
+TEST_F(BridgeHardeningTest, APageFloodingPrinterQueriesHoldsNoOtherPageUp) {
+    zeltest::CupsServerFixture cups;
+    ZEL_START_CUPS_SERVER(cups);
+    ASSERT_TRUE(cups.AddQueue("ZelFlood", "raw", "file:/dev/null")) << cups.LastError();
+    ASSERT_TRUE(cups.SetDefault("ZelFlood")) << cups.LastError();
+    const std::string serverLog = std::filesystem::path(cups.Socket()).parent_path().string() + "/error_log";
+    auto printerAsks = [&] {
+        const std::string log = zeltest::ReadTextFile(serverLog);
+        size_t count = 0;
+        for (size_t at = log.find("CUPS-Get-Printers"); at != std::string::npos;
+             at = log.find("CUPS-Get-Printers", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(StartBridge("")) << failure;
+    const size_t before = printerAsks();
+    const zeltest::ProcessResult run = Scenario("printer-flood");
+    EXPECT_EQ(run.status, 0) << run.output << run.errors << "\n--- bridge:\n" << zeltest::ReadTextFile(Log());
+    EXPECT_NE(run.output.find("ZelFlood"), std::string::npos) << run.output;
+    const size_t asks = printerAsks() - before;
+    EXPECT_GT(asks, 0u) << "the print server was never asked; its log:\n" << zeltest::ReadTextFile(serverLog);
+    // 300 asks of the page; the answers are kept a while.
+    EXPECT_LT(asks, 30u) << run.output;
 }

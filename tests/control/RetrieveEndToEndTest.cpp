@@ -25,6 +25,7 @@
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
+#include "supporter/HttpURLUtil.h"
 
 using namespace zeltest;
 
@@ -135,6 +136,16 @@ protected:
     }
     static void ExpectDumpText(const std::string& dump, const std::string& name) {
         EXPECT_EQ(dump, TestData(name)) << name;
+    }
+
+    // The orders and their lines as local files the page names.
+    void UseLocalOrderFiles() {
+        WriteTextFile(root + "/orders.csv", CsvRows("orders.csv"));
+        WriteTextFile(root + "/lines.csv", CsvRows("order_lines.csv"));
+        Put(ctrl, "isLocalData", Variant::Bool(true));
+        Put(ctrl, "datasource",
+            Variant(CString::FromUtf8("ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root +
+                                      "/lines.csv\"")));
     }
 
     // The server's definition reply, then its data service.
@@ -283,8 +294,9 @@ TEST_F(RetrieveEndToEndTest, DataFromPostgreSQLThroughOdbc) {
     ExpectOrderPages();
 }
 
-// Each failure ends the run with its reason shown, no pages, and the next
-// call served: never a hang, a crash or an empty report shown as success.
+// Each failure ends the run with its reason shown, no pages (not the
+// count of the report before it), and the next call served: never a hang,
+// a crash or an empty report shown as success.
 TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
     ASSERT_TRUE(server.Start()) << server.LastError();
     const std::string good = Definition(kDbSource);
@@ -309,9 +321,20 @@ TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
              ", \"second\": \"\"}}, {\"dataservice\": {\"db\": " + JsonQuote(database) + "}}]",
          ""},
     };
+    // No pages: nothing to count or to turn to, as before any retrieve.
+    auto expectNoPages = [&] {
+        EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 0);
+        EXPECT_EQ(Call(ctrl, "getCurrPage").I4(), 0);
+        EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("retrieveStatus")}).Text(), CString("1"));
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The report before the failure had its pages.
         sink.Clear();
+        server.Clear();
+        ScriptServer(good);
+        Call(ctrl, "Retrieve");
+        ExpectOrderPages();
         ASSERT_TRUE(server.Script("/zel/server", c.script));
         Put(ctrl, "ZelServerURL", Variant(CString::FromUtf8(server.Url("/zel/server"))));
         Put(ctrl, "jrfFileName", Variant("orders.jrf"));
@@ -319,7 +342,7 @@ TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
         ASSERT_FALSE(sink.Texts().empty());
         EXPECT_NE(sink.Texts().back().ToUtf8().find(c.message), std::string::npos)
             << sink.Texts().back().ToUtf8();
-        EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 0);
+        expectNoPages();
         EXPECT_FALSE(ctrl->GetProgressWindow() && ctrl->GetProgressWindow()->IsVisible());
     }
 
@@ -342,6 +365,26 @@ TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
     EXPECT_EQ(
         sink.Texts()[0].ToUtf8().rfind("[" + root + "/missing.jrf] We cannot find the report file (", 0), 0u)
         << sink.Texts()[0].ToUtf8();
+    expectNoPages();
+
+    // A page document shown, then one that does not load.
+    sink.Clear();
+    server.Clear();
+    Put(ctrl, "isLocalFile", Variant::Bool(false));
+    ScriptServer(good);
+    Call(ctrl, "Retrieve");
+    ExpectOrderPages();
+    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(root + "/orders.zrf")));
+    Call(ctrl, "ExportFile", {Variant("Zrf")});
+    ASSERT_TRUE(FileExists(root + "/orders.zrf"));
+    Put(ctrl, "IsZRF", Variant("true"));
+    Call(ctrl, "RetrieveZrf", {Variant(CString::FromUtf8(root + "/orders.zrf"))});
+    EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
+    sink.Clear();
+    WriteTextFile(root + "/broken.zrf", "not a page document");
+    Call(ctrl, "RetrieveZrf", {Variant(CString::FromUtf8(root + "/broken.zrf"))});
+    EXPECT_EQ(sink.Texts().size(), 1u);
+    expectNoPages();
 }
 
 // A script that fails is shown, and the run goes on with the data it has.
@@ -367,12 +410,7 @@ TEST_F(RetrieveEndToEndTest, PackedAndPlainDefinitionsFromAnAddressOrTheFormRepl
     const std::string uds =
         R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>)";
     const std::string xml = Definition(uds);
-    WriteTextFile(root + "/orders.csv", CsvRows("orders.csv"));
-    WriteTextFile(root + "/lines.csv", CsvRows("order_lines.csv"));
-    Put(ctrl, "isLocalData", Variant::Bool(true));
-    Put(ctrl, "datasource",
-        Variant(CString::FromUtf8("ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root +
-                                  "/lines.csv\"")));
+    UseLocalOrderFiles();
     auto body = [](const std::string& bytes) {
         return "{\"body\": {\"b64\": \"" + Base64Encode(bytes) + "\"}}";
     };
@@ -420,6 +458,71 @@ TEST_F(RetrieveEndToEndTest, PackedAndPlainDefinitionsFromAnAddressOrTheFormRepl
         server.Script("/zel/server", body(std::string(1, '\x01') + big(twice.size()) + twice + big(0))));
     Call(ctrl, "Retrieve");
     ExpectOrderPages();
+}
+
+// With "isLog" a definition fetched from an address goes into the HTTP
+// traffic log as the server's other replies do: the bytes read, then the
+// text they held, the log closed; a failed fetch logs its reason.
+TEST_F(RetrieveEndToEndTest, ADefinitionFetchedFromAnAddressIsInTheTrafficLog) {
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    ScopedEnv data("XDG_DATA_HOME", root + "/data");
+    ScopedEnv temp("TMPDIR", root + "/tmp");
+    fs::create_directories(root + "/tmp");
+    UseLocalOrderFiles();
+    Put(ctrl, "execType", Variant("TYPE4"));
+    Put(ctrl, "isLocalFile", Variant::Bool(true));
+    Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(server.Url("/reports/"))));
+    const std::string xml = Definition(
+        R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>)");
+    ASSERT_TRUE(server.Script("/reports/orders.jrf",
+                              "{\"body\": {\"b64\": \"" + Base64Encode(Deflate(xml)) + "\"}}"));
+    ASSERT_TRUE(server.Script("/reports/gone.jrf", "{\"status\": 404, \"body\": \"no such report\"}"));
+
+    // The traffic logs of the run: UTF-16 files beside the control's own log.
+    auto trafficLogs = [&] {
+        std::vector<std::string> logs;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.path().extension() == ".log" && entry.path().string() != ctrl->GetLogPath().ToUtf8()) {
+                const std::string bytes = ReadTextFile(entry.path().string());
+                std::u16string units;
+                for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+                    units.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                          (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+                if (bytes.compare(0, 2, "\xFF\xFE") == 0)
+                    logs.push_back(CString(units).ToUtf8());
+                fs::remove(entry.path());
+            }
+        return logs;
+    };
+
+    Put(ctrl, "jrfFileName", Variant("orders.jrf"));
+    Call(ctrl, "Retrieve");
+    ExpectOrderPages();
+    EXPECT_TRUE(trafficLogs().empty()) << "no traffic log without the setting";
+
+    Call(ctrl, "SetVariable", {Variant("isLog"), Variant("true")});
+    Call(ctrl, "Retrieve");
+    ExpectOrderPages();
+    EXPECT_TRUE(GetHttpTrafficLogPath().IsEmpty()) << "the fetch closes its log";
+    std::vector<std::string> logs = trafficLogs();
+    ASSERT_EQ(logs.size(), 1u);
+    const size_t inbuf = logs[0].find("[inbuf]\n");
+    const size_t receive = logs[0].find("[receive]\n");
+    ASSERT_NE(inbuf, std::string::npos) << logs[0];
+    ASSERT_NE(receive, std::string::npos) << logs[0];
+    EXPECT_LT(inbuf, receive);
+    // What was received is the definition as it reads unpacked.
+    EXPECT_NE(logs[0].find("<SQLInfo", receive), std::string::npos) << logs[0];
+
+    sink.Clear();
+    Put(ctrl, "jrfFileName", Variant("gone.jrf"));
+    Call(ctrl, "Retrieve");
+    EXPECT_EQ(sink.Texts().size(), 1u);
+    logs = trafficLogs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("[status != Z_OK]\n"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[0].find("404"), std::string::npos) << logs[0];
+    EXPECT_EQ(logs[0].find("[receive]"), std::string::npos) << logs[0];
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The WebSocket bridge: lets a browser page on this machine drive the viewer
 // host over a local WebSocket, secure or plain on the same port.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -13,7 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "bridge/BridgeDialog.h"
@@ -66,28 +69,31 @@ bool AwaitProcessEnd(int process, int ms, bool kill) {
     return r > 0;
 }
 
+// The bridge talks only to the host it started itself: a window of that
+// title held by any other process (one a bridge before this one left, or
+// one started by hand) is never used, and is ended before a host of this
+// bridge's takes the title.
 class ProcessHostLink final : public IBridgeHost {
 public:
     ProcessHostLink(std::string program, int answerTimeoutMs, int closeTimeoutMs)
         : m_program(std::move(program)), m_answerTimeoutMs(answerTimeoutMs),
           m_closeTimeoutMs(closeTimeoutMs) {}
-    bool FindHostWindow() override { return platform::FindCopyDataWindow(CString(kZelViewerHostTitle)); }
+    ~ProcessHostLink() override {
+        if (m_lifeline >= 0)
+            ::close(m_lifeline);
+    }
+    bool FindHostWindow() override { return OwnHostProcess() > 0; }
     bool SendToHost(uint64_t code, const std::vector<uint8_t>& payload) override {
-        return platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
+        return FindHostWindow() &&
+               platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
                                       platform::WM_COPYDATA, code, payload, nullptr, m_answerTimeoutMs);
     }
     bool CloseHost() override {
-        const int process = platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle));
-        if (process <= 0)
-            return true;
-        // The host handles WM_CLOSE between its commands; one busy past the
-        // time, or that does not end after taking it, is ended by the caller.
-        return platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
-                                      platform::WM_CLOSE, 0, {}, nullptr, m_closeTimeoutMs) &&
-               AwaitProcessEnd(process, m_closeTimeoutMs, false);
+        const int process = OwnHostProcess();
+        return process <= 0 || Close(process);
     }
     int KillHost() override {
-        const int process = platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle));
+        const int process = OwnHostProcess();
         if (process > 0 && !AwaitProcessEnd(process, kHostExitWaitMs, true))
             std::fprintf(stderr, "ZelViewerWS4: the viewer host (process %d) did not end\n", process);
         return process;
@@ -97,10 +103,39 @@ public:
         std::string line = commandLine.ToUtf8();
         if (line.size() > kMaxCommandLineBytes)
             return false;
+        EndForeignHost();
         std::vector<char*> argv{m_program.data()};
         if (!line.empty())
             argv.push_back(line.data());
         argv.push_back(nullptr);
+        // The host's end of the life line is its descriptor 3; the bridge's
+        // end is closed on exec, so that no other program holds it.
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return false;
+        // Moved onto itself the end would keep its close-on-exec flag.
+        if (ends[0] == kLifelineDescriptor) {
+            const int moved = ::fcntl(ends[0], F_DUPFD_CLOEXEC, kLifelineDescriptor + 1);
+            ::close(ends[0]);
+            ends[0] = moved;
+            if (moved < 0) {
+                ::close(ends[1]);
+                return false;
+            }
+        }
+        std::vector<std::string> variables;
+        const std::string prefix = std::string(kBridgeLifelineVariable) + "=";
+        for (char** v = environ; *v; ++v)
+            if (std::strncmp(*v, prefix.c_str(), prefix.size()) != 0)
+                variables.emplace_back(*v);
+        variables.push_back(prefix + std::to_string(kLifelineDescriptor));
+        std::vector<char*> envp;
+        for (std::string& v : variables)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[0], kLifelineDescriptor);
         // The bridge blocks its stop signals and ignores SIGCHLD for itself;
         // the host must start without both.
         posix_spawnattr_t attributes;
@@ -108,21 +143,67 @@ public:
         platform::SetChildSignalDefaults(&attributes);
         pid_t pid = 0;
         const bool started =
-            posix_spawn(&pid, m_program.c_str(), nullptr, &attributes, argv.data(), environ) == 0;
+            posix_spawn(&pid, m_program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0;
         posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[0]);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // A host of this bridge started before is let go with its line.
+        if (m_lifeline >= 0)
+            ::close(m_lifeline);
+        m_lifeline = started ? ends[1] : -1;
+        if (!started)
+            ::close(ends[1]);
+        m_child = started ? pid : 0;
         return started;
     }
     // Another program's window cannot be raised from here: the host is asked to raise its own.
     void BringHostToTop() override {
-        platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
-                               platform::WM_COPYDATA, kBringViewerToTopCode, {}, nullptr, 5000);
+        if (FindHostWindow())
+            platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
+                                   platform::WM_COPYDATA, kBringViewerToTopCode, {}, nullptr, 5000);
     }
     void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 private:
+    static constexpr int kLifelineDescriptor = 3;
+
+    // The process behind the host window when it is the host this bridge
+    // started; 0 otherwise.
+    int OwnHostProcess() {
+        const int process = platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return process > 0 && process == m_child ? process : 0;
+    }
+    // The host handles WM_CLOSE between its commands; one busy past the
+    // time, or that does not end after taking it, is ended by the caller.
+    bool Close(int process) {
+        return platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
+                                      platform::WM_CLOSE, 0, {}, nullptr, m_closeTimeoutMs) &&
+               AwaitProcessEnd(process, m_closeTimeoutMs, false);
+    }
+    void EndForeignHost() {
+        const int process = platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (process <= 0 || process == m_child)
+                return;
+        }
+        std::fprintf(stderr,
+                     "ZelViewerWS4: a viewer host this bridge did not start (process %d) holds the host "
+                     "window; it is closed, and this bridge starts its own\n",
+                     process);
+        if (!Close(process) && !AwaitProcessEnd(process, kHostExitWaitMs, true))
+            std::fprintf(stderr, "ZelViewerWS4: the viewer host (process %d) did not end\n", process);
+    }
+
     std::string m_program;
     int m_answerTimeoutMs;
     int m_closeTimeoutMs;
+    std::mutex m_mutex;
+    // The host this bridge started last, and the bridge's end of its life line.
+    int m_child = 0;
+    int m_lifeline = -1;
 };
 
 void PrintUsage() {

@@ -2,17 +2,21 @@
 // drive by command messages, or, with options, a command-line run of one
 // report into an export file.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "host/CommandLineInputs.h"
 #include "host/CommandLineReport.h"
@@ -105,7 +109,49 @@ std::vector<uint8_t> WithReason(uint64_t code, const std::vector<uint8_t>& bytes
     return MakeWidePayload(text, 4 * static_cast<size_t>(text.GetLength()));
 }
 
+// How long a host whose bridge has gone may take to finish the command it
+// is in before it ends without finishing.
+constexpr int kOrphanExitWaitMs = 10000;
+
+// The life line of a bridge that started this host, taken from the
+// environment (so that the programs the host starts know nothing of it):
+// once the bridge has gone the host ends, as its window would on WM_CLOSE.
+// A host nobody reaches any more only stands in the way of the next
+// bridge's own.
+void WatchBridgeLifeline() {
+    const char* named = std::getenv(kBridgeLifelineVariable);
+    if (!named)
+        return;
+    char* end = nullptr;
+    const long fd = std::strtol(named, &end, 10);
+    ::unsetenv(kBridgeLifelineVariable);
+    if (end == named || *end != '\0' || fd < 3 || fd > 1 << 20 ||
+        ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC) != 0)
+        return;
+    std::thread([fd] {
+        pollfd watched{static_cast<int>(fd), POLLIN, 0};
+        char byte = 0;
+        // The bridge writes nothing: anything but waiting means it has gone.
+        for (;;) {
+            const int r = ::poll(&watched, 1, -1);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r > 0 && (watched.revents & POLLIN) && ::read(static_cast<int>(fd), &byte, 1) > 0)
+                continue;
+            break;
+        }
+        std::fprintf(stderr, "ZelViewer4: the bridge that started this host has gone; the host ends\n");
+        platform::PostQuitMessage(0);
+        // A command that holds the window thread past the wait is not waited for.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kOrphanExitWaitMs));
+        std::fprintf(stderr, "ZelViewer4: the host did not end within %d ms of its bridge; it ends now\n",
+                     kOrphanExitWaitMs);
+        ::_exit(1);
+    }).detach();
+}
+
 int RunHostWindow(int argc, char** argv) {
+    WatchBridgeLifeline();
     std::string viewerFile;
     bool viewerZrf = false;
     const bool viewer = IsViewerFile(argc, argv);

@@ -192,6 +192,53 @@ def plain_retrieve():
     check("reset", recv(a) == b"RESET#complete")
 
 
+def retrieve_and_keep():
+    """A retrieve that leaves the host running, for what the test does to the bridge next."""
+    a = connect()
+    check("retrieve", retrieve(a) == b"RETRIEVEEND#")
+
+
+def printer_flood(count=300):
+    """One page asks for the printers again and again without waiting; another page's
+    retrieve meanwhile is served in its own time, not after the whole flood."""
+    import threading
+    a = connect()
+    b = connect()
+    check("first retrieve", retrieve(b) == b"RETRIEVEEND#")
+    started = time.monotonic()
+    check("retrieve alone", retrieve(b) == b"RETRIEVEEND#")
+    alone = time.monotonic() - started
+    answers = []
+
+    def read_flood():
+        for _ in range(count):
+            reply = recv(a, 300)
+            if reply is None:
+                break
+            answers.append((time.monotonic(), reply))
+
+    reader = threading.Thread(target=read_flood)
+    reader.start()
+    flood_started = time.monotonic()
+    for _ in range(count):
+        a.send(request(("reqtype", "getprinterinfos")))
+    started = time.monotonic()
+    b.send(request(("reqtype", "retrieve"), *REPORT))
+    reply = recv(b, 300)
+    ended = time.monotonic()
+    reader.join()
+    check("retrieve during the flood", reply == b"RETRIEVEEND#", reply)
+    check("every printer request answered", len(answers) == count, len(answers))
+    check("each answer the printer list",
+          all(r.startswith(b"PRINTERINFOS#PRINTERLIST#") for _, r in answers), answers[:1])
+    last = answers[-1][0] if answers else ended
+    print("printers: %r" % (answers[0][1] if answers else None), flush=True)
+    print("retrieve alone %.2f s; during the flood %.2f s; the flood's %d answers took %.2f s, "
+          "the retrieve's answer came %s the flood's last"
+          % (alone, ended - started, len(answers), last - flood_started,
+             "before" if ended < last else "after"), flush=True)
+
+
 def plain_and_refusals():
     """Plain ws:// on the TLS port, a page of a foreign site, and an export outside the allowed folders."""
     for scheme in ("ws", "wss"):
@@ -325,7 +372,8 @@ def vanishing_page():
 
 
 SCENARIOS = {"close-while-busy": close_while_busy, "pages-apart": pages_apart, "held-requests": held_requests,
-             "unread-replies": unread_replies, "retrieve": plain_retrieve,
+             "unread-replies": unread_replies, "retrieve": plain_retrieve, "retrieve-and-keep": retrieve_and_keep,
+             "printer-flood": printer_flood,
              "plain-and-refusals": plain_and_refusals, "many-exports": many_exports,
              "vanishing-page": vanishing_page}
 SCENARIOS[SCENARIO]()

@@ -634,3 +634,64 @@ TEST(HostWindowTest, APackedDefinitionFileOpensAsItsReport) {
     ASSERT_NE(view, nullptr);
     EXPECT_GT(DarkPixels(window->grab().toImage(), view->geometry()), 2000);
 }
+
+// `ZelViewer4 FILE` on a definition whose file data source names its data
+// file: the viewer reads that file as the report server would, delimited or
+// an XML data set. A file it cannot read, and a query it has no rows for,
+// are told in a box naming the file, never a blank page alone.
+TEST(HostWindowTest, ADefinitionsOwnDataFilesGiveItsRowsOrAreToldWhyNot) {
+    ViewerFolder folder;
+    const std::string& root = folder.root;
+    WriteRowsReport(root);
+    const std::string definition = zeltest::ReadTextFile(root + "/rows.xml");
+    const std::string csvSource =
+        R"(filetype="CSV" columndelimiter="," rowdelimiter="ENTER" fileurl="rows.csv")";
+    ASSERT_NE(definition.find(csvSource), std::string::npos);
+    std::string xmlRows = "<Dataset><Rows>";
+    for (int i = 1; i <= 80; ++i)
+        xmlRows += "<Row><Col id='ID'>X" + std::to_string(i) + "</Col><Col id='LABEL'>Row " +
+                   std::to_string(i) + "</Col></Row>";
+    std::filesystem::create_directories(root + "/data");
+    zeltest::WriteTextFile(root + "/data/rows.xml",
+                           "<?xml version=\"1.0\"?>\n" + xmlRows + "</Rows></Dataset>");
+
+    const struct {
+        const char* name;
+        std::string source;
+        bool rows;
+        std::string message; // a part of the one box shown; empty: none
+    } cases[] = {
+        {"a delimited file beside it", csvSource, true, ""},
+        {"an XML data set in a folder below", R"(filetype="XML" fileurl="data/rows.xml")", true, ""},
+        {"a file that is not there", R"(filetype="CSV" fileurl="gone.csv")", false,
+         "The data file \"" + root + "/gone.csv\" cannot be read"},
+        {"no file named", R"(filetype="CSV" columndelimiter=",")", false,
+         "rows.xml: the query ROWS shows no rows: its data source DB1 names no data file (fileurl)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = definition;
+        text.replace(text.find(csvSource), csvSource.size(), c.source);
+        zeltest::WriteTextFile(root + "/rows.xml", text);
+        RecordingMessageSink boxes;
+        platform::ScopedMessageSink scoped(&boxes);
+        HostUnderTest host;
+        ASSERT_TRUE(host.library.IsLoaded()) << host.library.GetError();
+        host.dlg->OnInitDialog(CString());
+        ASSERT_TRUE(host.dlg->OpenFile(CString::FromUtf8(root + "/rows.xml"), false));
+        Pump();
+        Variant pages;
+        ASSERT_EQ(InvokeControlMethod(host.site.GetControl(), CString("getTotalPage"), {}, &pages), S_OK);
+        // 80 rows of 30 points are four pages; no rows leave the one empty page.
+        EXPECT_EQ(pages.I4(), c.rows ? 4 : 1);
+        std::string shown;
+        for (const CString& t : boxes.Texts())
+            shown += t.ToUtf8() + "\n";
+        if (c.message.empty()) {
+            EXPECT_EQ(shown, "");
+        } else {
+            EXPECT_EQ(boxes.Texts().size(), 1u) << shown;
+            EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+        }
+    }
+}
