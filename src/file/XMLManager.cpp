@@ -1,6 +1,7 @@
 #include "file/XMLManager.h"
 
 #include <new>
+#include <string>
 
 #include "file/LoaderReading.h"
 #include "platform/Exceptions.h"
@@ -15,6 +16,29 @@ namespace {
 
 // The line the internal error report names for an allocation failure.
 constexpr uint32_t kOutOfMemoryLine = 96;
+
+// The Item elements under `root`, counted up to `limit`: a walk of the tree
+// that builds nothing.
+int CountItemsUpTo(const XmlNode& root, int limit) {
+    static const CString kItem("Item");
+    int count = 0;
+    XmlNode node = root.FirstChild();
+    while (node && node != root) {
+        if (node.NodeType() == platform::XmlNodeType::Element) {
+            if (node.NodeName() == kItem && ++count >= limit)
+                return count;
+            if (XmlNode child = node.FirstChild()) {
+                node = child;
+                continue;
+            }
+        }
+        while (node && node != root && !node.NextSibling())
+            node = node.ParentNode();
+        if (node && node != root)
+            node = node.NextSibling();
+    }
+    return count;
+}
 
 // Removes a document type declaration: no definition needs one. False when
 // it has an internal subset, which is where entity declarations live: cut at
@@ -119,12 +143,13 @@ void XMLManager::SetChartDefinitionReader(ChartDefinitionReader reader) {
     };
 }
 
-ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, CString text) {
-    if (text.IsEmpty())
+ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, const CString& definition) {
+    if (definition.IsEmpty())
         return ReportLoadStatus::Failure(ReportLoadError::EmptyText,
                                          CString("The report definition is empty."));
     try {
-        const CString given = text;
+        const CString& given = definition;
+        CString text = definition;
         if (!RemoveDoctype(text))
             return ReportLoadStatus::Failure(
                 ReportLoadError::NotXml,
@@ -162,6 +187,15 @@ ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, CString tex
         if (root.IsNull())
             return ReportLoadStatus::Failure(ReportLoadError::NotXml,
                                              CString("The report definition has no document element."));
+        // The text has served its purpose once it is a tree; the model is
+        // built beside the tree alone.
+        std::u16string().swap(text.Str());
+        if (CountItemsUpTo(root, kMaxDefinitionItems + 1) > kMaxDefinitionItems)
+            return ReportLoadStatus::Failure(
+                ReportLoadError::TooLarge,
+                FormatString(CString("The report definition holds more than %d items, the most a definition "
+                                     "may hold; it is refused."),
+                             kMaxDefinitionItems));
         m_warnings.RemoveAll();
         m_itemIds.clear();
         m_componentIds.clear();
