@@ -1,8 +1,10 @@
 #include "output/ImageOutput.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "output/CellBorders.h"
@@ -10,6 +12,7 @@
 #include "output/PictureHelpers.h"
 #include "platform/CheckedCast.h"
 #include "platform/CodePage.h"
+#include "platform/CxImagePixelsKey.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
@@ -108,7 +111,59 @@ std::unique_ptr<CxImage> ComposeEntryPicture(const PagePictureEntry& entry) {
     return ComposePicture(*entry.image, p.boxW, p.boxH, p.offX, p.offY, p.w, p.h);
 }
 
+namespace {
+
+// The fingerprints of the pictures met last, by what names their pixels as
+// drawn: the same picture drawn on every row of a long report is
+// fingerprinted once, not read whole again for each row.
+class ContentHashMemo {
+public:
+    struct Key {
+        uint64_t pixels = 0;
+        long transIndex = -1;
+        RGBQUAD transColor;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    bool Find(const Key& key, uint64_t& hash) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const Entry& entry : m_entries) {
+            if (entry.key == key) {
+                hash = entry.hash;
+                return true;
+            }
+        }
+        return false;
+    }
+    void Keep(const Key& key, uint64_t hash) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries[m_next] = Entry{key, hash};
+        m_next = (m_next + 1) % m_entries.size();
+    }
+
+private:
+    std::mutex m_mutex;
+    struct Entry {
+        Key key;
+        uint64_t hash = 0;
+    };
+    std::array<Entry, 16> m_entries;
+    size_t m_next = 0;
+};
+
+ContentHashMemo& ContentHashes() {
+    static ContentHashMemo memo;
+    return memo;
+}
+
+} // namespace
+
 uint64_t PictureContentHash(const CxImage& picture) {
+    // Pixel keys start at 1, so an empty slot of the memo matches nothing.
+    const ContentHashMemo::Key key{platform::PixelsKey(picture), picture.GetTransIndex(),
+                                   picture.GetTransColor()};
+    uint64_t kept = 0;
+    if (key.pixels != 0 && ContentHashes().Find(key, kept))
+        return kept;
     // FNV-1a over the size and the pixels as drawn.
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint64_t v) {
@@ -121,6 +176,8 @@ uint64_t PictureContentHash(const CxImage& picture) {
     mix(picture.GetHeight());
     for (uint32_t p : picture.GetArgbPixels())
         mix(p);
+    if (key.pixels != 0)
+        ContentHashes().Keep(key, h);
     return h;
 }
 

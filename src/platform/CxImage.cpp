@@ -15,6 +15,7 @@
 
 #include "platform/CDC.h"
 #include "platform/CheckedCast.h"
+#include "platform/CxImagePixelsKey.h"
 #include "platform/PictureEncoders.h"
 #include "platform/QtSupport.h"
 
@@ -280,6 +281,10 @@ void CxImage::SetImage(QImage image, uint32_t type) {
 
 uint64_t CxImage::GetPixelBytes() const {
     return static_cast<uint64_t>(std::max<qsizetype>(0, m_image->sizeInBytes()));
+}
+
+uint64_t platform::PixelsKey(const CxImage& picture) {
+    return static_cast<uint64_t>(picture.Image().cacheKey());
 }
 
 const QImage& CxImage::Image() const {

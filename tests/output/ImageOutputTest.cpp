@@ -454,3 +454,25 @@ TEST(PictureDecodeCache, CopiesShareThePixelsUntilOneChanges) {
     EXPECT_EQ(original.GetWidth(), 8u);
     EXPECT_EQ(assigned.GetWidth(), 4u);
 }
+
+// The fingerprint of a picture drawn on every row is kept between rows, and
+// follows every change of what the picture shows.
+TEST(ImageOutput, PictureFingerprintsFollowThePixelsAsDrawn) {
+    CxImage picture = Solid(6, 4, RGBQUAD{10, 20, 30, 0});
+    const uint64_t first = PictureContentHash(picture);
+    EXPECT_EQ(PictureContentHash(picture), first);
+    const CxImage copy(picture);
+    EXPECT_EQ(PictureContentHash(copy), first);
+    const CxImage same = Solid(6, 4, RGBQUAD{10, 20, 30, 0});
+    EXPECT_EQ(PictureContentHash(same), first) << "the pixels, not the object";
+    picture.SetPixelColor(1, 1, RGBQUAD{200, 20, 30, 0});
+    const uint64_t changed = PictureContentHash(picture);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(PictureContentHash(copy), first) << "the copy kept its pixels";
+    // A transparent colour changes what is drawn, not the pixels.
+    picture.SetTransColor(RGBQUAD{10, 20, 30, 0});
+    picture.SetTransIndex(0);
+    EXPECT_NE(PictureContentHash(picture), changed);
+    picture.SetTransIndex(-1);
+    EXPECT_EQ(PictureContentHash(picture), changed);
+}
