@@ -17,15 +17,6 @@
 
 namespace {
 
-std::shared_ptr<CxImage> DecodePicture(const uint8_t* bytes, size_t size) {
-    if (size == 0)
-        return nullptr;
-    auto picture = std::make_shared<CxImage>();
-    if (!picture->Decode(bytes, size) || !picture->IsValid())
-        return nullptr;
-    return picture;
-}
-
 // A whole non-negative decimal number; false for anything else, a sign or
 // a value beyond 64 bits included.
 bool ParseOffset(const CString& text, uint64_t& offset) {
@@ -113,6 +104,54 @@ void EngineItemOwner::NotePictureNotFound(const CReportItem& item, const CString
     m_warningSink(text);
 }
 
+void EngineItemOwner::NotePictureTooLarge(const CReportItem& item, const CString& source,
+                                          const PictureDecodeCache::Result& refused) {
+    WarnTooLarge(source, item.GetId(), refused);
+}
+
+void EngineItemOwner::WarnTooLarge(const CString& source, const CString& itemId,
+                                   const PictureDecodeCache::Result& refused) {
+    if (!m_warningSink)
+        return;
+    constexpr size_t kListedSources = 10;
+    bool further = false;
+    {
+        std::lock_guard<std::mutex> lock(m_missingMutex);
+        if (m_largePictures.size() > kListedSources || !m_largePictures.insert(source).second)
+            return;
+        further = m_largePictures.size() > kListedSources;
+    }
+    if (further) {
+        m_warningSink(CString("Further pictures are too large to draw as well; they are not listed."));
+        return;
+    }
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    const CString budget = CString::FromUtf8(std::to_string(kMaxDecodedPictureBytes / kMiB) + " MiB");
+    CString text = CString("The picture \"") + source + CString("\"");
+    if (!itemId.IsEmpty())
+        text += CString(" of the item ") + itemId;
+    if (refused.refusedSize.cx > 0) {
+        const uint64_t w = static_cast<uint64_t>(refused.refusedSize.cx);
+        const uint64_t h = static_cast<uint64_t>(refused.refusedSize.cy);
+        const uint64_t mib = (w * h * 4 + kMiB - 1) / kMiB;
+        text +=
+            CString::FromUtf8(" is " + std::to_string(w) + " x " + std::to_string(h) +
+                              " pixels, which take " + std::to_string(mib) + " MiB decoded, more than the ");
+    } else {
+        text += CString::FromUtf8(" is a file of " + std::to_string(refused.refusedFileBytes) +
+                                  " bytes, more than the ");
+    }
+    text += budget + CString(" a picture may take; it is not drawn.");
+    m_warningSink(text);
+}
+
+std::shared_ptr<CxImage> EngineItemOwner::ColumnPicture(const CString& value,
+                                                        PictureDecodeCache::Result result) {
+    if (result.Refused())
+        WarnTooLarge(value, CString(), result);
+    return std::move(result.picture);
+}
+
 std::shared_ptr<CxImage> EngineItemOwner::LoadColumnPicture(const CString& value) {
     if (value.IsEmpty())
         return nullptr;
@@ -127,8 +166,7 @@ std::shared_ptr<CxImage> EngineItemOwner::LoadColumnPicture(const CString& value
                 const CString path = entry.Mid(kLocalFile.GetLength());
                 if (path.Left(4).CompareNoCase(CString(u"http")) == 0)
                     return nullptr;
-                std::unique_ptr<CxImage> picture = LoadImageFromSource(path, m_cookie, m_control);
-                return picture ? std::shared_ptr<CxImage>(std::move(picture)) : nullptr;
+                return ColumnPicture(value, LoadPictureFromSource(path, m_cookie, m_control, &m_decodeCache));
             }
             if (const int at = entry.Find(kBase64); at >= 0) {
                 CString data = entry.Mid(at + kBase64.GetLength());
@@ -137,7 +175,7 @@ std::shared_ptr<CxImage> EngineItemOwner::LoadColumnPicture(const CString& value
                 std::vector<uint8_t> bytes;
                 const uint32_t count = Base64Codec().Decode(data.ToUtf8().c_str(), bytes);
                 bytes.resize(count);
-                return DecodePicture(bytes.data(), bytes.size());
+                return ColumnPicture(value, m_decodeCache.Decode(bytes.data(), bytes.size()));
             }
             // Picture bytes carried as text, one byte per character.
             std::vector<uint8_t> bytes;
@@ -147,19 +185,18 @@ std::shared_ptr<CxImage> EngineItemOwner::LoadColumnPicture(const CString& value
                     return nullptr;
                 bytes.push_back(static_cast<uint8_t>(entry[i]));
             }
-            return DecodePicture(bytes.data(), bytes.size());
+            return ColumnPicture(value, m_decodeCache.Decode(bytes.data(), bytes.size()));
         }
     }
     if (value.GetLength() >= 4 && value.Left(4).CompareNoCase(CString(u"http")) == 0) {
-        std::unique_ptr<CxImage> picture = LoadImageFromSource(value, m_cookie, m_control);
-        return picture ? std::shared_ptr<CxImage>(std::move(picture)) : nullptr;
+        return ColumnPicture(value, LoadPictureFromSource(value, m_cookie, m_control, &m_decodeCache));
     }
     // Any other value is an offset into the downloaded data file; it never
     // names a file itself.
     return LoadFromDataFile(value);
 }
 
-std::shared_ptr<CxImage> EngineItemOwner::LoadFromDataFile(const CString& offsetText) const {
+std::shared_ptr<CxImage> EngineItemOwner::LoadFromDataFile(const CString& offsetText) {
     uint64_t offset = 0;
     if (m_dataFile.IsEmpty() || !ParseOffset(offsetText, offset))
         return nullptr;
@@ -186,7 +223,7 @@ std::shared_ptr<CxImage> EngineItemOwner::LoadFromDataFile(const CString& offset
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length)))
         return nullptr;
-    return DecodePicture(bytes.data(), bytes.size());
+    return ColumnPicture(offsetText, m_decodeCache.Decode(bytes.data(), bytes.size()));
 }
 
 void EngineItemOwner::AddPreviewLinkItem(std::unique_ptr<CReportItem> item) {

@@ -86,6 +86,10 @@ public:
     // Each source once per run, however many rows and passes draw it; past
     // a few sources one line says that more are not listed.
     void NotePictureNotFound(const CReportItem& item, const CString& source) override;
+    // Each source once per run, with its size and the budget it passes.
+    void NotePictureTooLarge(const CReportItem& item, const CString& source,
+                             const PictureDecodeCache::Result& refused) override;
+    PictureDecodeCache* GetPictureDecodeCache() override { return &m_decodeCache; }
     // Through the helper program; no file stays behind.
     std::shared_ptr<CxImage> RenderHtmlToPicture(const CString& html, int width, int height) override;
     // The HTML text engine, for items whose value is HTML.
@@ -131,7 +135,12 @@ private:
     static const CMapStringToString* Get(const std::optional<CMapStringToString>& map) {
         return map ? &*map : nullptr;
     }
-    std::shared_ptr<CxImage> LoadFromDataFile(const CString& offsetText) const;
+    std::shared_ptr<CxImage> LoadFromDataFile(const CString& offsetText);
+    // The picture of a column value's bytes or source; one too large is
+    // warned of by the value.
+    std::shared_ptr<CxImage> ColumnPicture(const CString& value, PictureDecodeCache::Result result);
+    void WarnTooLarge(const CString& source, const CString& itemId,
+                      const PictureDecodeCache::Result& refused);
 
     IOutputControl m_defaultControl;
     const IOutputControl* m_control;
@@ -147,6 +156,8 @@ private:
     std::function<void(const CString&)> m_warningSink;
     std::mutex m_missingMutex;
     std::unordered_set<CString> m_missingPictures;
+    std::unordered_set<CString> m_largePictures;
+    PictureDecodeCache m_decodeCache;
     const ScriptFontTable* m_languageFonts = nullptr;
     IElevatedHelperService* m_helper = nullptr;
     std::mutex m_printImagesMutex;

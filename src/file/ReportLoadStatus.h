@@ -20,6 +20,8 @@ enum class ReportLoadError : int32_t {
     TooDeep = 8,
     OutOfMemory = 9,
     Internal = 10,
+    // More items than a definition may hold.
+    TooLarge = 11,
 };
 
 struct ReportLoadStatus {

@@ -1,6 +1,8 @@
 #include "file/XMLManager.h"
 
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "file/LoaderReading.h"
 #include "platform/Exceptions.h"
@@ -15,6 +17,40 @@ namespace {
 
 // The line the internal error report names for an allocation failure.
 constexpr uint32_t kOutOfMemoryLine = 96;
+
+// The Item start tags of the text, counted up to `limit` without building
+// anything: comments, CDATA sections and processing instructions are
+// skipped, and nowhere else may a "<" stand in well-formed XML, so the count
+// is that of the elements a parse would give.
+int CountItemTagsUpTo(const CString& text, int limit) {
+    const std::u16string& s = text.Str();
+    const std::u16string_view all(s);
+    auto skipTo = [&](size_t from, std::u16string_view end) {
+        const size_t at = all.find(end, from);
+        return at == std::u16string_view::npos ? all.size() : at + end.size();
+    };
+    int count = 0;
+    size_t at = all.find(u'<');
+    while (at != std::u16string_view::npos && at < all.size()) {
+        const std::u16string_view rest = all.substr(at);
+        if (rest.starts_with(u"<!--")) {
+            at = skipTo(at + 4, u"-->");
+        } else if (rest.starts_with(u"<![CDATA[")) {
+            at = skipTo(at + 9, u"]]>");
+        } else if (rest.starts_with(u"<?")) {
+            at = skipTo(at + 2, u"?>");
+        } else {
+            if (rest.starts_with(u"<Item") &&
+                (rest.size() == 5 || rest[5] == u'>' || rest[5] == u'/' || rest[5] == u' ' ||
+                 rest[5] == u'\t' || rest[5] == u'\r' || rest[5] == u'\n') &&
+                ++count >= limit)
+                return count;
+            ++at;
+        }
+        at = all.find(u'<', at);
+    }
+    return count;
+}
 
 // Removes a document type declaration: no definition needs one. False when
 // it has an internal subset, which is where entity declarations live: cut at
@@ -119,17 +155,26 @@ void XMLManager::SetChartDefinitionReader(ChartDefinitionReader reader) {
     };
 }
 
-ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, CString text) {
-    if (text.IsEmpty())
+ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, const CString& definition) {
+    if (definition.IsEmpty())
         return ReportLoadStatus::Failure(ReportLoadError::EmptyText,
                                          CString("The report definition is empty."));
     try {
-        const CString given = text;
+        const CString& given = definition;
+        CString text = definition;
         if (!RemoveDoctype(text))
             return ReportLoadStatus::Failure(
                 ReportLoadError::NotXml,
                 CString("The report definition is refused: entities, and a document type declaration "
                         "with an internal subset that declares them, are not allowed."));
+        // Counted before the text becomes a tree, which takes several times
+        // its size.
+        if (CountItemTagsUpTo(text, kMaxDefinitionItems + 1) > kMaxDefinitionItems)
+            return ReportLoadStatus::Failure(
+                ReportLoadError::TooLarge,
+                FormatString(CString("The report definition holds more than %d items, the most a definition "
+                                     "may hold; it is refused."),
+                             kMaxDefinitionItems));
         platform::XmlDocument doc = XMLSupporter::LoadXmlText(text);
         if (doc.IsNull()) {
             const CString what = WhatTheTextIs(given);
@@ -162,6 +207,9 @@ ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, CString tex
         if (root.IsNull())
             return ReportLoadStatus::Failure(ReportLoadError::NotXml,
                                              CString("The report definition has no document element."));
+        // The text has served its purpose once it is a tree; the model is
+        // built beside the tree alone.
+        std::u16string().swap(text.Str());
         m_warnings.RemoveAll();
         m_itemIds.clear();
         m_componentIds.clear();

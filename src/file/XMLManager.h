@@ -53,7 +53,12 @@ public:
     // Reads the definition into a new form and, when the whole definition was
     // read, moves it into `form`. On failure `form` is untouched and every
     // picture file the load wrote is gone.
-    ReportLoadStatus LoadReportDefinition(CReportForm& form, CString text);
+    ReportLoadStatus LoadReportDefinition(CReportForm& form, const CString& definition);
+    // The most items a definition may hold. An item takes about 1.5 KB in
+    // the model besides the tree it is read from, so the model of the
+    // largest definition stays near 300 MB; one with more items is refused
+    // before its model is built.
+    static constexpr int kMaxDefinitionItems = 200000;
 
     void SetChartDefinitionReader(ChartDefinitionReader reader);
     void SetChartDefinitionReader(ChartDefinitionReaderWithWarnings reader) {

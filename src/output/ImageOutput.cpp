@@ -1,8 +1,10 @@
 #include "output/ImageOutput.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "output/CellBorders.h"
@@ -10,6 +12,9 @@
 #include "output/PictureHelpers.h"
 #include "platform/CheckedCast.h"
 #include "platform/CodePage.h"
+#include "platform/CxImagePixelsKey.h"
+#include "platform/Exceptions.h"
+#include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "platform/HttpClient.h"
 #include "platform/Notifier.h"
@@ -106,7 +111,59 @@ std::unique_ptr<CxImage> ComposeEntryPicture(const PagePictureEntry& entry) {
     return ComposePicture(*entry.image, p.boxW, p.boxH, p.offX, p.offY, p.w, p.h);
 }
 
+namespace {
+
+// The fingerprints of the pictures met last, by what names their pixels as
+// drawn: the same picture drawn on every row of a long report is
+// fingerprinted once, not read whole again for each row.
+class ContentHashMemo {
+public:
+    struct Key {
+        uint64_t pixels = 0;
+        long transIndex = -1;
+        RGBQUAD transColor;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    bool Find(const Key& key, uint64_t& hash) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const Entry& entry : m_entries) {
+            if (entry.key == key) {
+                hash = entry.hash;
+                return true;
+            }
+        }
+        return false;
+    }
+    void Keep(const Key& key, uint64_t hash) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries[m_next] = Entry{key, hash};
+        m_next = (m_next + 1) % m_entries.size();
+    }
+
+private:
+    std::mutex m_mutex;
+    struct Entry {
+        Key key;
+        uint64_t hash = 0;
+    };
+    std::array<Entry, 16> m_entries;
+    size_t m_next = 0;
+};
+
+ContentHashMemo& ContentHashes() {
+    static ContentHashMemo memo;
+    return memo;
+}
+
+} // namespace
+
 uint64_t PictureContentHash(const CxImage& picture) {
+    // Pixel keys start at 1, so an empty slot of the memo matches nothing.
+    const ContentHashMemo::Key key{platform::PixelsKey(picture), picture.GetTransIndex(),
+                                   picture.GetTransColor()};
+    uint64_t kept = 0;
+    if (key.pixels != 0 && ContentHashes().Find(key, kept))
+        return kept;
     // FNV-1a over the size and the pixels as drawn.
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint64_t v) {
@@ -119,6 +176,8 @@ uint64_t PictureContentHash(const CxImage& picture) {
     mix(picture.GetHeight());
     for (uint32_t p : picture.GetArgbPixels())
         mix(p);
+    if (key.pixels != 0)
+        ContentHashes().Keep(key, h);
     return h;
 }
 
@@ -349,14 +408,16 @@ bool IOutputControl::MayReadPictureFile(const CString& path) const {
     return false;
 }
 
-std::unique_ptr<CxImage> LoadImageFromSource(const CString& source, const CString& cookie,
-                                             const IOutputControl* control) {
-    IOutputControl defaults;
-    const IOutputControl& ctl = control ? *control : defaults;
+namespace {
+
+// Where a picture source's bytes come from.
+enum class SourceKind { Refused, Address, File };
+
+// The source as it is fetched: an http or https address with its scheme in
+// lower case, or a local file inside the allowed folders (links resolved).
+SourceKind ResolvePictureSource(const CString& source, const IOutputControl& ctl, CString& resolved) {
     CString src = source;
-    bool address = false;
     if (src.GetLength() > 4 && src.Left(4).CompareNoCase(CString("http")) == 0) {
-        address = true;
         // The scheme is case-insensitive; it is written in lower case whole.
         int colon = src.Find(u':');
         if (colon > 0) {
@@ -364,49 +425,114 @@ std::unique_ptr<CxImage> LoadImageFromSource(const CString& source, const CStrin
             scheme.MakeLower();
             src = scheme + src.Mid(colon);
         }
-    }
-    auto picture = std::make_unique<CxImage>();
-    if (address) {
         if (src.Left(7) != CString("http://") && src.Left(8) != CString("https://"))
-            return nullptr;
-        CString origin = Origin(src), server = ctl.GetReportServerOrigin();
-        bool sameOrigin = !origin.IsEmpty() && !server.IsEmpty() && origin == Origin(server);
-        const CString sentCookie = sameOrigin ? cookie : CString();
-        const uint64_t cap = ctl.GetMaxPictureDownloadBytes();
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            platform::HttpRequest request =
-                SetUpHttpRequest(src, CString(), sentCookie, HTTP_VERB_GET, false);
-            // Every attempt has what is left of the run's time, no more: a
-            // server that stalls ends the request, not the run's deadline.
-            if (const long limit = ctl.GetPictureRequestLimitMs(); limit > 0) {
-                request.timeouts.totalMs = limit;
-                request.timeouts.connectMs = std::min(request.timeouts.connectMs, limit);
-                request.timeouts.receiveMs = std::min(request.timeouts.receiveMs, limit);
-                request.timeouts.sendMs = std::min(request.timeouts.sendMs, limit);
-            }
-            request.cancelled = [&ctl] { return ctl.IsRunCancelled(); };
-            platform::HttpBodyCollector reader(cap, true);
-            platform::HttpReply reply = platform::SendHttpRequest(request, &reader);
-            bool ok = reply.Completed() && reply.status == 200 && !reader.overflow;
-            if (ok)
-                return picture->Decode(reader.bytes.data(), reader.bytes.size()) ? std::move(picture)
-                                                                                 : nullptr;
-            // A request that ran out of time or was stopped is not tried again.
-            if (reply.status == 200 || reader.overflow ||
-                reply.result == platform::HttpResult::DeadlineExceeded ||
-                reply.result == platform::HttpResult::Cancelled || ctl.IsRunCancelled())
-                return nullptr;
-        }
-        return nullptr;
+            return SourceKind::Refused;
+        resolved = src;
+        return SourceKind::Address;
     }
     // A local file only from the folders the control allows.
     std::error_code ec;
     std::filesystem::path file = std::filesystem::weakly_canonical(src.ToUtf8(), ec);
     if (ec || file.empty() || !std::filesystem::is_regular_file(file, ec))
+        return SourceKind::Refused;
+    resolved = CString::FromUtf8(file.string());
+    if (!ctl.MayReadPictureFile(resolved))
+        return SourceKind::Refused;
+    return SourceKind::File;
+}
+
+// The bytes at the address (the session cookie only to the report server's
+// own origin, bounded by the control's size cap); false when none came.
+bool DownloadPicture(const CString& src, const CString& cookie, const IOutputControl& ctl,
+                     std::vector<uint8_t>& bytes) {
+    CString origin = Origin(src), server = ctl.GetReportServerOrigin();
+    bool sameOrigin = !origin.IsEmpty() && !server.IsEmpty() && origin == Origin(server);
+    const CString sentCookie = sameOrigin ? cookie : CString();
+    const uint64_t cap = ctl.GetMaxPictureDownloadBytes();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        platform::HttpRequest request = SetUpHttpRequest(src, CString(), sentCookie, HTTP_VERB_GET, false);
+        // Every attempt has what is left of the run's time, no more: a
+        // server that stalls ends the request, not the run's deadline.
+        if (const long limit = ctl.GetPictureRequestLimitMs(); limit > 0) {
+            request.timeouts.totalMs = limit;
+            request.timeouts.connectMs = std::min(request.timeouts.connectMs, limit);
+            request.timeouts.receiveMs = std::min(request.timeouts.receiveMs, limit);
+            request.timeouts.sendMs = std::min(request.timeouts.sendMs, limit);
+        }
+        request.cancelled = [&ctl] { return ctl.IsRunCancelled(); };
+        platform::HttpBodyCollector reader(cap, true);
+        platform::HttpReply reply = platform::SendHttpRequest(request, &reader);
+        bool ok = reply.Completed() && reply.status == 200 && !reader.overflow;
+        if (ok) {
+            bytes = std::move(reader.bytes);
+            return true;
+        }
+        // A request that ran out of time or was stopped is not tried again.
+        if (reply.status == 200 || reader.overflow ||
+            reply.result == platform::HttpResult::DeadlineExceeded ||
+            reply.result == platform::HttpResult::Cancelled || ctl.IsRunCancelled())
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<CxImage> LoadImageFromSource(const CString& source, const CString& cookie,
+                                             const IOutputControl* control) {
+    IOutputControl defaults;
+    const IOutputControl& ctl = control ? *control : defaults;
+    CString src;
+    auto picture = std::make_unique<CxImage>();
+    switch (ResolvePictureSource(source, ctl, src)) {
+    case SourceKind::Refused:
         return nullptr;
-    if (!ctl.MayReadPictureFile(CString::FromUtf8(file.string())))
-        return nullptr;
-    if (!picture->Load(CString::FromUtf8(file.string())) || !picture->IsValid())
+    case SourceKind::Address: {
+        std::vector<uint8_t> bytes;
+        if (!DownloadPicture(src, cookie, ctl, bytes))
+            return nullptr;
+        return picture->Decode(bytes.data(), bytes.size()) ? std::move(picture) : nullptr;
+    }
+    case SourceKind::File:
+        break;
+    }
+    if (!picture->Load(src) || !picture->IsValid())
         return nullptr;
     return picture;
+}
+
+PictureDecodeCache::Result LoadPictureFromSource(const CString& source, const CString& cookie,
+                                                 const IOutputControl* control, PictureDecodeCache* cache) {
+    IOutputControl defaults;
+    const IOutputControl& ctl = control ? *control : defaults;
+    CString src;
+    std::vector<uint8_t> bytes;
+    switch (ResolvePictureSource(source, ctl, src)) {
+    case SourceKind::Refused:
+        return {};
+    case SourceKind::Address:
+        if (!DownloadPicture(src, cookie, ctl, bytes))
+            return {};
+        break;
+    case SourceKind::File: {
+        std::error_code ec;
+        const uintmax_t length = std::filesystem::file_size(src.ToUtf8(), ec);
+        if (ec)
+            return {};
+        // A file larger than any picture it could hold once decoded is not
+        // read at all.
+        if (length > kMaxDecodedPictureBytes) {
+            PictureDecodeCache::Result refused;
+            refused.refusedFileBytes = length;
+            return refused;
+        }
+        try {
+            bytes = platform::ReadWholeFile(src, kMaxDecodedPictureBytes);
+        } catch (const CFileException&) {
+            return {};
+        }
+        break;
+    }
+    }
+    return cache ? cache->Decode(bytes.data(), bytes.size()) : DecodePictureBytes(bytes.data(), bytes.size());
 }

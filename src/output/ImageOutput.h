@@ -10,6 +10,7 @@
 #include "output/BorderLines.h"
 #include "output/OutputControl.h"
 #include "output/PageEntries.h"
+#include "output/PictureDecodeCache.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
@@ -87,6 +88,11 @@ PagePictureEntry MakePictureEntry(const IOutputControl* control, const IImageIte
 // refused source, a failed download or what is not a picture.
 std::unique_ptr<CxImage> LoadImageFromSource(const CString& source, const CString& cookie,
                                              const IOutputControl* control = nullptr);
+// The same source decoded through the run's cache when one is given (the
+// bytes are fetched each time, decoded once); a picture too large to decode
+// is refused with its size, read from its header alone.
+PictureDecodeCache::Result LoadPictureFromSource(const CString& source, const CString& cookie,
+                                                 const IOutputControl* control, PictureDecodeCache* cache);
 
 // The picture drawn into a white box of boxW x boxH at (offX, offY) and
 // imgW x imgH, cut to the box; null when the box is empty or too large.

@@ -15,6 +15,7 @@
 
 #include "platform/CDC.h"
 #include "platform/CheckedCast.h"
+#include "platform/CxImagePixelsKey.h"
 #include "platform/PictureEncoders.h"
 #include "platform/QtSupport.h"
 
@@ -84,10 +85,22 @@ const char* ReadableFormatOf(const QByteArray& head) {
 
 constexpr qint64 kMagicLength = 8;
 
+// The picture's size allows it to be decoded: within the bitmap bounds and
+// the decoded-memory budget. `refused` is set to a size past the budget.
+bool DecodedSizeAllowed(int64_t width, int64_t height, CSize& refused) {
+    if (width > 0 && height > 0 &&
+        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 > kMaxDecodedPictureBytes) {
+        refused = CSize(platform::SaturatingCast<LONG>(width), platform::SaturatingCast<LONG>(height));
+        return false;
+    }
+    return platform::BitmapSizeAllowed(width, height);
+}
+
 // Reads a picture from `device` (open, at its start) with the one reader its
 // first bytes name. The size must be readable before decoding, so a picture
-// too large to hold is refused without a pixel being decoded.
-bool ReadImage(QIODevice& device, QImage& out, uint32_t& type) {
+// too large to hold is refused without a pixel being decoded; `refused` then
+// holds its size.
+bool ReadImage(QIODevice& device, QImage& out, uint32_t& type, CSize& refused) {
     // Our own size limit (checked below before a pixel is decoded) is the
     // one that holds; the reader's smaller default refused real pictures,
     // such as an 8000 x 8000 photograph, that the limit allows.
@@ -104,12 +117,14 @@ bool ReadImage(QIODevice& device, QImage& out, uint32_t& type) {
     if (!reader.canRead())
         return false;
     QSize size = reader.size();
-    if (!size.isValid() || !platform::BitmapSizeAllowed(size.width(), size.height()))
+    if (!size.isValid())
+        return false;
+    if (!DecodedSizeAllowed(size.width(), size.height(), refused))
         return false;
     QImage img;
     if (!reader.read(&img) || img.isNull())
         return false;
-    if (!platform::BitmapSizeAllowed(img.width(), img.height()))
+    if (!DecodedSizeAllowed(img.width(), img.height(), refused))
         return false;
     type = TypeOfFormat(QByteArray(format));
     out = std::move(img);
@@ -173,7 +188,9 @@ CxImage& CxImage::operator=(const CxImage& source) {
 CxImage::~CxImage() = default;
 
 bool CxImage::Copy(const CxImage& source) {
-    *m_image = source.m_image->copy();
+    // QImage detaches before any change to its pixels, so a picture copied
+    // for a tint or a crop that never comes costs no memory of its own.
+    *m_image = *source.m_image;
     m_type = source.m_type;
     m_bpp = source.m_bpp;
     m_transIndex = source.m_transIndex;
@@ -219,6 +236,7 @@ bool CxImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t typ
 
 void CxImage::Destroy() {
     *m_image = QImage();
+    m_refusedSize = CSize();
     m_type = CXIMAGE_FORMAT_UNKNOWN;
     m_bpp = 0;
     m_transIndex = -1;
@@ -261,6 +279,14 @@ void CxImage::SetImage(QImage image, uint32_t type) {
     *m_image = std::move(img);
 }
 
+uint64_t CxImage::GetPixelBytes() const {
+    return static_cast<uint64_t>(std::max<qsizetype>(0, m_image->sizeInBytes()));
+}
+
+uint64_t platform::PixelsKey(const CxImage& picture) {
+    return static_cast<uint64_t>(picture.Image().cacheKey());
+}
+
 const QImage& CxImage::Image() const {
     return *m_image;
 }
@@ -273,7 +299,7 @@ bool CxImage::Load(const CString& path, uint32_t type) {
         return false;
     QImage img;
     uint32_t found = 0;
-    if (!ReadImage(file, img, found))
+    if (!ReadImage(file, img, found, m_refusedSize))
         return false;
     SetImage(std::move(img), found);
     return true;
@@ -290,7 +316,7 @@ bool CxImage::Decode(const uint8_t* data, size_t size, uint32_t type) {
     buffer.open(QIODevice::ReadOnly);
     QImage img;
     uint32_t found = 0;
-    if (!ReadImage(buffer, img, found))
+    if (!ReadImage(buffer, img, found, m_refusedSize))
         return false;
     SetImage(std::move(img), found);
     return true;

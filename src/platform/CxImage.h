@@ -13,7 +13,8 @@
 //   drawn and become transparent when the picture is saved as PNG.
 //
 // Sizes read from a file are checked before pixels are allocated (at most
-// 32767 pixels a side and 2^28 pixels in all).
+// 32767 pixels a side and 2^28 pixels in all), and so is the memory the
+// pixels would take once decoded (kMaxDecodedPictureBytes).
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,11 @@ class QImage;
 namespace platform {
 class TiffWriter;
 }
+
+// The most memory one picture read from a file or bytes may take once
+// decoded, counted at four bytes a pixel whatever the file holds: 256 MiB,
+// an 8192 x 8192 picture. A larger one is refused from its size alone.
+inline constexpr uint64_t kMaxDecodedPictureBytes = uint64_t{256} << 20;
 
 // Picture types.
 enum : uint32_t {
@@ -55,7 +61,8 @@ public:
     enum OverflowMethod { OM_REPEAT = 1, OM_BACKGROUND = 2 };
 
     CxImage();
-    // A copy; pixels, selection and alpha are always copied whole.
+    // A copy; pixels, selection and alpha are always copied whole. The
+    // pixels are shared until one of the two pictures changes them.
     CxImage(const CxImage& source, bool copyPixels = true, bool copySelection = true, bool copyAlpha = true);
     CxImage& operator=(const CxImage& source);
     ~CxImage();
@@ -73,6 +80,11 @@ public:
     // when its size cannot be read before decoding or is too large.
     bool Load(const CString& path, uint32_t type = CXIMAGE_FORMAT_UNKNOWN);
     bool Decode(const uint8_t* data, size_t size, uint32_t type = CXIMAGE_FORMAT_UNKNOWN);
+    // After Load or Decode refused a picture for its size: that size in
+    // pixels; 0 x 0 after any other result.
+    CSize GetRefusedSize() const { return m_refusedSize; }
+    // The bytes the pixels take.
+    uint64_t GetPixelBytes() const;
     // The pixels of a bitmap (a memory device context's drawing).
     bool CreateFromBitmap(const CBitmap& bitmap);
 
@@ -178,6 +190,7 @@ private:
     RGBQUAD m_transColor{255, 255, 255, 0};
     int m_jpegQuality = 90;
     uint32_t m_tiffCompression = 0;
+    CSize m_refusedSize;
 
     friend class CxMultipageTiff;
 };

@@ -268,3 +268,35 @@ TEST(DefinitionLimits, TheExamplesStayInsideTheLimits) {
 }
 
 } // namespace
+
+// A definition of more items than a definition may hold is refused from its
+// text, before it is parsed into a tree and a model of that size; the count
+// takes in the items of every band.
+TEST(DefinitionLimits, MoreItemsThanADefinitionMayHoldAreRefused) {
+    const int limit = XMLManager::kMaxDefinitionItems;
+    std::string many;
+    many.reserve(static_cast<size_t>(limit) * 8);
+    for (int i = 0; i < limit; ++i)
+        many += "<Item/>";
+    const std::string band = "<Band id=\"DA\" top=\"0\" height=\"200\">";
+    // The sound definition's own item and `limit` more, split over two bands.
+    std::string text = Mutated(band, band + many.substr(0, many.size() / 2));
+    const size_t end = text.find("</BC>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "<Band id=\"DB\" top=\"200\" height=\"20\">" + many.substr(many.size() / 2) + "</Band>");
+    const LoadResult r = LoadText(CString::FromUtf8(text));
+    EXPECT_EQ(r.status.error, ReportLoadError::TooLarge);
+    EXPECT_EQ(r.status.message.ToUtf8(), "The report definition holds more than " + std::to_string(limit) +
+                                             " items, the most a definition may hold; it is refused.");
+    EXPECT_EQ(r.form->GetPageInfo(), nullptr) << "a failed load leaves the form as it was";
+
+    // Items in a comment, a CDATA section or a processing instruction are
+    // text, not items: with three real ones moved into them the definition
+    // is within the limit again.
+    std::string within = text;
+    for (int n = 0; n < 3; ++n)
+        within.erase(within.find("<Item/>"), 7);
+    within.insert(within.find("<Band id=\"DA\""), "<!-- <Item/> --><![CDATA[<Item/>]]><?note <Item/>?>");
+    const LoadResult loaded = LoadText(CString::FromUtf8(within));
+    EXPECT_NE(loaded.status.error, ReportLoadError::TooLarge) << loaded.status.message.ToUtf8();
+}

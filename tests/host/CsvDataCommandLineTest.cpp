@@ -10,6 +10,8 @@
 // that is not there), is a warning on standard error: the run writes what it
 // could read, and with --strict fails and writes nothing.
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -466,6 +468,62 @@ TEST_F(CsvDataCommandLineTest, AnEightThousandPixelPhotographIsDrawnScaledToItsI
         EXPECT_GE(count, width * height * 8 / 10) << "the picture is drawn whole";
     }
     EXPECT_EQ(found, 1) << Python(kColourBoxes, args);
+}
+
+// A 16000 x 16000 picture (under the 2^28-pixel bound, a small file) on
+// every row: its 977 MiB of decoded pixels pass the 256 MiB a picture may
+// take, so it is refused from its header with one warning for the run,
+// which --strict counts, and the run stays far below that memory.
+TEST_F(CsvDataCommandLineTest, APictureTooLargeToDecodeIsRefusedOnceWithAWarning) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdfimages"));
+    std::string text = zeltest::ReadTextFile(Report(false));
+    AddPhotoColumn(text);
+    const std::string perRow = "/photos/' + :ORDER_ID + '.png'";
+    const size_t at = text.find(perRow);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, perRow.size(), "/photos/huge.png'");
+    const std::string report = root + "/huge.xml";
+    zeltest::WriteTextFile(report, text);
+    std::filesystem::create_directories(root + "/photos");
+    // One bit a pixel, every row alike: a few kilobytes.
+    ASSERT_EQ(Python(R"(
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+w = h = 16000
+row = b'\0' + b'\x55' * (w // 8)
+z = zlib.compressobj(9)
+data = b''.join(z.compress(row) for _ in range(h)) + z.flush()
+open(sys.argv[1] + '/huge.png', 'wb').write(b'\x89PNG\r\n\x1a\n' +
+    chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 1, 0, 0, 0, 0)) + chunk(b'IDAT', data) + chunk(b'IEND', b''))
+)",
+                     {root + "/photos"}),
+              "");
+    ASSERT_LT(std::filesystem::file_size(root + "/photos/huge.png"), 1u << 20);
+
+    const std::string datasource = "ORDERS#\"LRfile:" + orders + "\"";
+    const std::string warning =
+        "ZelViewer4: warning: The picture \"" + root +
+        "/photos/huge.png\" of the item D_PHOTO is 16000 x 16000 pixels, which take 977 "
+        "MiB decoded, more than the 256 MiB a picture may take; it is not drawn.";
+    const zeltest::ProcessResult r = RunWithDatasource(report, datasource, root + "/huge.pdf", "", "PDF");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.errors.find(warning), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find(warning, r.errors.find(warning) + 1), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("cannot be found"), std::string::npos) << r.errors;
+    EXPECT_TRUE(std::filesystem::exists(root + "/huge.pdf"));
+    EXPECT_TRUE(PdfPictures(root + "/huge.pdf").empty());
+    // Every run of this test so far, the host's included, stayed far below
+    // one decoded copy of the picture.
+    struct rusage usage {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 1536L * 1024) << "KiB";
+
+    const zeltest::ProcessResult strict =
+        RunWithDatasource(report, datasource, root + "/strict.pdf", "--strict", "PDF");
+    EXPECT_EQ(strict.status, 1) << strict.errors;
+    EXPECT_NE(strict.errors.find(warning), std::string::npos) << strict.errors;
+    EXPECT_FALSE(std::filesystem::exists(root + "/strict.pdf"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "output/ImageOutput.h"
 #include "output/OutputDevice.h"
 #include "platform/Notifier.h"
+#include "support/PictureHeaders.h"
 #include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 
@@ -333,4 +334,145 @@ TEST(ImageOutput, BarePicturesGoAsTheyAreAndAMissingOneIsNoSilentGap) {
     EXPECT_EQ(jpeg.GetWidth(), 40u);
     // Embedded from its own file, under no key.
     EXPECT_EQ(page.log.StartingWith("DrawImage 5,6,40,20 file").size(), 1u);
+}
+
+// A run decodes each picture once, however many rows draw it, and refuses a
+// picture whose pixels would pass the decoded-memory budget from its header
+// alone, saying how large it is.
+TEST(PictureDecodeCache, ASourceDrawnOnEveryRowIsDecodedOnce) {
+    zeltest::ScratchFolder folder;
+    Control control;
+    control.folders = {CString::FromUtf8(folder.Path())};
+    const CString path = CString::FromUtf8(folder / "logo.png");
+    ASSERT_TRUE(Solid(50, 40, RGBQUAD{0, 0, 255, 0}).Save(path, CXIMAGE_FORMAT_PNG));
+    PictureDecodeCache cache;
+    std::shared_ptr<CxImage> first;
+    for (int row = 0; row < 8; ++row) {
+        PictureDecodeCache::Result got = LoadPictureFromSource(path, CString(), &control, &cache);
+        ASSERT_NE(got.picture, nullptr) << row;
+        EXPECT_FALSE(got.Refused());
+        if (!first)
+            first = got.picture;
+        EXPECT_EQ(got.picture, first) << row;
+    }
+    EXPECT_EQ(cache.GetDecodeCount(), 1u);
+    EXPECT_EQ(first->GetWidth(), 50u);
+
+    // The bytes are the key: a file rewritten during the run gives its new
+    // picture, and the old one is still found by its own bytes.
+    ASSERT_TRUE(Solid(30, 20, RGBQUAD{0, 255, 0, 0}).Save(path, CXIMAGE_FORMAT_PNG));
+    PictureDecodeCache::Result changed = LoadPictureFromSource(path, CString(), &control, &cache);
+    ASSERT_NE(changed.picture, nullptr);
+    EXPECT_EQ(changed.picture->GetWidth(), 30u);
+    EXPECT_EQ(cache.GetDecodeCount(), 2u);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Solid(50, 40, RGBQUAD{0, 0, 255, 0}).Encode(bytes, CXIMAGE_FORMAT_PNG));
+    EXPECT_EQ(cache.Decode(bytes.data(), bytes.size()).picture, first);
+    EXPECT_EQ(cache.GetDecodeCount(), 2u);
+
+    // Sources outside the allowed folders are refused before any decode.
+    EXPECT_EQ(LoadPictureFromSource(CString("/etc/hostname"), CString(), &control, &cache).picture, nullptr);
+    EXPECT_EQ(cache.GetDecodeCount(), 2u);
+}
+
+TEST(PictureDecodeCache, KeepsPicturesWithinItsBytesAndAlwaysTheLatest) {
+    PictureDecodeCache cache(100);
+    std::vector<uint8_t> a, b;
+    ASSERT_TRUE(Solid(20, 20, RGBQUAD{1, 2, 3, 0}).Encode(a, CXIMAGE_FORMAT_PNG));
+    ASSERT_TRUE(Solid(20, 21, RGBQUAD{1, 2, 3, 0}).Encode(b, CXIMAGE_FORMAT_PNG));
+    // Each picture alone passes what the cache keeps: only the latest stays.
+    const auto first = cache.Decode(a.data(), a.size()).picture;
+    EXPECT_EQ(cache.Decode(a.data(), a.size()).picture, first);
+    EXPECT_EQ(cache.GetDecodeCount(), 1u);
+    cache.Decode(b.data(), b.size());
+    const auto again = cache.Decode(a.data(), a.size()).picture;
+    EXPECT_EQ(cache.GetDecodeCount(), 3u);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    // The picture handed out before stays whole.
+    EXPECT_EQ(first->GetHeight(), 20u);
+}
+
+TEST(PictureDecodeCache, PicturesPastTheBudgetAreRefusedBySize) {
+    zeltest::ScratchFolder folder;
+    Control control;
+    control.folders = {CString::FromUtf8(folder.Path())};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        LONG refusedWidth; // 0: not refused for its size
+        LONG refusedHeight;
+    };
+    const Case cases[] = {
+        // Under the 2^28-pixel bound, but 977 MiB decoded.
+        {"huge.png", zeltest::PngHeaderOnly(16000, 16000), 16000, 16000},
+        {"over.png", zeltest::PngHeaderOnly(8193, 8192), 8193, 8192},
+        {"wide.bmp", zeltest::BmpHeaderOnly(30000, 3000), 30000, 3000},
+        // Past the longest side but small: no picture, not a size refusal.
+        {"long.png", zeltest::PngHeaderOnly(40000, 2), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        zeltest::WriteTextFile(path, std::string(c.bytes.begin(), c.bytes.end()));
+        PictureDecodeCache cache;
+        const PictureDecodeCache::Result got =
+            LoadPictureFromSource(CString::FromUtf8(path), CString(), &control, &cache);
+        EXPECT_EQ(got.picture, nullptr);
+        EXPECT_EQ(got.refusedSize, CSize(c.refusedWidth, c.refusedHeight));
+        EXPECT_EQ(got.Refused(), c.refusedWidth > 0);
+        // The same bytes refused again are not read a second time.
+        LoadPictureFromSource(CString::FromUtf8(path), CString(), &control, &cache);
+        EXPECT_EQ(cache.GetDecodeCount(), 1u);
+        CxImage direct;
+        EXPECT_FALSE(direct.Decode(c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ(direct.GetRefusedSize(), CSize(c.refusedWidth, c.refusedHeight));
+    }
+    // A file larger than any picture may be decoded to is not read (a
+    // sparse file: nothing is written).
+    const std::string big = folder / "big.png";
+    const std::vector<uint8_t> small = zeltest::PngHeaderOnly(10, 10);
+    zeltest::WriteTextFile(big, std::string(small.begin(), small.end()));
+    std::filesystem::resize_file(big, kMaxDecodedPictureBytes + 1);
+    const PictureDecodeCache::Result file =
+        LoadPictureFromSource(CString::FromUtf8(big), CString(), &control, nullptr);
+    EXPECT_EQ(file.picture, nullptr);
+    EXPECT_EQ(file.refusedFileBytes, kMaxDecodedPictureBytes + 1);
+    EXPECT_TRUE(file.Refused());
+}
+
+TEST(PictureDecodeCache, CopiesShareThePixelsUntilOneChanges) {
+    const CxImage original = Solid(8, 8, RGBQUAD{10, 20, 30, 0});
+    CxImage copy(original);
+    EXPECT_EQ(copy.GetPixelColor(3, 3, false), original.GetPixelColor(3, 3, false));
+    copy.SetPixelColor(3, 3, RGBQUAD{200, 200, 200, 0});
+    EXPECT_EQ(copy.GetPixelColor(3, 3, false), (RGBQUAD{200, 200, 200, 0}));
+    EXPECT_EQ(original.GetPixelColor(3, 3, false), (RGBQUAD{10, 20, 30, 0}));
+    CxImage assigned;
+    assigned = original;
+    assigned.Crop(0, 0, 4, 4);
+    EXPECT_EQ(original.GetWidth(), 8u);
+    EXPECT_EQ(assigned.GetWidth(), 4u);
+}
+
+// The fingerprint of a picture drawn on every row is kept between rows, and
+// follows every change of what the picture shows.
+TEST(ImageOutput, PictureFingerprintsFollowThePixelsAsDrawn) {
+    CxImage picture = Solid(6, 4, RGBQUAD{10, 20, 30, 0});
+    const uint64_t first = PictureContentHash(picture);
+    EXPECT_EQ(PictureContentHash(picture), first);
+    const CxImage copy(picture);
+    EXPECT_EQ(PictureContentHash(copy), first);
+    const CxImage same = Solid(6, 4, RGBQUAD{10, 20, 30, 0});
+    EXPECT_EQ(PictureContentHash(same), first) << "the pixels, not the object";
+    picture.SetPixelColor(1, 1, RGBQUAD{200, 20, 30, 0});
+    const uint64_t changed = PictureContentHash(picture);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(PictureContentHash(copy), first) << "the copy kept its pixels";
+    // A transparent colour changes what is drawn, not the pixels.
+    picture.SetTransColor(RGBQUAD{10, 20, 30, 0});
+    picture.SetTransIndex(0);
+    EXPECT_NE(PictureContentHash(picture), changed);
+    picture.SetTransIndex(-1);
+    EXPECT_EQ(PictureContentHash(picture), changed);
 }

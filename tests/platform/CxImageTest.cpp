@@ -9,6 +9,7 @@
 
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
+#include "support/PictureHeaders.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -93,15 +94,7 @@ TEST(CxImage, RefusesWhatIsNotAPictureAndHugeDeclaredSizes) {
 
 namespace {
 
-uint32_t Crc32(const uint8_t* p, size_t n) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
+using zeltest::Crc32;
 
 void PutBigEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)

@@ -99,6 +99,18 @@ public:
     // its own (a barcode type no encoder has): the owner may say so as a
     // warning of the run.
     virtual void WarnOfItem(const CString& text) { (void)text; }
+    // An item's picture was refused for the memory it would take decoded
+    // (`refused` says how large it is): the item shows none. The owner may
+    // say so as a warning of the run.
+    virtual void NotePictureTooLarge(const CReportItem& item, const CString& source,
+                                     const PictureDecodeCache::Result& refused) {
+        (void)item;
+        (void)source;
+        (void)refused;
+    }
+    // Where the run keeps the pictures it decoded, so that a picture drawn
+    // on every row is decoded once; null for none.
+    virtual PictureDecodeCache* GetPictureDecodeCache() { return nullptr; }
     // The picture a data value names (picture columns); null when there is
     // none or it does not load.
     virtual std::shared_ptr<CxImage> LoadColumnPicture(const CString& value) {

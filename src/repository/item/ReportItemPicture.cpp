@@ -23,13 +23,18 @@ int PictureDrawnSize(double v) {
 std::shared_ptr<CxImage> PictureFromSource(const CReportItem& item, const CString& path) {
     if (path.IsEmpty())
         return nullptr;
-    std::unique_ptr<CxImage> loaded =
-        LoadImageFromSource(path, item.GetOwner().GetSessionCookie(), item.GetOwner().GetOutputControl());
-    if (!loaded || !loaded->IsValid()) {
-        item.GetOwner().NotePictureNotFound(item, path);
+    IItemOwner& owner = item.GetOwner();
+    PictureDecodeCache::Result loaded = LoadPictureFromSource(
+        path, owner.GetSessionCookie(), owner.GetOutputControl(), owner.GetPictureDecodeCache());
+    if (loaded.Refused()) {
+        owner.NotePictureTooLarge(item, path, loaded);
         return nullptr;
     }
-    return std::shared_ptr<CxImage>(std::move(loaded));
+    if (!loaded.picture || !loaded.picture->IsValid()) {
+        owner.NotePictureNotFound(item, path);
+        return nullptr;
+    }
+    return std::move(loaded.picture);
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 #include "repository/item/CRectangleItem.h"
 #include "repository/item/ItemTestSupport.h"
 #include "repository/item/PictureItemOutput.h"
+#include "support/PictureHeaders.h"
+#include "support/ScratchFolder.h"
 #include "supporter/TempFileManager.h"
 
 #include "ItemRecordingDevices.h"
@@ -58,6 +60,20 @@ public:
     const ItemSettings& GetItemSettings() const override { return settings; }
     const IOutputControl* GetOutputControl() const override { return &control; }
     ImageCache* GetImageCache() override { return settings.imageCache ? &cache : nullptr; }
+    // The run's decoded pictures, when the test gives them.
+    PictureDecodeCache* decodes = nullptr;
+    PictureDecodeCache* GetPictureDecodeCache() override { return decodes; }
+    std::vector<std::pair<CString, CSize>> tooLarge;
+    std::vector<CString> notFound;
+    void NotePictureTooLarge(const CReportItem& item, const CString& source,
+                             const PictureDecodeCache::Result& refused) override {
+        (void)item;
+        tooLarge.emplace_back(source, refused.refusedSize);
+    }
+    void NotePictureNotFound(const CReportItem& item, const CString& source) override {
+        (void)item;
+        notFound.push_back(source);
+    }
     // The preview: extents and link areas it is given.
     bool preview = false;
     int extentX = 0, extentY = 0;
@@ -276,6 +292,45 @@ TEST(ImageItem, CachedPicturesAreSharedNotOwned) {
     b->Draw(page.get(), 0, 0, 1.0);
     ASSERT_NE(a->GetPicture(), nullptr);
     EXPECT_NE(a->GetPicture(), b->GetPicture());
+}
+
+// Without the image cache every row loads its picture again, but the run
+// decodes its bytes once and every row draws the same pixels; a picture too
+// large to decode is said to be so, not to be missing, and draws nothing.
+TEST(ImageItem, EveryRowDrawsThePictureTheRunDecodedOnce) {
+    ImageTestOwner owner;
+    PictureDecodeCache decodes;
+    owner.decodes = &decodes;
+    std::shared_ptr<CxImage> first;
+    for (int row = 0; row < 8; ++row) {
+        auto item = ImageMakeItem(owner, "quadrants.png", 0, 0, 40, 24);
+        auto page = MakePage(50, 30);
+        item->Draw(page.get(), 0, 0, 1.0);
+        ASSERT_NE(item->GetPicture(), nullptr) << row;
+        if (!first)
+            first = item->GetPicture();
+        EXPECT_EQ(item->GetPicture(), first) << row;
+        EXPECT_NE(page->GetPixel(10, 5), RGB(255, 255, 255)) << row;
+    }
+    EXPECT_EQ(decodes.GetDecodeCount(), 1u);
+
+    zeltest::ScratchFolder folder;
+    const std::vector<uint8_t> huge = zeltest::PngHeaderOnly(16000, 16000);
+    zeltest::WriteTextFile(folder / "huge.png", std::string(huge.begin(), huge.end()));
+    owner.control.folders.push_back(CString::FromUtf8(folder.Path()));
+    owner.settings.imageFolder = CString::FromUtf8(folder.Path() + "/");
+    for (int row = 0; row < 3; ++row) {
+        auto item = ImageMakeItem(owner, "huge.png", 0, 0, 40, 24);
+        auto page = MakePage(50, 30);
+        item->Draw(page.get(), 0, 0, 1.0);
+        EXPECT_EQ(item->GetPicture(), nullptr);
+        EXPECT_EQ(page->GetPixel(10, 5), RGB(255, 255, 255));
+    }
+    ASSERT_EQ(owner.tooLarge.size(), 3u);
+    EXPECT_EQ(owner.tooLarge[0].first, CString::FromUtf8(folder / "huge.png"));
+    EXPECT_EQ(owner.tooLarge[0].second, CSize(16000, 16000));
+    EXPECT_TRUE(owner.notFound.empty());
+    EXPECT_EQ(decodes.GetDecodeCount(), 2u);
 }
 
 TEST(ImageItem, LoadsOnlyFromAllowedPlaces) {
