@@ -1,5 +1,10 @@
 #include "document/CXmlNodeWrapper.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <string_view>
+
 #include "platform/Exceptions.h"
 #include "platform/HexDigits.h"
 #include "supporter/ValueConvert.h"
@@ -29,6 +34,39 @@ void AppendTexts(const XmlNode& node, CString& out) {
         else if (type == XmlNodeType::Element)
             AppendTexts(child, out);
     }
+}
+
+// The name's bytes when it is all ASCII (every name the format writes is),
+// else false: the name then goes the general way.
+bool AsciiName(const char16_t* name, std::string& out) {
+    out.clear();
+    for (const char16_t* c = name; *c != 0; ++c) {
+        if (*c >= 0x80)
+            return false;
+        out.push_back(static_cast<char>(*c));
+    }
+    return true;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The decimal text of the value, as "%ld" writes it.
+std::string_view DecimalText(int value, char (&digits)[16]) {
+    const std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, value);
+    return {digits, static_cast<size_t>(done.ptr - digits)};
+}
+
+// Six lower-case hex digits red, green, blue, as "%02x%02x%02x" writes them.
+std::string_view ColorText(COLORREF value, char (&digits)[7]) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const unsigned parts[] = {GetRValue(value), GetGValue(value), GetBValue(value)};
+    for (int i = 0; i < 3; ++i) {
+        digits[2 * i] = kHex[(parts[i] >> 4) & 0xF];
+        digits[2 * i + 1] = kHex[parts[i] & 0xF];
+    }
+    return {digits, 6};
 }
 
 } // namespace
@@ -74,7 +112,8 @@ void CXmlNodeWrapper::SetAttributeText(const CString& name, const CString& value
 }
 
 void CXmlNodeWrapper::SetAttributeInt(const CString& name, int value) const {
-    SetAttributeText(name, FormatString(u"%ld", value));
+    char digits[16];
+    SetAttributeText(name, CString::FromUtf8(DecimalText(value, digits)));
 }
 
 void CXmlNodeWrapper::SetAttributeDouble(const CString& name, double value) const {
@@ -82,12 +121,47 @@ void CXmlNodeWrapper::SetAttributeDouble(const CString& name, double value) cons
 }
 
 void CXmlNodeWrapper::SetAttributeColor(const CString& name, COLORREF value) const {
-    SetAttributeText(name,
-                     FormatString(u"%02x%02x%02x", GetRValue(value), GetGValue(value), GetBValue(value)));
+    char digits[7];
+    SetAttributeText(name, CString::FromUtf8(ColorText(value, digits)));
 }
 
 void CXmlNodeWrapper::SetAttributeBool(const CString& name, bool value) const {
     SetAttributeText(name, value ? CString("1") : CString("0"));
+}
+
+void CXmlNodeWrapper::SetAttributeText(const char16_t* name, const CString& value) const {
+    if (!IsValid())
+        return;
+    std::string key;
+    const std::string text = value.ToUtf8();
+    if (AsciiName(name, key) && IsAscii(text))
+        m_node.SetAttributeUtf8(key, text);
+    else
+        m_node.SetAttribute(CString(name), value);
+}
+
+void CXmlNodeWrapper::SetAttributeInt(const char16_t* name, int value) const {
+    char digits[16];
+    SetAsciiValue(name, DecimalText(value, digits));
+}
+
+void CXmlNodeWrapper::SetAttributeColor(const char16_t* name, COLORREF value) const {
+    char digits[7];
+    SetAsciiValue(name, ColorText(value, digits));
+}
+
+void CXmlNodeWrapper::SetAttributeBool(const char16_t* name, bool value) const {
+    SetAsciiValue(name, value ? "1" : "0");
+}
+
+void CXmlNodeWrapper::SetAsciiValue(const char16_t* name, std::string_view value) const {
+    if (!IsValid())
+        return;
+    std::string key;
+    if (AsciiName(name, key))
+        m_node.SetAttributeUtf8(key, value);
+    else
+        m_node.SetAttribute(CString(name), CString::FromUtf8(value));
 }
 
 CString CXmlNodeWrapper::GetText() const {
@@ -115,6 +189,11 @@ CXmlNodeWrapper CXmlNodeWrapper::InsertNode(const CString& name) const {
         throw ComError(E_POINTER);
     XmlNode child = m_node.OwnerDocument().CreateElement(name);
     return CXmlNodeWrapper(m_node.AppendChild(child));
+}
+
+CXmlNodeWrapper CXmlNodeWrapper::InsertNode(const char16_t* name) const {
+    std::string key;
+    return AsciiName(name, key) ? InsertNodeUtf8(key) : InsertNode(CString(name));
 }
 
 CXmlNodeWrapper CXmlNodeWrapper::InsertNodeUtf8(std::string_view name) const {

@@ -49,6 +49,13 @@ public:
     void SetAttributeDouble(const CString& name, double value) const;
     void SetAttributeColor(const CString& name, COLORREF value) const;
     void SetAttributeBool(const CString& name, bool value) const;
+    // The same for a name written in the code: a page of a long report sets
+    // hundreds of thousands of attributes, and a CString made of each name
+    // and a formatted value took most of writing it.
+    void SetAttributeText(const char16_t* name, const CString& value) const;
+    void SetAttributeInt(const char16_t* name, int value) const;
+    void SetAttributeColor(const char16_t* name, COLORREF value) const;
+    void SetAttributeBool(const char16_t* name, bool value) const;
 
     // The element's text with the blanks, tabs and line breaks at both ends
     // that the DOM's text drops put back; empty for an empty handle.
@@ -59,6 +66,7 @@ public:
 
     // Appends a new last child element and returns it.
     CXmlNodeWrapper InsertNode(const CString& name) const;
+    CXmlNodeWrapper InsertNode(const char16_t* name) const;
     // The same for a name in UTF-8 (see XmlNode::AppendElementUtf8).
     CXmlNodeWrapper InsertNodeUtf8(std::string_view name) const;
     // Appends a deep copy of a node of any document and returns the copy.
@@ -72,6 +80,8 @@ public:
     CXmlNodeWrapper GetChild(int index) const;
 
 private:
+    // An attribute of a name written in the code and a value in ASCII.
+    void SetAsciiValue(const char16_t* name, std::string_view value) const;
     // A handle: changing the node through a const wrapper changes no wrapper.
     mutable platform::XmlNode m_node;
 };

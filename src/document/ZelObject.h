@@ -46,10 +46,10 @@ private:
 // empty id becomes the number and the underscore.
 CString PrefixedId(int n, const CString& id);
 
-void WriteTextIfNotDefault(const CXmlNodeWrapper& node, const CString& name, const CString& value,
+void WriteTextIfNotDefault(const CXmlNodeWrapper& node, const char16_t* name, const CString& value,
                            const CString& defaultValue);
-void WriteIntIfNotDefault(const CXmlNodeWrapper& node, const CString& name, int value, int defaultValue);
-void WriteBoolIfNotDefault(const CXmlNodeWrapper& node, const CString& name, bool value, bool defaultValue);
+void WriteIntIfNotDefault(const CXmlNodeWrapper& node, const char16_t* name, int value, int defaultValue);
+void WriteBoolIfNotDefault(const CXmlNodeWrapper& node, const char16_t* name, bool value, bool defaultValue);
 
 namespace zeldoc_detail {
 [[noreturn]] inline void BadIndex() {

@@ -1,20 +1,21 @@
 #pragma once
 // A ZRF file written while its pages are recorded, so that a long report is
-// never held whole: each finished page's XML goes to a work file (deflated
-// quickly on the way) and the page is freed. Only at the end are the
+// never held whole: each finished page's XML goes to a work file as it is
+// and the page is freed. Only at the end are the
 // document's page count and its resources known -- the pages registered
 // them as they went -- and the head is written with them, followed by the
 // spooled pages, all as the one level-9 zlib stream the file is. The bytes
 // are those the whole document would have saved as. The work file goes
 // with the spool, after a failure too.
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "document/CXmlNodeWrapper.h"
 #include "supporter/DeflateStream.h"
 
-class XmlSpool;
 class ZelDoc;
 namespace platform {
 class WorkFolder;
@@ -45,8 +46,18 @@ public:
     bool Finish(const ZlibDeflateStream::Sink& sink, CString& error);
 
 private:
+    bool Fail(const CString& why, CString& out);
+    // Hands the work file back in pieces, in order.
+    bool ReadBack(ZlibDeflateStream& deflater, CString& error);
+
     ZelDoc& m_root;
     std::unique_ptr<platform::WorkFolder> m_folder;
-    std::unique_ptr<XmlSpool> m_spool;
+    // The pages' XML as it is: the work file is read back once, straight
+    // away, and deflated then at the file's own level, so deflating it on
+    // the way too would only cost the page loop a second round of it.
+    std::FILE* m_file = nullptr;
+    std::string m_path;
+    uint64_t m_inFile = 0;
     int m_pages = 0;
+    CString m_error;
 };

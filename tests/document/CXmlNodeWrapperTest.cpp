@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "document/CXmlNodeWrapper.h"
 #include "platform/Exceptions.h"
 
@@ -61,6 +63,42 @@ TEST(CXmlNodeWrapper, FlagsReadBackAsWritten) {
     e.SetAttributeInt(u"i", -12);
     e.SetAttributeText(u"i", u"13"); // replaces, in place
     EXPECT_EQ(e.GetXml(), u"<e empty=\"\" f=\"no\" g=\"1\" d=\"2.000000\" c=\"4080ff\" i=\"13\"/>");
+}
+
+TEST(CXmlNodeWrapper, NamesWrittenInTheCodeGiveWhatNamesAsTextsGive) {
+    // The page writer names its attributes with literals, which take a
+    // shorter way than a CString name; both must write the same element.
+    CXmlDocumentWrapper literalDoc;
+    CXmlDocumentWrapper textDoc;
+    CXmlNodeWrapper literal = Element(literalDoc, u"<e/>");
+    CXmlNodeWrapper text = Element(textDoc, u"<e/>");
+    const int ints[] = {INT_MIN, -1, 0, 7, 1000000, INT_MAX};
+    for (int value : ints) {
+        literal.SetAttributeInt(u"i", value);
+        text.SetAttributeInt(CString(u"i"), value);
+        EXPECT_EQ(literal.GetXml(), text.GetXml()) << value;
+        EXPECT_EQ(literal.GetAttributeInt(u"i", 1), value);
+    }
+    for (COLORREF color : {RGB(0, 0, 0), RGB(0x0A, 0xB0, 0xFF), RGB(255, 255, 255)}) {
+        literal.SetAttributeColor(u"c", color);
+        text.SetAttributeColor(CString(u"c"), color);
+        EXPECT_EQ(literal.GetXml(), text.GetXml()) << color;
+        EXPECT_EQ(literal.GetAttributeColor(u"c"), color);
+    }
+    literal.SetAttributeBool(u"b", true);
+    text.SetAttributeBool(CString(u"b"), true);
+    const CString values[] = {CString(u"plain"), CString(u"서울 <&\">"), CString(std::u16string(u"a\0b", 3))};
+    for (const CString& value : values) {
+        literal.SetAttributeText(u"t", value);
+        text.SetAttributeText(CString(u"t"), value);
+        literal.SetAttributeText(u"이름", value);
+        text.SetAttributeText(CString(u"이름"), value);
+        literal.InsertNode(u"항목").SetAttributeInt(u"n", 1);
+        text.InsertNode(CString(u"항목")).SetAttributeInt(CString(u"n"), 1);
+        EXPECT_EQ(literal.GetXml(), text.GetXml()) << value.ToUtf8();
+    }
+    EXPECT_THROW(literal.SetAttributeInt(u"1bad", 1), ComError);
+    EXPECT_THROW(literal.InsertNode(u"a b"), ComError);
 }
 
 TEST(CXmlNodeWrapper, ElementTextKeepsItsEnds) {
