@@ -548,6 +548,7 @@ public:
         return {.takesLegacyLines = true,
                 .keepsValueInOneCell = true,
                 .clearsLinesBeforeSplit = true,
+                .takesMarkupRunLines = true,
                 .fillsMarkupBackground = true};
     }
     // The caller keeps the picture.

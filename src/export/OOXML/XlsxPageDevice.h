@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "export/OOXML/XlsxWorksheet.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/CString.h"
 
@@ -85,6 +86,10 @@ private:
     // The text as a cell holds it: at most the format's longest cell text,
     // a cut one counted by the document.
     CString CellSizedText(const CString& text);
+    // The runs of the marked-up lines as the next cell's rich text, `text`
+    // becoming the lines' text; nothing when they are not the text's or
+    // have no look of their own.
+    void TakeMarkupRuns(CString& text);
     void SetColumnWidths();
     bool AddMissingColumnEdges();
     std::vector<int> BuildRowBoundaries() const;
@@ -123,6 +128,8 @@ private:
     COLORREF m_backColor = 0;
     CString m_cellType;
     CString m_mask;
+    // The next text's runs in fonts of their own; empty for a plain text.
+    std::vector<XlsxTextRun> m_runs;
 
     // The font of the last text and its id.
     struct FontKey {
