@@ -128,14 +128,15 @@ void XlsxPageDevice::AddTextEntry(const PageTextEntry& entry) {
 }
 
 void XlsxPageDevice::TakeMarkupRuns(CString& text) {
-    const std::optional<CString> lines = GetMarkupLinesText(text);
-    if (!lines)
+    if (!GetMarkupLinesText(text))
         return;
+    // A table's rows stay rows in the cell, their cells side by side.
+    ArrangeMarkupLinesAsGrid();
+    text = JoinMarkupLines();
     const RichTextStyleData style = GetMarkupLinesStyle();
     // Lines that all have the entry's look are a plain text.
     if (style.runs.empty())
         return;
-    text = *lines;
     int at = 0;
     for (const TextStyleRun& run : style.runs) {
         if (run.startindex > at) {

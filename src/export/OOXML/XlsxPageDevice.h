@@ -86,9 +86,9 @@ private:
     // The text as a cell holds it: at most the format's longest cell text,
     // a cut one counted by the document.
     CString CellSizedText(const CString& text);
-    // The runs of the marked-up lines as the next cell's rich text, `text`
-    // becoming the lines' text; nothing when they are not the text's or
-    // have no look of their own.
+    // The marked-up lines set out as the page shows them, tables as rows of
+    // tab-separated cells, as `text`, their runs as the next cell's rich
+    // text; nothing when they are not the text's lines.
     void TakeMarkupRuns(CString& text);
     void SetColumnWidths();
     bool AddMissingColumnEdges();
