@@ -46,6 +46,9 @@ constexpr ZelChartAttr<ZelGraph> kGraphAttributes[] = {
     // without them read as a graph bound to no series, on the second axis.
     {u"minorseriesindex", &ZelGraph::minorseriesindex, ZelResourceKind::None, -1},
     {u"minoraxisindex", &ZelGraph::minoraxisindex, ZelResourceKind::None, 2},
+    // A line graph drawn as curves (which also draws its markers in the
+    // line's own colour); files without it have curves on type 21 only.
+    {u"curve", &ZelGraph::curve},
 };
 
 } // namespace
@@ -98,6 +101,7 @@ std::unique_ptr<ZelGraph> ZelGraph::Capture(ZelDoc* doc, ZelPage* page, const CG
     graph->accumvalueFormat = live.GetAccumValueFormat();
     graph->minorseriesindex = live.GetMinorSeriesIndex();
     graph->minoraxisindex = live.GetMinorAxisIndex();
+    graph->curve = live.GetCurve() != 0;
     return graph;
 }
 
@@ -111,7 +115,7 @@ std::unique_ptr<CGraph> ZelGraph::Rebuild(CChart* chart) const {
                         pointsize, pointstyle, filltype, division ? 1 : 0, seriesgap ? 1 : 0, chart);
     if (!known)
         graph->SetType(type);
-    if (type == chart_type::kCurvedLine)
+    if (type == chart_type::kCurvedLine || (curve && type == chart_type::kLine))
         graph->SetCurve(1);
     graph->SetLinePoint(linepoint ? 1 : 0);
     graph->SetRadarRotation(radarrotation ? 1 : 0);

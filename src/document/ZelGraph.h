@@ -59,4 +59,5 @@ public:
     CString accumvalueFormat;
     int minorseriesindex = -1;
     int minoraxisindex = 2;
+    bool curve = false;
 };

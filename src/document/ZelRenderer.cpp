@@ -185,9 +185,16 @@ void ZelPageRenderer::RenderItem(const ZelItem& item_) {
 // as the component draws them there; the text export has no place for it.
 // A component without a live chart (picture mode, or a chart that could not
 // be rebuilt) draws its items only.
+//
+// A chart keeps some of what a drawing measured (its title's box) for the
+// next one; the report draws a fresh copy every time, and so does the page:
+// the second device a document goes to draws the chart as the first did.
 void ZelPageRenderer::RenderChartComponent(const ZelChartComponent& component) {
-    IChartModel* live = component.liveChart.get();
-    if (live && (TakesChartPicture(dc) || IsDrawnDevice(dc))) {
+    std::unique_ptr<IChartModel> fresh;
+    if (component.liveChart && (TakesChartPicture(dc) || IsDrawnDevice(dc)))
+        fresh = component.liveChart->Clone();
+    IChartModel* live = fresh.get();
+    if (live) {
         if (TakesChartPicture(dc)) {
             const double s = ChartPictureScale(-1.0, component.width, component.height);
             const CSize size = ChartPictureSize(s, component.width, component.height);

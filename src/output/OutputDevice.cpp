@@ -40,7 +40,7 @@ CString ExportCDC::GetTextLines() const {
 
 void ExportCDC::AppendMarkupRun(int top, int height, const MarkupTextRun& run) {
     if (m_markupLines.empty() || m_markupBreak || top > m_markupLines.back().top)
-        m_markupLines.push_back(MarkupTextLine{CString(), top, height, {}});
+        m_markupLines.push_back(MarkupTextLine{CString(), top, height, {}, m_markupCells});
     m_markupBreak = false;
     MarkupTextLine& line = m_markupLines.back();
     line.height = std::max(line.height, height);
@@ -59,6 +59,114 @@ void ExportCDC::AppendMarkupRun(int top, int height, const MarkupTextRun& run) {
         line.runs.clear();
     else
         line.runs.push_back(std::move(kept));
+}
+
+namespace {
+
+using MarkupLines = std::vector<MarkupTextLine>;
+
+// Line k of a table row: its cells' lines k side by side, a tab between
+// them (in the look of the row's first run). The runs make up the line's
+// text as long as every cell's part has runs; a part in the entry's look
+// puts the whole line in it.
+MarkupTextLine MarkupRowLine(const std::vector<MarkupLines>& cells, const std::vector<int>& columns,
+                             size_t k) {
+    const MarkupTextRun* look = nullptr;
+    for (const MarkupLines& cell : cells)
+        for (const MarkupTextLine& line : cell)
+            if (!look && !line.runs.empty())
+                look = &line.runs.front();
+    MarkupTextLine row;
+    bool plain = look == nullptr;
+    int at = 0;
+    const MarkupTextLine none;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        // Columns without lines of their own keep their place.
+        for (; at <= columns[c]; ++at) {
+            if (at > 0) {
+                row.text += u"\t";
+                if (!plain) {
+                    MarkupTextRun tab = *look;
+                    tab.text = CString(u"\t");
+                    tab.underline = tab.strike = false;
+                    row.runs.push_back(std::move(tab));
+                }
+            }
+            const MarkupTextLine& part = at == columns[c] && k < cells[c].size() ? cells[c][k] : none;
+            row.text += part.text;
+            row.height = std::max(row.height, part.height);
+            if (!part.text.IsEmpty() && part.runs.empty())
+                plain = true;
+            if (plain)
+                row.runs.clear();
+            else
+                row.runs.insert(row.runs.end(), part.runs.begin(), part.runs.end());
+        }
+    }
+    return row;
+}
+
+void ArrangeMarkupGrid(const MarkupLines& lines, size_t begin, size_t end, size_t depth, MarkupLines& out) {
+    for (size_t i = begin; i < end;) {
+        if (lines[i].cells.size() <= depth) {
+            out.push_back(lines[i]);
+            out.back().cells.resize(depth);
+            ++i;
+            continue;
+        }
+        // One table: its rows in order, each row's cells in order.
+        const int table = lines[i].cells[depth].table;
+        size_t j = i;
+        while (j < end && lines[j].cells.size() > depth && lines[j].cells[depth].table == table)
+            ++j;
+        for (size_t r = i; r < j;) {
+            const int row = lines[r].cells[depth].row;
+            size_t rowEnd = r;
+            while (rowEnd < j && lines[rowEnd].cells[depth].row == row)
+                ++rowEnd;
+            std::vector<MarkupLines> cells;
+            std::vector<int> columns;
+            for (size_t c = r; c < rowEnd;) {
+                const int column = lines[c].cells[depth].column;
+                size_t cellEnd = c;
+                while (cellEnd < rowEnd && lines[cellEnd].cells[depth].column == column)
+                    ++cellEnd;
+                cells.emplace_back();
+                ArrangeMarkupGrid(lines, c, cellEnd, depth + 1, cells.back());
+                columns.push_back(column);
+                c = cellEnd;
+            }
+            size_t height = 0;
+            for (const MarkupLines& cell : cells)
+                height = std::max(height, cell.size());
+            for (size_t k = 0; k < height; ++k) {
+                MarkupTextLine line = MarkupRowLine(cells, columns, k);
+                line.top = lines[r].top;
+                line.cells.assign(lines[r].cells.begin(), lines[r].cells.begin() + static_cast<long>(depth));
+                out.push_back(std::move(line));
+            }
+            r = rowEnd;
+        }
+        i = j;
+    }
+}
+
+} // namespace
+
+void ExportCDC::ArrangeMarkupLinesAsGrid() {
+    MarkupLines grid;
+    ArrangeMarkupGrid(m_markupLines, 0, m_markupLines.size(), 0, grid);
+    m_markupLines = std::move(grid);
+}
+
+CString ExportCDC::JoinMarkupLines() const {
+    CString text;
+    for (size_t i = 0; i < m_markupLines.size(); ++i) {
+        if (i > 0)
+            text += u"\n";
+        text += m_markupLines[i].text;
+    }
+    return text;
 }
 
 std::optional<CString> ExportCDC::GetMarkupLinesText(const CString& source) const {

@@ -81,6 +81,16 @@ struct MarkupTextLine {
     int top = 0;
     int height = 0;
     std::vector<MarkupTextRun> runs;
+    // The table cells the line lies in, the outermost first (empty outside
+    // tables): the table's number among the value's tables, the row and the
+    // column.
+    struct CellPlace {
+        int table = 0;
+        int row = 0;
+        int column = 0;
+        friend bool operator==(const CellPlace&, const CellPlace&) = default;
+    };
+    std::vector<CellPlace> cells;
 };
 
 // Where an item shows on a device: the screen preview, paper (printing and
@@ -129,6 +139,7 @@ public:
     void ClearMarkupLines() {
         m_markupLines.clear();
         m_markupBreak = false;
+        m_markupCells.clear();
     }
     // A run put out at device y `top` on a line `height` units tall: a new
     // line when it starts below the last one or after a break, else more of
@@ -140,6 +151,24 @@ public:
     }
     // The next run starts a line of its own (a table cell begins).
     void BreakMarkupLine() { m_markupBreak = true; }
+    // The runs until LeaveMarkupCell lie in the cell at (row, column) of the
+    // value's table `table`, inside the cells entered before.
+    void EnterMarkupCell(int table, int row, int column) {
+        m_markupCells.push_back(MarkupTextLine::CellPlace{table, row, column});
+        m_markupBreak = true;
+    }
+    void LeaveMarkupCell() {
+        if (!m_markupCells.empty())
+            m_markupCells.pop_back();
+        m_markupBreak = true;
+    }
+    // Rearranges the lines as the page sets its tables out: each table row
+    // as many lines as its tallest cell has, the cells of a row side by side
+    // on each with a tab between them (a cell without lines left empty), a
+    // nested table so within its cell.
+    void ArrangeMarkupLinesAsGrid();
+    // The lines' texts with a line feed between them.
+    CString JoinMarkupLines() const;
     const std::vector<MarkupTextLine>& GetMarkupLines() const { return m_markupLines; }
     // The marked-up lines' texts, one a line, when they hold the text
     // `source` but for its line breaks (the item breaks a paragraph where
@@ -247,6 +276,7 @@ private:
     float m_wrappedLinePitch = 0;
     std::vector<MarkupTextLine> m_markupLines;
     bool m_markupBreak = false;
+    std::vector<MarkupTextLine::CellPlace> m_markupCells;
 };
 
 // Everything needed to draw a barcode again.

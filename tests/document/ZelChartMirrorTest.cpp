@@ -65,7 +65,9 @@ std::unique_ptr<CChart> MakeChart(int major, bool withData = true) {
                " automax=\"true\" automin=\"true\" zerostart=\"true\" majormarktype=\"1\" minormarktype=\"3\""
                " onelinelabel=\"true\" autospace=\"true\"><LabelExpression/><Title>"
             << titles[type] << "</Title></Axis>";
-    xml << "<ChartTitle x=\"0\" y=\"0\"" << Attr("width", kWidth) << Attr("height", 26)
+    // The title's height is not the tenth of the chart's that a drawing
+    // leaves in it: a second drawing that read it would show.
+    xml << "<ChartTitle x=\"0\" y=\"0\"" << Attr("width", kWidth) << Attr("height", 20)
         << " visible=\"true\" halign=\"1\"" << Box(12) << "><Expression>Sales</Expression></ChartTitle>"
         << "<Label visible=\"true\"" << Box(8) << "><Expression/></Label>"
         << "<Grid verticalvisible=\"false\" horizontalvisible=\"true\" ismajor=\"true\" gridthickness=\"1\""
@@ -140,11 +142,16 @@ TEST(ZelChartMirror, SavedChartRebuildsToTheSamePicture) {
     struct Case {
         const char* name;
         int major;
-    } cases[] = {{"bar", chart_type::kBar}, {"pie", chart_type::kPie}};
+        bool curve;
+    } cases[] = {{"bar", chart_type::kBar, false},
+                 {"pie", chart_type::kPie, false},
+                 {"curved-line", chart_type::kLine, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CChart> original = MakeChart(c.major);
         ASSERT_TRUE(original);
+        if (c.curve)
+            original->GetMajorGraph()->SetCurve(1);
         ZelDoc root;
         RecordChart(root, *original);
         std::unique_ptr<ZelDoc> loaded = SaveAndLoad(root, std::string("mirror-") + c.name + ".zrf");
@@ -154,10 +161,15 @@ TEST(ZelChartMirror, SavedChartRebuildsToTheSamePicture) {
 
         std::unique_ptr<IChartModel> reference = original->Clone();
         const CxImage expected = DrawChart(*reference, std::string("mirror-ref-") + c.name + ".png");
-        const CxImage rebuilt = DrawChart(*component.liveChart, std::string("mirror-re-") + c.name + ".png");
+        // A copy, as the page draws it: the document's chart stays undrawn.
+        const CxImage rebuilt =
+            DrawChart(*component.liveChart->Clone(), std::string("mirror-re-") + c.name + ".png");
         EXPECT_EQ(zeltest::CountDifferentPixels(expected, rebuilt, 8), 0);
 
-        // The page replay draws the rebuilt chart at the component's place.
+        // The page replay draws the rebuilt chart at the component's place,
+        // the same after the page went to another device first.
+        RasterDC first(2 * (kWidth + 60), 2 * (kHeight + 80));
+        RenderZelPageItems(*loaded, *loaded->GetPages().GetAt(0), &first, 2.0);
         RasterDC page(kWidth + 60, kHeight + 80);
         RenderZelPageItems(*loaded, *loaded->GetPages().GetAt(0), &page, 1.0);
         std::unique_ptr<IChartModel> placed = original->Clone();

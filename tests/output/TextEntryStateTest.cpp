@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "export/XLS/XLSCDC.h"
@@ -156,4 +157,54 @@ TEST(TextEntryState, MarkupLinesKeepCellsApartAndRunsTheirLooks) {
 
     writer.ClearMarkupLines();
     EXPECT_TRUE(writer.GetMarkupLines().empty());
+}
+
+// A table's lines set out as the page shows the table: a row a line (a
+// row whose cell holds a nested table as many lines as that table has
+// rows), its cells apart by tabs, an empty cell keeping its column, the
+// runs still covering every character.
+TEST(TextEntryState, MarkupTablesArrangeAsRowsOfCells) {
+    StateLog writer;
+    const auto run = [](const char16_t* text, int style) {
+        return MarkupTextRun{CString(text), CString(u"Face"), 10, style, 0, false, false};
+    };
+    writer.AppendMarkupRun(0, 12, run(u"Note", 1));
+    // A cell with one run of text, entered and left.
+    const auto cell = [&](int table, int row, int column, const char16_t* text, int top) {
+        writer.EnterMarkupCell(table, row, column);
+        writer.AppendMarkupRun(top, 12, run(text, 0));
+        writer.LeaveMarkupCell();
+    };
+    cell(0, 0, 0, u"Region", 20);
+    cell(0, 0, 1, u"Figures", 20);
+    cell(0, 1, 0, u"North", 40);
+    // The second cell of the row holds a table of its own.
+    writer.EnterMarkupCell(0, 1, 1);
+    for (const auto& [row, column, text, top] :
+         {std::tuple{0, 0, u"Q1", 40}, {0, 1, u"120", 40}, {1, 0, u"Q2", 60}, {1, 1, u"140", 60}})
+        cell(1, row, column, text, top);
+    writer.LeaveMarkupCell();
+    cell(0, 2, 1, u"only", 80);
+    writer.AppendMarkupRun(100, 12, run(u"End", 2));
+    ASSERT_TRUE(
+        writer.GetMarkupLinesText(CString(u"Note\nRegion\nFigures\nNorth\nQ1\n120\nQ2\n140\nonly\nEnd")));
+
+    writer.ArrangeMarkupLinesAsGrid();
+    EXPECT_EQ(writer.JoinMarkupLines().ToUtf8(),
+              "Note\nRegion\tFigures\nNorth\tQ1\t120\n\tQ2\t140\n\tonly\nEnd");
+    const std::u16string joined(writer.JoinMarkupLines().View());
+    const RichTextStyleData style = writer.GetMarkupLinesStyle();
+    std::u16string covered;
+    for (int i = 0; i < style.GetStyleCount(); ++i) {
+        const TextStyleRun r = style.GetStyle(i);
+        covered += joined.substr(static_cast<size_t>(r.startindex),
+                                 static_cast<size_t>(r.endindex - r.startindex + 1));
+    }
+    std::u16string withoutBreaks;
+    for (const char16_t c : joined)
+        if (c != u'\n')
+            withoutBreaks += c;
+    EXPECT_EQ(CString(covered).ToUtf8(), CString(withoutBreaks).ToUtf8());
+    EXPECT_EQ(style.GetStyle(0).fontstyle, 1);
+    EXPECT_EQ(style.GetStyle(style.GetStyleCount() - 1).fontstyle, 2);
 }

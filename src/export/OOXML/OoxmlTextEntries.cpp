@@ -117,6 +117,43 @@ void XlsxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     } else if (m_mask.IsEmpty() && m_cellType.CompareNoCase(kXlsxNumberKind) == 0) {
         SetCellFormat(ShownDecimalsMask(text));
     }
+    // Marked-up text keeps each run's look as a rich string, a line for
+    // each line the page shows.
+    if (entry.markup && entry.item.checkBox == 0)
+        TakeMarkupRuns(text);
+    ClearMarkupLines();
     m_indent = SpreadsheetIndentLevels(entry.item.hAlign, entry.margins.left, entry.margins.right);
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, text));
+    m_runs.clear();
+}
+
+void XlsxPageDevice::TakeMarkupRuns(CString& text) {
+    if (!GetMarkupLinesText(text))
+        return;
+    // A table's rows stay rows in the cell, their cells side by side.
+    ArrangeMarkupLinesAsGrid();
+    text = JoinMarkupLines();
+    const RichTextStyleData style = GetMarkupLinesStyle();
+    // Lines that all have the entry's look are a plain text.
+    if (style.runs.empty())
+        return;
+    int at = 0;
+    for (const TextStyleRun& run : style.runs) {
+        if (run.startindex > at) {
+            XlsxTextRun plain;
+            plain.length = run.startindex - at;
+            m_runs.push_back(std::move(plain));
+        }
+        XlsxTextRun own;
+        own.length = run.endindex - run.startindex + 1;
+        own.ownFont = true;
+        own.face = run.fontname;
+        own.size = run.fontsize;
+        own.style = run.fontstyle >= 0 && run.fontstyle <= 3 ? run.fontstyle : 0;
+        own.underline = run.underline != 0;
+        own.strike = run.strike != 0;
+        own.color = run.fontcolor & 0xFFFFFF;
+        m_runs.push_back(std::move(own));
+        at = run.endindex + 1;
+    }
 }

@@ -15,6 +15,7 @@ public:
                 .takesLegacyLines = true,
                 .keepsValueInOneCell = true,
                 .clearsLinesBeforeSplit = true,
+                .takesMarkupRunLines = true,
                 .fillsMarkupBackground = true};
     }
     // The caller keeps the picture.

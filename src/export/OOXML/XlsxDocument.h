@@ -109,6 +109,9 @@ public:
                       int rotation = 0, int indent = 0);
     int AddRecentColor(COLORREF color);
     int AddSharedString(const CString& text) { return m_sharedStrings.Add(text); }
+    int AddRichSharedString(const CString& text, std::vector<XlsxTextRun> runs) {
+        return m_sharedStrings.AddRich(text.View(), std::move(runs));
+    }
     // Saves the picture as the next media file image{n}.png and returns n;
     // 0 when it could not be saved (counted in the warnings).
     int AddMedia(const CxImage& picture);

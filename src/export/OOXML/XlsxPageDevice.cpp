@@ -122,7 +122,10 @@ void XlsxPageDevice::AddText(double x, double y, double width, double height, co
         item.cell.kind = XlsxCell::Kind::Number;
     } else {
         item.cell.kind = XlsxCell::Kind::SharedString;
-        item.cell.sharedString = m_document.AddSharedString(CellSizedText(text));
+        item.cell.sharedString = m_runs.empty()
+                                     ? m_document.AddSharedString(CellSizedText(text))
+                                     : m_document.AddRichSharedString(CellSizedText(text), std::move(m_runs));
+        m_runs.clear();
     }
     m_items.push_back(std::move(item));
     m_backColor = 0;

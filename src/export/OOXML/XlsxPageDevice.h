@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "export/OOXML/XLSXCDC.h"
+#include "export/OOXML/XlsxWorksheet.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/CString.h"
 
@@ -86,6 +87,10 @@ private:
     // The text as a cell holds it: at most the format's longest cell text,
     // a cut one counted by the document.
     CString CellSizedText(const CString& text);
+    // The marked-up lines set out as the page shows them, tables as rows of
+    // tab-separated cells, as `text`, their runs as the next cell's rich
+    // text; nothing when they are not the text's lines.
+    void TakeMarkupRuns(CString& text);
     void SetColumnWidths();
     bool AddMissingColumnEdges();
     std::vector<int> BuildRowBoundaries() const;
@@ -124,6 +129,8 @@ private:
     COLORREF m_backColor = 0;
     CString m_cellType;
     CString m_mask;
+    // The next text's runs in fonts of their own; empty for a plain text.
+    std::vector<XlsxTextRun> m_runs;
 
     // The font of the last text and its id.
     struct FontKey {

@@ -337,6 +337,8 @@ void XlsxSharedStrings::Grow() {
     m_tags.assign(size, 0);
     const std::hash<std::string_view> hasher;
     for (int i = 0; i < m_count; ++i) {
+        if (m_richRuns.contains(i))
+            continue;
         const size_t hash = hasher(StoredBytes(i));
         size_t slot = hash & (size - 1);
         while (m_slots[slot] >= 0)
@@ -346,9 +348,9 @@ void XlsxSharedStrings::Grow() {
     }
 }
 
-int XlsxSharedStrings::Add(std::u16string_view text) {
+std::string_view XlsxSharedStrings::BeginAdd(std::u16string_view text) {
     ++m_total;
-    // At most half full, so a probe ends soon.
+    // At most half full, so a probe ends soon (rich texts counted too).
     if ((static_cast<size_t>(m_count) + 1) * 2 > m_slots.size())
         Grow();
     // The length goes before the bytes once their count is known.
@@ -356,7 +358,11 @@ int XlsxSharedStrings::Add(std::u16string_view text) {
     if (m_scratch.size() < room)
         m_scratch.resize(room);
     char* const bytesStart = m_scratch.data() + kMaxLengthBytes;
-    const std::string_view bytes(bytesStart, EncodeStoredText(text, bytesStart));
+    return std::string_view(bytesStart, EncodeStoredText(text, bytesStart));
+}
+
+int XlsxSharedStrings::Add(std::u16string_view text) {
+    const std::string_view bytes = BeginAdd(text);
     const size_t mask = m_slots.size() - 1;
     const size_t hash = std::hash<std::string_view>()(bytes);
     const uint8_t tag = TagOf(hash);
@@ -366,20 +372,107 @@ int XlsxSharedStrings::Add(std::u16string_view text) {
         if (m_tags[slot] == tag && StoredBytes(index) == bytes)
             return index;
     }
+    const int index = StoreNext(bytes.size());
+    m_slots[slot] = index;
+    m_tags[slot] = tag;
+    return index;
+}
+
+int XlsxSharedStrings::StoreNext(size_t size) {
+    char* const bytesStart = m_scratch.data() + kMaxLengthBytes;
     const int index = m_count;
     // The length and the bytes stay together in one block.
-    const char* const record = PutLengthBefore(bytesStart, bytes.size());
-    const Place place =
-        Store(std::string_view(record, static_cast<size_t>(bytesStart - record) + bytes.size()));
+    const char* const record = PutLengthBefore(bytesStart, size);
+    const Place place = Store(std::string_view(record, static_cast<size_t>(bytesStart - record) + size));
     const size_t i = static_cast<size_t>(index);
     if (i % kPlacesPerChunk == 0)
         m_places.push_back(std::make_unique_for_overwrite<Place[]>(kPlacesPerChunk));
     m_places[i / kPlacesPerChunk][i % kPlacesPerChunk] = place;
-    m_slots[slot] = index;
-    m_tags[slot] = tag;
     ++m_count;
     return index;
 }
+
+int XlsxSharedStrings::AddRich(std::u16string_view text, std::vector<XlsxTextRun> runs) {
+    if (runs.empty())
+        return Add(text);
+    const int index = StoreNext(BeginAdd(text).size());
+    // Runs past the text's end are cut to it; the rest goes in the cell's
+    // font.
+    int covered = 0;
+    const int length = static_cast<int>(std::min<size_t>(text.size(), 0x7FFFFFFF));
+    std::vector<XlsxTextRun> kept;
+    for (XlsxTextRun& run : runs) {
+        run.length = std::min(run.length, length - covered);
+        if (run.length <= 0)
+            continue;
+        covered += run.length;
+        kept.push_back(std::move(run));
+    }
+    if (covered < length) {
+        XlsxTextRun rest;
+        rest.length = length - covered;
+        kept.push_back(std::move(rest));
+    }
+    m_richRuns.emplace(index, std::move(kept));
+    return index;
+}
+
+const std::vector<XlsxTextRun>& XlsxSharedStrings::GetRuns(int index) const {
+    static const std::vector<XlsxTextRun> kNone;
+    const auto it = m_richRuns.find(index);
+    return it == m_richRuns.end() ? kNone : it->second;
+}
+
+namespace {
+
+// "FF" and the colour's red, green and blue bytes.
+void AppendArgb(XlsxXmlText& xml, uint32_t color) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char text[9] = {'F', 'F'};
+    const uint32_t bytes[3] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
+    for (int i = 0; i < 3; ++i) {
+        text[2 + 2 * i] = kHex[bytes[i] >> 4];
+        text[3 + 2 * i] = kHex[bytes[i] & 0xF];
+    }
+    xml.Raw(std::string_view(text, 8));
+}
+
+// One <si> of runs, each run's text kept with its spaces (a run often ends
+// or starts with the space between words).
+void WriteRichText(XlsxXmlText& xml, std::u16string_view text, const std::vector<XlsxTextRun>& runs) {
+    xml.Raw("<si>");
+    size_t at = 0;
+    for (const XlsxTextRun& run : runs) {
+        const size_t length = std::min(static_cast<size_t>(run.length), text.size() - at);
+        xml.Raw("<r>");
+        if (run.ownFont) {
+            // In the order the schema lists them, which some readers insist on.
+            xml.Raw("<rPr>");
+            if (!run.face.IsEmpty())
+                xml.Raw("<rFont val=\"").Text(run.face.View()).Raw("\"/>");
+            xml.Raw("<charset val=\"129\"/><family val=\"0\"/>");
+            if (run.style == 1 || run.style == 3)
+                xml.Raw("<b/>");
+            if (run.style == 2 || run.style == 3)
+                xml.Raw("<i/>");
+            if (run.strike)
+                xml.Raw("<strike/>");
+            xml.Raw("<color rgb=\"");
+            AppendArgb(xml, run.color);
+            xml.Raw("\"/>");
+            if (run.size > 0)
+                xml.Raw("<sz val=\"").Int(run.size).Raw("\"/>");
+            if (run.underline)
+                xml.Raw("<u/>");
+            xml.Raw("</rPr>");
+        }
+        xml.Raw("<t xml:space=\"preserve\">").Text(text.substr(at, length)).Raw("</t></r>");
+        at += length;
+    }
+    xml.Raw("<phoneticPr type=\"noConversion\" fontId=\"1\"/></si>");
+}
+
+} // namespace
 
 bool XlsxSharedStrings::WriteXml(platform::ZipDeflater& out, CString& error) const {
     XlsxXmlText xml(&out);
@@ -389,6 +482,12 @@ bool XlsxSharedStrings::WriteXml(platform::ZipDeflater& out, CString& error) con
     std::u16string text;
     for (int i = 0; i < UniqueCount(); ++i) {
         DecodeStoredText(StoredBytes(i), text);
+        if (const auto rich = m_richRuns.find(i); rich != m_richRuns.end()) {
+            WriteRichText(xml, text, rich->second);
+            if (!xml.FlushIfFull(error))
+                return false;
+            continue;
+        }
         // Readers drop white space at either end of a text unless told to keep it.
         const bool keep = !text.empty() && (IsXmlWhitespace(text.front()) || IsXmlWhitespace(text.back()));
         xml.Raw(keep ? "<si><t xml:space=\"preserve\">" : "<si><t>").Text(std::u16string_view(text));

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/CString.h"
@@ -144,6 +145,21 @@ public:
     bool flipped = false;
 };
 
+// One run of a rich shared string: the next `length` UTF-16 units of its
+// text, in a font of its own, or in the cell's font when `ownFont` is off.
+struct XlsxTextRun {
+    int length = 0;
+    bool ownFont = false;
+    CString face;
+    int size = 0;
+    // 0 regular, 1 bold, 2 italic, 3 bold italic.
+    int style = 0;
+    bool underline = false;
+    bool strike = false;
+    // 0x00BBGGRR.
+    uint32_t color = 0;
+};
+
 // The workbook's shared-string table: each distinct text once, in the order
 // first added; found again through a hash table. A large report adds a
 // text per cell, so the texts are kept as compactly as they can be: one
@@ -159,6 +175,13 @@ public:
 
     int Add(const CString& text) { return Add(text.View()); }
     int Add(std::u16string_view text);
+    // A text whose runs show in fonts of their own: an entry of its own,
+    // never shared with a plain text of the same characters. The runs
+    // cover the text from its start; what they leave over is one more run
+    // in the cell's font. Without runs it is a plain text.
+    int AddRich(std::u16string_view text, std::vector<XlsxTextRun> runs);
+    // The runs of a rich text; empty for a plain one.
+    const std::vector<XlsxTextRun>& GetRuns(int index) const;
     int UniqueCount() const { return m_count; }
     int TotalCount() const { return m_total; }
     std::u16string GetText(int index) const;
@@ -178,6 +201,11 @@ private:
     static constexpr size_t kPlacesPerChunk = size_t{1} << 14;
 
     std::string_view StoredBytes(int index) const;
+    // Counts the text and encodes it into m_scratch, room left before it for
+    // its length; its bytes there.
+    std::string_view BeginAdd(std::u16string_view text);
+    // Stores the `size` bytes BeginAdd made as the next text; its index.
+    int StoreNext(size_t size);
     // Copies the bytes of a new text into the blocks; where it went.
     Place Store(std::string_view bytes);
     void Grow();
@@ -200,6 +228,8 @@ private:
     // The text being added as it is stored, its length before it.
     std::string m_scratch;
     int m_total = 0;
+    // The rich texts' runs by index; they are not in the slots.
+    std::unordered_map<int, std::vector<XlsxTextRun>> m_richRuns;
 };
 
 class XlsxWorksheet {

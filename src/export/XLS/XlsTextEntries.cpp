@@ -20,6 +20,13 @@ void XlsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     } else if (m_mask.IsEmpty() && m_kind.CompareNoCase(CString(u"Number")) == 0) {
         SetCellFormat(ShownDecimalsMask(text));
     }
+    // A marked-up table's rows stay rows in the cell, their cells side by
+    // side as the page shows them.
+    if (entry.markup && entry.item.checkBox == 0 && GetMarkupLinesText(text)) {
+        ArrangeMarkupLinesAsGrid();
+        text = JoinMarkupLines();
+    }
+    ClearMarkupLines();
     m_indent = SpreadsheetIndentLevels(entry.item.hAlign, entry.margins.left, entry.margins.right);
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, text));
 }

@@ -160,6 +160,16 @@ struct HtmlTableWalk {
     double Units(double v) const { return deviceScale > 0 ? HtmlRound(v * deviceScale) : v; }
 };
 
+// The row and column of one of the table's cells.
+std::pair<int, int> HtmlCellIndexes(const HtmlTable& table, const HtmlTableCell& cell) {
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<HtmlTableCell>& cells = table.rows[r].cells;
+        if (!cells.empty() && &cell >= &cells.front() && &cell <= &cells.back())
+            return {static_cast<int>(r), static_cast<int>(&cell - &cells.front())};
+    }
+    return {0, 0};
+}
+
 template <class CellVisitor>
 double HtmlWalkTableRows(HtmlTable& table, const HtmlTableWalk& walk, double x, double y,
                          CellVisitor&& visit) {
@@ -600,12 +610,17 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
                 DrawCellBorders(dc, cx, cy, cw, ch, scale, &cell.borders);
             else if (border > 0)
                 DrawClippedLine(dc, cx, cy, cx + cw, cy, html->ruleColor2);
-            // A cell's text never runs on from its neighbour's.
+            // A cell's text never runs on from its neighbour's; a writer
+            // that sets the table out learns where the cell stands.
+            ExportCDC* writer = DeviceTextLineHabits(dc).takesMarkupRunLines ? DeviceWriter(dc) : nullptr;
             if (!HtmlCellDone(cell)) {
                 HtmlBreakText(*html);
-                if (ExportCDC* writer =
-                        DeviceTextLineHabits(dc).takesMarkupRunLines ? DeviceWriter(dc) : nullptr)
+                if (writer)
                     writer->BreakMarkupLine();
+            }
+            if (writer) {
+                const auto [row, column] = HtmlCellIndexes(*table, cell);
+                writer->EnterMarkupCell(index, row, column);
             }
             const int padding = platform::SaturatingCast<int>(walk.padding);
             const HtmlCellBox box{cx + padding, cw - 2 * padding};
@@ -627,6 +642,8 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
                 if (bottom <= html->contentBottom)
                     HtmlRetireCellRun(cell, run);
             }
+            if (writer)
+                writer->LeaveMarkupCell();
             if (border > 0) {
                 DrawClippedLine(dc, cx, cy + ch, cx + cw, cy + ch, html->ruleColor1);
                 DrawClippedLine(dc, cx, cy, cx, cy + ch, html->ruleColor2);

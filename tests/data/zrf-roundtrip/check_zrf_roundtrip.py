@@ -56,11 +56,6 @@ REPORTS = {
 }
 # The report whose barcodes are read back through both PDF devices.
 BARCODES = "items_showcase"
-# The charts a report draws straight onto a PNG page at twice the size come
-# out with their plot areas a few pixels off from the same charts rebuilt
-# from the page document (the PDF pages, where both are pictures, agree):
-# their PNG pages are held to the page count and the barcodes only.
-PNG_CHARTS_DIFFER = {"chart_gallery"}
 # Share of a page's ink that may differ; the resolution pages are compared at.
 SHARE = 0.02
 DPI = 50
@@ -171,10 +166,7 @@ for name, options in REPORTS.items():
     pngs = png_pages(direct), png_pages(back)
     if barcodes(pngs[0]) != barcodes(pngs[1]):
         problems.append("%s: the PNG pages hold different barcodes" % name)
-    if name not in PNG_CHARTS_DIFFER:
-        compare_pages(name, "PNG", pngs[0], pngs[1], reach=1)
-    elif len(pngs[0]) != len(pngs[1]):
-        problems.append("%s: %d PNG pages directly, %d from the ZRF" % (name, len(pngs[0]), len(pngs[1])))
+    compare_pages(name, "PNG", pngs[0], pngs[1], reach=1)
     if name == BARCODES:
         haru = ["--set", "usePDF2=0"]
         if (host_run(name, ["--report", definition, "--out", direct + "-haru.pdf"] + options + haru) and

@@ -14,6 +14,7 @@
 #include "export/OOXML/XlsxPageDevice.h"
 #include "export/OOXML/XlsxWriter.h"
 #include "output/BorderLines.h"
+#include "output/PageEntries.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
 
@@ -193,6 +194,60 @@ TEST(XlsxPackage, WorkbookReadsBackCellByCell) {
         ids.insert((*it)[1].str());
     EXPECT_EQ(objects, 3);
     EXPECT_EQ(ids.size(), 3u);
+}
+
+// Marked-up text is a rich string: each run in its own face, size, weight,
+// slant, underline and colour, a line for each line the page shows; a
+// plain cell of the same characters stays plain. LibreOffice reads it.
+TEST(XlsxPackage, MarkedUpTextIsARichStringOfItsRuns) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PROGRAM("xmllint");
+    ZEL_REQUIRE_PROGRAM("soffice");
+    ScratchFolder folder;
+    CDC measuring;
+    std::vector<int> columns{0, 200};
+    {
+        XlsxWriter writer(&measuring, CString("Report"), xlsxtest::PortraitA4(), 500, 200, CString("Xlsx"),
+                          false);
+        auto dc = writer.CreateDCSameSheetNamed(CString("Note"), &columns);
+        writer.SetStartRow(*dc);
+        const auto run = [](const char* text, int style, int size, COLORREF color, bool underline,
+                            bool strike = false) {
+            return MarkupTextRun{
+                CString::FromUtf8(text), CString(u"NanumGothic"), size, style, color, underline, strike};
+        };
+        dc->AppendMarkupRun(0, 20, run("Heading", 1, 16, 0, false));
+        dc->AppendMarkupRun(20, 13, run("Sales ", 0, 10, 0, false));
+        dc->AppendMarkupRun(20, 13, run("rose", 3, 10, RGB(0, 0x60, 0xC0), true));
+        dc->AppendMarkupRun(20, 13, run(" gone", 0, 12, RGB(0xC0, 0x30, 0), false, true));
+        PageTextEntry entry;
+        entry.item.fontName = CString("Arial");
+        entry.item.fontSize = 9;
+        entry.box = EntryBox{0, 0, 200, 40};
+        entry.markup = true;
+        entry.lines = CString(u"Heading\nSales rose gone");
+        dc->AddTextEntry(entry);
+        EXPECT_TRUE(dc->GetMarkupLines().empty());
+        Text(*dc, "STRING", 0, 40, 200, 20, CString(u"Heading\nSales rose gone"));
+        writer.EndPage(*dc);
+        ASSERT_TRUE(xlsxtest::SaveWorkbook(writer, folder.File("note.xlsx")));
+    }
+    const std::string path = folder.File("note.xlsx");
+    xlsxtest::CheckPackage(path, folder);
+    const std::string strings = xlsxtest::ReadPart(folder, "xl/sharedStrings.xml");
+    EXPECT_NE(strings.find("uniqueCount=\"2\""), std::string::npos) << strings;
+    const zeltest::ProcessResult read = zeltest::RunProgram(
+        {zeltest::PythonProgram(), xlsxtest::TestFolder() + "/xlsx_rich_runs.py", path, folder.Path()});
+    ASSERT_EQ(read.status, 0) << read.errors;
+    ASSERT_NE(read.output.find("\nend\n"), std::string::npos) << "LibreOffice read nothing: " << read.errors;
+    ExpectLines(read.output, {
+                                 "cell 1 0|Heading|bold||||#000000|16pt|NanumGothic",
+                                 "cell 1 1|Sales |||||#000000|10pt|NanumGothic",
+                                 "cell 1 1|rose|bold|italic|underline||#0060c0|10pt|NanumGothic",
+                                 "cell 1 1| gone||||strike|#c03000|12pt|NanumGothic",
+                             });
+    // The plain cell has no spans of its own.
+    ExpectLines(read.output, {"cell 2 0|Heading|-", "cell 2 1|Sales rose gone|-"});
 }
 
 } // namespace xlsx_package_test

@@ -612,22 +612,22 @@ TEST_F(RtfWriterTest, MarkedUpLinesAreParagraphsAsTallAsThePagesLines) {
     using Runs = std::vector<MarkupTextLine>;
     const std::tuple<const char*, Runs, const char*, int, const char*> cases[] = {
         {"lines of two sizes after an empty one",
-         Runs{{CString(u"\n"), 10, 13, {}},
-              {CString(u"FIRST "), 23, 13, {}},
-              {CString(u"BOLD"), 23, 13, {}},
-              {CString(u"\n"), 23, 13, {}},
-              {CString(u"BIG "), 36, 19, {}},
-              {CString(u"small"), 36, 19, {}}},
+         Runs{{CString(u"\n"), 10, 13, {}, {}},
+              {CString(u"FIRST "), 23, 13, {}, {}},
+              {CString(u"BOLD"), 23, 13, {}, {}},
+              {CString(u"\n"), 23, 13, {}, {}},
+              {CString(u"BIG "), 36, 19, {}, {}},
+              {CString(u"small"), 36, 19, {}, {}}},
          "\nFIRST BOLD\nBIG small", 0,
          "\\sb0\\sa0\\sl-260\\slmult0\\nowidctlpar\\expnd0\\expndtw0\\f1\\fs20\\cf0 "
          "\\par \\sb0\\sl-260\\slmult0 FIRST BOLD\\par \\sb0\\sl-380\\slmult0 BIG small\\par"},
         {"a paragraph the item broke, centred: (50 - 13 - 19) / 2 points above",
-         Runs{{CString(u"LONG "), 10, 13, {}}, {CString(u"REST"), 23, 19, {}}}, "LONG REST", 1,
+         Runs{{CString(u"LONG "), 10, 13, {}, {}}, {CString(u"REST"), 23, 19, {}, {}}}, "LONG REST", 1,
          "\\sb180\\sa0\\sl-260\\slmult0\\nowidctlpar\\expnd0\\expndtw0\\f1\\fs20\\cf0 "
          "LONG \\par \\sb0\\sl-380\\slmult0 REST\\par"},
         {"the entry before's text again", Runs{}, "LONG REST", 0,
          "\\sb0\\sa0\\sl-280\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 LONG REST\\par"},
-        {"another item's runs", Runs{{CString(u"OTHER"), 10, 13, {}}}, "A\nB", 0,
+        {"another item's runs", Runs{{CString(u"OTHER"), 10, 13, {}, {}}}, "A\nB", 0,
          "\\sb0\\sa0\\sl-280\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 A\\line B\\par"},
     };
     Page([&](RtfPageDevice& dc) {
