@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "export/OOXML/OoxmlPackage.h"
+#include "export/OOXML/XlsxDocument.h"
 #include "platform/UnicodeText.h"
 #include "platform/ZipArchive.h"
 #include "supporter/ColumnLetters.h"
@@ -425,18 +426,6 @@ const std::vector<XlsxTextRun>& XlsxSharedStrings::GetRuns(int index) const {
 
 namespace {
 
-// "FF" and the colour's red, green and blue bytes.
-void AppendArgb(XlsxXmlText& xml, uint32_t color) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    char text[9] = {'F', 'F'};
-    const uint32_t bytes[3] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
-    for (int i = 0; i < 3; ++i) {
-        text[2 + 2 * i] = kHex[bytes[i] >> 4];
-        text[3 + 2 * i] = kHex[bytes[i] & 0xF];
-    }
-    xml.Raw(std::string_view(text, 8));
-}
-
 // One <si> of runs, each run's text kept with its spaces (a run often ends
 // or starts with the space between words).
 void WriteRichText(XlsxXmlText& xml, std::u16string_view text, const std::vector<XlsxTextRun>& runs) {
@@ -457,9 +446,7 @@ void WriteRichText(XlsxXmlText& xml, std::u16string_view text, const std::vector
                 xml.Raw("<i/>");
             if (run.strike)
                 xml.Raw("<strike/>");
-            xml.Raw("<color rgb=\"");
-            AppendArgb(xml, run.color);
-            xml.Raw("\"/>");
+            xml.Raw("<color rgb=\"").Text(ColorToArgbText(run.color)).Raw("\"/>");
             if (run.size > 0)
                 xml.Raw("<sz val=\"").Int(run.size).Raw("\"/>");
             if (run.underline)
