@@ -60,7 +60,7 @@ std::string_view DecimalText(int value, char (&digits)[16]) {
 
 // Six lower-case hex digits red, green, blue, as "%02x%02x%02x" writes them.
 std::string_view ColorText(COLORREF value, char (&digits)[7]) {
-    static constexpr char kHex[] = "0123456789abcdef";
+    const char* const kHex = platform::kLowerHexDigits;
     const unsigned parts[] = {GetRValue(value), GetGValue(value), GetBValue(value)};
     for (int i = 0; i < 3; ++i) {
         digits[2 * i] = kHex[(parts[i] >> 4) & 0xF];
