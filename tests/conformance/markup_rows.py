@@ -46,6 +46,94 @@ def text_rows(texts):
     return o
 
 
+# The marked-up table as rows of tab-separated cells, the nested table's
+# rows within the cell that holds it: what a spreadsheet cell can show of it.
+GRID = [["Region", "Figures"], ["North", "Q1", "120"], ["Q2", "140"]]
+
+
+def grid_rows(texts):
+    """The table-cells row from the structure the file's cell text gives
+    the table: each of the table's rows a line of its cells, a tab between
+    them, in the page's order."""
+    rows = [[c.strip() for c in line.split("\t")] for line in lines_of(texts)]
+    at = 0
+    for want in GRID:
+        while at < len(rows) and rows[at] != want:
+            at += 1
+        if at == len(rows):
+            return ("absent", "the table's rows are not lines of tab-separated cells: no line " +
+                    "\\t".join(want))
+        at += 1
+    return ("carried", "")
+
+
+def zrf_html_parts(path):
+    """The laid-out text parts of a ZRF file's marked-up items, as the page
+    shows them: (item number, x, y, width, text, attributes), the line
+    breaks left out."""
+    import xml.etree.ElementTree as ET
+    import zlib
+
+    root = ET.fromstring(zlib.decompress(open(path, "rb").read()))
+    parts = []
+    for n, item in enumerate(root.iter("Item")):
+        if item.get("classname") != "ZelHtmlItem":
+            continue
+        for t in item.iter("Htmltext"):
+            if t.get("text", "").strip():
+                parts.append((n, int(t.get("x", "0")), int(t.get("y", "0")), int(t.get("width", "0")),
+                              t.get("text"), t.attrib))
+    return parts
+
+
+def zrf_lines(path):
+    """The marked-up items' lines: the parts of each item at one height, left
+    to right, a tab where a gap lies between two (a table's cells)."""
+    lines = {}
+    for n, x, y, width, text, _ in zrf_html_parts(path):
+        lines.setdefault((n, y), []).append((x, width, text))
+    out = []
+    for key in sorted(lines):
+        line, end = "", None
+        for x, width, text in sorted(lines[key]):
+            if end is not None and x > end + 1:
+                line += "\t"
+            line += text
+            end = x + width
+        out.append(line)
+    return out
+
+
+def _biff_run_look(path):
+    """look(word) for a BIFF workbook: the font of the run (or the cell) the
+    word starts in, as text."""
+    import xlrd
+
+    book = xlrd.open_workbook(path, formatting_info=True)
+
+    def describe(font):
+        colour = book.colour_map.get(font.colour_index) or (0, 0, 0)
+        return "weight=%d italic=%d underline=%d colour=%d,%d,%d height=%d" % (
+            font.weight, font.italic, font.underline_type, colour[0], colour[1], colour[2], font.height)
+
+    def look(word):
+        for sheet in book.sheets():
+            for r in range(sheet.nrows):
+                for c in range(sheet.ncols):
+                    value = sheet.cell_value(r, c)
+                    at = value.find(word) if isinstance(value, str) else -1
+                    if at < 0:
+                        continue
+                    font = book.xf_list[sheet.cell_xf_index(r, c)].font_index
+                    for start, index in sheet.rich_text_runlist_map.get((r, c), []):
+                        if start <= at:
+                            font = index
+                    return describe(book.font_list[font])
+        return None
+
+    return look
+
+
 def _run_xml(xml, word, run_pattern):
     """The XML of the run element that holds the word."""
     for m in re.finditer(run_pattern, xml, re.S):
@@ -98,6 +186,29 @@ def style_rows(fmt, path):
                  "markup.underline": lambda r: "<u/>" in r or "<u " in r,
                  "markup.colour": lambda r: "0060C0" in r.upper(),
                  "markup.size": lambda r: re.search(r'<sz val="([\d.]+)"', r)}
+    elif ext in ("xls", "cell"):
+        look = _biff_run_look(path)
+        tests = {"markup.bold": lambda r: re.search(r"weight=(7|8|9)\d\d", r),
+                 "markup.italic": lambda r: "italic=1" in r,
+                 "markup.underline": lambda r: not re.search(r"underline=0\b", r),
+                 # The nearest colour of the workbook's palette.
+                 "markup.colour": lambda r: (lambda c: c[2] > c[0] + 60)(
+                     [int(v) for v in re.search(r"colour=(\d+),(\d+),(\d+)", r).groups()]),
+                 "markup.size": lambda r: re.search(r"height=(\d+)", r)}
+    elif ext == "zrf":
+        parts = zrf_html_parts(path)
+
+        def look(w):
+            for *_, text, attributes in parts:
+                if w in text:
+                    return " ".join('%s="%s"' % (k, v) for k, v in sorted(attributes.items()) if k != "text")
+            return None
+
+        tests = {"markup.bold": lambda r: re.search(r'fontstyle="[13]"', r),
+                 "markup.italic": lambda r: re.search(r'fontstyle="[23]"', r),
+                 "markup.underline": lambda r: 'underline="1"' in r,
+                 "markup.colour": lambda r: 'color="0060c0"' in r.lower(),
+                 "markup.size": lambda r: re.search(r'fontsize="(\d+)"', r)}
     elif ext == "html":
         xml = open(path, encoding="utf-8", errors="replace").read()
         look = lambda w: _run_xml(xml, w, r"<div[^>]*>[^<]*</div>")
@@ -166,9 +277,16 @@ def outcomes(fmt, path, pdf=None):
 
         doc = hwp3reader.read(path)
         texts = [p.text for p in doc.paragraphs] + [cell.text for _, cell in doc.cells()]
+    elif ext == "zrf":
+        # The page document keeps a marked-up item as the parts the page
+        # draws, each run's words with their look; the item's Text element
+        # holds only its font and border.
+        texts = zrf_lines(path)
     else:
         texts = readers.texts_of(path, fmt)
     o = text_rows(texts)
+    if ext in ("xls", "cell", "xlsx") and o["markup.words"][0] == "carried":
+        o["markup.table-cells"] = grid_rows(texts)
     styles = None
     if ext == "txt":
         styles = {a: ("absent", NO_STYLE) for a in ATTRIBUTES[3:]}

@@ -275,12 +275,13 @@ TEST_F(OdsExportCommandLineTest, NoPagingAndOmittingVariantsAgree) {
          {"LOOSEHEADER", "LOOSEFIRST", "LOOSESECOND"},
          "LOOSEHEADER=1 LOOSEFIRST=1 LOOSESECOND=1",
          "LOOSEHEADER=0 LOOSEFIRST=0 LOOSESECOND=0"},
-        // A group that starts a page: one page all the same, its title once.
+        // A group that starts a page: one page all the same, its title and
+        // its tail once, no second page's.
         {kData + "/group_breaks.xml",
          Local(ZEL_EXAMPLES_DIR, "orders_by_region.csv"),
-         {"Orders by region", "O001", "O060"},
-         "Orders by region=1 O001=1 O060=1",
-         "Orders by region=0 O001=1 O060=1"},
+         {"Orders by region", "O001", "O060", "PAGETAIL", "PAGETAIL 2"},
+         "Orders by region=1 O001=1 O060=1 PAGETAIL=1 PAGETAIL 2=0",
+         "Orders by region=0 O001=1 O060=1 PAGETAIL=0 PAGETAIL 2=0"},
     };
     for (const Fixture& fixture : fixtures) {
         std::string outputs;

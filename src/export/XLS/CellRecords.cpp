@@ -6,6 +6,7 @@
 #include "export/XLS/SheetRecords.h"
 #include "export/XLS/StringFormulaParser.h"
 #include "export/XLS/TokenFormulaParser.h"
+#include "export/XLS/WritableCells.h"
 #include "export/XLS/WritableFormats.h"
 #include "export/XLS/WritableSheetImpl.h"
 #include "export/XLS/WritableWorkbookImpl.h"
@@ -136,8 +137,30 @@ std::vector<uint8_t> WLabelRecord::GetData() const {
 void WLabelRecord::SetCellDetails(FormattingRecords* fr, SharedStrings* ss, WritableSheetImpl* sheet) {
     WCellValue::SetCellDetails(fr, ss, sheet);
     m_sharedStrings = ss;
-    m_index = ss->GetIndex(m_contents);
+    m_index = AddToTable(*ss, m_contents);
     m_contents = CString();
+}
+
+int WLabelRecord::AddToTable(SharedStrings& strings, const CString& text) {
+    return strings.GetIndex(text);
+}
+
+int WRichLabel::AddToTable(SharedStrings& strings, const CString& text) {
+    return strings.AddRich(text, std::move(m_runs));
+}
+
+void WRichLabel::SetCellDetails(FormattingRecords* fr, SharedStrings* ss, WritableSheetImpl* sheet) {
+    WLabel::SetCellDetails(fr, ss, sheet);
+    // A run's font no cell format uses is numbered here, after the cell's.
+    for (const SharedStringRun& run : ss->GetRuns(GetStringIndex())) {
+        fr->GetFonts()->AddFont(run.font);
+    }
+}
+
+std::unique_ptr<WritableCell> WRichLabel::CopyTo(int c, int r) const {
+    std::vector<SharedStringRun> runs =
+        GetSharedStrings() != nullptr ? GetSharedStrings()->GetRuns(GetStringIndex()) : m_runs;
+    return std::make_unique<WRichLabel>(c, r, GetString(), std::move(runs), GetCellFormat());
 }
 
 void WLabelRecord::SetString(const CString& text) {

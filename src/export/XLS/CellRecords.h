@@ -106,6 +106,13 @@ public:
     CString GetContents() const override { return GetString(); }
     CString GetString() const override;
 
+protected:
+    // Puts the cell's text into the table and returns its number there.
+    virtual int AddToTable(SharedStrings& strings, const CString& text);
+    // Null until the cell is in a sheet.
+    SharedStrings* GetSharedStrings() const { return m_sharedStrings; }
+    int GetStringIndex() const { return m_index; }
+
 private:
     // The text until the cell is in a sheet; from then on the shared
     // strings hold it, and the cell only its number there.

@@ -1,5 +1,6 @@
 #include "export/XLS/SharedStrings.h"
 
+#include "export/XLS/FormatRecords.h"
 #include "export/XLS/WCompoundFile.h"
 #include "platform/Exceptions.h"
 
@@ -29,12 +30,33 @@ void SharedStrings::Rehash(size_t slots) {
     m_slots.assign(slots, 0);
     const size_t mask = slots - 1;
     for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_richRuns.empty() && m_richRuns.contains(static_cast<int>(i))) {
+            continue;
+        }
         size_t slot = m_entries[i].hash & mask;
         while (m_slots[slot] != 0) {
             slot = (slot + 1) & mask;
         }
         m_slots[slot] = static_cast<uint32_t>(i + 1);
     }
+}
+
+int SharedStrings::Store(std::u16string_view view, uint32_t hash) {
+    const int index = static_cast<int>(m_entries.size());
+    Entry entry{0, 0, static_cast<uint32_t>(view.size()), hash};
+    if (m_blocks.empty() || view.size() > kBlockChars - m_blockUsed) {
+        // A text that does not fit starts a new block, one of its own when
+        // it is longer than a block; the rest of a long text's block is
+        // not used.
+        m_blocks.push_back(std::make_unique<char16_t[]>(std::max(kBlockChars, view.size())));
+        m_blockUsed = 0;
+    }
+    entry.block = static_cast<uint32_t>(m_blocks.size() - 1);
+    entry.offset = static_cast<uint32_t>(m_blockUsed);
+    std::copy(view.begin(), view.end(), m_blocks.back().get() + m_blockUsed);
+    m_blockUsed = view.size() > kBlockChars ? kBlockChars : m_blockUsed + view.size();
+    m_entries.push_back(entry);
+    return index;
 }
 
 int SharedStrings::GetIndex(const CString& text) {
@@ -53,20 +75,7 @@ int SharedStrings::GetIndex(const CString& text) {
         }
         slot = (slot + 1) & mask;
     }
-    const int index = static_cast<int>(m_entries.size());
-    Entry entry{0, 0, static_cast<uint32_t>(view.size()), hash};
-    if (m_blocks.empty() || view.size() > kBlockChars - m_blockUsed) {
-        // A text that does not fit starts a new block, one of its own when
-        // it is longer than a block; the rest of a long text's block is
-        // not used.
-        m_blocks.push_back(std::make_unique<char16_t[]>(std::max(kBlockChars, view.size())));
-        m_blockUsed = 0;
-    }
-    entry.block = static_cast<uint32_t>(m_blocks.size() - 1);
-    entry.offset = static_cast<uint32_t>(m_blockUsed);
-    std::copy(view.begin(), view.end(), m_blocks.back().get() + m_blockUsed);
-    m_blockUsed = view.size() > kBlockChars ? kBlockChars : m_blockUsed + view.size();
-    m_entries.push_back(entry);
+    const int index = Store(view, hash);
     m_slots[slot] = static_cast<uint32_t>(index + 1);
     // At most half full, so that probes stay short.
     if (m_entries.size() * 2 > m_slots.size()) {
@@ -75,93 +84,37 @@ int SharedStrings::GetIndex(const CString& text) {
     return index;
 }
 
+int SharedStrings::AddRich(const CString& text, std::vector<SharedStringRun> runs) {
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const SharedStringRun& a, const SharedStringRun& b) { return a.start < b.start; });
+    std::vector<SharedStringRun> kept;
+    for (const SharedStringRun& run : runs) {
+        if (run.font == nullptr || run.start < 0 || run.start >= text.GetLength() ||
+            (!kept.empty() && kept.back().start == run.start)) {
+            continue;
+        }
+        kept.push_back(run);
+    }
+    if (kept.empty()) {
+        return GetIndex(text);
+    }
+    ++m_totalStrings;
+    const int index = Store(text.View(), 0);
+    m_richRuns.emplace(index, std::move(kept));
+    return index;
+}
+
+const std::vector<SharedStringRun>& SharedStrings::GetRuns(int index) const {
+    static const std::vector<SharedStringRun> kNone;
+    const auto it = m_richRuns.find(index);
+    return it == m_richRuns.end() ? kNone : it->second;
+}
+
 CString SharedStrings::Get(int index) const {
     if (index < 0 || index >= GetUniqueCount()) {
         throw CInvalidArgException();
     }
     return CString(View(index));
-}
-
-namespace {
-
-// The common rule of SST and CONTINUE: a string starts only when its header
-// and at least one character fit; otherwise it starts the next record.
-int AddPiece(std::vector<SSTPiece>& pieces, int& size, int limit, const CString& s, bool& started) {
-    const int c = s.GetLength();
-    if (size >= limit - 5) {
-        started = false;
-        return c;
-    }
-    started = true;
-    if (size + 3 + 2 * c < limit) {
-        pieces.push_back({s, c, true});
-        size += 3 + 2 * c;
-        return 0;
-    }
-    const int room = (limit - size - 3) & ~1;
-    pieces.push_back({s.Left(room / 2), c, true});
-    size += 3 + room;
-    return c - room / 2;
-}
-
-void AppendPiece(std::vector<uint8_t>& data, const SSTPiece& p) {
-    const size_t pos = data.size();
-    if (p.header) {
-        data.resize(pos + 3 + static_cast<size_t>(p.text.GetLength()) * 2);
-        IntegerHelper::GetTwoBytes(p.wholeCount, data.data(), static_cast<int>(pos));
-        data[pos + 2] = 1;
-        StringHelper::GetUnicodeBytes(p.text, data.data(), static_cast<int>(pos + 3));
-    } else {
-        data.resize(pos + 1 + static_cast<size_t>(p.text.GetLength()) * 2);
-        data[pos] = 1;
-        StringHelper::GetUnicodeBytes(p.text, data.data(), static_cast<int>(pos + 1));
-    }
-}
-
-} // namespace
-
-WSSTRecord::WSSTRecord(int totalStrings, int uniqueStrings)
-    : WritableRecordData(Type::SST), m_totalStrings(totalStrings), m_uniqueStrings(uniqueStrings) {}
-
-int WSSTRecord::Add(const CString& s, bool& started) {
-    return AddPiece(m_pieces, m_size, MAX_SIZE, s, started);
-}
-
-std::vector<uint8_t> WSSTRecord::GetData() const {
-    std::vector<uint8_t> data(8, 0);
-    IntegerHelper::GetFourBytes(m_totalStrings, data.data(), 0);
-    IntegerHelper::GetFourBytes(m_uniqueStrings, data.data(), 4);
-    for (const SSTPiece& p : m_pieces) {
-        AppendPiece(data, p);
-    }
-    return data;
-}
-
-int SSTContinueRecord::SetFirstString(const CString& s, bool header) {
-    const int h = header ? 3 : 1;
-    const int c = s.GetLength();
-    if (h + 2 * c <= MAX_SIZE) {
-        m_pieces.push_back({s, c, header});
-        m_size = h + 2 * c;
-        return 0;
-    }
-    const int taken = header ? 4110 : 4111;
-    m_pieces.push_back({s.Left(taken), c, header});
-    m_size = 8223;
-    return c - taken;
-}
-
-int SSTContinueRecord::Add(const CString& s, bool& started) {
-    return AddPiece(m_pieces, m_size, MAX_SIZE, s, started);
-}
-
-std::vector<uint8_t> SSTContinueRecord::GetData() const {
-    std::vector<uint8_t> data;
-    data.reserve(static_cast<size_t>(m_size));
-    for (const SSTPiece& p : m_pieces) {
-        AppendPiece(data, p);
-    }
-    return data;
 }
 
 ExtendedSSTRecord::ExtendedSSTRecord(int numStrings)
@@ -184,58 +137,101 @@ std::vector<uint8_t> ExtendedSSTRecord::GetData() const {
 
 namespace {
 
-// Writes full CONTINUE records for the rest of `s` (its last `remaining`
-// characters) and returns the record that holds its last piece, still open.
-std::unique_ptr<SSTContinueRecord> ContinueString(WFile& out, const CString& s, int remaining, bool started) {
-    bool header = !started;
-    for (;;) {
-        auto record = std::make_unique<SSTContinueRecord>();
-        const CString piece = header ? s : s.Right(remaining);
-        remaining = record->SetFirstString(piece, header);
-        header = false;
-        if (remaining == 0) {
-            return record;
-        }
-        out.Write(*record);
+// A record of the table as it was filled.
+class SSTPart final : public WritableRecordData {
+public:
+    SSTPart(const Type& type, std::vector<uint8_t> body)
+        : WritableRecordData(type), m_body(std::move(body)) {}
+    std::vector<uint8_t> GetData() const override { return m_body; }
+
+private:
+    std::vector<uint8_t> m_body;
+};
+
+// The SST record and the CONTINUE records after it, filled in turn: each is
+// written when the next one starts.
+class SSTRecords {
+public:
+    SSTRecords(WFile& out, int totalStrings, int uniqueStrings) : m_out(out), m_body(8, 0) {
+        IntegerHelper::GetFourBytes(totalStrings, m_body.data(), 0);
+        IntegerHelper::GetFourBytes(uniqueStrings, m_body.data(), 4);
+        m_body.reserve(kLimit);
     }
-}
+    size_t Free() const { return kLimit - m_body.size(); }
+    // Where the open record's next byte lies: the record starts at the
+    // stream's end, its body four bytes later.
+    int Offset() const { return static_cast<int>(m_body.size()) + 4; }
+    void Next() {
+        m_out.Write(SSTPart(*m_type, std::move(m_body)));
+        m_type = &Type::CONTINUE;
+        m_body.clear();
+        m_body.reserve(kLimit);
+    }
+    void Byte(int value) { m_body.push_back(static_cast<uint8_t>(value)); }
+    void Two(int value) {
+        Byte(value & 0xFF);
+        Byte((value >> 8) & 0xFF);
+    }
+    void Characters(std::u16string_view text) {
+        for (const char16_t c : text) {
+            Two(c);
+        }
+    }
+    void Close() { Next(); }
+
+private:
+    static constexpr size_t kLimit = WritableRecordData::MAX_BODY_LENGTH;
+    WFile& m_out;
+    const Type* m_type = &Type::SST;
+    std::vector<uint8_t> m_body;
+};
 
 } // namespace
 
+// A string starts in the open record when its header and more than a
+// character fit; else the next record starts with it. Characters that do
+// not fit go on in the next record after a byte of flags (16-bit
+// characters), and a rich text's formatting runs follow its characters,
+// four bytes each, never cut.
 void SharedStrings::Write(WFile& out) const {
     const int n = GetUniqueCount();
-    WSSTRecord sst(m_totalStrings, n);
+    SSTRecords records(out, m_totalStrings, n);
     ExtendedSSTRecord extsst(n);
     const int k = extsst.GetNumberOfStringsPerBucket();
-    int j = 0;
-    int remaining = 0;
-    bool started = true;
-    for (; j < n; ++j) {
-        const int offset = sst.GetOffset();
-        remaining = sst.Add(Get(j), started);
+    for (int j = 0; j < n; ++j) {
         if (j % k == 0) {
-            extsst.AddBucket(out.GetPos(), offset + 4);
+            extsst.AddBucket(out.GetPos(), records.Offset());
         }
-        if (remaining != 0 || !started) {
-            break;
+        const std::u16string_view text = View(j);
+        const std::vector<SharedStringRun>& runs = GetRuns(j);
+        const size_t header = runs.empty() ? 3 : 5;
+        if (records.Free() < header + 3) {
+            records.Next();
+        }
+        records.Two(static_cast<int>(text.size()));
+        records.Byte(runs.empty() ? 0x01 : 0x09);
+        if (!runs.empty()) {
+            records.Two(static_cast<int>(runs.size()));
+        }
+        size_t at = 0;
+        for (;;) {
+            const size_t count = std::min(text.size() - at, records.Free() / 2);
+            records.Characters(text.substr(at, count));
+            at += count;
+            if (at == text.size()) {
+                break;
+            }
+            records.Next();
+            records.Byte(0x01);
+        }
+        for (const SharedStringRun& run : runs) {
+            if (records.Free() < 4) {
+                records.Next();
+            }
+            records.Two(run.start);
+            records.Two(run.font->GetFontIndex());
         }
     }
-    out.Write(sst);
-    if (j < n) {
-        std::unique_ptr<SSTContinueRecord> cont = ContinueString(out, Get(j), remaining, started);
-        for (int i = j + 1; i < n; ++i) {
-            const CString s = Get(i);
-            const int offset = cont->GetOffset();
-            remaining = cont->Add(s, started);
-            if (i % k == 0) {
-                extsst.AddBucket(out.GetPos(), offset + 4);
-            }
-            if (remaining != 0 || !started) {
-                out.Write(*cont);
-                cont = ContinueString(out, s, remaining, started);
-            }
-        }
-        out.Write(*cont);
-    }
+    records.Close();
     out.Write(extsst);
 }

@@ -1,15 +1,24 @@
 #pragma once
 // The workbook's shared string table and the SST, CONTINUE and EXTSST records
-// that carry it, split so that no string header is cut.
+// that carry it, split so that no string header and no formatting run is cut.
 
 #include "export/XLS/BiffRecord.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+class FontRecord;
 class WFile;
+
+// From character `start` of a rich text on, the font `font`; the workbook
+// numbers the font before the table is written.
+struct SharedStringRun {
+    int start = 0;
+    FontRecord* font = nullptr;
+};
 
 // The texts are kept compactly, since a large report has as many as it has
 // cells: their characters one after the other in an arena of fixed blocks
@@ -18,6 +27,13 @@ class WFile;
 class SharedStrings {
 public:
     int GetIndex(const CString& text);
+    // A text whose runs show in fonts of their own: an entry of its own,
+    // never shared with another text. The runs are taken in order of their
+    // start; one at or past the text's end, or starting where the one before
+    // does, is left out. Without runs the text is a plain one.
+    int AddRich(const CString& text, std::vector<SharedStringRun> runs);
+    // The runs of an entry; empty for a plain text.
+    const std::vector<SharedStringRun>& GetRuns(int index) const;
     // Raises CInvalidArgException for an index outside the table.
     CString Get(int index) const;
     int GetTotalCount() const { return m_totalStrings; }
@@ -26,6 +42,8 @@ public:
 
 private:
     std::u16string_view View(int index) const;
+    // Keeps the characters as the next entry and returns its number.
+    int Store(std::u16string_view text, uint32_t hash);
     void Rehash(size_t slots);
 
     static constexpr size_t kBlockChars = 64 * 1024;
@@ -41,47 +59,11 @@ private:
     size_t m_blockUsed = kBlockChars; // of the last block
     std::vector<Entry> m_entries;
     // String number + 1 in each slot, 0 for a free one; a power of two long.
+    // Rich texts are not in it: no other text finds them.
     std::vector<uint32_t> m_slots;
+    // The rich texts' runs by entry number.
+    std::unordered_map<int, std::vector<SharedStringRun>> m_richRuns;
     int m_totalStrings = 0;
-};
-
-// Shared by the SST and its CONTINUE records: pieces of strings with the
-// character count of their whole string.
-struct SSTPiece {
-    CString text;
-    int wholeCount;
-    bool header;
-};
-
-class WSSTRecord : public WritableRecordData {
-public:
-    static constexpr int MAX_SIZE = MAX_BODY_LENGTH - 8;
-    WSSTRecord(int totalStrings, int uniqueStrings);
-    // The characters still to write (0 when the string went in whole);
-    // `started` is false when nothing of it went in.
-    int Add(const CString& s, bool& started);
-    int GetOffset() const { return 8 + m_size; }
-    std::vector<uint8_t> GetData() const override;
-
-private:
-    int m_totalStrings;
-    int m_uniqueStrings;
-    std::vector<SSTPiece> m_pieces;
-    int m_size = 0;
-};
-
-class SSTContinueRecord : public WritableRecordData {
-public:
-    static constexpr int MAX_SIZE = MAX_BODY_LENGTH;
-    SSTContinueRecord() : WritableRecordData(Type::CONTINUE) {}
-    int SetFirstString(const CString& s, bool header);
-    int Add(const CString& s, bool& started);
-    int GetOffset() const { return m_size; }
-    std::vector<uint8_t> GetData() const override;
-
-private:
-    std::vector<SSTPiece> m_pieces;
-    int m_size = 0;
 };
 
 class ExtendedSSTRecord : public WritableRecordData {

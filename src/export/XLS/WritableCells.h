@@ -3,6 +3,7 @@
 // pictures anchored on a sheet.
 
 #include "export/XLS/CellRecords.h"
+#include "export/XLS/SharedStrings.h"
 
 #include <memory>
 #include <vector>
@@ -15,6 +16,25 @@ public:
     std::unique_ptr<WritableCell> CopyTo(int c, int r) const override {
         return std::make_unique<WLabel>(c, r, *this);
     }
+};
+
+// A text cell whose characters show in fonts of their own, each run's font
+// from the run's start on (the characters before the first run in the
+// cell's font). The fonts belong to the caller and outlive the workbook's
+// writing; the sheet numbers them with the workbook's fonts.
+class WRichLabel : public WLabel {
+public:
+    WRichLabel(int c, int r, const CString& text, std::vector<SharedStringRun> runs, CellFormat* f)
+        : WLabel(c, r, text, f), m_runs(std::move(runs)) {}
+    std::unique_ptr<WritableCell> CopyTo(int c, int r) const override;
+    void SetCellDetails(FormattingRecords* fr, SharedStrings* ss, WritableSheetImpl* sheet) override;
+
+protected:
+    int AddToTable(SharedStrings& strings, const CString& text) override;
+
+private:
+    // Until the cell is in a sheet; then the shared strings hold them.
+    std::vector<SharedStringRun> m_runs;
 };
 
 class WNumber : public WNumberRecord {

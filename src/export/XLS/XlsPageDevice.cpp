@@ -159,6 +159,10 @@ std::vector<CString> XlsLayoutReport::Warnings() const {
         lines.push_back(FormatString(
             CString("%d page(s) started a new sheet because their sheet reached its last row (%d)."),
             sheetsStartedAtRowLimit, kXlsMaxRows));
+    if (runsInCellFont)
+        lines.push_back(FormatString(CString("%d marked-up run(s) were written in their cell's font: the "
+                                             "workbook holds at most %d fonts."),
+                                     runsInCellFont, kXlsMaxFonts));
     return lines;
 }
 
@@ -197,18 +201,30 @@ void XlsPageDevice::SetFont(const CString& face, int style, int size) {
     };
     if (m_currentFont && matches(m_currentFont))
         return;
-    // The default font at index 0 is the pictures' and is never reused
-    // for a text.
-    for (size_t i = 1; i < m_fonts->size(); ++i) {
-        WritableFont* font = (*m_fonts)[i].get();
-        if (matches(font)) {
-            m_currentFont = font;
-            return;
-        }
+    if (WritableFont* found = FindFont(face, points, weight, italic, underline, *m_fontColour, m_strikeOut)) {
+        m_currentFont = found;
+        return;
     }
     m_fonts->push_back(std::make_unique<WFont>(face, points, weight, italic, underline, *m_fontColour));
     m_fonts->back()->SetStruckOut(m_strikeOut);
     m_currentFont = m_fonts->back().get();
+}
+
+WritableFont* XlsPageDevice::FindFont(const CString& face, int points, int weight, bool italic,
+                                      const UnderlineStyle& underline, const Colour& colour,
+                                      bool strike) const {
+    // The default font at index 0 is the pictures' and is never reused
+    // for a text.
+    for (size_t i = 1; i < m_fonts->size(); ++i) {
+        WritableFont* font = (*m_fonts)[i].get();
+        if (font->IsStruckOut() == strike && font->Matches(face, points, weight, italic, colour, underline))
+            return font;
+    }
+    return nullptr;
+}
+
+WritableFont* XlsPageDevice::CellFont() const {
+    return m_currentFont ? m_currentFont : (*m_fonts)[0].get();
 }
 
 void XlsPageDevice::SetHAlign(int align) {
@@ -278,7 +294,7 @@ XlsPageDevice::CellBorderSides XlsPageDevice::BuildBorderMap(const BorderSideLin
 }
 
 bool XlsPageDevice::FormatMatches(const WritableCellFormat& format, const CellBorderSides& borders) const {
-    WritableFont* font = m_currentFont ? m_currentFont : (*m_fonts)[0].get();
+    WritableFont* font = CellFont();
     return format.GetIndent() == m_indent &&
            format.Matches(*font, *m_hAlign, *m_vAlign, *m_direction, m_background, true, borders.lines,
                           m_mask, m_kind, &borders.colours);
@@ -303,7 +319,7 @@ bool XlsPageDevice::KeepsShownText(const PageTextEntry& entry) const {
 }
 
 WritableCellFormat* XlsPageDevice::MakeCellFormat(const CellBorderSides& borders) {
-    WritableFont* font = m_currentFont ? m_currentFont : (*m_fonts)[0].get();
+    WritableFont* font = CellFont();
     std::unique_ptr<WritableCellFormat> made;
     const CString marked = MarkedNumberFormatCode(m_mask);
     if (IsNumberMask(m_mask) || !marked.IsEmpty()) {
@@ -350,6 +366,8 @@ void XlsPageDevice::AddText(double x, double y, double width, double height, con
     item.width = w;
     item.height = h;
     item.text = text;
+    item.runs = std::move(m_runs);
+    m_runs.clear();
     item.format = m_currentFormat;
     m_items.push_back(std::move(item));
     m_background = nullptr;
@@ -599,10 +617,17 @@ void XlsPageDevice::WriteItem(Item& item, const SheetCellRange& range) {
         added = m_sheet->AddCell(std::make_unique<WLabel>(first, firstRow, text, format));
     } else {
         bool cut = false;
-        const CString text = CellSizedText(NormalisedLineBreaks(item.text), cut);
+        const CString normalised = NormalisedLineBreaks(item.text);
+        const CString text = CellSizedText(normalised, cut);
         if (cut)
             ++m_report->textsCut;
-        added = m_sheet->AddCell(std::make_unique<WLabel>(first, firstRow, text, format));
+        // The runs count the characters as they came: when the line breaks
+        // changed them, the text is written plain.
+        if (!item.runs.empty() && normalised.GetLength() == item.text.GetLength())
+            added = m_sheet->AddCell(
+                std::make_unique<WRichLabel>(first, firstRow, text, std::move(item.runs), format));
+        else
+            added = m_sheet->AddCell(std::make_unique<WLabel>(first, firstRow, text, format));
     }
     if (!added)
         ++m_report->itemsRefused;

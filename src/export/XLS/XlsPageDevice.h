@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "export/XLS/FormatEnums.h"
+#include "export/XLS/SharedStrings.h"
 #include "export/XLS/SheetCellRanges.h"
 #include "export/XLS/WritableFormats.h"
 #include "export/XLS/XLSCDC.h"
@@ -44,6 +45,8 @@ inline const CString kFrameKind(u"Frame");
 // The sheet's limits the layout keeps to.
 constexpr int kXlsMaxRows = 65536;
 constexpr int kXlsMaxColumns = 256;
+// The fonts a workbook holds, its own defaults counted; readers refuse more.
+constexpr int kXlsMaxFonts = 512;
 
 // "A1" style: column letters (0 A, 25 Z, 26 AA, 255 IV) and row + 1.
 CString XlsCellReference(int column, int row);
@@ -87,6 +90,9 @@ struct XlsLayoutReport {
     int picturesPlaced = 0;
     // Pages that started a new sheet because theirs was full.
     int sheetsStartedAtRowLimit = 0;
+    // Marked-up runs written in their cell's font because the workbook had
+    // as many fonts as it holds.
+    int runsInCellFont = 0;
     // The summary cells written, for their cached values (sheet, column, row).
     struct Summary {
         WritableSheet* sheet;
@@ -192,9 +198,20 @@ private:
         int width = 0;
         int height = 0;
         CString text;
+        // The fonts of a marked-up text's runs; empty for a plain text.
+        std::vector<SharedStringRun> runs;
         WritableCellFormat* format = nullptr;
         std::vector<uint8_t> picture;
     };
+    // The marked-up lines' runs as the next text's runs: each in the font
+    // of its own look, what no run covers in the cell's font.
+    void TakeMarkupRuns(int length);
+    // The font of the export that matches, the default at index 0 left out;
+    // null when there is none.
+    WritableFont* FindFont(const CString& face, int points, int weight, bool italic,
+                           const UnderlineStyle& underline, const Colour& colour, bool strike) const;
+    // The cell's font, or the default one before any was set.
+    WritableFont* CellFont() const;
 
     // The line style and colour of each side of the next cell.
     struct CellBorderSides {
@@ -254,6 +271,8 @@ private:
     int m_startRow = 0;
     int m_underline = 0;
     bool m_strikeOut = false;
+    // The next text's runs; empty for a plain text.
+    std::vector<SharedStringRun> m_runs;
     // The next cell's indent in levels; reset by each text.
     int m_indent = 0;
     bool m_exactFontSize = false;

@@ -3,7 +3,9 @@
 sheets, merged ranges, column widths, row heights, page breaks and cells with
 their kind, value, font and background, and the look of every cell that has
 a struck-out font, an indent or borders (top, bottom, left, right line
-styles)."""
+styles), and the formatting runs of rich texts: each run's start, its
+characters and its font (face, size, weight, italic, underline, strike,
+palette colour)."""
 import sys
 
 import xlrd
@@ -39,3 +41,12 @@ for sh in book.sheets():
             if font.struck_out or xf.alignment.indent_level or any(sides):
                 print("look %d %d strike %d indent %d border %d %d %d %d" % (
                     (r, c, font.struck_out, xf.alignment.indent_level) + sides))
+            runs = sh.rich_text_runlist_map.get((r, c), [])
+            for k, (start, index) in enumerate(runs):
+                end = runs[k + 1][0] if k + 1 < len(runs) else len(value)
+                f = book.font_list[index]
+                colour = book.colour_map.get(f.colour_index)
+                print("run %d %d %d %s | %s %d %d %d %d %d %s" % (
+                    r, c, start, repr(value[start:end]), f.name, f.height // 20, f.weight, f.italic,
+                    f.underline_type, f.struck_out, "%02x%02x%02x" % colour if colour else "-"))
+print("fonts %d" % len(book.font_list))

@@ -231,15 +231,25 @@ PageTextEntry TextEntry(const char* text, double x, int hAlign, double left, dou
     return entry;
 }
 
-TEST(XlsPageLayout, StrikeIndentsAndPictureFramesReachTheCells) {
-    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+// A workbook of the "Excel" export and the device of its first page.
+struct SheetPage {
+    explicit SheetPage(const char* sheet)
+        : writer(&measuring, CString::FromUtf8(folder.File("unused.xls")), false, PortraitA4(), 500, 700,
+                 CString("Excel"), CString(sheet)),
+          dc(writer.CreateDCSameSheet(&grid)) {
+        writer.SetStartRow(*dc);
+    }
     xlstest::ScratchFolder folder;
     CDC measuring;
-    XlsWriter writer(&measuring, CString::FromUtf8(folder.File("unused.xls")), false, PortraitA4(), 500, 700,
-                     CString("Excel"), CString("Look"));
+    XlsWriter writer;
     std::vector<int> grid;
-    std::unique_ptr<XlsPageDevice> dc = writer.CreateDCSameSheet(&grid);
-    writer.SetStartRow(*dc);
+    std::unique_ptr<XlsPageDevice> dc;
+};
+
+TEST(XlsPageLayout, StrikeIndentsAndPictureFramesReachTheCells) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    SheetPage page("Look");
+    XlsPageDevice* dc = page.dc.get();
     // The margin of the aligned side in levels of 10 points; centred text
     // has no indent; a font that differs only in strike-out is a font of
     // its own, and the next text without it takes the plain one again.
@@ -258,9 +268,9 @@ TEST(XlsPageLayout, StrikeIndentsAndPictureFramesReachTheCells) {
     bare.item.borders = nullptr;
     bare.box = EntryBox{100, 20, 100, 40};
     dc->AddPictureEntry(bare);
-    writer.EndPage(*dc);
+    page.writer.EndPage(*dc);
 
-    const std::string dump = SaveAndDump(writer, folder, "look.xls");
+    const std::string dump = SaveAndDump(page.writer, page.folder, "look.xls");
     ExpectLines(dump, {
                           "cell 0 0 text struck | font Arial 9 400 | bg 64",
                           "look 0 0 strike 1 indent 0 border 0 0 0 0",
@@ -274,6 +284,84 @@ TEST(XlsPageLayout, StrikeIndentsAndPictureFramesReachTheCells) {
                       });
     for (const char* absent : {"look 0 1 ", "look 0 4 ", "look 1 2 ", "merged 1 1 2"})
         EXPECT_EQ(dump.find(absent), std::string::npos) << absent << "\n" << dump;
+}
+
+// One run of marked-up text as the HTML item hands it over.
+MarkupTextRun MarkupRun(const char* text, int style, int size, COLORREF color, bool underline,
+                        bool strike = false) {
+    return MarkupTextRun{
+        CString::FromUtf8(text), CString(u"NanumGothic"), size, style, color, underline, strike};
+}
+
+// A marked-up entry in Arial 10 whose lines the runs appended before make.
+PageTextEntry MarkupEntry(const char* lines, double y) {
+    PageTextEntry entry = TextEntry("", 0, 0, 0, 0, 0);
+    entry.box = EntryBox{0, y, 200, 40};
+    entry.markup = true;
+    entry.lines = CString::FromUtf8(lines);
+    return entry;
+}
+
+// Marked-up text is a rich text: each run in its own face, size, weight,
+// slant, underline, strike and colour from its first character on, the line
+// breaks and what the entry's look shows in the cell's font; a plain cell
+// of the same characters stays plain.
+TEST(XlsPageLayout, MarkedUpTextIsARichTextOfItsRuns) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    SheetPage page("Note");
+    XlsPageDevice* dc = page.dc.get();
+    dc->AppendMarkupRun(0, 20, MarkupRun("Heading", 1, 16, 0, false));
+    dc->AppendMarkupRun(20, 13, MarkupRun("Sales ", 0, 10, 0, false));
+    dc->AppendMarkupRun(20, 13, MarkupRun("rose", 3, 10, RGB(0, 0x60, 0xC0), true));
+    dc->AppendMarkupRun(20, 13, MarkupRun(" gone", 2, 12, RGB(0xC0, 0x30, 0), false, true));
+    dc->AppendMarkupRun(33, 13, CString(u"plain line"));
+    dc->AddTextEntry(MarkupEntry("Heading\nSales rose gone\nplain line", 0));
+    EXPECT_TRUE(dc->GetMarkupLines().empty());
+    dc->AddTextEntry(TextEntry("Heading Sales rose gone", 0, 0, 0, 0, 0));
+    page.writer.EndPage(*dc);
+
+    const std::string dump = SaveAndDump(page.writer, page.folder, "note.xls");
+    // Sizes one point below the item's, as every cell of this export has;
+    // the colours are the palette's nearest, black the font's own.
+    ExpectLines(dump, {
+                          "cell 0 0 text Heading\nSales rose gone\nplain line | font Arial 9 400 | bg 64",
+                          "run 0 0 0 'Heading' | NanumGothic 15 700 0 0 0 -",
+                          "run 0 0 7 '\\n' | Arial 9 400 0 0 0 -",
+                          "run 0 0 8 'Sales ' | NanumGothic 9 400 0 0 0 -",
+                          "run 0 0 14 'rose' | NanumGothic 9 700 1 1 0 0066cc",
+                          "run 0 0 18 ' gone' | NanumGothic 11 400 1 0 1 993300",
+                          "run 0 0 23 '\\nplain line' | Arial 9 400 0 0 0 -",
+                      });
+    EXPECT_EQ(dump.find("run 1 0"), std::string::npos) << dump;
+}
+
+// The workbook holds at most 512 fonts: runs past that keep their cell's
+// font, and the report says how many did.
+TEST(XlsPageLayout, RunsPastTheFontLimitKeepTheCellsFont) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    SheetPage page("Fonts");
+    XlsPageDevice* dc = page.dc.get();
+    // 600 cells of one run each in a font of its own.
+    for (int i = 0; i < 600; ++i) {
+        dc->AppendMarkupRun(0, 13, MarkupRun("x", i / 300, 4 + i % 300, 0, false));
+        dc->AddTextEntry(MarkupEntry("x", i * 40.0));
+    }
+    page.writer.EndPage(*dc);
+    const int left = page.writer.GetReport().runsInCellFont;
+    EXPECT_GT(left, 80);
+    const std::vector<CString> warnings = page.writer.GetReport().Warnings();
+    ASSERT_EQ(warnings.size(), 1u) << warnings[0].ToUtf8();
+    EXPECT_EQ(warnings[0].ToUtf8(),
+              std::to_string(left) +
+                  " marked-up run(s) were written in their cell's font: the workbook holds "
+                  "at most 512 fonts.");
+    const std::string dump = SaveAndDump(page.writer, page.folder, "fonts.xls");
+    // xlrd counts the index 4 no FONT record has.
+    const size_t at = dump.find("fonts ");
+    ASSERT_NE(at, std::string::npos) << dump;
+    EXPECT_LE(std::stoi(dump.substr(at + 6)), 513) << dump;
+    EXPECT_NE(dump.find("run 0 0 0 'x' | NanumGothic 3 400"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("run 599 0"), std::string::npos);
 }
 
 TEST(XlsPageLayout, SummariesCacheTheirTotalsAndBadOnesStayText) {

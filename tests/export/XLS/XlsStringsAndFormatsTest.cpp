@@ -111,6 +111,70 @@ TEST(XlsSharedStrings, XlrdReadsSplitStrings) {
     EXPECT_EQ(r.output, "4104 10000 True tail\n");
 }
 
+// A rich text whose characters and runs both go on in CONTINUE records:
+// the characters after a byte of flags, the runs whole and without one.
+// xlrd reads each run at its place in its font, the strings after it, and
+// a plain text of the same characters as an entry of its own.
+TEST(XlsSharedStrings, RichTextsKeepTheirRunsAcrossRecords) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    xlstest::ScratchFolder folder;
+    const std::string path = folder.File("rich.xls");
+    const CString rich = Text(5000, u'\uac00');
+    {
+        auto wb = CreateWorkbook(CString::FromUtf8(path));
+        WritableFont* big =
+            wb->AddFont(std::make_unique<WFont>(CString("Arial"), 14, BoldStyle::BOLD.GetValue(), false,
+                                                UnderlineStyle::NO_UNDERLINE, Colour::BLACK));
+        WritableFont* small = wb->AddFont(std::make_unique<WFont>(
+            CString("Arial"), 9, BoldStyle::NORMAL.GetValue(), true, UnderlineStyle::SINGLE, Colour::BLUE));
+        WritableSheet* s = wb->CreateSheet(CString("S"), 0);
+        // 13 bytes left in the SST: the header and four characters.
+        s->AddCell(std::make_unique<WLabel>(0, 0, Text(4100, u'a')));
+        std::vector<SharedStringRun> runs;
+        for (int i = 0; i < 2100; ++i)
+            runs.push_back(SharedStringRun{2 * i + 1, i % 2 ? big : small});
+        s->AddCell(std::make_unique<WRichLabel>(0, 1, rich, runs, nullptr));
+        s->AddCell(std::make_unique<WLabel>(0, 2, CString("tail")));
+        s->AddCell(std::make_unique<WLabel>(0, 3, rich));
+        ASSERT_TRUE(wb->Close());
+    }
+    const auto r = xlstest::RunCommand(
+        "/usr/bin/python3 -c \"import xlrd; b=xlrd.open_workbook('" + path +
+        "', formatting_info=True); s=b.sheet_by_index(0); m=s.rich_text_runlist_map; runs=m[(1,0)]; "
+        "f=[b.font_list[i] for _, i in runs[:2]]; "
+        "print(len(s.cell_value(1,0)), s.cell_value(1,0)==''.join(chr(0xac00+i%50) for i in range(5000)), "
+        "len(runs), all(p==2*i+1 for i,(p,_) in enumerate(runs)), len(set(i for _,i in runs)), "
+        "[(x.height//20, x.weight, x.italic, x.underline_type) for x in f], s.cell_value(2,0), "
+        "s.cell_value(3,0)==s.cell_value(1,0), (3,0) in m)\"");
+    EXPECT_EQ(r.output, "5000 True 2100 True 2 [(9, 400, 1, 1), (14, 700, 0, 0)] tail True False\n");
+
+    // The same table's records: the SST full with the rich text's header
+    // and four characters, its characters going on after a flag byte, its
+    // runs four bytes each from where the characters end, the record after
+    // starting with a run.
+    WFont bold(CString("Arial"), 14, BoldStyle::BOLD.GetValue(), false, UnderlineStyle::NO_UNDERLINE,
+               Colour::BLACK);
+    bold.Initialize(5);
+    SharedStrings ss;
+    ss.GetIndex(Text(4100, u'a'));
+    std::vector<SharedStringRun> runs;
+    for (int i = 0; i < 2100; ++i)
+        runs.push_back(SharedStringRun{2 * i + 1, &bold});
+    ss.AddRich(rich, runs);
+    ss.GetIndex(CString("tail"));
+    EXPECT_EQ(ss.GetIndex(rich), 3);
+    WFile out(CString("/nonexistent/x.xls"), WorkbookSettings());
+    ss.Write(out);
+    const auto table = xlstest::Records(out.GetData());
+    EXPECT_EQ(Sizes(table), (std::vector<size_t>{8224, 8223, 1 + 885 * 2 + 1613 * 4,
+                                                 487 * 4 + 11 + 3 + 3131 * 2, 1 + 1869 * 2, 2 + 8 * 4}));
+    EXPECT_EQ(table[0].body[8 + 8203 + 2], 0x09);
+    EXPECT_EQ(table[0].body[8 + 8203 + 3] | (table[0].body[8 + 8203 + 4] << 8), 2100);
+    EXPECT_EQ(table[2].body[0], 0x01);
+    EXPECT_EQ(table[3].body[0] | (table[3].body[1] << 8), 2 * 1613 + 1);
+    EXPECT_EQ(table[3].body[2] | (table[3].body[3] << 8), 5);
+}
+
 TEST(XlsFormattingRecords, CustomFormatsAreNumberedAndMerged) {
     WritableFonts fonts;
     FormattingRecords fr(&fonts);

@@ -190,6 +190,15 @@ TEST(XlsRead, OwnWriterRoundTrip) {
         a->MergeCells(0, 3, 2, 4);
         a->AddCell(std::make_unique<WLabel>(0, 5, CString(longText)));
         a->AddCell(std::make_unique<WLabel>(1, 5, CString(longText.substr(0, 4000))));
+        // A rich text whose characters and formatting runs go on in the
+        // next records: the texts after it read as they were written.
+        WritableFont* bold =
+            wb->AddFont(std::make_unique<WFont>(CString("Arial"), 12, BoldStyle::BOLD.GetValue(), false,
+                                                UnderlineStyle::NO_UNDERLINE, Colour::RED));
+        std::vector<SharedStringRun> runs;
+        for (int i = 0; i < 1500; ++i)
+            runs.push_back(SharedStringRun{6 * i + 3, bold});
+        a->AddCell(std::make_unique<WRichLabel>(2, 5, CString(longText), std::move(runs), nullptr));
         a->AddCell(std::make_unique<WDateTime>(0, 6, int64_t{1577836800000})); // 2020-01-01
         a->SetColumnView(1, 20.5);
         a->SetRowView(0, 30); // points
@@ -214,6 +223,7 @@ TEST(XlsRead, OwnWriterRoundTrip) {
     EXPECT_EQ(a->GetCell(0, 2)->GetType(), &CellType::BOOLEAN);
     EXPECT_EQ(a->GetCell(0, 5)->GetString().Str(), longText);
     EXPECT_EQ(a->GetCell(1, 5)->GetString().Str(), longText.substr(0, 4000));
+    EXPECT_EQ(a->GetCell(2, 5)->GetString().Str(), longText);
     EXPECT_TRUE(a->GetCell(0, 6)->IsDate());
     EXPECT_EQ(a->GetCell(0, 6)->GetDateMillis(), 1577836800000);
     ASSERT_EQ(a->GetMergedCells().size(), 1u);
