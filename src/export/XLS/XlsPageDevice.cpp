@@ -191,8 +191,8 @@ void XlsPageDevice::SetFont(const CString& face, int style, int size) {
         m_currentFont = (*m_fonts)[0].get();
         return;
     }
-    const int weight = style == 1 ? BoldStyle::BOLD.GetValue() : BoldStyle::NORMAL.GetValue();
-    const bool italic = style == 2;
+    const int weight = style == 1 || style == 3 ? BoldStyle::BOLD.GetValue() : BoldStyle::NORMAL.GetValue();
+    const bool italic = style == 2 || style == 3;
     const UnderlineStyle& underline = m_underline ? UnderlineStyle::SINGLE : UnderlineStyle::NO_UNDERLINE;
     const int points = m_exactFontSize ? size : size - 1;
     const auto matches = [&](const WritableFont* font) {

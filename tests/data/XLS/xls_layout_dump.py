@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints what xlrd reads of a workbook, one fact a line, for the layout tests:
 sheets, merged ranges, column widths, row heights, page breaks and cells with
-their kind, value, font and background, and the look of every cell that has
+their kind, value, font and background, whether the font is italic, and the look of every cell that has
 a struck-out font, an indent or borders (top, bottom, left, right line
 styles), and the formatting runs of rich texts: each run's start, its
 characters and its font (face, size, weight, italic, underline, strike,
@@ -36,6 +36,8 @@ for sh in book.sheets():
             print("cell %d %d %s %s | font %s %d %d | bg %d" % (
                 r, c, kinds.get(cell.ctype, "?"), value, font.name, font.height // 20, font.weight,
                 xf.background.pattern_colour_index))
+            if font.italic:
+                print("italic %d %d" % (r, c))
             b = xf.border
             sides = (b.top_line_style, b.bottom_line_style, b.left_line_style, b.right_line_style)
             if font.struck_out or xf.alignment.indent_level or any(sides):

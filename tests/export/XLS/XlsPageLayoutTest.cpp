@@ -286,6 +286,32 @@ TEST(XlsPageLayout, StrikeIndentsAndPictureFramesReachTheCells) {
         EXPECT_EQ(dump.find(absent), std::string::npos) << absent << "\n" << dump;
 }
 
+// Each of the item font styles reaches the cell's font: regular, bold,
+// italic, and bold italic both at once.
+TEST(XlsPageLayout, TheFontStylesReachTheCellsFont) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    SheetPage page("Styles");
+    const char* names[] = {"regular", "bold", "italic", "bolditalic"};
+    for (int style = 0; style < 4; ++style) {
+        PageTextEntry entry = TextEntry(names[style], 50.0 * style, 0, 0, 0, 0);
+        entry.item.fontStyle = style;
+        page.dc->AddTextEntry(entry);
+    }
+    page.writer.EndPage(*page.dc);
+
+    const std::string dump = SaveAndDump(page.writer, page.folder, "styles.xls");
+    ExpectLines(dump, {
+                          "cell 0 0 text regular | font Arial 9 400 | bg 64",
+                          "cell 0 1 text bold | font Arial 9 700 | bg 64",
+                          "cell 0 2 text italic | font Arial 9 400 | bg 64",
+                          "italic 0 2",
+                          "cell 0 3 text bolditalic | font Arial 9 700 | bg 64",
+                          "italic 0 3",
+                      });
+    for (const char* absent : {"italic 0 0", "italic 0 1"})
+        EXPECT_EQ(dump.find(absent), std::string::npos) << absent << "\n" << dump;
+}
+
 // One run of marked-up text as the HTML item hands it over.
 MarkupTextRun MarkupRun(const char* text, int style, int size, COLORREF color, bool underline,
                         bool strike = false) {
