@@ -36,17 +36,28 @@ void AppendTexts(const XmlNode& node, CString& out) {
     }
 }
 
-// The name's bytes when it is all ASCII (every name the format writes is),
-// else false: the name then goes the general way.
-bool AsciiName(const char16_t* name, std::string& out) {
-    out.clear();
-    for (const char16_t* c = name; *c != 0; ++c) {
-        if (*c >= 0x80)
-            return false;
-        out.push_back(static_cast<char>(*c));
+// The bytes of a name written in the code when it is all ASCII (every name
+// the format writes is) and short, else false: the name then goes the
+// general way.
+class AsciiName {
+public:
+    explicit AsciiName(const char16_t* name) {
+        for (const char16_t* c = name; *c != 0; ++c) {
+            if (*c >= 0x80 || m_length == sizeof m_bytes) {
+                m_ok = false;
+                return;
+            }
+            m_bytes[m_length++] = static_cast<char>(*c);
+        }
     }
-    return true;
-}
+    explicit operator bool() const { return m_ok; }
+    std::string_view View() const { return {m_bytes, m_length}; }
+
+private:
+    char m_bytes[48];
+    size_t m_length = 0;
+    bool m_ok = true;
+};
 
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -71,12 +82,23 @@ std::string_view ColorText(COLORREF value, char (&digits)[7]) {
 
 } // namespace
 
+bool CXmlNodeWrapper::FailIfWriting() const {
+    if (m_writer)
+        m_writer->Fail();
+    return m_writer != nullptr;
+}
+
+const platform::XmlNode& CXmlNodeWrapper::Interface() const {
+    FailIfWriting();
+    return m_node;
+}
+
 bool CXmlNodeWrapper::HasAttribute(const CString& name) const {
-    return IsValid() && m_node.HasAttribute(name);
+    return !FailIfWriting() && IsValid() && m_node.HasAttribute(name);
 }
 
 CString CXmlNodeWrapper::GetAttributeText(const CString& name, const CString& defaultValue) const {
-    if (!IsValid())
+    if (FailIfWriting() || !IsValid())
         return defaultValue;
     std::optional<CString> value = m_node.GetAttribute(name);
     return value ? *value : defaultValue;
@@ -107,8 +129,22 @@ bool CXmlNodeWrapper::GetAttributeBool(const CString& name, bool defaultValue) c
 }
 
 void CXmlNodeWrapper::SetAttributeText(const CString& name, const CString& value) const {
-    if (IsValid())
+    if (m_writer)
+        m_writer->SetAttribute(m_element, name.ToUtf8(), value.View());
+    else if (IsValid())
         m_node.SetAttribute(name, value);
+}
+
+void CXmlNodeWrapper::SetAttributeUtf8(std::string_view name, std::string_view value) const {
+    if (!m_writer) {
+        if (IsValid())
+            m_node.SetAttributeUtf8(name, value);
+    } else if (IsAscii(value)) {
+        m_writer->SetAttribute(m_element, name, value);
+    } else {
+        // As the DOM takes such a value: through UTF-16.
+        m_writer->SetAttribute(m_element, name, CString::FromUtf8(value).View());
+    }
 }
 
 void CXmlNodeWrapper::SetAttributeInt(const CString& name, int value) const {
@@ -132,10 +168,17 @@ void CXmlNodeWrapper::SetAttributeBool(const CString& name, bool value) const {
 void CXmlNodeWrapper::SetAttributeText(const char16_t* name, const CString& value) const {
     if (!IsValid())
         return;
-    std::string key;
+    const AsciiName key(name);
+    if (m_writer) {
+        if (key)
+            m_writer->SetAttribute(m_element, key.View(), value.View());
+        else
+            m_writer->Fail();
+        return;
+    }
     const std::string text = value.ToUtf8();
-    if (AsciiName(name, key) && IsAscii(text))
-        m_node.SetAttributeUtf8(key, text);
+    if (key && IsAscii(text))
+        m_node.SetAttributeUtf8(key.View(), text);
     else
         m_node.SetAttribute(CString(name), value);
 }
@@ -157,34 +200,45 @@ void CXmlNodeWrapper::SetAttributeBool(const char16_t* name, bool value) const {
 void CXmlNodeWrapper::SetAsciiValue(const char16_t* name, std::string_view value) const {
     if (!IsValid())
         return;
-    std::string key;
-    if (AsciiName(name, key))
-        m_node.SetAttributeUtf8(key, value);
+    const AsciiName key(name);
+    if (m_writer) {
+        if (key)
+            m_writer->SetAttribute(m_element, key.View(), value);
+        else
+            m_writer->Fail();
+        return;
+    }
+    if (key)
+        m_node.SetAttributeUtf8(key.View(), value);
     else
         m_node.SetAttribute(CString(name), CString::FromUtf8(value));
 }
 
 CString CXmlNodeWrapper::GetText() const {
     CString text;
-    if (IsValid())
+    if (!FailIfWriting() && IsValid())
         AppendTexts(m_node, text);
     return text;
 }
 
 void CXmlNodeWrapper::SetText(const CString& text) const {
-    if (IsValid())
+    if (m_writer)
+        m_writer->SetText(m_element, text.View());
+    else if (IsValid())
         m_node.SetText(text);
 }
 
 CString CXmlNodeWrapper::GetXml() const {
-    return IsValid() ? m_node.Xml() : CString();
+    return !FailIfWriting() && IsValid() ? m_node.Xml() : CString();
 }
 
 CString CXmlNodeWrapper::GetName() const {
-    return IsValid() ? m_node.BaseName() : CString();
+    return !FailIfWriting() && IsValid() ? m_node.BaseName() : CString();
 }
 
 CXmlNodeWrapper CXmlNodeWrapper::InsertNode(const CString& name) const {
+    if (m_writer)
+        return CXmlNodeWrapper(*m_writer, m_writer->AppendElement(m_element, name.ToUtf8()));
     if (!IsValid())
         throw ComError(E_POINTER);
     XmlNode child = m_node.OwnerDocument().CreateElement(name);
@@ -192,17 +246,21 @@ CXmlNodeWrapper CXmlNodeWrapper::InsertNode(const CString& name) const {
 }
 
 CXmlNodeWrapper CXmlNodeWrapper::InsertNode(const char16_t* name) const {
-    std::string key;
-    return AsciiName(name, key) ? InsertNodeUtf8(key) : InsertNode(CString(name));
+    const AsciiName key(name);
+    return key ? InsertNodeUtf8(key.View()) : InsertNode(CString(name));
 }
 
 CXmlNodeWrapper CXmlNodeWrapper::InsertNodeUtf8(std::string_view name) const {
+    if (m_writer)
+        return CXmlNodeWrapper(*m_writer, m_writer->AppendElement(m_element, name));
     if (!IsValid())
         throw ComError(E_POINTER);
     return CXmlNodeWrapper(m_node.AppendElementUtf8(name));
 }
 
 CXmlNodeWrapper CXmlNodeWrapper::AppendCopy(const CXmlNodeWrapper& node) const {
+    if (FailIfWriting() || node.FailIfWriting())
+        return m_writer ? CXmlNodeWrapper(*m_writer, 0) : CXmlNodeWrapper(*node.m_writer, 0);
     if (!IsValid() || !node.IsValid())
         throw ComError(E_POINTER);
     XmlNode copy = m_node.OwnerDocument().ImportNode(node.m_node, true);
@@ -211,7 +269,7 @@ CXmlNodeWrapper CXmlNodeWrapper::AppendCopy(const CXmlNodeWrapper& node) const {
 
 CXmlNodeListWrapper CXmlNodeWrapper::SelectNodes(const CString& name) const {
     std::vector<XmlNode> found;
-    if (IsValid())
+    if (!FailIfWriting() && IsValid())
         for (const XmlNode& child : m_node.ChildNodes())
             if (child.NodeType() == XmlNodeType::Element && child.NodeName() == name)
                 found.push_back(child);
@@ -219,7 +277,7 @@ CXmlNodeListWrapper CXmlNodeWrapper::SelectNodes(const CString& name) const {
 }
 
 CXmlNodeWrapper CXmlNodeWrapper::SelectSingleNode(const CString& name) const {
-    if (IsValid())
+    if (!FailIfWriting() && IsValid())
         for (XmlNode child = m_node.FirstChild(); child; child = child.NextSibling())
             if (child.NodeType() == XmlNodeType::Element && child.NodeName() == name)
                 return CXmlNodeWrapper(child);
@@ -227,11 +285,11 @@ CXmlNodeWrapper CXmlNodeWrapper::SelectSingleNode(const CString& name) const {
 }
 
 int CXmlNodeWrapper::GetChildCount() const {
-    return IsValid() ? m_node.ChildCount() : 0;
+    return !FailIfWriting() && IsValid() ? m_node.ChildCount() : 0;
 }
 
 CXmlNodeWrapper CXmlNodeWrapper::GetChild(int index) const {
-    return IsValid() ? CXmlNodeWrapper(m_node.ChildAt(index)) : CXmlNodeWrapper();
+    return !FailIfWriting() && IsValid() ? CXmlNodeWrapper(m_node.ChildAt(index)) : CXmlNodeWrapper();
 }
 
 CXmlNodeWrapper CXmlNodeListWrapper::GetItem(int index) const {

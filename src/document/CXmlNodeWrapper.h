@@ -14,12 +14,20 @@
 //
 // Texts cross as UTF-16 unchanged. A call that needs a node on an empty
 // handle raises ComError(E_POINTER), as the DOM does.
+//
+// A node may also stand for an element of a platform::XmlTextWriter, which
+// writes the elements' text as they are made instead of building them: the
+// same bytes, for a writer that makes each element before the next one,
+// sets its attributes before its content and reads nothing back. A call
+// that does otherwise fails the text writer (the caller then writes the
+// same elements into a DOM).
 
 #include <vector>
 
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "platform/XmlDom.h"
+#include "platform/XmlTextWriter.h"
 
 class CXmlNodeListWrapper;
 
@@ -27,9 +35,14 @@ class CXmlNodeWrapper {
 public:
     CXmlNodeWrapper() = default;
     explicit CXmlNodeWrapper(platform::XmlNode node) : m_node(std::move(node)) {}
+    // An element of a text writer (XmlTextWriter::kParent: the parent the
+    // writing starts under).
+    CXmlNodeWrapper(platform::XmlTextWriter& writer, platform::XmlTextWriter::Element element)
+        : m_writer(&writer), m_element(element) {}
 
-    bool IsValid() const { return !m_node.IsNull(); }
-    const platform::XmlNode& Interface() const { return m_node; }
+    bool IsValid() const { return m_writer != nullptr || !m_node.IsNull(); }
+    // The DOM node; a text writer's element has none (and the writer fails).
+    const platform::XmlNode& Interface() const;
 
     bool HasAttribute(const CString& name) const;
     // The attribute's text when it exists (also when empty), else the default.
@@ -41,10 +54,7 @@ public:
 
     void SetAttributeText(const CString& name, const CString& value) const;
     // A name and value already in UTF-8 (see XmlNode::SetAttributeUtf8).
-    void SetAttributeUtf8(std::string_view name, std::string_view value) const {
-        if (IsValid())
-            m_node.SetAttributeUtf8(name, value);
-    }
+    void SetAttributeUtf8(std::string_view name, std::string_view value) const;
     void SetAttributeInt(const CString& name, int value) const;
     void SetAttributeDouble(const CString& name, double value) const;
     void SetAttributeColor(const CString& name, COLORREF value) const;
@@ -82,8 +92,13 @@ public:
 private:
     // An attribute of a name written in the code and a value in ASCII.
     void SetAsciiValue(const char16_t* name, std::string_view value) const;
+    // True, and the text writer failed, for a text writer's element: its
+    // text cannot be read back or copied.
+    bool FailIfWriting() const;
     // A handle: changing the node through a const wrapper changes no wrapper.
     mutable platform::XmlNode m_node;
+    platform::XmlTextWriter* m_writer = nullptr;
+    platform::XmlTextWriter::Element m_element = 0;
 };
 
 class CXmlNodeListWrapper {

@@ -63,9 +63,9 @@ struct Html {
 bool IsGridKind(const ZelItem& item) {
     const CString& kind = item.GetTypeName();
     // A table cell has square corners: a rounded rectangle is drawn.
-    if (kind == CString("ZelRectangleItem"))
+    if (kind == CString(u"ZelRectangleItem"))
         return static_cast<const ZelRectangleItem&>(item).edgetype == 0;
-    return kind == CString("ZelTextItem") || kind == CString("ZelImageItem");
+    return kind == CString(u"ZelTextItem") || kind == CString(u"ZelImageItem");
 }
 
 const char* HorizontalAlignCss(int align) {
@@ -719,7 +719,7 @@ bool HtmlDocumentWriter::HasVisibleBorder(const ZelItem& item) const {
                                      visible(border->GetSide(ZelBorderObject::Left)) ||
                                      visible(border->GetSide(ZelBorderObject::Right)));
     }
-    if (item.GetTypeName() == CString("ZelRectangleItem"))
+    if (item.GetTypeName() == CString(u"ZelRectangleItem"))
         return visible(static_cast<const ZelShapeItem&>(item).lineid);
     return false;
 }
@@ -759,13 +759,13 @@ void HtmlDocumentWriter::WritePage(const ZelPage& page) {
     int pictures = 0;
     for (const ZelItem* item : floating) {
         const CString& kind = item->GetTypeName();
-        if (kind == CString("ZelLineItem"))
+        if (kind == CString(u"ZelLineItem"))
             WriteLine(static_cast<const ZelShapeItem&>(*item));
-        else if (kind == CString("ZelCircleItem") || kind == CString("ZelRectangleItem"))
+        else if (kind == CString(u"ZelCircleItem") || kind == CString(u"ZelRectangleItem"))
             WriteShape(static_cast<const ZelShapeItem&>(*item));
-        else if (kind == CString("ZelHtmlItem"))
+        else if (kind == CString(u"ZelHtmlItem"))
             WriteHtmlItem(static_cast<const ZelHtmlItem&>(*item));
-        else if (kind == CString("ZelBarcodeItem"))
+        else if (kind == CString(u"ZelBarcodeItem"))
             WriteItemPicture(*item, page.pagenum, pictures++);
     }
     int index = 0;
@@ -854,11 +854,11 @@ void HtmlDocumentWriter::WriteTable(const std::vector<const ZelItem*>& items,
 
 void HtmlDocumentWriter::WriteCell(const ZelItem& item, int colspan, int rowspan) {
     const CString& kind = item.GetTypeName();
-    if (kind == CString("ZelTextItem"))
+    if (kind == CString(u"ZelTextItem"))
         WriteTextCell(static_cast<const ZelTextItem&>(item), colspan, rowspan);
-    else if (kind == CString("ZelRectangleItem"))
+    else if (kind == CString(u"ZelRectangleItem"))
         WriteRectangleCell(static_cast<const ZelShapeItem&>(item), colspan, rowspan);
-    else if (kind == CString("ZelImageItem"))
+    else if (kind == CString(u"ZelImageItem"))
         WriteImageCell(static_cast<const ZelImageItem&>(item), colspan, rowspan);
 }
 
@@ -1030,7 +1030,7 @@ void HtmlDocumentWriter::WriteShape(const ZelShapeItem& item) {
     const ZelColorObject* lineColor = line ? m_root.GetColors().Lookup(line->GetColorId()) : nullptr;
     const ZelColorObject* back = item.transparent ? nullptr : m_root.GetColors().Lookup(item.backcolorid);
     const double w = item.width, h = item.height;
-    const bool isLine = kind == CString("ZelLineItem");
+    const bool isLine = kind == CString(u"ZelLineItem");
     if ((isLine && w == 0 && h == 0) || (!isLine && (w <= 0 || h <= 0)))
         return;
     std::string stroke = "none";
@@ -1047,7 +1047,7 @@ void HtmlDocumentWriter::WriteShape(const ZelShapeItem& item) {
         const bool rising = static_cast<const ZelLineItem&>(item).linedir != 0;
         shape << "<line x1=\"0\" y1=\"" << Number(rising ? h : 0) << "\" x2=\"" << Number(w) << "\" y2=\""
               << Number(rising ? 0 : h) << "\"";
-    } else if (kind == CString("ZelCircleItem")) {
+    } else if (kind == CString(u"ZelCircleItem")) {
         // The outline of an ellipse is one unit wide and solid, whatever the style.
         pen = line != nullptr && line->GetType() >= 0 ? 1 : 0;
         style = 0;
@@ -1110,19 +1110,19 @@ void HtmlDocumentWriter::WriteHtmlItem(const ZelHtmlItem& item) {
     // preview draws them.
     for (const auto& part : item.parts) {
         const CString& type = part->GetTypeName();
-        if (type == CString("ZelHtmlRect")) {
+        if (type == CString(u"ZelHtmlRect")) {
             const auto& rect = static_cast<const ZelHtmlRect&>(*part);
             html << "<div id=zeldiv style=\"top:" << rect.y << "pt; left:" << rect.x
                  << "pt; width:" << rect.width << "pt; height:" << rect.height
                  << "pt; background-color:" << ColorCss(rect.color) << ";\"></div>\n";
-        } else if (type == CString("ZelHtmlLine")) {
+        } else if (type == CString(u"ZelHtmlLine")) {
             const auto& line = static_cast<const ZelHtmlLine&>(*part);
             const int x = std::min(line.x, line.x + line.width), y = std::min(line.y, line.y + line.height);
             html << "<div id=zeldiv style=\"top:" << y << "pt; left:" << x
                  << "pt; width:" << std::abs(line.width) << "pt; height:" << std::abs(line.height) << "pt; "
                  << (line.width == 0 ? "border-left:1px solid " : "border-top:1px solid ")
                  << ColorCss(line.color) << ";\"></div>\n";
-        } else if (type == CString("ZelHtmlText")) {
+        } else if (type == CString(u"ZelHtmlText")) {
             const auto& run = static_cast<const ZelHtmlText&>(*part);
             const int style = run.fontStyle;
             html << "<div id=zeldiv style=\"top:" << run.y << "pt; left:" << run.x

@@ -4,7 +4,7 @@
 #include "document/ZelDoc.h"
 #include "platform/CxImage.h"
 
-ZelBarcodeItem::ZelBarcodeItem() : ZelItem(CString("ZelBarcodeItem")) {}
+ZelBarcodeItem::ZelBarcodeItem() : ZelItem(CString(u"ZelBarcodeItem")) {}
 
 ZelBarcodeItem::~ZelBarcodeItem() = default;
 

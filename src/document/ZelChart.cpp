@@ -109,7 +109,7 @@ template <class Chart, class Visit> void ForEachPart(Chart& chart, Visit visit) 
 } // namespace
 
 ZelChart::ZelChart()
-    : ZelObject(CString("ZelChart")), title(std::make_unique<ZelTitle>()),
+    : ZelObject(CString(u"ZelChart")), title(std::make_unique<ZelTitle>()),
       dataLabel(std::make_unique<ZelDataLabel>()), categoryLabel(std::make_unique<ZelCategoryLabel>()),
       grid(std::make_unique<ZelGrid>()), legend(std::make_unique<ZelLegend>()),
       colorInfo(std::make_unique<ZelColorInfo>()) {}

@@ -34,7 +34,7 @@ bool Holds(const ZelDoc& doc, ZelResourceKind kind, const CString& id) {
 
 } // namespace
 
-ZelChartComponent::ZelChartComponent() : ZelObject(CString("ZelChartComponent")) {}
+ZelChartComponent::ZelChartComponent() : ZelObject(CString(u"ZelChartComponent")) {}
 
 ZelChartComponent::~ZelChartComponent() = default;
 

@@ -23,7 +23,7 @@ public:
     // The filler's colour: 0xD9873F.
     static constexpr const char16_t* kFillerColor = u"14255935";
 
-    ZelColorInfo() : ZelObject(CString("ZelColorInfo")) {}
+    ZelColorInfo() : ZelObject(CString(u"ZelColorInfo")) {}
     // Every "Colorinfo" child of the chart element, filler included.
     static std::unique_ptr<ZelColorInfo> ReadXml(const CXmlNodeWrapper& chartNode, ZelDoc* doc);
     void WriteXml(const CXmlNodeWrapper& chartNode) const override;

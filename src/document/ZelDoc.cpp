@@ -3,7 +3,7 @@
 #include "platform/CxImage.h"
 #include "platform/Notifier.h"
 
-ZelDoc::ZelDoc() : ZelObject(CString("ZelDoc")), m_property(std::make_unique<ZelDocProperty>()) {}
+ZelDoc::ZelDoc() : ZelObject(CString(u"ZelDoc")), m_property(std::make_unique<ZelDocProperty>()) {}
 
 ZelDoc::~ZelDoc() = default;
 
@@ -23,20 +23,42 @@ template <class T> CString ZelDoc::FindOrAdd(ZelMap<T>& map, std::unique_ptr<T> 
     return key;
 }
 
+// Every drawn text asks for its font, colours and border, nearly always
+// ones the document has: those are found by value first (what IsEqual
+// compares), and a resource is made only when it is new.
 CString ZelDoc::AddFont(const CString& face, int style, int size) {
+    if (const CString* key = m_fonts.FindKeyWhere([&](const ZelFontObject& font) {
+            return font.GetName() == face && font.GetStyle() == style && font.GetSize() == size;
+        }))
+        return *key;
     return FindOrAdd(m_fonts, std::make_unique<ZelFontObject>(face, style, size));
 }
 
 CString ZelDoc::AddLine(int type, int thickness, const CString& colorId) {
+    if (const CString* key = m_lines.FindKeyWhere([&](const ZelLineObject& line) {
+            return line.GetType() == type && line.GetThickness() == thickness && line.GetColorId() == colorId;
+        }))
+        return *key;
     return FindOrAdd(m_lines, std::make_unique<ZelLineObject>(type, thickness, colorId));
 }
 
 CString ZelDoc::AddColor(COLORREF color) {
+    if (const CString* key =
+            m_colors.FindKeyWhere([&](const ZelColorObject& known) { return known.GetColor() == color; }))
+        return *key;
     return FindOrAdd(m_colors, std::make_unique<ZelColorObject>(color));
 }
 
 CString ZelDoc::AddBorder(const CString& top, const CString& bottom, const CString& left,
                           const CString& right, const CString& diagonalDown, const CString& diagonalUp) {
+    const CString* sides[] = {&top, &bottom, &left, &right, &diagonalDown, &diagonalUp};
+    if (const CString* key = m_borders.FindKeyWhere([&](const ZelBorderObject& border) {
+            for (int side = 0; side < ZelBorderObject::SideCount; ++side)
+                if (border.GetSide(static_cast<ZelBorderObject::Side>(side)) != *sides[side])
+                    return false;
+            return true;
+        }))
+        return *key;
     return FindOrAdd(m_borders,
                      std::make_unique<ZelBorderObject>(top, bottom, left, right, diagonalDown, diagonalUp));
 }

@@ -31,7 +31,8 @@ std::unique_ptr<ZelColorObject> ZelColorObject::ReadXml(const CXmlNodeWrapper& e
 
 ZelBorderObject::ZelBorderObject(const CString& top, const CString& bottom, const CString& left,
                                  const CString& right, const CString& diagonalDown, const CString& diagonalUp)
-    : ZelDocObject(CString("ZelBorderObject")), m_sides{top, bottom, left, right, diagonalDown, diagonalUp} {}
+    : ZelDocObject(CString(u"ZelBorderObject")), m_sides{top, bottom, left, right, diagonalDown, diagonalUp} {
+}
 
 bool ZelBorderObject::IsEqual(const ZelObject& other) const {
     const auto* border = SameKind<ZelBorderObject>(other);

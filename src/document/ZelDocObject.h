@@ -26,7 +26,7 @@ private:
 
 class ZelColorObject : public ZelDocObject {
 public:
-    explicit ZelColorObject(COLORREF color = 0) : ZelDocObject(CString("ZelColorObject")), m_color(color) {}
+    explicit ZelColorObject(COLORREF color = 0) : ZelDocObject(CString(u"ZelColorObject")), m_color(color) {}
     bool IsEqual(const ZelObject& other) const override;
     void WriteXml(const CXmlNodeWrapper& docNode) const override;
     static std::unique_ptr<ZelColorObject> ReadXml(const CXmlNodeWrapper& element);
@@ -42,7 +42,7 @@ class ZelBorderObject : public ZelDocObject {
 public:
     enum Side : uint8_t { Top, Bottom, Left, Right, DiagonalDown, DiagonalUp, SideCount };
 
-    ZelBorderObject() : ZelDocObject(CString("ZelBorderObject")) {}
+    ZelBorderObject() : ZelDocObject(CString(u"ZelBorderObject")) {}
     ZelBorderObject(const CString& top, const CString& bottom, const CString& left, const CString& right,
                     const CString& diagonalDown, const CString& diagonalUp);
     bool IsEqual(const ZelObject& other) const override;
@@ -59,9 +59,9 @@ private:
 
 class ZelFontObject : public ZelDocObject {
 public:
-    ZelFontObject() : ZelDocObject(CString("ZelFontObject")) {}
+    ZelFontObject() : ZelDocObject(CString(u"ZelFontObject")) {}
     ZelFontObject(const CString& name, int style, int size)
-        : ZelDocObject(CString("ZelFontObject")), m_name(name), m_style(style), m_size(size) {}
+        : ZelDocObject(CString(u"ZelFontObject")), m_name(name), m_style(style), m_size(size) {}
     // Same face (exactly), style and size; the id does not count.
     bool IsEqual(const ZelObject& other) const override;
     void WriteXml(const CXmlNodeWrapper& docNode) const override;
@@ -79,9 +79,9 @@ private:
 
 class ZelLineObject : public ZelDocObject {
 public:
-    ZelLineObject() : ZelDocObject(CString("ZelLineObject")) {}
+    ZelLineObject() : ZelDocObject(CString(u"ZelLineObject")) {}
     ZelLineObject(int type, int thickness, const CString& colorId)
-        : ZelDocObject(CString("ZelLineObject")), m_type(type), m_thickness(thickness), m_colorId(colorId) {}
+        : ZelDocObject(CString(u"ZelLineObject")), m_type(type), m_thickness(thickness), m_colorId(colorId) {}
     bool IsEqual(const ZelObject& other) const override;
     void WriteXml(const CXmlNodeWrapper& docNode) const override;
     void PrefixIds(int n) override { m_colorId = PrefixedId(n, m_colorId); }

@@ -8,7 +8,7 @@
 
 class ZelDocProperty : public ZelObject {
 public:
-    ZelDocProperty() : ZelObject(CString("ZelDocProperty")) {}
+    ZelDocProperty() : ZelObject(CString(u"ZelDocProperty")) {}
     // Appends DocProperty; an empty paper name, orientation or language is
     // written as its default.
     void WriteXml(const CXmlNodeWrapper& docNode) const override;

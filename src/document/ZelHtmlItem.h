@@ -10,21 +10,21 @@
 
 class ZelHtmlRect : public ZelObject {
 public:
-    ZelHtmlRect() : ZelObject(CString("ZelHtmlRect")) {}
+    ZelHtmlRect() : ZelObject(CString(u"ZelHtmlRect")) {}
     int x = 0, y = 0, width = 0, height = 0;
     int color = 0;
 };
 
 class ZelHtmlLine : public ZelObject {
 public:
-    ZelHtmlLine() : ZelObject(CString("ZelHtmlLine")) {}
+    ZelHtmlLine() : ZelObject(CString(u"ZelHtmlLine")) {}
     int x = 0, y = 0, width = 0, height = 0;
     int color = 0;
 };
 
 class ZelHtmlText : public ZelObject {
 public:
-    ZelHtmlText() : ZelObject(CString("ZelHtmlText")) {}
+    ZelHtmlText() : ZelObject(CString(u"ZelHtmlText")) {}
     CString text;
     int x = 0, y = 0, width = 0, height = 0;
     int color = 0;
@@ -34,7 +34,7 @@ public:
 
 class ZelHtmlItem : public ZelItem {
 public:
-    ZelHtmlItem() : ZelItem(CString("ZelHtmlItem")) {}
+    ZelHtmlItem() : ZelItem(CString(u"ZelHtmlItem")) {}
     void PrefixIds(int n) override;
     void WriteKindXml(const CXmlNodeWrapper& itemNode) const override;
     void ReadKindXml(const CXmlNodeWrapper& itemNode) override;

@@ -6,7 +6,7 @@
 
 class ZelImageItem : public ZelItem {
 public:
-    ZelImageItem() : ZelItem(CString("ZelImageItem")) {}
+    ZelImageItem() : ZelItem(CString(u"ZelImageItem")) {}
     void PrefixIds(int n) override;
     void WriteKindXml(const CXmlNodeWrapper& itemNode) const override;
     void ReadKindXml(const CXmlNodeWrapper& itemNode) override;

@@ -5,16 +5,16 @@
 #include "platform/CxImage.h"
 #include "supporter/Base64Codec.h"
 
-ZelImageObject::ZelImageObject() : ZelDocObject(CString("ZelImageObject")) {}
+ZelImageObject::ZelImageObject() : ZelDocObject(CString(u"ZelImageObject")) {}
 
 ZelImageObject::ZelImageObject(const CString& id, const CString& location, int width, int height,
                                bool originalSize, bool fixedRate)
-    : ZelDocObject(CString("ZelImageObject"), id), m_width(width), m_height(height),
+    : ZelDocObject(CString(u"ZelImageObject"), id), m_width(width), m_height(height),
       m_originalSize(originalSize), m_fixedRate(fixedRate), m_location(location) {}
 
 ZelImageObject::ZelImageObject(const CString& id, std::unique_ptr<CxImage> picture, int width, int height,
                                bool originalSize, bool fixedRate)
-    : ZelDocObject(CString("ZelImageObject"), id), m_picture(std::move(picture)), m_width(width),
+    : ZelDocObject(CString(u"ZelImageObject"), id), m_picture(std::move(picture)), m_width(width),
       m_height(height), m_originalSize(originalSize), m_fixedRate(fixedRate) {}
 
 ZelImageObject::~ZelImageObject() = default;

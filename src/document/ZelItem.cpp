@@ -21,7 +21,7 @@ void ZelItem::WriteXml(const CXmlNodeWrapper& pageNode) const {
     WriteBoolIfNotDefault(node, u"iseditable", iseditable, false);
     WriteBoolIfNotDefault(node, u"linked", linked, false);
     WriteTextIfNotDefault(node, u"linkfileName", linkfileName, CString());
-    WriteTextIfNotDefault(node, u"linkstyle", linkstyle, CString("REPORT"));
+    WriteTextIfNotDefault(node, u"linkstyle", linkstyle, CString(u"REPORT"));
     WriteBoolIfNotDefault(node, u"ispreview", ispreview, true);
     WriteBoolIfNotDefault(node, u"isprint", isprint, true);
     for (const auto& [name, value] : linkargs) {

@@ -15,7 +15,7 @@ class ZelDoc;
 
 class ZelItem : public ZelObject {
 public:
-    explicit ZelItem(const CString& typeName = CString("ZelItem")) : ZelObject(typeName) {}
+    explicit ZelItem(const CString& typeName = CString(u"ZelItem")) : ZelObject(typeName) {}
 
     // Appends one Item element to the page element: the common attributes,
     // the link arguments, then the kind's own child element.

@@ -17,7 +17,7 @@
 
 class ZelObject {
 public:
-    explicit ZelObject(CString typeName = CString("ZelObject")) : m_typeName(std::move(typeName)) {}
+    explicit ZelObject(CString typeName = CString(u"ZelObject")) : m_typeName(std::move(typeName)) {}
     virtual ~ZelObject() = default;
     ZelObject(const ZelObject&) = delete;
     ZelObject& operator=(const ZelObject&) = delete;
@@ -64,7 +64,7 @@ template <class V> void CheckIndex(const V& v, int index) {
 // An owning list of elements; a slot may be empty (a page not yet streamed).
 template <class T> class ZelList : public ZelObject {
 public:
-    ZelList() : ZelObject(CString("ZelList")) {}
+    ZelList() : ZelObject(CString(u"ZelList")) {}
     void WriteXml(const CXmlNodeWrapper& /*node*/) const override {}
 
     // Appends; returns the new index.
@@ -107,7 +107,7 @@ private:
 // compare exactly, lookups scan from the front.
 template <class T> class ZelMap : public ZelObject {
 public:
-    ZelMap() : ZelObject(CString("ZelMap")) {}
+    ZelMap() : ZelObject(CString(u"ZelMap")) {}
     void WriteXml(const CXmlNodeWrapper& /*node*/) const override {}
 
     // An absent key is appended; a present one has its element replaced in
@@ -143,6 +143,14 @@ public:
         int index = IndexOfEqual(probe);
         key = index < 0 ? CString() : m_entries[static_cast<size_t>(index)].first;
         return index >= 0;
+    }
+    // The key of the first element the test takes, or null: a lookup by
+    // value that needs no probe element made for it.
+    template <class Test> const CString* FindKeyWhere(Test test) const {
+        for (const auto& [key, element] : m_entries)
+            if (element && test(*element))
+                return &key;
+        return nullptr;
     }
     const CString& GetKeyAt(int index) const {
         zeldoc_detail::CheckIndex(m_entries, index);

@@ -33,7 +33,7 @@ constexpr IdList kIdLists[] = {{u"Fontid", &ZelPage::fontIds},
 
 } // namespace
 
-ZelPage::ZelPage(ZelDoc* doc, int number) : ZelObject(CString("ZelPage")), pagenum(number), m_doc(doc) {}
+ZelPage::ZelPage(ZelDoc* doc, int number) : ZelObject(CString(u"ZelPage")), pagenum(number), m_doc(doc) {}
 
 ZelPage::~ZelPage() = default;
 

@@ -36,9 +36,6 @@ std::unique_ptr<Part> MakeHtmlPart(int x, int y, int width, int height, COLORREF
     return part;
 }
 
-// The sides a border resource has, in its order, with their map letters.
-constexpr const char16_t* kBorderSides[] = {u"T", u"B", u"L", u"R", u"DD", u"DU"};
-
 } // namespace
 
 ZelRecordingCDC::ZelRecordingCDC(ZelDoc* root, CDC* measuring) : ZelCDC(measuring), m_root(root) {}
@@ -83,10 +80,13 @@ void ZelRecordingCDC::FillCommon(ZelItem& item, const ZelItemRecord& record) con
 }
 
 CString ZelRecordingCDC::MakeBorderKey(const IBorderLines* borders) {
+    // The sides a border resource has, in its order, with their map
+    // letters; made once, as every drawn text asks for its six sides.
+    static const CString kSides[] = {u"T", u"B", u"L", u"R", u"DD", u"DU"};
     CString sides[6];
     for (int i = 0; i < 6; ++i) {
         BorderLine line;
-        if (!borders || !borders->FindBorderLine(CString(kBorderSides[i]), line))
+        if (!borders || !borders->FindBorderLine(kSides[i], line))
             continue;
         sides[i] = m_root->AddLine(line.type, line.thickness, m_root->AddColor(line.color));
     }
@@ -112,7 +112,7 @@ void ZelRecordingCDC::AddText(const ZelItemRecord& record) {
     item->underlinecolor = record.underlineColor;
     item->strike = record.strike;
     item->strikecolor = record.strikeColor;
-    item->textdirection = record.textDirectionText == CString("H") ? 1 : 0;
+    item->textdirection = record.textDirectionText == u"H" ? 1 : 0;
     item->textdirection2 = record.textDirection;
     item->marginleft = record.leftMargin;
     item->marginright = record.rightMargin;

@@ -22,7 +22,7 @@ protected:
 
 class ZelRectangleItem : public ZelShapeItem {
 public:
-    ZelRectangleItem() : ZelShapeItem(CString("ZelRectangleItem")) {}
+    ZelRectangleItem() : ZelShapeItem(CString(u"ZelRectangleItem")) {}
 
     int edgetype = 0; // 1 rounded corners
     int edgewidth = 0;
@@ -34,7 +34,7 @@ protected:
 
 class ZelLineItem : public ZelShapeItem {
 public:
-    ZelLineItem() : ZelShapeItem(CString("ZelLineItem")) { transparent = true; }
+    ZelLineItem() : ZelShapeItem(CString(u"ZelLineItem")) { transparent = true; }
 
     int linedir = 0;
     int arrowstarttype = 0;
@@ -47,5 +47,5 @@ protected:
 
 class ZelCircleItem : public ZelShapeItem {
 public:
-    ZelCircleItem() : ZelShapeItem(CString("ZelCircleItem")) {}
+    ZelCircleItem() : ZelShapeItem(CString(u"ZelCircleItem")) {}
 };

@@ -11,7 +11,7 @@
 
 class ZelTextItem : public ZelItem {
 public:
-    ZelTextItem() : ZelItem(CString("ZelTextItem")) {}
+    ZelTextItem() : ZelItem(CString(u"ZelTextItem")) {}
     void PrefixIds(int n) override;
     void WriteKindXml(const CXmlNodeWrapper& itemNode) const override;
     void ReadKindXml(const CXmlNodeWrapper& itemNode) override;

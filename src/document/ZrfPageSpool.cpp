@@ -67,11 +67,19 @@ bool ZrfPageSpool::SpoolPage(int n, CString& error) {
     }
     // The page's element is written as it would be inside the whole
     // document: the serialiser writes an element the same wherever it is.
-    CXmlDocumentWrapper xml = NewZrfXmlDocument();
-    const CXmlNodeWrapper doc = xml.AsNode();
-    page->WriteXml(doc);
-    const CXmlNodeWrapper element = doc.GetChild(doc.GetChildCount() - 1);
-    const std::string text = element.Interface().XmlUtf8();
+    // Its text is written straight away; a page whose writing the text
+    // writer cannot follow is built in a DOM and serialised.
+    std::string& text = m_pageText;
+    text.clear();
+    platform::XmlTextWriter writer(text);
+    page->WriteXml(CXmlNodeWrapper(writer, platform::XmlTextWriter::kParent));
+    if (!writer.Finish()) {
+        CXmlDocumentWrapper xml = NewZrfXmlDocument();
+        const CXmlNodeWrapper doc = xml.AsNode();
+        page->WriteXml(doc);
+        const CXmlNodeWrapper element = doc.GetChild(doc.GetChildCount() - 1);
+        text = element.Interface().XmlUtf8();
+    }
     if (std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
         return Fail(CString("the pages could not be written to the work file: ") +
                         CString::FromUtf8(std::strerror(errno)),

@@ -58,6 +58,8 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_path;
     uint64_t m_inFile = 0;
+    // The text of the page being spooled, kept for the next page.
+    std::string m_pageText;
     int m_pages = 0;
     CString m_error;
 };

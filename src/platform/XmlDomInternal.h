@@ -141,6 +141,22 @@ inline bool IsXmlName(const CString& name) {
     return true;
 }
 
+// IsXmlName for a name in UTF-8 that is all ASCII; false for any other.
+// Writers check every attribute name they set, so the ASCII classes are
+// tested directly rather than through the full ranges.
+inline bool IsAsciiXmlName(std::string_view name) {
+    const auto start = [](char c) {
+        const char lower = static_cast<char>(c | 0x20);
+        return (lower >= 'a' && lower <= 'z') || c == '_' || c == ':';
+    };
+    if (name.empty() || !start(name.front()))
+        return false;
+    for (char c : name.substr(1))
+        if (!start(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
+            return false;
+    return true;
+}
+
 inline void NeedName(const CString& name) {
     if (!IsXmlName(name))
         throw ComError(E_FAIL);

@@ -238,13 +238,6 @@ bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// IsXmlName for a name known to be ASCII.
-bool IsAsciiXmlName(std::string_view name) {
-    return !name.empty() && IsNameStart(static_cast<char16_t>(name.front())) &&
-           std::all_of(name.begin() + 1, name.end(),
-                       [](char c) { return IsNameChar(static_cast<char16_t>(c)); });
-}
-
 } // namespace
 
 void XmlNode::SetAttributeUtf8(std::string_view name, std::string_view value) {

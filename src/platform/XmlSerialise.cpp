@@ -2,8 +2,12 @@
 // CDATA sections, the declaration, and an iterative walk over the subtree.
 #include "platform/XmlDomInternal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/UnicodeText.h"
+#include "platform/XmlTextWriter.h"
 
 namespace platform::xmldom {
 
@@ -209,3 +213,167 @@ std::string NodeXml(const XmlTree& t, xml_node n) {
 }
 
 } // namespace platform::xmldom
+
+namespace platform {
+
+using xmldom::AppendEscapedAttribute;
+using xmldom::AppendEscapedText;
+using xmldom::IsAsciiXmlName;
+
+namespace {
+
+// Text from `from` on, as the DOM holds it (without U+0000) and escaped as
+// the serialiser writes it; most values need neither and stay as they are.
+template <class Needs, class Escape>
+void EscapeTail(std::string& out, size_t from, Needs needs, Escape escape) {
+    const auto first = std::find_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), needs);
+    if (first == out.end())
+        return;
+    const size_t at = static_cast<size_t>(first - out.begin());
+    std::string rest = out.substr(at);
+    out.resize(at);
+    std::erase(rest, '\0');
+    escape(out, rest);
+}
+
+bool AttributeNeedsEscape(char ch) {
+    return ch == '&' || ch == '<' || ch == '"' || static_cast<unsigned char>(ch) < 0x20;
+}
+
+bool TextNeedsEscape(char ch) {
+    return ch == '&' || ch == '<' || ch == '>' || (static_cast<unsigned char>(ch) < 0x20 && ch != '\t');
+}
+
+} // namespace
+
+XmlTextWriter::Open* XmlTextWriter::Reach(Element element) {
+    if (m_failed)
+        return nullptr;
+    if (!m_open.empty() && m_open.back().id == element)
+        return &m_open.back();
+    auto it = std::find_if(m_open.rbegin(), m_open.rend(), [&](const Open& o) { return o.id == element; });
+    if (it == m_open.rend()) {
+        m_failed = true;
+        return nullptr;
+    }
+    while (m_open.back().id != element)
+        End();
+    return &m_open.back();
+}
+
+void XmlTextWriter::End() {
+    const Open open = m_open.back();
+    m_open.pop_back();
+    const size_t name = m_names.size() - open.nameLength;
+    if (open.startOpen) {
+        m_out += "/>";
+    } else {
+        m_out += "</";
+        m_out.append(m_names, name, open.nameLength);
+        m_out += '>';
+    }
+    m_names.resize(name);
+    m_attributes.clear();
+}
+
+void XmlTextWriter::BeginContent(Open& open) {
+    if (!open.startOpen)
+        return;
+    m_out += '>';
+    open.startOpen = false;
+    m_attributes.clear();
+}
+
+XmlTextWriter::Element XmlTextWriter::AppendElement(Element parent, std::string_view name) {
+    if (m_failed)
+        return 0;
+    if (!IsAsciiXmlName(name)) {
+        m_failed = true;
+        return 0;
+    }
+    if (parent == kParent) {
+        if (m_parentHasChild) {
+            m_failed = true;
+            return 0;
+        }
+        m_parentHasChild = true;
+    } else {
+        Open* open = Reach(parent);
+        if (!open)
+            return 0;
+        BeginContent(*open);
+    }
+    m_out += '<';
+    m_out += name;
+    m_names += name;
+    m_attributes.clear();
+    m_open.push_back(Open{m_next, name.size(), true});
+    return m_next++;
+}
+
+bool XmlTextWriter::BeginAttribute(Element element, std::string_view name) {
+    Open* open = element == kParent ? nullptr : Reach(element);
+    if (!open || !open->startOpen || !IsAsciiXmlName(name)) {
+        m_failed = true;
+        return false;
+    }
+    for (const auto& [at, length] : m_attributes)
+        if (std::string_view(m_out).substr(at, length) == name) {
+            m_failed = true;
+            return false;
+        }
+    // One resize for the four pieces: a page sets some hundred thousand.
+    const size_t at = m_out.size();
+    m_out.resize(at + name.size() + 3);
+    char* p = m_out.data() + at;
+    *p++ = ' ';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '=';
+    *p = '"';
+    m_attributes.emplace_back(at + 1, name.size());
+    return true;
+}
+
+void XmlTextWriter::SetAttribute(Element element, std::string_view name, std::string_view value) {
+    if (!BeginAttribute(element, name))
+        return;
+    const size_t from = m_out.size();
+    m_out.append(value.data(), value.size());
+    EscapeTail(m_out, from, AttributeNeedsEscape, AppendEscapedAttribute);
+    m_out.push_back('"');
+}
+
+void XmlTextWriter::SetAttribute(Element element, std::string_view name, std::u16string_view value) {
+    if (!BeginAttribute(element, name))
+        return;
+    const size_t from = m_out.size();
+    AppendUtf8(m_out, value);
+    EscapeTail(m_out, from, AttributeNeedsEscape, AppendEscapedAttribute);
+    m_out += '"';
+}
+
+void XmlTextWriter::SetText(Element element, std::u16string_view text) {
+    Open* open = element == kParent ? nullptr : Reach(element);
+    if (!open || !open->startOpen) {
+        m_failed = true;
+        return;
+    }
+    // The DOM makes no text node of a text that is empty without U+0000.
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c == 0; }))
+        return;
+    BeginContent(*open);
+    const size_t from = m_out.size();
+    AppendUtf8(m_out, text);
+    EscapeTail(m_out, from, TextNeedsEscape, AppendEscapedText);
+}
+
+bool XmlTextWriter::Finish() {
+    if (m_failed)
+        return false;
+    while (!m_open.empty())
+        End();
+    return true;
+}
+
+} // namespace platform

@@ -117,3 +117,140 @@ TEST(CXmlNodeWrapper, ElementTextKeepsItsEnds) {
     EXPECT_TRUE(added.IsValid());
     EXPECT_THROW(CXmlNodeWrapper().InsertNode(u"n"), ComError);
 }
+
+namespace {
+
+// One way of writing elements under a parent, run through the DOM and
+// through the text writer.
+struct WriteCase {
+    const char* name;
+    void (*write)(const CXmlNodeWrapper& parent);
+    // The text writer can follow it (else it must say it cannot).
+    bool followed;
+};
+
+// Text over children: the DOM drops the children, the text writer has
+// written them already.
+void TextOverChildren(const CXmlNodeWrapper& parent) {
+    CXmlNodeWrapper page = parent.InsertNode(u"Page");
+    page.InsertNode(u"Child").SetAttributeInt(u"n", 1);
+    page.SetText(CString());
+}
+
+// The first three write in document order and read nothing back.
+const WriteCase kWriteCases[] = {
+    {"attributes, children and texts",
+     [](const CXmlNodeWrapper& parent) {
+         CXmlNodeWrapper page = parent.InsertNode(u"Page");
+         page.SetAttributeInt(u"n", -12);
+         page.SetAttributeColor(u"c", RGB(0x0A, 0xB0, 0xFF));
+         page.SetAttributeBool(u"b", true);
+         page.SetAttributeDouble(CString("d"), 1.25);
+         page.SetAttributeText(u"empty", CString());
+         page.InsertNode(u"Empty");
+         CXmlNodeWrapper item = page.InsertNode(CString("Item"));
+         item.SetAttributeText(u"k", CString(u"서울 & <\"q\"> \t\n\r"));
+         item.SetAttributeUtf8("u", "plain");
+         item.SetAttributeUtf8("v", "\xEC\x84\x9C<");
+         item.InsertNode(u"Text").SetText(CString(u"a < b & c > d\r\n\te\x01]]>"));
+         page.InsertNodeUtf8("Tail").SetText(CString(u"서울"));
+         page.InsertNode(u"Last").InsertNode(u"Deep").InsertNode(u"Deeper");
+     },
+     true},
+    {"text before children, empty texts",
+     [](const CXmlNodeWrapper& parent) {
+         CXmlNodeWrapper e = parent.InsertNode(u"E");
+         e.SetText(CString());
+         e.SetAttributeInt(u"after", 1); // no content yet: still the start tag
+         CXmlNodeWrapper nul = e.InsertNode(u"Nul");
+         nul.SetText(CString(u"\0", 1)); // nothing but U+0000: no text at all
+         nul.SetAttributeText(u"z", CString(u"a\0b", 3));
+         e.InsertNode(u"T").SetText(CString(u"x"));
+     },
+     true},
+    {"nothing written", [](const CXmlNodeWrapper&) {}, true},
+    {"text over children", TextOverChildren, false},
+    {"an attribute set twice",
+     [](const CXmlNodeWrapper& parent) {
+         CXmlNodeWrapper e = parent.InsertNode(u"E");
+         e.SetAttributeInt(u"a", 1);
+         e.SetAttributeInt(u"b", 2);
+         e.SetAttributeInt(u"a", 3);
+     },
+     false},
+    {"an attribute after a child",
+     [](const CXmlNodeWrapper& parent) {
+         CXmlNodeWrapper e = parent.InsertNode(u"E");
+         e.InsertNode(u"C");
+         e.SetAttributeInt(u"a", 1);
+     },
+     false},
+    {"a closed element written to",
+     [](const CXmlNodeWrapper& parent) {
+         CXmlNodeWrapper e = parent.InsertNode(u"E");
+         CXmlNodeWrapper first = e.InsertNode(u"C");
+         e.InsertNode(u"D");
+         first.InsertNode(u"Late");
+     },
+     false},
+    {"text twice",
+     [](const CXmlNodeWrapper& parent) {
+         CXmlNodeWrapper e = parent.InsertNode(u"E");
+         e.SetText(CString(u"a"));
+         e.SetText(CString(u"b"));
+     },
+     false},
+    {"a name outside ASCII",
+     [](const CXmlNodeWrapper& parent) {
+         parent.InsertNode(u"E").SetAttributeText(CString(u"이름"), CString(u"v"));
+     },
+     false},
+    {"something read back",
+     [](const CXmlNodeWrapper& parent) {
+         CXmlNodeWrapper e = parent.InsertNode(u"E");
+         e.SetAttributeInt(u"a", e.GetAttributeInt(u"a", 0) + 1);
+     },
+     false},
+};
+
+} // namespace
+
+TEST(CXmlNodeWrapper, TextWriterGivesTheDomsBytesOrSaysItCannot) {
+    for (const WriteCase& c : kWriteCases) {
+        SCOPED_TRACE(c.name);
+        CXmlDocumentWrapper dom;
+        ASSERT_TRUE(dom.Load(u"<Doc/>"));
+        c.write(dom.AsNode());
+        const CXmlNodeWrapper root = dom.AsNode();
+        std::string expected;
+        for (int i = 0; i < root.GetChildCount(); ++i)
+            expected += root.GetChild(i).Interface().XmlUtf8();
+
+        std::string text = "kept ";
+        platform::XmlTextWriter writer(text);
+        c.write(CXmlNodeWrapper(writer, platform::XmlTextWriter::kParent));
+        if (c.followed) {
+            ASSERT_TRUE(writer.Finish());
+            EXPECT_EQ(text, "kept " + expected);
+        } else {
+            EXPECT_FALSE(writer.Finish());
+        }
+    }
+}
+
+TEST(CXmlNodeWrapper, TextWriterTakesOneElementUnderItsParent) {
+    std::string text;
+    platform::XmlTextWriter writer(text);
+    const CXmlNodeWrapper parent(writer, platform::XmlTextWriter::kParent);
+    parent.InsertNode(u"A");
+    parent.InsertNode(u"B");
+    EXPECT_FALSE(writer.Finish());
+    // The parent itself is not written: it takes no attribute or text.
+    for (auto write : {+[](const CXmlNodeWrapper& p) { p.SetAttributeInt(u"a", 1); },
+                       +[](const CXmlNodeWrapper& p) { p.SetText(CString(u"t")); }}) {
+        std::string other;
+        platform::XmlTextWriter w(other);
+        write(CXmlNodeWrapper(w, platform::XmlTextWriter::kParent));
+        EXPECT_FALSE(w.Finish());
+    }
+}

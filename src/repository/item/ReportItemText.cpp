@@ -198,8 +198,8 @@ int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, doub
             CString lines = text.Left(ItemWrappedCharacters(*engine));
             // A page-number placeholder must reach the page document whole:
             // it is replaced there once the page count is known.
-            if ((text.Find(CString("^totalpage^")) >= 0 || text.Find(CString("^page^")) >= 0) &&
-                lines.Find(CString("^")) >= 0)
+            if ((text.Find(CString(u"^totalpage^")) >= 0 || text.Find(CString(u"^page^")) >= 0) &&
+                lines.Find(CString(u"^")) >= 0)
                 lines = text;
             writer->AppendTextLine(lines);
             return placed;
