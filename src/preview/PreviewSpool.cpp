@@ -55,8 +55,10 @@ bool CPreview::BeginSpool(const CString& reportFileName, CString& error) {
     m_spool.reset();
     m_pageCount = 1;
     m_currentPage = 1;
-    const CString path = MakeTempFilePath(SpoolBaseName(reportFileName), CString("zrf"));
+    CString failure;
+    const CString path = MakeTempFilePath(SpoolBaseName(reportFileName), CString("zrf"), &failure);
     if (path.IsEmpty()) {
+        AfxMessageBox(failure, MB_OK);
         error = CString("The spool file could not be made.");
         return false;
     }
