@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/Notifier.h"
 #include "supporter/TempFileManager.h"
 
 namespace {
@@ -20,9 +21,12 @@ void ControlLog::Write(const CString& message) {
     if (m_fd < 0) {
         // A new file of this control's own, private to the user (0600); on
         // failure the next line tries again.
-        CString path = MakeTempFilePath(CString(), CString("log"));
-        if (path.IsEmpty())
+        CString failure;
+        CString path = MakeTempFilePath(CString(), CString("log"), &failure);
+        if (path.IsEmpty()) {
+            AfxMessageBox(failure, MB_OK);
             return;
+        }
         int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             return;

@@ -248,7 +248,10 @@ void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CStri
     // The file is the control's own temp file, not a name the page gave:
     // it is written by its path, outside the page's folders.
     m_exportTarget.Close();
-    RunValues().exportFileName = MakeTempFilePath(tempPrefix, extension);
+    CString tempFailure;
+    RunValues().exportFileName = MakeTempFilePath(tempPrefix, extension, &tempFailure);
+    if (RunValues().exportFileName.IsEmpty())
+        AfxMessageBox(tempFailure, MB_OK);
     CString error;
     ControlEngineContext context(*this);
     const bool exported = ExportShown(context, format, false, error);

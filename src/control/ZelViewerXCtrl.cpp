@@ -183,10 +183,13 @@ void CZelViewerXCtrl::InitTempBase() {
         CString base = appData + CString("/");
         CString temp = base + CString("ZelReport/ZelViewer4/temp/");
         std::error_code ec;
-        if (EnsureFolderExists(temp) && std::filesystem::is_directory(temp.ToUtf8(), ec)) {
+        CString failure;
+        if (EnsureFolderExists(temp, &failure) && std::filesystem::is_directory(temp.ToUtf8(), ec)) {
             m_settings.TempBase() = base;
             return;
         }
+        if (!failure.IsEmpty())
+            AfxMessageBox(failure, MB_OK);
     }
     m_settings.TempBase() = platform::GetSystemTempPath();
 }

@@ -277,10 +277,13 @@ void CZelViewerXCtrl::SetCommonImage(const CString& id, IUnknown* image) {
     CxImage bitmap;
     if (!bitmap.CreateFromBitmap(*picture->GetBitmap()))
         return;
+    CString failure;
     const CString path =
-        MakeTempFilePath(FormatString(CString("__$$%s$$__"), FileNamePart(id)), CString("bmp"));
-    if (path.IsEmpty())
+        MakeTempFilePath(FormatString(CString("__$$%s$$__"), FileNamePart(id)), CString("bmp"), &failure);
+    if (path.IsEmpty()) {
+        AfxMessageBox(failure, MB_OK);
         return;
+    }
     if (!bitmap.Save(path, CXIMAGE_FORMAT_BMP)) {
         platform::TryRemoveRegularFile(path);
         return;

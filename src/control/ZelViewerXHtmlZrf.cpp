@@ -121,8 +121,11 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl
     bool downloaded = false;
     // "http" alone is a file name.
     if (zrfUrl.GetLength() >= 5 && zrfUrl.Left(4).CompareNoCase(CString("http")) == 0) {
+        CString tempFailure;
         path = DownloadZrfToTempFile(zrfUrl, CString(), Settings().PluginCookie, Settings().isDnsLookup != 0,
-                                     ServerRequestLimitMs());
+                                     ServerRequestLimitMs(), &tempFailure);
+        if (!tempFailure.IsEmpty())
+            AfxMessageBox(tempFailure, MB_OK);
         if (path.IsEmpty()) {
             failure = CString("ERROR:ZRF FILE DOWN FAIL");
             return nullptr;

@@ -505,8 +505,11 @@ int CZelViewerXCtrl::RetrieveServletZrf() {
         EncodeRequestValue(RunValues().jrfFileDir + RunValues().jrfFileName, RunValues().IsDeflater != 0,
                            RunValues().IsUnicode != 0, Settings().isBase64 != 0) +
         CString("&");
-    const CString path =
-        DownloadZrfToTempFile(RunValues().servletURL1, body, CString(), false, ServerRequestLimitMs());
+    CString tempFailure;
+    const CString path = DownloadZrfToTempFile(RunValues().servletURL1, body, CString(), false,
+                                               ServerRequestLimitMs(), &tempFailure);
+    if (!tempFailure.IsEmpty())
+        AfxMessageBox(tempFailure, MB_OK);
     if (path.IsEmpty()) {
         AfxMessageBox(CString("ERROR:ZRF FILE DOWN FAIL"), MB_OK);
         return 0;
@@ -546,9 +549,13 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::ReadPackedZrfSet(const CString& pa
         if (!reader.TryReadU32Be(length) || !reader.TryReadBytes(length, zrf) ||
             length > static_cast<uint32_t>(INT32_MAX))
             return nullptr;
-        const CString blockPath = MakeTempFilePath(FormatString(u"__$$zrf$$__%d_", block), CString("zrf"));
-        if (blockPath.IsEmpty())
+        CString failure;
+        const CString blockPath =
+            MakeTempFilePath(FormatString(u"__$$zrf$$__%d_", block), CString("zrf"), &failure);
+        if (blockPath.IsEmpty()) {
+            AfxMessageBox(failure, MB_OK);
             return nullptr;
+        }
         bool read = false;
         try {
             WriteFileBytes(blockPath, zrf.data(), static_cast<int>(length));
@@ -576,8 +583,11 @@ int CZelViewerXCtrl::LoadPackedZrfSet() {
     const CString source = (remote ? RunValues().jrfFileDir : LocalReportFolder()) + RunValues().jrfFileName;
     CString path;
     if (remote) {
+        CString tempFailure;
         path = DownloadZrfToTempFile(source, CString(), Settings().PluginCookie, Settings().isDnsLookup != 0,
-                                     ServerRequestLimitMs());
+                                     ServerRequestLimitMs(), &tempFailure);
+        if (!tempFailure.IsEmpty())
+            AfxMessageBox(tempFailure, MB_OK);
         if (path.IsEmpty())
             return 0;
     } else if (!ConfinePagePath(source, platform::PathAccess::Read, path)) {
@@ -718,10 +728,15 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
                              CString("&") + FormValue(CString("commonFileName")) + CString("=") +
                              FormValue(commonPath) + CString("&");
         CString serverError;
+        bool refused = false;
         if (!ServerFormRequest(RunValues().ZelServerURL, body, m_runData.ReportFormText(),
                                m_runData.CommonPropertiesText(), serverError, Settings().isDnsLookup != 0,
-                               ServerRequestLimitMs()))
+                               ServerRequestLimitMs(), &refused)) {
+            // The server's own word for its refusal, as it gave it.
+            if (refused)
+                AfxMessageBox(serverError, MB_OK);
             return 0;
+        }
     } else {
         const CString folder = LocalReportFolder();
         CString commonPath;

@@ -1,7 +1,9 @@
 #include "document/ZelDoc.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/CxImage.h"
-#include "platform/Notifier.h"
 
 ZelDoc::ZelDoc() : ZelObject(CString(u"ZelDoc")), m_property(std::make_unique<ZelDocProperty>()) {}
 
@@ -102,8 +104,25 @@ const T* ZelDoc::FindIn(const ZelMap<T>& map, const CString& key, const char* me
     const T* found = map.Lookup(key);
     // A reference that names nothing is no missing resource.
     if (!found && !IsMergedEmptyKey(key))
-        AfxMessageBox(CString(message), MB_OK);
+        NoteLookupFailure(CString(message));
     return found;
+}
+
+void ZelDoc::NoteLookupFailure(const CString& message) const {
+    std::lock_guard<std::mutex> lock(m_failureLock);
+    // One missing font asked for by every item of a long report is one
+    // message, and the list stays as small as the document's key space.
+    if (std::find(m_lookupFailures.begin(), m_lookupFailures.end(), message) == m_lookupFailures.end())
+        m_lookupFailures.push_back(message);
+}
+
+CString ZelDoc::PageNotFoundMessage(int n) {
+    return FormatString(u"ERROR:PAGE[%d] NOT FOUND!", n);
+}
+
+std::vector<CString> ZelDoc::TakeLookupFailures() {
+    std::lock_guard<std::mutex> lock(m_failureLock);
+    return std::exchange(m_lookupFailures, {});
 }
 
 const ZelFontObject* ZelDoc::FindFont(const CString& key) const {
@@ -178,7 +197,7 @@ ZelPage* ZelDoc::AddPage(int sectionFlag, const CString& sectionTitle) {
 ZelPage* ZelDoc::GetPage(int n) const {
     ZelPage* page = n >= 1 && n <= m_pages.GetCount() ? m_pages.GetAt(n - 1) : nullptr;
     if (!page)
-        AfxMessageBox(FormatString(u"ERROR:PAGE[%d] NOT FOUND!", n), MB_OK);
+        NoteLookupFailure(PageNotFoundMessage(n));
     return page;
 }
 
@@ -191,7 +210,7 @@ void ZelDoc::EnsurePageSlots(int count) {
 
 bool ZelDoc::ReplacePage(int n, std::unique_ptr<ZelPage> page) {
     if (n < 1 || n > m_pages.GetCount()) {
-        AfxMessageBox(FormatString(u"ERROR:PAGE[%d] NOT FOUND!", n), MB_OK);
+        NoteLookupFailure(PageNotFoundMessage(n));
         return false;
     }
     if (page)
@@ -292,7 +311,7 @@ void ZelDoc::AppendDocument(ZelDoc& other) {
 bool ZelDoc::InsertPageDocument(int n, ZelDoc& other) {
     if (n < 1 || n > m_pages.GetCount() || m_pages.GetAt(n - 1) || other.m_pages.GetCount() == 0 ||
         !other.m_pages.GetAt(0)) {
-        AfxMessageBox(FormatString(u"ERROR:PAGE[%d] NOT FOUND!", n), MB_OK);
+        NoteLookupFailure(PageNotFoundMessage(n));
         return false;
     }
     MoveResources(other);

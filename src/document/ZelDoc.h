@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -90,7 +91,8 @@ public:
     CString AddPicture(const CString& key, const CString& address, std::unique_ptr<CxImage> picture,
                        int width, int height, bool originalSize, bool fixedRate);
 
-    // Null after the message ("Error:FONT NOT FOUND!" and the like).
+    // Null when the key names nothing, the failure ("Error:FONT NOT FOUND!"
+    // and the like) noted for TakeLookupFailures.
     const ZelFontObject* FindFont(const CString& key) const;
     const ZelLineObject* FindLine(const CString& key) const;
     const ZelColorObject* FindColor(const CString& key) const;
@@ -106,14 +108,14 @@ public:
     // Appends a page with the document's set-up; it becomes the current page.
     ZelPage* AddPage();
     ZelPage* AddPage(int sectionFlag, const CString& sectionTitle);
-    // Page n counting from 1; null after "ERROR:PAGE[%d] NOT FOUND!" for an
-    // empty slot or a number outside the list.
+    // Page n counting from 1; null for an empty slot or a number outside
+    // the list, "ERROR:PAGE[%d] NOT FOUND!" noted for TakeLookupFailures.
     ZelPage* GetPage(int n) const;
     // Empty slots up to the count for pages still to come (a streamed
     // document knows its page count before its pages); they count as pages.
     void EnsurePageSlots(int count);
     // Frees the page in slot n and stores the one given (null empties it);
-    // false after the page message when there is no slot n.
+    // false, with the page message noted, when there is no slot n.
     bool ReplacePage(int n, std::unique_ptr<ZelPage> page);
     // Frees page n and leaves its slot empty; the page count stays.
     bool ReleasePage(int n) { return ReplacePage(n, nullptr); }
@@ -135,12 +137,23 @@ public:
     // resource is never replaced by a merge.
     void AppendDocument(ZelDoc& other);
     // The same for a one-page root whose page goes into the empty slot n;
-    // false, with the other root unchanged, when there is no such empty slot
-    // or the other root has no page.
+    // false, with the other root unchanged and the page message noted, when
+    // there is no such empty slot or the other root has no page.
     bool InsertPageDocument(int n, ZelDoc& other);
     // Rewrites every id of the other root and every reference to one as
     // "%d_%s" of the merge number.
     static void PrefixKeys(ZelDoc& other, int mergeNumber);
+
+    // What drawing, writing or recording the document asked of it and did
+    // not find (a resource key, a page, a picture that could not be
+    // recorded under its key): the messages, each once, in the order they
+    // first came. Nothing stops for them; whoever drew or wrote the
+    // document takes them when it is done and tells the person. Safe on
+    // any thread.
+    void NoteLookupFailure(const CString& message) const;
+    std::vector<CString> TakeLookupFailures();
+    // "ERROR:PAGE[<n>] NOT FOUND!".
+    static CString PageNotFoundMessage(int n);
 
     void SetRefValue(const CString& key, const CString& value) { m_refValues[key] = value; }
     // Empty for an absent key.
@@ -219,6 +232,8 @@ private:
     int ChooseMergeNumber(const ZelDoc& other);
     void MoveResources(ZelDoc& other);
 
+    mutable std::mutex m_failureLock;
+    mutable std::vector<CString> m_lookupFailures;
     CString m_version = CString("1.0");
     int m_pageCount = 0;
     int m_fontRevision = 1;

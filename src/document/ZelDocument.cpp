@@ -1,6 +1,7 @@
 #include "document/ZelDocument.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "document/HtmlItemPainter.h"
 #include "document/ZelChartComponent.h"
@@ -8,7 +9,6 @@
 #include "document/ZelTextItem.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/Exceptions.h"
-#include "platform/Notifier.h"
 
 namespace {
 
@@ -166,49 +166,59 @@ CString ZelDocument::GetRefValue(const CString& key) const {
 
 // ---- each page's set-up ----
 
-namespace {
-
-// The page's field, or the default after the root's message.
-template <class T, class Get> T FromPage(const ZelDoc* root, int n, T fallback, Get get) {
-    if (!root) {
-        AfxMessageBox(FormatString(u"ERROR:PAGE[%d] NOT FOUND!", n), MB_OK);
+// The page's field, or the default with the page's failure noted.
+template <class T, class Get> T ZelDocument::FromPage(int n, T fallback, Get get) const {
+    if (!m_root) {
+        NoteLookupFailure(ZelDoc::PageNotFoundMessage(n));
         return fallback;
     }
-    const ZelPage* page = root->GetPage(n);
+    const ZelPage* page = m_root->GetPage(n);
     return page ? get(*page) : fallback;
 }
 
-} // namespace
+void ZelDocument::NoteLookupFailure(const CString& message) const {
+    if (std::find(m_lookupFailures.begin(), m_lookupFailures.end(), message) == m_lookupFailures.end())
+        m_lookupFailures.push_back(message);
+}
+
+std::vector<CString> ZelDocument::TakeLookupFailures() {
+    std::vector<CString> failures = std::exchange(m_lookupFailures, {});
+    if (m_root)
+        for (CString& failure : m_root->TakeLookupFailures())
+            if (std::find(failures.begin(), failures.end(), failure) == failures.end())
+                failures.push_back(std::move(failure));
+    return failures;
+}
 
 int ZelDocument::GetPageWidth(int n) const {
-    return FromPage(m_root.get(), n, 0, [](const ZelPage& p) { return p.width; });
+    return FromPage(n, 0, [](const ZelPage& p) { return p.width; });
 }
 int ZelDocument::GetPageHeight(int n) const {
-    return FromPage(m_root.get(), n, 0, [](const ZelPage& p) { return p.height; });
+    return FromPage(n, 0, [](const ZelPage& p) { return p.height; });
 }
 int ZelDocument::GetPageInnerWidth(int n) const {
-    return FromPage(m_root.get(), n, 0, [](const ZelPage& p) { return p.iwidth; });
+    return FromPage(n, 0, [](const ZelPage& p) { return p.iwidth; });
 }
 int ZelDocument::GetPageInnerHeight(int n) const {
-    return FromPage(m_root.get(), n, 0, [](const ZelPage& p) { return p.iheight; });
+    return FromPage(n, 0, [](const ZelPage& p) { return p.iheight; });
 }
 int ZelDocument::GetPageOriginX(int n) const {
-    return FromPage(m_root.get(), n, 0, [](const ZelPage& p) { return p.x; });
+    return FromPage(n, 0, [](const ZelPage& p) { return p.x; });
 }
 int ZelDocument::GetPageOriginY(int n) const {
-    return FromPage(m_root.get(), n, 0, [](const ZelPage& p) { return p.y; });
+    return FromPage(n, 0, [](const ZelPage& p) { return p.y; });
 }
 CString ZelDocument::GetPagePaperName(int n) const {
-    return FromPage(m_root.get(), n, CString(), [](const ZelPage& p) { return p.pagesize; });
+    return FromPage(n, CString(), [](const ZelPage& p) { return p.pagesize; });
 }
 CString ZelDocument::GetPageOrientation(int n) const {
-    return FromPage(m_root.get(), n, CString(), [](const ZelPage& p) { return p.orientation; });
+    return FromPage(n, CString(), [](const ZelPage& p) { return p.orientation; });
 }
 int ZelDocument::GetPageMasterFlag(int n) const {
-    return FromPage(m_root.get(), n, 0, [](const ZelPage& p) { return p.masterflag ? 1 : 0; });
+    return FromPage(n, 0, [](const ZelPage& p) { return p.masterflag ? 1 : 0; });
 }
 CString ZelDocument::GetPageMasterTitle(int n) const {
-    return FromPage(m_root.get(), n, CString(), [](const ZelPage& p) { return p.mastertitle; });
+    return FromPage(n, CString(), [](const ZelPage& p) { return p.mastertitle; });
 }
 
 PageSetupDifference ZelDocument::ComparePageSetup(int a, int b) const {

@@ -103,8 +103,8 @@ public:
     // Null until the document is recorded into or loaded.
     ZelDoc* GetRoot() const { return m_root.get(); }
 
-    // ---- each page's set-up: a page that is not there is reported by the
-    // root and gives 0, empty text or no difference ----
+    // ---- each page's set-up: a page that is not there gives 0, empty text
+    // or no difference, its failure noted for TakeLookupFailures ----
     int GetPageWidth(int n) const;
     int GetPageHeight(int n) const;
     int GetPageInnerWidth(int n) const;
@@ -116,6 +116,12 @@ public:
     int GetPageMasterFlag(int n) const;
     CString GetPageMasterTitle(int n) const;
     PageSetupDifference ComparePageSetup(int a, int b) const;
+
+    // What was asked of the document and not found since the last call
+    // (ZelDoc::TakeLookupFailures, and a page asked of a document without
+    // a root): each message once. The preview, the printer and the exports
+    // take them when a page is drawn or an export is done and show them.
+    std::vector<CString> TakeLookupFailures();
 
     // ---- files ----
     // Reads the file at the path; at once true when there is a root already
@@ -217,6 +223,8 @@ public:
     std::vector<int> CollectPageItemEdges(int n) const;
 
 private:
+    template <class T, class Get> T FromPage(int n, T fallback, Get get) const;
+    void NoteLookupFailure(const CString& message) const;
     // Keeps the message, shows it when the document reports its own
     // failures; false.
     bool ReportLoadFailure(const CString& message);
@@ -253,4 +261,5 @@ private:
     ZrfStatus m_loadStatus = ZrfStatus::Ok;
     CString m_loadMessage;
     FindOptions m_find;
+    mutable std::vector<CString> m_lookupFailures;
 };

@@ -9,7 +9,6 @@
 #include "document/ZelShapeItem.h"
 #include "document/ZelTextItem.h"
 #include "output/CellBorders.h"
-#include "platform/Notifier.h"
 
 namespace {
 
@@ -200,7 +199,7 @@ bool ZelRecordingCDC::AddImage(const ZelItemRecord& record, std::shared_ptr<cons
                                     record.originalSize != 0, record.fixedRate != 0);
     const bool added = answered == key;
     if (!added)
-        AfxMessageBox(CString("ERROR: CANNOT ADD AN IMAGEITEM"), MB_OK);
+        m_root->NoteLookupFailure(CString(kCannotAddImageMessage));
     item->imageid = key;
     item->borderid = MakeBorderKey(record.borders);
     item->halign = record.hAlign;

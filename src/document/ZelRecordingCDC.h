@@ -43,8 +43,10 @@ public:
                      int vAlign) override;
     // Nothing is recorded while picture recording is off. The picture's key
     // is the item id and the picture name; a key already held keeps its
-    // first picture. False, after the message, when the root answers with
-    // another key; the item is recorded all the same.
+    // first picture. False, with kCannotAddImageMessage noted on the root
+    // (ZelDoc::TakeLookupFailures), when the root answers with another
+    // key; the item is recorded all the same.
+    static constexpr const char* kCannotAddImageMessage = "ERROR: CANNOT ADD AN IMAGEITEM";
     bool AddImage(const ZelItemRecord& record, std::shared_ptr<const CxImage> picture) override;
     // A whole picture item recorded through AddImage.
     void AddPictureEntry(const PagePictureEntry& entry) override;

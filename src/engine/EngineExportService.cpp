@@ -4,6 +4,7 @@
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
 #include "engine/ExportManager.h"
+#include "engine/ExporterFactories.h"
 #include "engine/ReportModelText.h"
 #include "export/ExportOptions.h"
 #include "platform/AtomicFileWriter.h"
@@ -63,7 +64,7 @@ std::unique_ptr<ZelDocument> EngineExportService::MakeDocument(IEngineContext& c
 
 bool EngineExportService::CanExportDocument(const CString& type) const {
     const std::optional<ExportOptionRow> row = FindExportOption(type);
-    return row && IsExporterBuilt(row->exporter) && ExporterHasDocumentMode(row->exporter);
+    return row && row->fromDocument && FindExporterFactory(type);
 }
 
 bool EngineExportService::ExportDocument(IEngineContext& context, ZelDocument& document, int pageCount,

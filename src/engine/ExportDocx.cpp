@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "document/ZelDocument.h"
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "engine/SpreadsheetExport.h"
@@ -126,4 +127,9 @@ bool ExportDocx::Run(CString& error) {
         file.Discard();
     EndSpreadsheetRun(m_context, written, kDocxFormat.finishText, m_warnings, target.path);
     return written;
+}
+
+std::unique_ptr<ExportExe> MakeExportDocx(const ExporterArgs& args) {
+    return std::make_unique<ExportDocx>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                        args.scale, args.option);
 }

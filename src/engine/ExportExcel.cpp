@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "engine/SheetPlanner.h"
@@ -145,4 +146,9 @@ bool ExportExcel::Run(CString& error) {
     }
     EndSpreadsheetRun(m_context, written, format.finishText, m_warnings, target.path);
     return written;
+}
+
+std::unique_ptr<ExportExe> MakeExportExcel(const ExporterArgs& args) {
+    return std::make_unique<ExportExcel>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                         args.scale, args.option, args.adjustPage);
 }

@@ -12,6 +12,7 @@
 #include "engine/IEngineContext.h"
 #include "engine/PageLoop.h"
 #include "engine/ReportRun.h"
+#include "output/OutputDevice.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ConfinedPath.h"
 #include "platform/FileIO.h"
@@ -296,6 +297,15 @@ bool ExportExe::FinishElevatedOutput(bool succeeded, CString& error) {
     return true;
 }
 
+void ExportExe::CollectPageWarnings(CDC& device) {
+    ExportCDC* writer = DeviceWriter(&device);
+    if (!writer)
+        return;
+    for (CString& warning : writer->TakeWarnings())
+        if (std::find(m_pageWarnings.begin(), m_pageWarnings.end(), warning) == m_pageWarnings.end())
+            m_pageWarnings.push_back(std::move(warning));
+}
+
 void ExportExe::ShowPageProgress(int page) {
     const int length = m_toPage - m_fromPage + 1;
     const int position = page - m_fromPage + 1;
@@ -335,6 +345,7 @@ bool ExportExe::RunDocumentPages(PageSink& sink, CString& error, bool progress) 
             return false;
         if (!m_document->RenderOutputPage(device, m_scale, page))
             return unreadable();
+        CollectPageWarnings(*device);
         if (!sink.EndPage(page, *device, error))
             return false;
         if (streamed)
@@ -371,6 +382,7 @@ bool ExportExe::RunPages(PageSink& sink, CString& error, bool progress) {
             error = CString("The pages could not be laid out: ") + error;
             return false;
         }
+        CollectPageWarnings(*device);
         if (!sink.EndPage(page, *device, error))
             return false;
         if (m_pagePause)

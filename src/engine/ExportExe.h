@@ -107,6 +107,11 @@ public:
     // helper could not put them in place (nothing is reported as written).
     bool FinishElevatedOutput(bool succeeded, CString& error);
 
+    // What the pages' writers could not write and went on after (a picture
+    // that would not encode), each text once, for the export manager to
+    // tell when the export is done.
+    std::vector<CString> TakePageWarnings() { return std::exchange(m_pageWarnings, {}); }
+
     // Whether the user cannot write the folder of `path` (or the nearest
     // folder above it that exists), so the file must be put in place with
     // raised rights.
@@ -233,6 +238,9 @@ protected:
 
 private:
     bool RunDocumentPages(PageSink& sink, CString& error, bool progress);
+    // The page's device's warnings, before the sink lets it go.
+    void CollectPageWarnings(CDC& device);
+    std::vector<CString> m_pageWarnings;
     void ShowPageProgress(int page);
 
     CDC m_measuringDC;

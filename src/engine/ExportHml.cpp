@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/ZelDocument.h"
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "export/HWP/HmlWriter.h"
@@ -121,4 +122,9 @@ bool ExportHml::Run(CString& error) {
         written = false;
     }
     return EndOutput(written, format, target, file, "ExportHml", m_warnings);
+}
+
+std::unique_ptr<ExportExe> MakeExportHml(const ExporterArgs& args) {
+    return std::make_unique<ExportHml>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                       args.scale, args.option);
 }

@@ -4,6 +4,7 @@
 #include "document/HtmlItemPainter.h"
 #include "document/ZelDocument.h"
 #include "engine/ExportZrf.h"
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "platform/Exceptions.h"
@@ -130,4 +131,9 @@ bool ExportHtml::WriteReport(const CString& path, CString& error) {
         return false;
     }
     return true;
+}
+
+std::unique_ptr<ExportExe> MakeExportHtml(const ExporterArgs& args) {
+    return std::make_unique<ExportHtml>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                        args.scale, args.option);
 }

@@ -1,5 +1,6 @@
 #include "engine/ExportHwp.h"
 
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "export/HWP/HwpWriter.h"
@@ -75,4 +76,9 @@ bool ExportHwp::Run(CString& error) {
         for (const CString& warning : m_warnings)
             sink(CString("HWP: ") + warning);
     return EndOutput(written, format, target, file, "ExportHwp", m_warnings);
+}
+
+std::unique_ptr<ExportExe> MakeExportHwp(const ExporterArgs& args) {
+    return std::make_unique<ExportHwp>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                       args.scale, args.option);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "platform/AtomicFileWriter.h"
@@ -306,4 +307,9 @@ bool ExportImage::Run(CString& error) {
     m_context.HideProgressWindow();
     m_context.SetExportFilePath(pages.lastWritten);
     return true;
+}
+
+std::unique_ptr<ExportExe> MakeExportImage(const ExporterArgs& args) {
+    return std::make_unique<ExportImage>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                         args.scale, args.option);
 }

@@ -5,21 +5,8 @@
 #include "document/ZelDocument.h"
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
-#include "engine/ExportDocx.h"
-#include "engine/ExportExcel.h"
-#include "engine/ExportHml.h"
-#include "engine/ExportHtml.h"
-#include "engine/ExportHwp.h"
-#include "engine/ExportImage.h"
-#include "engine/ExportOdp.h"
-#include "engine/ExportOds.h"
-#include "engine/ExportOdt.h"
-#include "engine/ExportPDF.h"
-#include "engine/ExportPptx.h"
-#include "engine/ExportRtf.h"
-#include "engine/ExportText.h"
-#include "engine/ExportXlsx.h"
 #include "engine/ExportZrf.h"
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "platform/CheckedCast.h"
@@ -127,72 +114,19 @@ ExportGeometry GeometryOfDocument(const ZelDocument& document, double scale) {
     return geometry;
 }
 
-bool IsExporterBuilt(ExporterKind kind) {
-    switch (kind) {
-    case ExporterKind::Text:
-    case ExporterKind::Image:
-    case ExporterKind::Pdf:
-    case ExporterKind::Zrf:
-    case ExporterKind::Html:
-    case ExporterKind::Excel:
-    case ExporterKind::Xlsx:
-    case ExporterKind::Rtf:
-    case ExporterKind::Odt:
-    case ExporterKind::Docx:
-    case ExporterKind::Hml:
-    case ExporterKind::Hwp:
-    case ExporterKind::Pptx:
-    case ExporterKind::Odp:
-    case ExporterKind::Ods:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool ExporterHasDocumentMode(ExporterKind kind) {
-    return kind != ExporterKind::Text && kind != ExporterKind::Zrf;
-}
-
-std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run,
-                                        int fromPage, int toPage, const ExportGeometry& geometry,
-                                        double scale, const CString& option, bool adjustPage) {
-    switch (kind) {
-    case ExporterKind::Excel:
-        return std::make_unique<ExportExcel>(context, run, fromPage, toPage, geometry, scale, option,
-                                             adjustPage);
-    case ExporterKind::Xlsx:
-        return std::make_unique<ExportXlsx>(context, run, fromPage, toPage, geometry, scale, option,
-                                            adjustPage);
-    case ExporterKind::Text:
-        return std::make_unique<ExportText>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Image:
-        return std::make_unique<ExportImage>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Pdf:
-        return std::make_unique<ExportPDF>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Rtf:
-        return std::make_unique<ExportRtf>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Odt:
-        return std::make_unique<ExportOdt>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Docx:
-        return std::make_unique<ExportDocx>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Hml:
-        return std::make_unique<ExportHml>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Hwp:
-        return std::make_unique<ExportHwp>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Pptx:
-        return std::make_unique<ExportPptx>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Odp:
-        return std::make_unique<ExportOdp>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Ods:
-        return std::make_unique<ExportOds>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Zrf:
-        return std::make_unique<ExportZrf>(context, run, fromPage, toPage, geometry, scale, option);
-    case ExporterKind::Html:
-        return std::make_unique<ExportHtml>(context, run, fromPage, toPage, geometry, scale, option);
-    default:
-        return nullptr;
-    }
+ExporterFactory FindExporterFactory(const CString& option) {
+    static const struct {
+        const char* name;
+        ExporterFactory make;
+    } factories[] = {
+#define EXPORT_FORMAT(name, exporter, ...) {name, &Make##exporter},
+#include "export/ExportFormats.def"
+#undef EXPORT_FORMAT
+    };
+    for (const auto& factory : factories)
+        if (option.CompareNoCase(CString(factory.name)) == 0)
+            return factory.make;
+    return nullptr;
 }
 
 ExportManager::ExportManager(IEngineContext& context) : m_context(context) {
@@ -224,7 +158,7 @@ bool ExportManager::QueryAndExport(EngineReportForm& form, const CString& option
             error = CString("The export option \"") + option + CString("\" names no export format.");
             return false;
         }
-        if (!IsExporterBuilt(row->exporter)) {
+        if (!FindExporterFactory(option)) {
             error = CString("The export format \"") + option + CString("\" is not available yet.");
             return false;
         }
@@ -413,12 +347,14 @@ bool ExportManager::CreateExporter(const CString& option, int fromPage, int toPa
         // after its pages were counted.
         const ExportMode mode = ExportModeOfOption(*row, option);
         const Prepared prepared = Prepare(*row, fromPage, toPage);
+        const ExporterFactory make = FindExporterFactory(option);
         std::unique_ptr<ExportExe> exporter =
-            MakeExporter(row->exporter, m_context, *m_run, prepared.fromPage, prepared.toPage,
-                         prepared.geometry, m_scale, option, adjustPage);
+            make ? make(ExporterArgs{m_context, *m_run, prepared.fromPage, prepared.toPage, prepared.geometry,
+                                     m_scale, option, adjustPage})
+                 : nullptr;
         if (!exporter) {
             error = CString("The export format \"") + option + CString("\" is not available yet.");
-        } else if (m_document && !ExporterHasDocumentMode(row->exporter)) {
+        } else if (m_document && !row->fromDocument) {
             error = CString("The export format \"") + option +
                     CString("\" is written from a report's layout, not from a page document.");
         } else {
@@ -426,6 +362,14 @@ bool ExportManager::CreateExporter(const CString& option, int fromPage, int toPa
             exporter->SetExportMode(mode);
             exported = exporter->Run(error);
             exported = exporter->FinishElevatedOutput(exported, error);
+            // What the pages' writers could not write, and what the pages
+            // asked of the document and did not find, is told once the file
+            // is done, never in the middle of a page.
+            for (const CString& warning : exporter->TakePageWarnings())
+                m_context.ShowMessage(warning, MB_OK);
+            if (m_document)
+                for (const CString& failure : m_document->TakeLookupFailures())
+                    m_context.ShowMessage(failure, MB_OK);
         }
     }
     if (m_context.IsLogOn())

@@ -23,21 +23,11 @@ class ZelDocument;
 // gives it (no turning for the orientation).
 ExportGeometry GeometryOfDocument(const ZelDocument& document, double scale);
 
-// True when the exporter of the kind is built.
-bool IsExporterBuilt(ExporterKind kind);
-// True when the exporter of the kind can draw its pages from a page
-// document; the text and ZRF exports are made from a report's layout only.
-bool ExporterHasDocumentMode(ExporterKind kind);
 // Every crosstab under the form's "MP" band, in its band pages and in the
 // bands of the master components there, made as wide as `width` from its
 // place (a crosstab in a master's band page from the master's place): the
 // sheets side by side become one wide page.
 void WidenCrosstabs(CReportForm& form, double width);
-// The exporter of the kind over a run, or null for a kind outside the list.
-std::unique_ptr<ExportExe> MakeExporter(ExporterKind kind, IEngineContext& context, ReportRun& run,
-                                        int fromPage, int toPage, const ExportGeometry& geometry,
-                                        double scale, const CString& option, bool adjustPage);
-
 class ExportManager {
 public:
     explicit ExportManager(IEngineContext& context);

@@ -1,5 +1,6 @@
 #include "engine/ExportOdp.h"
 
+#include "engine/ExporterFactories.h"
 #include "engine/ReportRun.h"
 
 namespace {
@@ -24,4 +25,9 @@ bool ExportOdp::Run(CString& error) {
     OdpPageSetup setup;
     FillPageSetup(setup);
     return RunWriter(kOdpFormat, "ODP", setup, error);
+}
+
+std::unique_ptr<ExportExe> MakeExportOdp(const ExporterArgs& args) {
+    return std::make_unique<ExportOdp>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                       args.scale, args.option);
 }

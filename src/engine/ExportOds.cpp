@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "engine/SheetPlanner.h"
@@ -146,4 +147,9 @@ bool ExportOds::Run(CString& error) {
         file.Discard();
     EndSpreadsheetRun(m_context, written, kOdsFormat.finishText, m_warnings, target.path);
     return written;
+}
+
+std::unique_ptr<ExportExe> MakeExportOds(const ExporterArgs& args) {
+    return std::make_unique<ExportOds>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                       args.scale, args.option);
 }

@@ -1,5 +1,6 @@
 #include "engine/ExportOdt.h"
 
+#include "engine/ExporterFactories.h"
 #include "engine/ReportRun.h"
 
 namespace {
@@ -24,4 +25,9 @@ bool ExportOdt::Run(CString& error) {
     OdtPageSetup setup;
     FillPageSetup(setup);
     return RunWriter(kOdtFormat, "ODT", setup, error);
+}
+
+std::unique_ptr<ExportExe> MakeExportOdt(const ExporterArgs& args) {
+    return std::make_unique<ExportOdt>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                       args.scale, args.option);
 }

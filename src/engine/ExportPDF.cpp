@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "document/ZelDocument.h"
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "export/PDF/BaseFont.h"
@@ -239,4 +240,9 @@ bool ExportPDF::RunHaru(const ExportFileTarget& target, const std::optional<int>
         return false;
     }
     return true;
+}
+
+std::unique_ptr<ExportExe> MakeExportPDF(const ExporterArgs& args) {
+    return std::make_unique<ExportPDF>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                       args.scale, args.option);
 }

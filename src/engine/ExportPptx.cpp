@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/SpreadsheetExport.h"
 #include "export/OOXML/PptxWriter.h"
@@ -94,4 +95,9 @@ bool ExportPptx::Run(CString& error) {
         file.Discard();
     EndSpreadsheetRun(m_context, written, kPptxFormat.finishText, m_warnings, target.path);
     return written;
+}
+
+std::unique_ptr<ExportExe> MakeExportPptx(const ExporterArgs& args) {
+    return std::make_unique<ExportPptx>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                        args.scale, args.option);
 }

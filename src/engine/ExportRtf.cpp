@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "document/ZelDocument.h"
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "export/RTF/RtfWriter.h"
@@ -119,4 +120,9 @@ bool ExportRtf::Run(CString& error) {
         written = false;
     }
     return EndOutput(written, format, target, file, "ExportRtf", {});
+}
+
+std::unique_ptr<ExportExe> MakeExportRtf(const ExporterArgs& args) {
+    return std::make_unique<ExportRtf>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                       args.scale, args.option);
 }

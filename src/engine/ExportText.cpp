@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/DatasetLookup.h"
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "engine/SpreadsheetExport.h"
@@ -302,4 +303,9 @@ bool ExportText::WriteDataWorksheet(platform::AtomicFileWriter& file, const Expo
     }
     ShowExportWarnings(m_context, writer.GetWarnings());
     return true;
+}
+
+std::unique_ptr<ExportExe> MakeExportText(const ExporterArgs& args) {
+    return std::make_unique<ExportText>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                        args.scale, args.option);
 }

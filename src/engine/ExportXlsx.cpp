@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "engine/SheetPlanner.h"
@@ -96,4 +97,9 @@ bool ExportXlsx::Run(CString& error) {
         file.Discard();
     EndSpreadsheetRun(m_context, written, kXlsxFormat.finishText, m_warnings, target.path);
     return written;
+}
+
+std::unique_ptr<ExportExe> MakeExportXlsx(const ExporterArgs& args) {
+    return std::make_unique<ExportXlsx>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                        args.scale, args.option, args.adjustPage);
 }

@@ -2,6 +2,7 @@
 
 #include "document/ZelDocument.h"
 #include "document/ZrfPageSpool.h"
+#include "engine/ExporterFactories.h"
 #include "engine/IEngineContext.h"
 #include "engine/ReportRun.h"
 #include "platform/AtomicFileWriter.h"
@@ -238,6 +239,10 @@ bool ExportZrf::Run(CString& error) {
         written = RunPages(pages, error, progress);
     }
     device.reset();
+    // A picture the document could not take under its key is told once the
+    // pages are recorded.
+    for (const CString& failure : document->TakeLookupFailures())
+        m_context.ShowMessage(failure, MB_OK);
     if (written) {
         int writeError = 0;
         const auto toFile = [&](const uint8_t* data, size_t size, CString& why) {
@@ -287,4 +292,9 @@ std::unique_ptr<ZelDocument> ExportZrf::MakeDocument(int pageOffset, CString& er
         return nullptr;
     }
     return document;
+}
+
+std::unique_ptr<ExportExe> MakeExportZrf(const ExporterArgs& args) {
+    return std::make_unique<ExportZrf>(args.context, args.run, args.fromPage, args.toPage, args.geometry,
+                                       args.scale, args.option);
 }

@@ -44,8 +44,8 @@ CString RenderHtmlToPngFile(IElevatedHelperService* helper, const CString& html,
         error = CString("The HTML text is too long to be rendered.");
         return CString();
     }
-    const CString htmlPath = MakeSystemTempFilePath(CString("__$$html$$__"), CString("html"));
-    if (htmlPath.IsEmpty()) // the reason has been shown already
+    const CString htmlPath = MakeSystemTempFilePath(CString("__$$html$$__"), CString("html"), &error);
+    if (htmlPath.IsEmpty())
         return CString();
     CString pngPath;
     try {

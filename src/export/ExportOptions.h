@@ -6,34 +6,17 @@
 // page range and geometry are prepared for it. Also the arithmetic of
 // pages printed side by side (the page-split list of a paged report).
 //
-// The table of ExportOptions.cpp is the one list of the option strings: the
-// export manager, the command line (its check of --format, the formats its
-// --out extensions pick, its --help and --list-formats) and the export
-// dialog's format list all read it, so an option joins them all by a row.
+// The rows of ExportFormats.def are the one list of the option strings:
+// the export manager (which makes each option's exporter from its row), the
+// command line (its check of --format, the formats its --out extensions
+// pick, its --help and --list-formats) and the export dialog's format list
+// all read it, so an option joins them all by a row.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/CString.h"
-
-enum class ExporterKind {
-    Image,
-    Pdf,
-    Excel,
-    Xlsx,
-    Text,
-    Hwp,
-    Hml,
-    Pptx,
-    Rtf,
-    Docx,
-    Odt,
-    Ods,
-    Odp,
-    Zrf,
-    Html,
-};
 
 // How the page range and the page geometry are prepared before the
 // exporter runs.
@@ -52,11 +35,13 @@ enum class ExportPreparation {
 };
 
 struct ExportOptionRow {
-    ExporterKind exporter;
     // The export-mode code stored in the report while the exporter runs;
     // none for the formats that draw as the screen does.
     std::optional<int> code;
     ExportPreparation preparation;
+    // The exporter can draw its pages from a page document; the text and
+    // ZRF exports are made from a report's layout only.
+    bool fromDocument;
 };
 
 // Where the export dialog offers an option: the label of its entry in the

@@ -17,7 +17,6 @@
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "platform/HttpClient.h"
-#include "platform/Notifier.h"
 #include "supporter/Base64Codec.h"
 #include "supporter/HttpURLUtil.h"
 #include "supporter/TempFileManager.h"
@@ -51,8 +50,6 @@ std::vector<uint8_t> EncodePicture(const CxImage* picture, uint32_t type) {
 void ReportPictureNotWritten(const PagePictureEntry& entry) {
     if (entry.warnings)
         entry.warnings->AddWarning(CString(kPictureNotWritten));
-    else
-        AfxMessageBox(CString(kPictureNotWritten), MB_OK);
 }
 
 std::unique_ptr<CxImage> CropPictureToBox(const CxImage& picture, int boxW, int boxH, int imgW, int imgH,

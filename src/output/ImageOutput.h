@@ -56,18 +56,11 @@ public:
     virtual CString GetImageSource() const = 0;
 };
 
-// Where an export collects the pictures it could not write.
-class IExportWarnings {
-public:
-    virtual ~IExportWarnings() = default;
-    virtual void AddWarning(const CString& text) = 0;
-};
-
 // Builds the picture entry of the item (or of a page object) in the box at (x, y)
 // of boxW x boxH device units, the picture at offset (offX, offY) and
 // display size imgW x imgH, and hands it to the device (DeviceAddPicture).
 // Scale 0 draws nothing. A picture an export cannot write goes to
-// `warnings` (or, without one, to the message sink) and the drawing goes on.
+// `warnings` (or, without one, to the writer's own) and the drawing goes on.
 void DrawImageItem(const IOutputControl* control, CDC* dc, const IImageItem* item, const CxImage* picture,
                    int x, int y, int boxW, int boxH, int offX, int offY, int imgW, int imgH, double scale,
                    int pictureNumber, const IBorderLines* border, const CString& name,
@@ -128,7 +121,8 @@ std::unique_ptr<CxImage> CropPictureToBox(const CxImage& picture, int boxW, int 
                                           int& w, int& h);
 // The picture's bytes in the format; empty for none or an invalid picture.
 std::vector<uint8_t> EncodePicture(const CxImage* picture, uint32_t type);
-// Reports kPictureNotWritten where the entry says.
+// Reports kPictureNotWritten where the entry says; nowhere for an entry that
+// names no collector (one that reached no writer).
 void ReportPictureNotWritten(const PagePictureEntry& entry);
 // The screen and the printer: the picture drawn through the device
 // context's own operations, clipped (on the printer cropped) to the box.

@@ -10,6 +10,11 @@
 // ---------------------------------------------------------------------------
 // Measuring of the writers through their reference
 
+void ExportCDC::AddWarning(const CString& text) {
+    if (std::find(m_warnings.begin(), m_warnings.end(), text) == m_warnings.end())
+        m_warnings.push_back(text);
+}
+
 CFont* ExportCDC::SelectObject(CFont* font) {
     if (m_reference)
         m_reference->SelectObject(font);
@@ -510,8 +515,16 @@ void DeviceAddPicture(CDC* dc, int kind, const PagePictureEntry& entry) {
     kind = KindOf(dc, kind);
     if (CDC* p = Plain(dc, kind))
         DrawPictureEntry(p, entry);
-    else if (ExportCDC* writer = DeviceWriter(dc); writer && kind == writer->GetOutputDeviceKind())
-        writer->AddPictureEntry(entry);
+    else if (ExportCDC* writer = DeviceWriter(dc); writer && kind == writer->GetOutputDeviceKind()) {
+        if (entry.warnings) {
+            writer->AddPictureEntry(entry);
+            return;
+        }
+        // A picture the writer cannot write is one of its own warnings.
+        PagePictureEntry collected = entry;
+        collected.warnings = writer;
+        writer->AddPictureEntry(collected);
+    }
 }
 
 bool DeviceDrawsFrames(int kind) {

@@ -61,7 +61,10 @@ void PDFCDC::AddPictureEntry(const PagePictureEntry& entry) {
         const PicturePlacement p = PlacementOf(entry);
         // The PDF paths embed pictures from PNG files; this one lives only
         // for the call.
-        const CString path = MakeTempFilePath(CString(PictureMarker::Pdf), CString("png"));
+        CString failure;
+        const CString path = MakeTempFilePath(CString(PictureMarker::Pdf), CString("png"), &failure);
+        if (path.IsEmpty())
+            AddWarning(failure);
         if (path.IsEmpty() || !bare->Save(path, CXIMAGE_FORMAT_PNG)) {
             if (!path.IsEmpty())
                 DeleteTempFile(path);
@@ -125,7 +128,10 @@ void PDFCDC::AddPictureEntry(const PagePictureEntry& entry) {
     if (!out->IsValid())
         return;
     // The PDF paths embed a PNG file; it lives only for the call.
-    CString path = MakeTempFilePath(CString(PictureMarker::Pdf), CString("png"));
+    CString failure;
+    CString path = MakeTempFilePath(CString(PictureMarker::Pdf), CString("png"), &failure);
+    if (path.IsEmpty())
+        AddWarning(failure);
     if (path.IsEmpty() || !out->Save(path, CXIMAGE_FORMAT_PNG)) {
         if (!path.IsEmpty())
             DeleteTempFile(path);

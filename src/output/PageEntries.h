@@ -22,7 +22,13 @@
 #include "platform/CxImage.h"
 #include "platform/GdiTypes.h"
 
-class IExportWarnings;
+// Where an export collects what it could not write and went on after (a
+// picture that would not encode).
+class IExportWarnings {
+public:
+    virtual ~IExportWarnings() = default;
+    virtual void AddWarning(const CString& text) = 0;
+};
 
 // The four margins of an entry, in device units.
 struct EntryMargins {
@@ -250,8 +256,8 @@ struct PagePictureEntry {
     CString resourceKey;
     // The text that goes with the picture (its alternative text).
     CString text;
-    // Where a picture that cannot be written is reported; without one, the
-    // message sink.
+    // Where a picture that cannot be written is reported; a writer the
+    // entry is handed to (DeviceAddPicture) is one when none is given.
     IExportWarnings* warnings = nullptr;
     // The entry is a whole picture item: besides the picture (given only
     // when it is valid and the box is not empty) a writer gives the item's

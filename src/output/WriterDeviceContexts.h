@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "output/BorderLines.h"
@@ -110,10 +111,16 @@ enum class PageBandPlacement { OnPage, HeaderFooterAreas, HeaderFooterAreasOnce 
 // lines), and call one add operation of the writer's own class, which
 // consumes the lines and the state. A setter a format has no use for keeps
 // its empty default; each writer overrides the ones its format keeps.
-class ExportCDC : public CDC {
+class ExportCDC : public CDC, public IExportWarnings {
 public:
     explicit ExportCDC(CDC* reference) : m_reference(reference) {}
     CDC* GetReferenceDC() const { return m_reference; }
+
+    // What the device could not write and went on after (a picture that
+    // would not encode), each text once, for the export to tell when its
+    // page is done.
+    void AddWarning(const CString& text) override;
+    std::vector<CString> TakeWarnings() { return std::exchange(m_warnings, {}); }
 
     CFont* SelectObject(CFont* font) override;
     using CDC::SelectObject;
@@ -272,6 +279,7 @@ protected:
 
 private:
     CDC* m_reference;
+    std::vector<CString> m_warnings;
     std::vector<CString> m_textLines;
     float m_wrappedLinePitch = 0;
     std::vector<MarkupTextLine> m_markupLines;

@@ -7,6 +7,7 @@
 #include "engine/IReportPageRun.h"
 #include "engine/PageLoop.h"
 #include "platform/CheckedCast.h"
+#include "platform/Notifier.h"
 #include "preview/CPreview.h"
 #include "preview/PreviewDocument.h"
 #include "repository/CDCBand.h"
@@ -54,8 +55,10 @@ bool CPreview::BeginSpool(const CString& reportFileName, CString& error) {
     m_spool.reset();
     m_pageCount = 1;
     m_currentPage = 1;
-    const CString path = MakeTempFilePath(SpoolBaseName(reportFileName), CString("zrf"));
+    CString failure;
+    const CString path = MakeTempFilePath(SpoolBaseName(reportFileName), CString("zrf"), &failure);
     if (path.IsEmpty()) {
+        AfxMessageBox(failure, MB_OK);
         error = CString("The spool file could not be made.");
         return false;
     }
@@ -179,6 +182,10 @@ void CPreview::RenderDocumentPage(ZelDocument& document, int page) {
         m_spoolRetryPage = page;
     } else if (!drawn)
         m_lastError = FormatString(CString("The page %d could not be read from the page document."), page);
+    // What the page asked of its document and did not find, told once it
+    // is drawn rather than in the middle of drawing.
+    for (const CString& failure : document.TakeLookupFailures())
+        AfxMessageBox(failure, MB_OK);
     if (highlight) {
         m_hitList = std::make_unique<FindHitList>();
         for (const std::vector<CRect>& match : hits) {

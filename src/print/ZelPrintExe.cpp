@@ -277,9 +277,12 @@ bool ZelPrintExe::DrawDocumentPage(ZelDocument& document, int p) {
         auto* spool = dynamic_cast<PreviewDocument*>(&document);
         drawn = spool && spool->DrawPage(&m_dc, m_geometry.scale, p);
     } else {
-        // A page that is not there was reported by the document.
         drawn = document.RenderPage(&m_dc, m_geometry.scale, p);
     }
+    // What the page asked of the document and did not find, told once the
+    // page is drawn.
+    for (const CString& failure : document.TakeLookupFailures())
+        AfxMessageBox(failure, MB_OK);
     if (!drawn)
         AfxMessageBox(FormatString(CString("The page %d could not be printed: it cannot be read."), p),
                       MB_OK);
@@ -368,7 +371,11 @@ bool ZelPrintExe::PrintRecordedSheet(IReportPageRun& run, PagePass& pass, int fi
     for (int copy = 0; copy < m_jobCopies; ++copy) {
         for (int p = first; p <= last; ++p) {
             ShowPrintProgress(++printed);
-            if (!PlacePage(cell) || !recording.RenderPage(&m_dc, m_geometry.scale, p - first + 1))
+            const bool drawn =
+                PlacePage(cell) && recording.RenderPage(&m_dc, m_geometry.scale, p - first + 1);
+            for (const CString& failure : recording.TakeLookupFailures())
+                AfxMessageBox(failure, MB_OK);
+            if (!drawn)
                 return false;
             DrawPrintImages(run, images[static_cast<size_t>(p - first)]);
             if (!FinishPage(cell, p == last))

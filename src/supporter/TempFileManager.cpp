@@ -17,14 +17,16 @@
 #include "platform/FileIO.h"
 #include "platform/Folders.h"
 #include "platform/NamedMutex.h"
-#include "platform/Notifier.h"
 #include "supporter/Compression.h"
 #include "supporter/FileSystemUtil.h"
 
 namespace {
 
-const char16_t kFolderFailedMessage[] = u"임시폴더를 생성할 수 없습니다.";
-const char16_t kFileFailedMessage[] = u"임시파일을 생성할 수 없습니다.";
+// Sets the reason when the caller asked for it.
+void NoteFailure(CString* failure, const char16_t* message) {
+    if (failure)
+        *failure = CString(message);
+}
 const char16_t kNameMutex[] = u"ZelViewerX";
 
 std::atomic<int32_t> g_lastTick{0};
@@ -129,7 +131,6 @@ TempNameCounter& NameCounter() {
 
 CString CreateUniqueFileIn(const CString& folder, const CString& prefix, const CString& extension,
                            int32_t tick, TempNameCounter& counter) {
-    // A folder that could not be made has had its message already.
     if (folder.IsEmpty() || !IsDirectory(folder))
         return CString();
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
@@ -141,27 +142,39 @@ CString CreateUniqueFileIn(const CString& folder, const CString& prefix, const C
         if (err != EEXIST)
             break;
     }
-    AfxMessageBox(CString(kFileFailedMessage), MB_OK);
     return CString();
 }
 
 } // namespace tempfile_detail
 
-CString MakeTempFilePath(const CString& prefix, const CString& extension) {
-    NameLock lock;
+namespace {
+
+// The builders' file in the folder, or the reason there is none.
+CString CreateFileOrNote(const CString& folder, const CString& prefix, const CString& extension,
+                         CString* failure) {
     const int32_t tick = static_cast<int32_t>(timeGetTime());
-    return tempfile_detail::CreateUniqueFileIn(UsableTempFolder(), prefix, extension, tick);
+    CString path = tempfile_detail::CreateUniqueFileIn(folder, prefix, extension, tick);
+    if (path.IsEmpty())
+        NoteFailure(failure, folder.IsEmpty() || !IsDirectory(folder) ? kTempFolderFailedMessage
+                                                                      : kTempFileFailedMessage);
+    return path;
 }
 
-CString MakeSystemTempFilePath(const CString& prefix, const CString& extension) {
+} // namespace
+
+CString MakeTempFilePath(const CString& prefix, const CString& extension, CString* failure) {
     NameLock lock;
-    const int32_t tick = static_cast<int32_t>(timeGetTime());
+    return CreateFileOrNote(UsableTempFolder(), prefix, extension, failure);
+}
+
+CString MakeSystemTempFilePath(const CString& prefix, const CString& extension, CString* failure) {
+    NameLock lock;
     CString folder = FallbackTempFolder();
     EnsureFolderExists(folder);
-    return tempfile_detail::CreateUniqueFileIn(folder, prefix, extension, tick);
+    return CreateFileOrNote(folder, prefix, extension, failure);
 }
 
-CString MakeTempSubfolderPath(const CString& prefix) {
+CString MakeTempSubfolderPath(const CString& prefix, CString* failure) {
     NameLock lock;
     CString path;
     CString folder = PerUserTempFolder(platform::GetAppDataFolder());
@@ -169,11 +182,10 @@ CString MakeTempSubfolderPath(const CString& prefix) {
     if (CreateUniqueSubfolderIn(folder, prefix, path) == 0)
         return path;
     folder = FallbackTempFolder();
-    const bool folderMade = EnsureFolderExists(folder) != 0;
+    EnsureFolderExists(folder);
     if (CreateUniqueSubfolderIn(folder, prefix, path) == 0)
         return path;
-    if (folderMade)
-        AfxMessageBox(CString(kFolderFailedMessage), MB_OK);
+    NoteFailure(failure, kTempFolderFailedMessage);
     return CString();
 }
 
@@ -182,31 +194,31 @@ CString GetTempFolder() {
     return folder.IsEmpty() ? folder : folder.Left(folder.GetLength() - 1);
 }
 
-int EnsureFolderExists(const CString& path) {
+int EnsureFolderExists(const CString& path, CString* failure) {
     const int last = path.ReverseFind(u'/');
     // Only what comes before the last '/' is a folder; a path without one
     // names a file in the current folder and needs nothing made.
     int err = path.IsEmpty() ? ENOENT : last <= 0 ? 0 : platform::TryMakeFolders(path.Left(last));
     if (err != 0) {
-        AfxMessageBox(CString(kFolderFailedMessage), MB_OK);
+        NoteFailure(failure, kTempFolderFailedMessage);
         return 0;
     }
     return 1;
 }
 
-CString GetWorkFolder() {
+CString GetWorkFolder(CString* failure) {
     CString appData = platform::GetAppDataFolder();
     if (appData.IsEmpty()) {
-        AfxMessageBox(CString(kFolderFailedMessage), MB_OK);
+        NoteFailure(failure, kTempFolderFailedMessage);
         return CString();
     }
     CString folder = appData + CString("/ZelReport/");
-    EnsureFolderExists(folder);
+    EnsureFolderExists(folder, failure);
     return folder;
 }
 
-CString BlobFilePath(const CString& prefix) {
-    CString folder = GetWorkFolder();
+CString BlobFilePath(const CString& prefix, CString* failure) {
+    CString folder = GetWorkFolder(failure);
     if (folder.IsEmpty())
         return folder;
     return folder + prefix + CString("Blob.dat");

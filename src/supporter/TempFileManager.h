@@ -17,29 +17,37 @@
 // Unique names "<folder><prefix><tick>_<counter>.<extension>". The file is
 // created here, empty, with mode 0600 and never over an existing name, so the
 // name is the caller's alone even when several processes ask at once; on a
-// clash the next counter is taken. Empty text, after a message box, when no
-// file could be created.
-CString MakeTempFilePath(const CString& prefix, const CString& extension);
-CString MakeSystemTempFilePath(const CString& prefix, const CString& extension);
+// clash the next counter is taken. Empty text when no file could be created;
+// `failure`, when given, then says why (kTempFolderFailedMessage: no temp
+// folder could be made; kTempFileFailedMessage: none in it), for the caller
+// to show or hand on.
+CString MakeTempFilePath(const CString& prefix, const CString& extension, CString* failure = nullptr);
+CString MakeSystemTempFilePath(const CString& prefix, const CString& extension, CString* failure = nullptr);
+
+// The reasons the builders give.
+inline constexpr char16_t kTempFolderFailedMessage[] = u"임시폴더를 생성할 수 없습니다.";
+inline constexpr char16_t kTempFileFailedMessage[] = u"임시파일을 생성할 수 없습니다.";
 
 // "<temp folder><prefix><counter>", created here (mode 0700) as a new folder
-// of its own; no trailing '/'. Empty text, after a message box, when no folder
-// could be created.
-CString MakeTempSubfolderPath(const CString& prefix);
+// of its own; no trailing '/'. Empty text when no folder could be created,
+// `failure` then kTempFolderFailedMessage.
+CString MakeTempSubfolderPath(const CString& prefix, CString* failure = nullptr);
 
 // The per-user temp folder (or the fallback one) without its trailing '/'.
 CString GetTempFolder();
 
 // Creates every folder of `path` up to its last '/' (a last part without a
 // trailing '/' is a file name). Non-zero when they all exist afterwards; 0
-// after the message box "임시폴더를 생성할 수 없습니다.".
-int EnsureFolderExists(const CString& path);
+// when they do not, `failure` then kTempFolderFailedMessage.
+int EnsureFolderExists(const CString& path, CString* failure = nullptr);
 
-// The work folder with its trailing '/', created when missing.
-CString GetWorkFolder();
+// The work folder with its trailing '/', created when missing; `failure`
+// is kTempFolderFailedMessage when there is no application-data folder
+// (empty text) or the folder could not be made.
+CString GetWorkFolder(CString* failure = nullptr);
 
 // Work folder + prefix + "Blob.dat"; nothing is created but the folder.
-CString BlobFilePath(const CString& prefix);
+CString BlobFilePath(const CString& prefix, CString* failure = nullptr);
 
 // A millisecond tick strictly greater than any this process handed out
 // before (signed comparison).

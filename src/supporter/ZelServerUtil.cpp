@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/HttpClient.h"
-#include "platform/Notifier.h"
 #include "supporter/DefinitionText.h"
 #include "supporter/ErrorText.h"
 #include "supporter/HttpURLUtil.h"
@@ -111,7 +110,9 @@ int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>&
 }
 
 int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second,
-                      CString& error, bool dnsLookup, long totalLimitMs) {
+                      CString& error, bool dnsLookup, long totalLimitMs, bool* refused) {
+    if (refused)
+        *refused = false;
     platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
     r.timeouts.totalMs = totalLimitMs;
     platform::HttpBodyCollector reader(uint64_t{1} + 8 + uint64_t{2} * kMaxFormPartBytes, false);
@@ -131,7 +132,8 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
             text =
                 Utf8ToWide(std::string_view(reinterpret_cast<const char*>(message.data()), message.size()));
         error = text;
-        AfxMessageBox(text);
+        if (refused)
+            *refused = true;
         return 0;
     }
 
@@ -191,8 +193,8 @@ int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, cons
 }
 
 CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie, bool dnsLookup,
-                              long totalLimitMs) {
-    CString path = MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf"));
+                              long totalLimitMs, CString* tempFailure) {
+    CString path = MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf"), tempFailure);
     if (path.IsEmpty())
         return CString();
     platform::HttpRequest r = SetUpHttpRequest(url, body, cookie, HTTP_VERB_POST, dnsLookup);

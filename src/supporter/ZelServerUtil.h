@@ -59,10 +59,12 @@ int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>&
 
 // POSTs the body; the reply is the form reply. 1 on a success reply (the
 // first text set, the second when the reply carries one); 0 on a failure
-// reply (its message in `error` and a message box) or after an exchange or
-// format failure (texts unchanged, error report shown).
+// reply (its message, empty when it sent none, in `error` and `refused`
+// set, for the caller to show) or after an exchange or format failure
+// (texts unchanged, error report shown).
 int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second,
-                      CString& error, bool dnsLookup, long totalLimitMs = kDefaultServerRequestLimitMs);
+                      CString& error, bool dnsLookup, long totalLimitMs = kDefaultServerRequestLimitMs,
+                      bool* refused = nullptr);
 
 // POSTs the body with the cookie; the reply is the page stream, whose page
 // blocks go to the control's store as they arrive. 1 when the whole stream
@@ -75,6 +77,9 @@ int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, cons
 
 // POSTs the body with the cookie and stores the reply, a ZRF file, in a new
 // temp file. The file's path; empty text (and no file) when the exchange
-// failed, the status was not 2xx or the reply was cut short.
+// failed, the status was not 2xx or the reply was cut short; `tempFailure`,
+// when given, gets the reason when no temp file could be made
+// (MakeTempFilePath), for the caller to show.
 CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie, bool dnsLookup,
-                              long totalLimitMs = kDefaultServerRequestLimitMs);
+                              long totalLimitMs = kDefaultServerRequestLimitMs,
+                              CString* tempFailure = nullptr);

@@ -90,12 +90,19 @@ TEST_F(ZelDocTest, MissingResourcesAndPagesAreReportedAndGiveNull) {
     doc->EnsurePageSlots(3);
     EXPECT_EQ(doc->GetPage(3), nullptr); // an empty slot
     EXPECT_NE(doc->GetPage(1), nullptr);
-    EXPECT_EQ(messages.Texts(),
+    // Asked again, a failure is not listed twice.
+    EXPECT_EQ(doc->FindFont(u"9"), nullptr);
+    EXPECT_EQ(doc->GetPage(2), nullptr);
+    // An empty reference after merges names nothing: no failure.
+    EXPECT_EQ(doc->FindFont(u"1_"), nullptr);
+    EXPECT_EQ(doc->TakeLookupFailures(),
               (std::vector<CString>{u"Error:FONT NOT FOUND!", u"Error:LINE NOT FOUND!",
                                     u"Error:COLOR NOT FOUND!", u"Error:BORDER NOT FOUND!",
                                     u"Error:IMAGE NOT FOUND!", u"ERROR:PAGE[0] NOT FOUND!",
                                     u"ERROR:PAGE[2] NOT FOUND!", u"ERROR:PAGE[3] NOT FOUND!"}));
-    messages.Clear();
+    EXPECT_TRUE(doc->TakeLookupFailures().empty()) << "taken once";
+    // Nothing is shown while the document is asked: its caller tells.
+    EXPECT_TRUE(messages.Texts().empty());
 
     // A line style whose colour is missing still gives a line, in black.
     CString line = doc->AddLine(2, 3, u"missing");
@@ -103,8 +110,7 @@ TEST_F(ZelDocTest, MissingResourcesAndPagesAreReportedAndGiveNull) {
     ASSERT_NE(property, nullptr);
     EXPECT_EQ(property->GetType(), 2);
     EXPECT_EQ(property->GetColor(), 0u);
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{u"Error:COLOR NOT FOUND!"});
-    messages.Clear();
+    EXPECT_EQ(doc->TakeLookupFailures(), std::vector<CString>{u"Error:COLOR NOT FOUND!"});
 
     // Style runs whose font is missing are read with the run defaults.
     ZrfLoadResult runs = ZelDoc::LoadZrfText(
@@ -117,7 +123,8 @@ TEST_F(ZelDocTest, MissingResourcesAndPagesAreReportedAndGiveNull) {
     EXPECT_EQ(text.runs->GetDefaults().fontname, u"");
     EXPECT_EQ(text.runs->GetDefaults().fontcolor, RGB(0x10, 0x20, 0x30));
     EXPECT_EQ(text.runs->GetStyle(0).fontsize, 14);
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{u"Error:FONT NOT FOUND!"});
+    EXPECT_EQ(runs.root->TakeLookupFailures(), std::vector<CString>{u"Error:FONT NOT FOUND!"});
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(ZelDocTest, AppendingPrefixesEveryIdAndReference) {
@@ -197,7 +204,8 @@ TEST_F(ZelDocTest, AStreamedPageGoesIntoItsEmptySlot) {
     std::unique_ptr<ZelDoc> again = SmallDocument(u"again");
     EXPECT_FALSE(doc.InsertPageDocument(2, *again));
     EXPECT_EQ(Keys(again->GetFonts()), (std::vector<CString>{u"0", u"1", u"2"}));
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{u"ERROR:PAGE[2] NOT FOUND!"});
+    EXPECT_EQ(doc.TakeLookupFailures(), std::vector<CString>{u"ERROR:PAGE[2] NOT FOUND!"});
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(ZelDocTest, PagesListTheResourcesTheirItemsUse) {

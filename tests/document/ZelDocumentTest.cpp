@@ -208,11 +208,10 @@ TEST_F(ZelDocumentTest, StreamedPagesGoIntoTheirSlots) {
     EXPECT_EQ(shown.GetPageCount(), 3);
     EXPECT_EQ(shown.GetPageMasterTitle(1), CString());
     EXPECT_EQ(shown.ComparePageSetup(1, 2), PageSetupDifference{});
-    EXPECT_EQ(messages.Texts(),
-              (std::vector<CString>{u"ERROR:PAGE[1] NOT FOUND!", u"ERROR:PAGE[1] NOT FOUND!"}));
-    messages.Clear();
+    EXPECT_EQ(shown.TakeLookupFailures(), std::vector<CString>{u"ERROR:PAGE[1] NOT FOUND!"});
     EXPECT_FALSE(shown.ReleasePage(4));
-    EXPECT_EQ(messages.Texts(), std::vector<CString>{u"ERROR:PAGE[4] NOT FOUND!"});
+    EXPECT_EQ(shown.TakeLookupFailures(), std::vector<CString>{u"ERROR:PAGE[4] NOT FOUND!"});
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(ZelDocumentTest, PageSetupComparisons) {
@@ -243,8 +242,13 @@ TEST_F(ZelDocumentTest, PageSetupComparisons) {
     // A page that is not there is reported, and gives no difference.
     EXPECT_EQ(document->ComparePageSetup(1, 9), PageSetupDifference{});
     EXPECT_EQ(document->GetPageHeight(9), 0);
-    EXPECT_EQ(messages.Texts(),
-              (std::vector<CString>{u"ERROR:PAGE[9] NOT FOUND!", u"ERROR:PAGE[9] NOT FOUND!"}));
+    EXPECT_EQ(document->TakeLookupFailures(), std::vector<CString>{u"ERROR:PAGE[9] NOT FOUND!"});
+    // A document that never loaded has no root to ask: the same failure.
+    ZelDocument unloaded{CString("/nowhere.zrf")};
+    EXPECT_EQ(unloaded.GetPageWidth(2), 0);
+    EXPECT_EQ(unloaded.GetPagePaperName(2), CString());
+    EXPECT_EQ(unloaded.TakeLookupFailures(), std::vector<CString>{u"ERROR:PAGE[2] NOT FOUND!"});
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 TEST_F(ZelDocumentTest, TextMatching) {

@@ -414,17 +414,23 @@ TEST_F(ZelRenderTest, MissingResourcesAreReportedAndDrawingGoesOn) {
 
     RasterDC dc(300, 200);
     EXPECT_TRUE(RenderZelPage(*doc, 1, &dc, 1.0));
-    EXPECT_FALSE(messages.Texts().empty());
+    // Each missing key once, for the caller to tell after the page; no box
+    // while it draws.
+    EXPECT_EQ(
+        doc->TakeLookupFailures(),
+        (std::vector<CString>{u"Error:BORDER NOT FOUND!", u"Error:LINE NOT FOUND!", u"Error:FONT NOT FOUND!",
+                              u"Error:COLOR NOT FOUND!", u"Error:IMAGE NOT FOUND!"}));
+    EXPECT_TRUE(messages.Texts().empty());
     // Black text in the default face, the fill without its frame, and every
     // later item.
     EXPECT_GT(CountPixels(dc, 10, 10, 210, 40, IsInk), 20);
     EXPECT_TRUE(RenderNear(dc.GetPixel(10, 125), kRed));
     EXPECT_TRUE(RenderNear(dc.GetPixel(215, 115), kGreen));
 
-    messages.Clear();
     RasterDC other(300, 200);
     EXPECT_FALSE(RenderZelPage(*doc, 9, &other, 1.0));
-    EXPECT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(doc->TakeLookupFailures(), std::vector<CString>{u"ERROR:PAGE[9] NOT FOUND!"});
+    EXPECT_TRUE(messages.Texts().empty());
     EXPECT_EQ(CountPixels(other, 0, 0, 300, 200, IsInk), 0);
 }
 

@@ -414,7 +414,7 @@ TEST(ChartOutputDevices, EachWriterReceivesItsPicture) {
 
 // A picture that cannot be made is reported: the workbook receives an entry
 // without bytes (which it counts among the pictures it left out), every
-// other writer nothing, with the message.
+// other writer nothing, with the warning.
 TEST(ChartOutputDevices, APictureThatCannotBeMadeIsReported) {
     ChartRun chart(ChartReport());
     ASSERT_NE(chart.chart, nullptr);
@@ -433,9 +433,12 @@ TEST(ChartOutputDevices, APictureThatCannotBeMadeIsReported) {
         DocxRecorder dc(&reference);
         chart.DrawCopy(&dc);
         EXPECT_TRUE(dc.log.empty());
+        // The writer keeps the warning for its export to tell when the page
+        // is done; nothing is shown while the page is drawn.
+        EXPECT_EQ(dc.TakeWarnings(), std::vector<CString>{CString(kPictureNotWritten)});
+        EXPECT_TRUE(dc.TakeWarnings().empty());
     }
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_EQ(messages.Texts()[0], CString(kPictureNotWritten));
+    EXPECT_TRUE(messages.Texts().empty());
 }
 
 // The text export has no place for a chart, nor for the items on it.

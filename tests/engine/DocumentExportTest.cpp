@@ -14,6 +14,7 @@
 
 #include "EngineTestContext.h"
 #include "document/ZelDocument.h"
+#include "document/ZelTextItem.h"
 #include "engine/ContextRun.h"
 #include "engine/EngineExportService.h"
 #include "engine/ExportManager.h"
@@ -209,6 +210,23 @@ TEST_F(DocumentExportTest, FormatsWrittenOnlyFromAReportRefuseADocument) {
             codes += std::string{*c, '\0'};
         EXPECT_NE(hwp.find(codes), std::string::npos) << page;
     }
+}
+
+// A page whose items name a font or a colour the document has not is still
+// written (with the substitutes); each failure is told once the file is
+// done, however many pages asked, and not again by the next export.
+TEST_F(DocumentExportTest, MissingResourcesAreToldOnceAfterTheExport) {
+    std::unique_ptr<ZelDocument> document = MakeDocument(measuring, CString(), kMixedPages);
+    for (int page = 1; page <= 3; ++page) {
+        auto& text = dynamic_cast<ZelTextItem&>(*document->GetRoot()->GetPage(page)->GetItem(0));
+        text.fontid = CString("missing");
+    }
+    CString error;
+    ASSERT_TRUE(Export(*document, 3, "PDF", folder / "substituted.pdf", error)) << error.ToUtf8();
+    EXPECT_NE(PageText(folder / "substituted.pdf", 3).find("thirdsmall"), std::string::npos);
+    EXPECT_EQ(context.MessageTexts(), std::vector<CString>{CString("Error:FONT NOT FOUND!")});
+    EXPECT_EQ(context.messages[0].second, unsigned{MB_OK});
+    EXPECT_TRUE(document->TakeLookupFailures().empty()) << "taken by the export";
 }
 
 TEST_F(DocumentExportTest, ThePageRangeMustLieInTheDocument) {

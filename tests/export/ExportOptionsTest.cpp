@@ -1,5 +1,5 @@
-// The option strings select the exporter, the export-mode code and the
-// page preparation; the page-split list maps sheets to logical pages.
+// The option strings select the export-mode code, the page preparation and
+// whether a page document can be drawn from; the page-split list maps sheets to logical pages.
 
 #include <gtest/gtest.h>
 
@@ -14,66 +14,65 @@
 
 namespace {
 
-using K = ExporterKind;
 using P = ExportPreparation;
 
-TEST(ExportOptions, EveryOptionSelectsItsExporterCodeAndPreparation) {
+TEST(ExportOptions, EveryOptionSelectsItsCodePreparationAndDocumentMode) {
     struct Case {
         const char* option;
-        K exporter;
+        bool fromDocument;
         int code; // -1: none stored
         P preparation;
     } cases[] = {
-        {"Image", K::Image, -1, P::None},
-        {"pdf", K::Pdf, -1, P::None},
-        {"Excel", K::Excel, 4, P::LogicalPages},
-        {"Excel_ADJ", K::Excel, 4, P::LogicalPages},
-        {"Hcell", K::Excel, 4, P::LogicalPages},
-        {"Hcell_ADJ", K::Excel, 4, P::LogicalPages},
-        {"EXCEL_NO", K::Excel, 5, P::SinglePage},
-        {"EXCEL_NO_ADJ", K::Excel, 5, P::SinglePage},
-        {"Excel_NO_FOR", K::Excel, 5, P::SinglePage},
-        {"Excel_NO_FOR_ADJ", K::Excel, 5, P::SinglePage},
-        {"excel_no_omit", K::Excel, 5, P::SinglePage},
-        {"EXCEL_NO_OMIT_ADJ", K::Excel, 5, P::SinglePage},
-        {"EXCEL_NO_OMIT_FOR", K::Excel, 5, P::SinglePage},
-        {"EXCEL_NO_OMIT_FOR_ADJ", K::Excel, 5, P::SinglePage},
-        {"Hcell_NO", K::Excel, 5, P::SinglePage},
-        {"Hcell_NO_FOR", K::Excel, 5, P::SinglePage},
-        {"HCELL_NO_OMIT", K::Excel, 5, P::SinglePage},
-        {"HCELL_NO_OMIT_FOR", K::Excel, 5, P::SinglePage},
-        {"Xlsx", K::Xlsx, 27, P::LogicalPages},
-        {"Xlsx_no", K::Xlsx, 28, P::SinglePage},
-        {"Xlsx_no_omit", K::Xlsx, 29, P::SinglePage},
-        {"Excel_Text", K::Text, 17, P::LogicalPagesStored},
-        {"Text", K::Text, 7, P::LogicalPagesStored},
-        {"EXCEL_TEXT_NO", K::Text, 18, P::SinglePageStored},
-        {"EXCEL_TEXT_NO_OMIT", K::Text, 19, P::SinglePageStored},
-        {"TEXT_NO", K::Text, 8, P::SinglePageStored},
-        {"TEXT_NO_OMIT", K::Text, 21, P::SinglePageStored},
-        {"Excel_Data", K::Text, 20, P::Data},
-        {"Text_Data", K::Text, 9, P::Data},
-        {"Data", K::Text, 9, P::Data},
-        {"Hwp", K::Hwp, 10, P::None},
-        {"Hwp_Merge", K::Hwp, 13, P::None},
-        {"Hwpml", K::Hml, 25, P::None},
-        {"Pptx", K::Pptx, 24, P::None},
-        {"Rtf", K::Rtf, 11, P::None},
-        {"Doc", K::Rtf, 14, P::None},
-        {"Docx", K::Docx, 25, P::None},
-        {"Odt", K::Odt, 30, P::None},
-        {"Ods", K::Ods, 31, P::None},
-        {"Ods_no", K::Ods, 32, P::SinglePage},
-        {"Odp", K::Odp, 33, P::None},
-        {"Zrf", K::Zrf, 12, P::None},
-        {"Html", K::Html, 22, P::None},
-        {"Html_NO", K::Html, 23, P::None},
+        {"Image", true, -1, P::None},
+        {"pdf", true, -1, P::None},
+        {"Excel", true, 4, P::LogicalPages},
+        {"Excel_ADJ", true, 4, P::LogicalPages},
+        {"Hcell", true, 4, P::LogicalPages},
+        {"Hcell_ADJ", true, 4, P::LogicalPages},
+        {"EXCEL_NO", true, 5, P::SinglePage},
+        {"EXCEL_NO_ADJ", true, 5, P::SinglePage},
+        {"Excel_NO_FOR", true, 5, P::SinglePage},
+        {"Excel_NO_FOR_ADJ", true, 5, P::SinglePage},
+        {"excel_no_omit", true, 5, P::SinglePage},
+        {"EXCEL_NO_OMIT_ADJ", true, 5, P::SinglePage},
+        {"EXCEL_NO_OMIT_FOR", true, 5, P::SinglePage},
+        {"EXCEL_NO_OMIT_FOR_ADJ", true, 5, P::SinglePage},
+        {"Hcell_NO", true, 5, P::SinglePage},
+        {"Hcell_NO_FOR", true, 5, P::SinglePage},
+        {"HCELL_NO_OMIT", true, 5, P::SinglePage},
+        {"HCELL_NO_OMIT_FOR", true, 5, P::SinglePage},
+        {"Xlsx", true, 27, P::LogicalPages},
+        {"Xlsx_no", true, 28, P::SinglePage},
+        {"Xlsx_no_omit", true, 29, P::SinglePage},
+        {"Excel_Text", false, 17, P::LogicalPagesStored},
+        {"Text", false, 7, P::LogicalPagesStored},
+        {"EXCEL_TEXT_NO", false, 18, P::SinglePageStored},
+        {"EXCEL_TEXT_NO_OMIT", false, 19, P::SinglePageStored},
+        {"TEXT_NO", false, 8, P::SinglePageStored},
+        {"TEXT_NO_OMIT", false, 21, P::SinglePageStored},
+        {"Excel_Data", false, 20, P::Data},
+        {"Text_Data", false, 9, P::Data},
+        {"Data", false, 9, P::Data},
+        {"Hwp", true, 10, P::None},
+        {"Hwp_Merge", true, 13, P::None},
+        {"Hwpml", true, 25, P::None},
+        {"Pptx", true, 24, P::None},
+        {"Rtf", true, 11, P::None},
+        {"Doc", true, 14, P::None},
+        {"Docx", true, 25, P::None},
+        {"Odt", true, 30, P::None},
+        {"Ods", true, 31, P::None},
+        {"Ods_no", true, 32, P::SinglePage},
+        {"Odp", true, 33, P::None},
+        {"Zrf", false, 12, P::None},
+        {"Html", true, 22, P::None},
+        {"Html_NO", true, 23, P::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         const std::optional<ExportOptionRow> row = FindExportOption(CString(c.option));
         ASSERT_TRUE(row);
-        EXPECT_EQ(row->exporter, c.exporter);
+        EXPECT_EQ(row->fromDocument, c.fromDocument);
         EXPECT_EQ(row->code.value_or(-1), c.code);
         EXPECT_EQ(row->preparation, c.preparation);
     }

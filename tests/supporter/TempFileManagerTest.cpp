@@ -28,7 +28,6 @@ using zeltest::ScratchFolder;
 namespace {
 
 const CString kFolderMessage(u"임시폴더를 생성할 수 없습니다.");
-const CString kFileMessage(u"임시파일을 생성할 수 없습니다.");
 
 CString P(const std::string& s) {
     return CString::FromUtf8(s);
@@ -142,17 +141,22 @@ TEST_F(TempFileManagerTest, UnusableAppDataFallsBackToTheSystemTempFolder) {
     zeltest::WriteTextFile(scratch / "plainfile", "");
     ScopedEnv broken("XDG_DATA_HOME", scratch / "plainfile/data");
 
-    std::string name = Utf8Of(MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf")));
+    // A file made in the fallback folder is no failure: nothing to tell.
+    CString failure;
+    std::string name = Utf8Of(MakeTempFilePath(CString("__$$zrf$$__"), CString("zrf"), &failure));
     EXPECT_TRUE(SplitName(name, fallback, "__$$zrf$$__").ok) << name;
     EXPECT_TRUE(Exists(name));
-    EXPECT_EQ(sink.Texts(), std::vector<CString>{kFolderMessage});
+    EXPECT_TRUE(failure.IsEmpty());
 
-    sink.Clear();
     EXPECT_EQ(Utf8Of(GetTempFolder()), fallback.substr(0, fallback.size() - 1));
-    std::string sub = Utf8Of(MakeTempSubfolderPath(CString("zelreport_odt")));
+    std::string sub = Utf8Of(MakeTempSubfolderPath(CString("zelreport_odt"), &failure));
     EXPECT_EQ(sub.rfind(fallback + "zelreport_odt", 0), 0u) << sub;
     EXPECT_TRUE(IsDirectory(P(sub)));
-    EXPECT_EQ(sink.Texts(), (std::vector<CString>{kFolderMessage, kFolderMessage}));
+    EXPECT_TRUE(failure.IsEmpty());
+    // The work folder under the broken data folder cannot be made.
+    GetWorkFolder(&failure);
+    EXPECT_EQ(failure, kFolderMessage);
+    EXPECT_TRUE(sink.Entries().empty()) << "no box below the windows";
 }
 
 TEST_F(TempFileManagerTest, NoUsableFolderGivesAnEmptyNameNotAFileElsewhere) {
@@ -162,15 +166,25 @@ TEST_F(TempFileManagerTest, NoUsableFolderGivesAnEmptyNameNotAFileElsewhere) {
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(scratch.Path());
 
-    EXPECT_TRUE(MakeTempFilePath(CString("p"), CString("x")).IsEmpty());
-    EXPECT_TRUE(MakeSystemTempFilePath(CString("p"), CString("x")).IsEmpty());
-    EXPECT_TRUE(MakeTempSubfolderPath(CString("p")).IsEmpty());
+    // Each builder says why it made nothing: no folder to make it in.
+    const struct {
+        const char* name;
+        CString (*make)(CString* failure);
+    } cases[] = {
+        {"temp file", [](CString* f) { return MakeTempFilePath(CString("p"), CString("x"), f); }},
+        {"system temp file",
+         [](CString* f) { return MakeSystemTempFilePath(CString("p"), CString("x"), f); }},
+        {"temp subfolder", [](CString* f) { return MakeTempSubfolderPath(CString("p"), f); }},
+    };
+    for (const auto& c : cases) {
+        CString failure;
+        EXPECT_TRUE(c.make(&failure).IsEmpty()) << c.name;
+        EXPECT_EQ(failure, kFolderMessage) << c.name;
+        EXPECT_TRUE(c.make(nullptr).IsEmpty()) << c.name;
+    }
     EXPECT_FALSE(Exists(scratch / "ZelReport"));
     std::filesystem::current_path(cwd);
-    // One message for each folder that could not be made, nothing more.
-    for (const CString& text : sink.Texts())
-        EXPECT_EQ(text, kFolderMessage);
-    EXPECT_EQ(sink.Texts().size(), 5u);
+    EXPECT_TRUE(sink.Entries().empty()) << "no box below the windows";
 }
 
 TEST_F(TempFileManagerTest, MakeSystemTempFilePathUsesThePrivateSystemTempFolder) {
@@ -198,7 +212,7 @@ TEST_F(TempFileManagerTest, ANameInUseMovesToTheNextCounterAndLinksAreNotFollowe
     for (int i = 1; i <= tempfile_detail::kMaxNameAttempts; ++i)
         zeltest::WriteTextFile(folder + "q5_" + std::to_string(i) + ".zrf", "");
     EXPECT_TRUE(tempfile_detail::CreateUniqueFileIn(P(folder), CString("q"), CString("zrf"), 5).IsEmpty());
-    EXPECT_EQ(sink.Texts(), std::vector<CString>{kFileMessage});
+    EXPECT_TRUE(sink.Entries().empty());
 }
 
 // The counter restarts in every process (here all children even start from
@@ -297,8 +311,10 @@ TEST_F(TempFileManagerTest, EnsureFolderExistsMakesTheFoldersBeforeTheLastSlash)
     EXPECT_TRUE(sink.Entries().empty());
 
     zeltest::WriteTextFile(scratch / "plainfile", "");
-    EXPECT_EQ(EnsureFolderExists(P(scratch / "plainfile/sub/")), 0);
-    EXPECT_EQ(sink.Texts(), std::vector<CString>{kFolderMessage});
+    CString failure;
+    EXPECT_EQ(EnsureFolderExists(P(scratch / "plainfile/sub/"), &failure), 0);
+    EXPECT_EQ(failure, kFolderMessage);
+    EXPECT_TRUE(sink.Entries().empty());
 }
 
 TEST_F(TempFileManagerTest, WorkFolderAndBlobFile) {

@@ -175,20 +175,24 @@ TEST_F(ServerTest, FormRequestFailureReplyShowsTheServersMessage) {
     std::string message = std::string("보고서를 찾을 수 없습니다");
     ASSERT_TRUE(server.Script("/form", "{\"form\": {\"ok\": false, \"error\": " + JsonQuote(message) + "}}"));
     CString first("f"), second("s"), error;
-    EXPECT_EQ(ServerFormRequest(U(server.Url("/form")), CString(), first, second, error, false), 0);
+    bool refused = false;
+    EXPECT_EQ(ServerFormRequest(U(server.Url("/form")), CString(), first, second, error, false,
+                                kDefaultServerRequestLimitMs, &refused),
+              0);
+    EXPECT_TRUE(refused);
     EXPECT_EQ(error.ToUtf8(), message);
     EXPECT_EQ(first.ToUtf8(), "f");
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].ToUtf8(), message);
 
-    // A failure status with nothing after it: an empty box.
-    sink.Clear();
+    // A failure status with nothing after it: an empty message.
     ASSERT_TRUE(server.Script("/form", R"({"form": {"ok": false, "error": ""}})"));
     error = U("x");
-    EXPECT_EQ(ServerFormRequest(U(server.Url("/form")), CString(), first, second, error, false), 0);
+    EXPECT_EQ(ServerFormRequest(U(server.Url("/form")), CString(), first, second, error, false,
+                                kDefaultServerRequestLimitMs, &refused),
+              0);
+    EXPECT_TRUE(refused);
     EXPECT_TRUE(error.IsEmpty());
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_TRUE(Boxes()[0].IsEmpty());
+    // The caller shows the server's message: nothing here does.
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(ServerTest, FormRequestDamagedRepliesChangeNothing) {
@@ -218,8 +222,12 @@ TEST_F(ServerTest, FormRequestDamagedRepliesChangeNothing) {
         sink.Clear();
         ASSERT_TRUE(server.Script("/form", c.reply)) << c.name << ": " << server.LastError();
         CString first("f"), second("s"), error("e");
-        EXPECT_EQ(ServerFormRequest(U(server.Url("/form")), CString(), first, second, error, false), 0)
+        bool refused = true;
+        EXPECT_EQ(ServerFormRequest(U(server.Url("/form")), CString(), first, second, error, false,
+                                    kDefaultServerRequestLimitMs, &refused),
+                  0)
             << c.name;
+        EXPECT_FALSE(refused) << c.name << ": not the server's refusal";
         EXPECT_EQ(first.ToUtf8(), "f") << c.name;
         EXPECT_EQ(second.ToUtf8(), "s") << c.name;
         EXPECT_EQ(error.ToUtf8(), "e") << c.name;
