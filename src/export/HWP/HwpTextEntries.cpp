@@ -71,10 +71,34 @@ void HmlPageDevice::AddTextEntry(const PageTextEntry& entry) {
             markupStyle = GetMarkupLinesStyle();
             if (markupStyle.GetStyleCount() > 0)
                 style = &markupStyle;
+            // A table's cells stand in a table of the format's own inside
+            // the item's cell.
+            if (MarkupLinesHoldTable(GetMarkupLines()))
+                m_markup = MarkupLayout();
         }
     ClearMarkupLines();
     // The entry's text is made for this cell: it moves in, not copied.
     PlaceCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
               WithCheckBoxMark(entry, std::move(source)), CString(), style, item.lineSpace, entry.margins,
               item.textDirection, item.wordWrap, item.hAlign, item.vAlign, item.bandPlacement);
+    m_markup.reset();
+}
+
+std::shared_ptr<const HmlMarkupLayout> HmlPageDevice::MarkupLayout() {
+    auto layout = std::make_shared<HmlMarkupLayout>();
+    layout->blocks = MarkupTextBlocks(GetMarkupLines());
+    for (const MarkupTextLine& line : GetMarkupLines())
+        layout->lineHeights.push_back(line.height);
+    // The nested tables' cells: lined as the page draws them, or bare;
+    // neither filled.
+    HmlBorderFill fill;
+    fill.fillColor = static_cast<COLORREF>(-1);
+    layout->plainBorderFillId = m_document.GetBorderFillId(fill);
+    for (size_t side = 0; side < 4; ++side) {
+        fill.types[side] = 1;
+        fill.widths[side] = 1;
+        fill.colors[side] = 0;
+    }
+    layout->linedBorderFillId = m_document.GetBorderFillId(fill);
+    return layout;
 }
