@@ -768,7 +768,7 @@ void HwpDocument::ShapeRuns(HwpParagraph& paragraph, const std::vector<HwpTextRu
             continue;
         HwpCharShape shape = paragraph.charShape;
         const int face = FindFace(run.face);
-        // A face past the file's list keeps the cell's (warned about there).
+        // A face past the 256 the file can name keeps the cell's.
         if (face >= 0 && face <= 255)
             shape.faces.fill(face);
         shape.size = run.size;
