@@ -84,11 +84,14 @@ struct MarkupTextLine {
     std::vector<MarkupTextRun> runs;
     // The table cells the line lies in, the outermost first (empty outside
     // tables): the table's number among the value's tables, the row and the
-    // column.
+    // column; the cell's width and the width of the table's lines on the
+    // page (device units).
     struct CellPlace {
         int table = 0;
         int row = 0;
         int column = 0;
+        int width = 0;
+        int border = 0;
         friend bool operator==(const CellPlace&, const CellPlace&) = default;
     };
     std::vector<CellPlace> cells;
@@ -159,9 +162,10 @@ public:
     // The next run starts a line of its own (a table cell begins).
     void BreakMarkupLine() { m_markupBreak = true; }
     // The runs until LeaveMarkupCell lie in the cell at (row, column) of the
-    // value's table `table`, inside the cells entered before.
-    void EnterMarkupCell(int table, int row, int column) {
-        m_markupCells.push_back(MarkupTextLine::CellPlace{table, row, column});
+    // value's table `table`, inside the cells entered before; the cell is
+    // `width` wide, the table's lines `border` (device units).
+    void EnterMarkupCell(int table, int row, int column, int width = 0, int border = 0) {
+        m_markupCells.push_back(MarkupTextLine::CellPlace{table, row, column, width, border});
         m_markupBreak = true;
     }
     void LeaveMarkupCell() {

@@ -380,7 +380,9 @@ def _unescape(t):
 
 
 # Matched in place (a position, not a slice), so a long file reads in one pass.
-_RTF_DESTINATION = re.compile(r"\{\\(\*|fonttbl|colortbl|stylesheet|pict|info|shppict|nonshppict|sp\b)")
+# A shape's instance is read: a text box's text stands in it (its
+# properties, \\sp groups, are not).
+_RTF_DESTINATION = re.compile(r"\{\\(\*(?!\\shpinst)|fonttbl|colortbl|stylesheet|pict|info|shppict|nonshppict|sp\b)")
 _RTF_CONTROL = re.compile(r"\\([a-zA-Z]+)(-?\d+)? ?|\\'([0-9a-fA-F]{2})|\\(.)", re.S)
 
 
@@ -417,7 +419,7 @@ def rtf_text(rtf):
                     code = int(arg)
                     out.append(chr(code + 65536 if code < 0 else code))
                     uc_skip = 1
-                elif word in ("par", "cell", "line", "row", "tab"):
+                elif word in ("par", "cell", "line", "row", "tab", "nestcell", "nestrow"):
                     out.append("\n")
             elif m.group(3):
                 if uc_skip:

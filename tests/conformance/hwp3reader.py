@@ -8,7 +8,8 @@ pictures after it.
     doc.paper            (kind, orientation, length, width, top, bottom, left, right) in points
     doc.faces            the first language slot's face names
     doc.tables           every table: x, y, width, height (points), cells
-    cell.paragraphs      each with text, char (size, face, attributes, colour, spacings, ratios)
+    cell.paragraphs      each with text, char (size, face, attributes, colour, spacings, ratios),
+                         chars (the character shapes) and char_starts (where each begins)
                          and para (left, right, indent, line_spacing, alignment)
     doc.lines, doc.pictures, doc.picture_blocks
     table_problems(table)  what in a table record disagrees with the format
@@ -136,6 +137,8 @@ class Paragraph:
         self.char = None
         self.para = None
         self.chars = []
+        # Where each of chars begins among the paragraph's characters.
+        self.char_starts = []
         self.objects = []
 
 
@@ -241,9 +244,12 @@ def _paragraph(r, doc):
         p.para = ParaShape(r)
     r.take(14 * lines)
     if has_chars:
-        for _ in range(count):
+        # A flag a character: a shape of its own follows, or the one
+        # before holds on.
+        for i in range(count):
             if r.byte() != 1:
                 p.chars.append(CharShape(r))
+                p.char_starts.append(i)
     text = []
     seen = 0
     while seen < count:

@@ -21,6 +21,10 @@ GLUED = [("Region", "Figures"), ("Q1", "120"), ("Q2", "140"), ("Figures", "North
 
 NO_STYLE = "plain text holds no styling"
 DROPPED = "format can hold it; writer drops it"
+HWP_CELLS = ("each cell a paragraph of its own, in order, in the item's text box: the box is itself an HWP 3.0 "
+             "table, and a table nested in its cell is not shown by the format's readers (LibreOffice's import "
+             "leaves its words out)")
+HWP_COLOUR = "the file's text colours are a palette of eight: a run takes the nearest (#0060c0 blue)"
 PICTURE = "a picture of the page: its words and looks are pixels, which no text reader reads"
 
 
@@ -134,6 +138,146 @@ def _biff_run_look(path):
     return look
 
 
+# ---------------------------------------------------------------- table structure
+#
+# A table is a list of rows, a row a list of cells, a cell a dict of its own
+# text (without its nested tables') and the tables nested in it.
+
+def _cell(text, tables):
+    return {"text": " ".join(text.split()), "tables": tables}
+
+
+def table_cells_outcome(tables, fmt):
+    """Whether the fixture's tables are tables of the file: a table with the
+    row "Region | Figures" and after it a row starting "North" whose next
+    cell holds a table of the rows "Q1 | 120" and "Q2 | 140"."""
+    texts = lambda row: [c["text"] for c in row]
+    for table in tables:
+        rows = [texts(r) for r in table]
+        if ["Region", "Figures"] not in rows:
+            continue
+        for row in table[rows.index(["Region", "Figures"]) + 1:]:
+            if len(row) < 2 or row[0]["text"] != "North":
+                continue
+            for inner in row[1]["tables"]:
+                inner_rows = [texts(r) for r in inner]
+                if ["Q1", "120"] in inner_rows and ["Q2", "140"] in inner_rows and \
+                        inner_rows.index(["Q1", "120"]) < inner_rows.index(["Q2", "140"]):
+                    return ("carried", "")
+    return ("absent", "the file holds no table of the cells Region/Figures, North/Q1 120/Q2 140 in rows")
+
+
+def docx_tables(path):
+    import xml.etree.ElementTree as ET
+
+    w = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+    root = ET.fromstring(readers.zip_xml(path)["word/document.xml"])
+
+    def table(tbl):
+        return [[cell(tc) for tc in tr.findall(w + "tc")] for tr in tbl.findall(w + "tr")]
+
+    def cell(tc):
+        text = " ".join("".join(t.text or "" for t in p.iter(w + "t")) for p in tc.findall(w + "p"))
+        return _cell(text, [table(t) for t in tc.findall(w + "tbl")])
+
+    return [table(t) for t in root.iter(w + "tbl")]
+
+
+def hml_tables(path):
+    import xml.etree.ElementTree as ET
+
+    root = ET.parse(path).getroot()
+
+    def table(node):
+        return [[cell(c) for c in row.findall("CELL")] for row in node.findall("ROW")]
+
+    def cell(node):
+        text, inner = [], []
+        for p in node.findall("PARALIST/P"):
+            for piece in p.findall("TEXT"):
+                text.append("".join(c.text or "" for c in piece.findall("CHAR")))
+                inner += [table(t) for t in piece.findall("TABLE")]
+            text.append(" ")
+        return _cell("".join(text), inner)
+
+    return [table(t) for t in root.iter("TABLE")]
+
+
+_RTF_SKIPPED = re.compile(r"\{\\(\*(?!\\shpinst)|fonttbl|colortbl|stylesheet|pict|info|shppict|nonshppict|sp\b)")
+
+
+def rtf_tables(path):
+    """The tables of an RTF file, nested ones by their paragraphs' nesting
+    level (\\itapN), cells ended by \\cell or \\nestcell, rows by \\row or
+    \\nestrow; shapes' texts read too."""
+    rtf = open(path, encoding="latin-1").read()
+    done = []
+    # One entry a nesting level: its rows, the open row's cells, the open
+    # cell's text and nested tables.
+    stack = []
+    itap = 0
+
+    def level(n):
+        while len(stack) > n:
+            top = stack.pop()
+            if top["cells"]:
+                top["rows"].append(top["cells"])
+            (stack[-1]["tables"] if stack else done).append(top["rows"])
+        while len(stack) < n:
+            stack.append({"rows": [], "cells": [], "text": [], "tables": []})
+
+    def end_cell():
+        top = stack[-1]
+        top["cells"].append(_cell("".join(top["text"]), top["tables"]))
+        top["text"], top["tables"] = [], []
+
+    i, n, depth, skip = 0, len(rtf), 0, []
+    while i < n:
+        ch = rtf[i]
+        if ch == "{":
+            depth += 1
+            if not skip and _RTF_SKIPPED.match(rtf, i):
+                skip.append(depth)
+            i += 1
+        elif ch == "}":
+            if skip and skip[-1] == depth:
+                skip.pop()
+            depth -= 1
+            i += 1
+        elif ch == "\\":
+            m = readers._RTF_CONTROL.match(rtf, i)
+            i = m.end()
+            word, arg = m.group(1), m.group(2)
+            if word in ("pard",):
+                itap = 0
+            elif word == "intbl":
+                itap = max(itap, 1)
+            elif word == "itap":
+                itap = int(arg or 1)
+            if skip and word != "nestrow":
+                continue
+            if word in ("cell", "nestcell"):
+                level(max(itap, 1))
+                end_cell()
+            elif word in ("row", "nestrow"):
+                level(1 if word == "row" else max(itap, 2))
+                top = stack[-1]
+                top["rows"].append(top["cells"])
+                top["cells"] = []
+            elif word == "par" and stack and itap > 0:
+                stack[-1]["text"].append(" ")
+            elif m.group(4) in ("\\", "{", "}") and itap > 0:
+                level(itap)
+                stack[-1]["text"].append(m.group(4))
+        else:
+            if not skip and ch not in "\r\n" and itap > 0:
+                level(itap)
+                stack[-1]["text"].append(ch)
+            i += 1
+    level(0)
+    return done
+
+
 def _run_xml(xml, word, run_pattern):
     """The XML of the run element that holds the word."""
     for m in re.finditer(run_pattern, xml, re.S):
@@ -153,10 +297,47 @@ def _odf_span_style(xml, word):
     return s.group(1) if s else ""
 
 
+def hwp_style_rows(path):
+    """The looks of the marked words in an HWP 3.0 file: the character shape
+    each word begins in, against the plain word "Sales"."""
+    import hwp3reader
+
+    doc = hwp3reader.read(path)
+    paragraphs = list(doc.paragraphs) + [p for _, cell in doc.cells() for p in cell.paragraphs]
+
+    def look(word):
+        for p in paragraphs:
+            at = p.text.find(word)
+            if at < 0:
+                continue
+            shape = p.char
+            for start, own in zip(p.char_starts, p.chars):
+                if start <= at:
+                    shape = own
+            return shape
+        return None
+
+    plain = look("Sales")
+    judge = lambda ok: ("carried", "") if ok else ("absent", DROPPED)
+    shape = {w: look(w) for w in ("rose", "slowly", "twice", "costs fell", "Quarterly note")}
+    o = {
+        "markup.bold": judge(shape["rose"] and shape["rose"].bold and plain and not plain.bold),
+        "markup.italic": judge(shape["slowly"] and shape["slowly"].italic and not plain.italic),
+        "markup.underline": judge(shape["twice"] and shape["twice"].underline and not plain.underline),
+        "markup.size": judge(shape["Quarterly note"] and plain and shape["Quarterly note"].size > plain.size),
+    }
+    blue = hwp3reader.PALETTE_NAMES.index("blue")
+    o["markup.colour"] = ("approximated", HWP_COLOUR) if shape["costs fell"] and shape["costs fell"].colour == blue \
+        and plain.colour != blue else ("absent", DROPPED)
+    return o
+
+
 def style_rows(fmt, path):
     """What the file says of the looks of the marked words: each word's run
     against the plain word "Sales" beside it."""
     ext = readers.extension_of(fmt)
+    if ext == "hwp":
+        return hwp_style_rows(path)
     parts = readers.zip_xml(path) if ext in ("docx", "odt", "odp", "ods", "pptx", "xlsx") else {}
     if ext == "docx":
         xml = parts.get("word/document.xml", "")
@@ -287,6 +468,12 @@ def outcomes(fmt, path, pdf=None):
     o = text_rows(texts)
     if ext in ("xls", "cell", "xlsx") and o["markup.words"][0] == "carried":
         o["markup.table-cells"] = grid_rows(texts)
+    # The word processors' tables are read as tables: their rows and cells.
+    structure = {"docx": docx_tables, "rtf": rtf_tables, "hml": hml_tables}.get(ext)
+    if structure and o["markup.table-cells"][0] == "carried":
+        o["markup.table-cells"] = table_cells_outcome(structure(path), fmt)
+    elif ext == "hwp" and o["markup.table-cells"][0] == "carried":
+        o["markup.table-cells"] = ("approximated", HWP_CELLS)
     styles = None
     if ext == "txt":
         styles = {a: ("absent", NO_STYLE) for a in ATTRIBUTES[3:]}

@@ -265,6 +265,7 @@ void HmlDocument::AddTable(const GridTable& grid, int area) {
         cell.width = Clamp16(source->width, clamped);
         cell.height = Clamp16(source->height, clamped);
         cell.pictureInstance = source->pictureInstance;
+        cell.markup = source->markup;
         if (source->pictureInstance >= 0)
             cell.picture = m_body->FindPicture(source->pictureInstance);
         cell.borderFillId = source->borderFillId;

@@ -43,7 +43,9 @@ CString ArrowName(int code) {
 
 // How an object is anchored: on the page, as a table in the paragraph, or
 // centred in the paragraph (a picture inside a cell's text).
-enum class Anchor { Page, Table, InText };
+// centred in the paragraph (a picture inside a cell's text), or as a
+// character of the paragraph's text (a table inside a cell's text).
+enum class Anchor { Page, Table, InText, AsChar };
 
 struct ShapePlacement {
     int shapeCode = 2;
@@ -60,10 +62,10 @@ struct ShapePlacement {
 void WriteShapeObject(const hml::Element& parent, Anchor anchor, const ShapePlacement& p) {
     hml::Element shape = Add(parent, "SHAPEOBJECT");
     Set(shape, "Id", p.id);
-    Set(shape, "NumberingType", anchor == Anchor::Table ? "Table" : "Figure");
+    Set(shape, "NumberingType", anchor == Anchor::Table || anchor == Anchor::AsChar ? "Table" : "Figure");
     Set(shape, "TextWrap", p.textWrap);
     hml::Element position = Add(shape, "POSITION");
-    Set(position, "TreatAsChar", "false");
+    Set(position, "TreatAsChar", anchor == Anchor::AsChar ? "true" : "false");
     if (anchor == Anchor::Page) {
         Set(position, "VertRelTo", "Page");
         Set(position, "HorzRelTo", "Page");
@@ -74,10 +76,10 @@ void WriteShapeObject(const hml::Element& parent, Anchor anchor, const ShapePlac
         Set(position, "FlowWithText", "true");
         Set(position, "AllowOverlap", "false");
     }
-    if (anchor == Anchor::InText) {
+    if (anchor == Anchor::InText || anchor == Anchor::AsChar) {
         Set(position, "VertOffset", "0");
         Set(position, "HorzOffset", "0");
-        Set(position, "VertAlign", "Center");
+        Set(position, "VertAlign", anchor == Anchor::AsChar ? "Top" : "Center");
         Set(position, "HorzAlign", HmlAlignName(p.align));
     } else {
         Set(position, "VertOffset", p.y * 100);
@@ -630,6 +632,158 @@ const std::string& HmlBody::CellLook(const HmlTableCell& cell) const {
     return it->second;
 }
 
+namespace {
+
+// The paragraphs of a cell whose marked-up lines hold a table: a paragraph
+// a line, its runs each a TEXT of its character shape; a table a paragraph
+// holding a table of the format's own, set in the text as a character,
+// whose cells hold their lines (and tables) in turn.
+struct HmlMarkupWriter {
+    const HmlMarkupLayout& layout;
+    std::u16string_view text;
+    std::span<const HmlRun> runs;
+    int paraShapeId = 0;
+    // Where each line of the text starts and ends.
+    std::vector<std::pair<size_t, size_t>> spans;
+
+    HmlMarkupWriter(const HmlMarkupLayout& markup, std::u16string_view all, std::span<const HmlRun> cellRuns,
+                    int paraShape)
+        : layout(markup), text(all), runs(cellRuns), paraShapeId(paraShape) {
+        size_t start = 0;
+        for (size_t i = 0; i <= text.size(); ++i)
+            if (i == text.size() || text[i] == u'\n') {
+                spans.emplace_back(start, i);
+                start = i + 1;
+            }
+    }
+
+    int LineHeight(int line) const {
+        const auto index = static_cast<size_t>(line);
+        return index < layout.lineHeights.size() ? std::max(layout.lineHeights[index], 1) : 1;
+    }
+    // A cell's height: its lines' and tables', and a point above and below.
+    int BlocksHeight(const std::vector<MarkupBlock>& blocks) const {
+        int height = 0;
+        for (const MarkupBlock& block : blocks)
+            height += block.table ? TableHeight(*block.table) : LineHeight(block.line);
+        return height + 2;
+    }
+    int RowHeight(const MarkupTableRow& row) const {
+        int height = 2;
+        for (const MarkupTableCell& cell : row.cells)
+            height = std::max(height, BlocksHeight(cell.blocks));
+        return height;
+    }
+    int TableHeight(const MarkupTable& table) const {
+        int height = 0;
+        for (const MarkupTableRow& row : table.rows)
+            height += RowHeight(row);
+        return height;
+    }
+    static int TableWidth(const MarkupTable& table) {
+        int width = 0;
+        for (const int w : table.columnWidths)
+            width += std::max(w, 1);
+        return width;
+    }
+    // The character shape of the first run of the line, for a paragraph
+    // that holds a table and no text of its own.
+    int FirstShape() const { return runs.empty() ? 0 : runs.front().charShapeId; }
+
+    void Line(const hml::Element& paragraph, int line) const {
+        Set(paragraph, "ParaShape", paraShapeId);
+        const auto index = static_cast<size_t>(line);
+        if (index >= spans.size())
+            return;
+        const auto [from, to] = spans[index];
+        for (const HmlRun& run : runs) {
+            const size_t start = std::max(from, static_cast<size_t>(std::max(run.start, 0)));
+            const size_t end = std::min(to, static_cast<size_t>(std::max(run.end, 0)));
+            if (start >= end)
+                continue;
+            hml::Element piece = Add(paragraph, "TEXT");
+            Set(piece, "CharShape", run.charShapeId);
+            AppendText(Add(piece, "CHAR"), text.substr(start, end - start));
+        }
+    }
+
+    // The blocks into `list`, whose first paragraph `first` is open already.
+    void Blocks(const hml::Element& list, hml::Element first, const std::vector<MarkupBlock>& blocks) const {
+        bool opened = false;
+        const auto paragraph = [&] {
+            if (!opened) {
+                opened = true;
+                return first;
+            }
+            return Add(list, "P");
+        };
+        for (const MarkupBlock& block : blocks) {
+            const hml::Element p = paragraph();
+            if (!block.table) {
+                Line(p, block.line);
+                continue;
+            }
+            Set(p, "ParaShape", paraShapeId);
+            hml::Element holder = Add(p, "TEXT");
+            Set(holder, "CharShape", FirstShape());
+            Table(holder, *block.table);
+        }
+        if (!opened)
+            Set(first, "ParaShape", paraShapeId);
+    }
+
+    void Table(const hml::Element& parent, const MarkupTable& table) const {
+        hml::Element node = Add(parent, "TABLE");
+        Set(node, "RowCount", static_cast<int>(table.rows.size()));
+        Set(node, "ColCount", static_cast<int>(table.ColumnCount()));
+        Set(node, "PageBreak", "Cell");
+        Set(node, "RepeatHeader", "false");
+        Set(node, "CellSpacing", "0");
+        Set(node, "borderFill", table.border > 0 ? layout.linedBorderFillId : layout.plainBorderFillId);
+        ShapePlacement placement;
+        // A table inside a cell's text is no object of the page's own.
+        placement.id = 0;
+        placement.width = TableWidth(table);
+        placement.height = TableHeight(table);
+        placement.textWrap = CString("TopAndBottom");
+        placement.align = 1;
+        WriteShapeObject(node, Anchor::AsChar, placement);
+        hml::Element margin = Add(node, "INSIDEMARGIN");
+        for (const char* side : {"Left", "Right", "Top", "Bottom"})
+            Set(margin, side, "0");
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            const MarkupTableRow& row = table.rows[r];
+            const int height = RowHeight(row);
+            hml::Element rowNode = Add(node, "ROW");
+            for (const MarkupTableCell& cell : row.cells) {
+                hml::Element cellNode = Add(rowNode, "CELL");
+                Set(cellNode, "ColAddr", cell.column);
+                Set(cellNode, "RowAddr", static_cast<int>(r));
+                Set(cellNode, "ColSpan", "1");
+                Set(cellNode, "RowSpan", "1");
+                Set(cellNode, "Width", std::max(cell.width, 1) * 100);
+                Set(cellNode, "Height", height * 100);
+                Set(cellNode, "BorderFill",
+                    table.border > 0 ? layout.linedBorderFillId : layout.plainBorderFillId);
+                Set(cellNode, "HasMargin", "true");
+                hml::Element cellMargin = Add(cellNode, "CELLMARGIN");
+                Set(cellMargin, "Left", "100");
+                Set(cellMargin, "Right", "100");
+                Set(cellMargin, "Top", "100");
+                Set(cellMargin, "Bottom", "100");
+                hml::Element list = Add(cellNode, "PARALIST");
+                Set(list, "Count", static_cast<int>(std::max<size_t>(cell.blocks.size(), 1)));
+                Set(list, "TextDirection", "0");
+                Set(list, "LineWrap", "0");
+                Set(list, "VertAlign", "Top");
+                Blocks(list, Add(list, "P"), cell.blocks);
+            }
+        }
+    }
+};
+
+} // namespace
+
 void HmlBody::WriteTableCell(const hml::Element& row, const HmlTable& table, const HmlTableCell& cell,
                              const HmlCellPlace& place) const {
     char numbers[160];
@@ -654,7 +808,7 @@ void HmlBody::WriteTableCell(const hml::Element& row, const HmlTable& table, con
     const std::u16string_view all = std::u16string_view(table.text).substr(cell.textStart, cell.textLength);
     const int length = static_cast<int>(std::min<size_t>(all.size(), INT_MAX));
     const HmlRun* const runs = table.runs.data() + cell.firstRun;
-    if (cell.runCount == 1) {
+    if (cell.runCount == 1 && !cell.markup) {
         // Nearly every cell is one run of plain text on one line without a
         // tab: the whole cell is written in one piece, as the elements
         // below would write it.
@@ -687,6 +841,11 @@ void HmlBody::WriteTableCell(const hml::Element& row, const HmlTable& table, con
     // its character shape; tabs become TAB elements.
     if (cell.runCount == 0)
         return;
+    if (cell.markup) {
+        HmlMarkupWriter writer(*cell.markup, all, std::span(runs, cell.runCount), cell.paraShapeId);
+        writer.Blocks(list, paragraph, cell.markup->blocks);
+        return;
+    }
     Set(paragraph, "ParaShape", cell.paraShapeId);
     std::vector<std::u16string_view>& lines = m_cellLines;
     std::vector<std::u16string_view>& pieces = m_linePieces;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "export/grid/PageCellGrid.h"
+#include "output/MarkupTextBlocks.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -35,6 +36,17 @@ struct HmlRun {
     int end = 0;
     // The character shape the run was registered with while drawing.
     int charShapeId = 0;
+};
+
+// Marked-up lines that hold a table, set out as the page has them: each
+// line block names a line of the cell's text, each table block a table
+// nested in the cell's text; the lines' heights in points, and the border
+// fill of the nested tables' cells (lined, or none).
+struct HmlMarkupLayout {
+    std::vector<MarkupBlock> blocks;
+    std::vector<int> lineHeights;
+    int linedBorderFillId = 1;
+    int plainBorderFillId = 1;
 };
 
 // A text box of a page as the device context collects it.
@@ -56,6 +68,8 @@ struct HmlTextCell : GridCell {
     int takenInPass = 0;
     std::vector<HmlRun> runs;
     int pictureInstance = -1;
+    // Null unless the text is marked-up lines holding a table.
+    std::shared_ptr<const HmlMarkupLayout> markup;
 };
 
 // What a line, ellipse or rectangle item hands the body.
@@ -162,6 +176,7 @@ struct HmlTableCell {
     int marginTop = 0;
     int marginBottom = 0;
     int pictureInstance = -1;
+    std::shared_ptr<const HmlMarkupLayout> markup;
     // That picture, found when the table is made: the page may be written
     // on another thread while later pictures are placed.
     const HmlImage* picture = nullptr;

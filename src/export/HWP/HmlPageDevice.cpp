@@ -243,6 +243,7 @@ void HmlPageDevice::AddTextCell(int x, int y, int width, int height, CString tex
     cell->borderFillId = m_document.GetBorderFillId(fill);
     cell->paraShapeId = paraShapeId;
     cell->pictureInstance = pictureInstance >= 0 ? pictureInstance : -1;
+    cell->markup = m_markup;
     (area == 0 ? m_headerCells : area == 1 ? m_footerCells : m_bodyCells).push_back(std::move(cell));
 }
 

@@ -111,6 +111,11 @@ private:
     int m_textSpace = 0;
     int m_wordWrap = 0;
     // Body, header and footer cells.
+    // The next text's marked-up lines set out with their table; null for
+    // any other text.
+    std::shared_ptr<const HmlMarkupLayout> m_markup;
+    // The layout of the marked-up lines the item put out.
+    std::shared_ptr<const HmlMarkupLayout> MarkupLayout();
     std::vector<std::unique_ptr<HmlTextCell>> m_bodyCells;
     std::vector<std::unique_ptr<HmlTextCell>> m_headerCells;
     std::vector<std::unique_ptr<HmlTextCell>> m_footerCells;

@@ -118,6 +118,24 @@ int HwpPaletteIndex(uint32_t color, int defaultIndex) {
     return defaultIndex;
 }
 
+int HwpNearestPaletteIndex(uint32_t color) {
+    const auto channel = [](uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    int best = 0;
+    long long bestDistance = -1;
+    for (int i = 0; i < 8; ++i) {
+        long long distance = 0;
+        for (const int shift : {0, 8, 16}) {
+            const long long d = channel(color, shift) - channel(kPalette[i], shift);
+            distance += d * d;
+        }
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 int HwpLineKind(int type, int width) {
     if (type == -1 || width == 0)
         return 0;
@@ -255,14 +273,29 @@ void HwpParagraph::Write(HwpStream& out, int controls, std::span<const uint8_t> 
     // boxes on the page it counted.
     line.Word(12, startsPage ? 0x8001 : 0);
     line.Send();
-    if (!reuseShape && !noCharShapes)
-        for (const HwpCharShape& shape : charShapes) {
-            out.Byte(shape.leadByte);
-            shape.Write(out);
+    if (!shapeStarts.empty() && !reuseShape && !noCharShapes) {
+        // A flag a character: a shape of its own follows where a run
+        // begins, the one before holds on elsewhere.
+        size_t next = 0;
+        for (int i = 0; i < charCount; ++i) {
+            if (next < charShapes.size() && next < shapeStarts.size() && shapeStarts[next] == i) {
+                out.Byte(charShapes[next].leadByte);
+                charShapes[next].Write(out);
+                ++next;
+            } else {
+                out.Byte(1);
+            }
         }
-    const int k = charCount - (reuseShape ? 1 : static_cast<int>(charShapes.size()));
-    if (k > 0)
-        out.Fill(1, static_cast<size_t>(k));
+    } else {
+        if (!reuseShape && !noCharShapes)
+            for (const HwpCharShape& shape : charShapes) {
+                out.Byte(shape.leadByte);
+                shape.Write(out);
+            }
+        const int k = charCount - (reuseShape ? 1 : static_cast<int>(charShapes.size()));
+        if (k > 0)
+            out.Fill(1, static_cast<size_t>(k));
+    }
     if (!objects.empty())
         out.Bytes(objects.data(), objects.size());
     // The text as EncodeHwpText has it, without a copy: a stretch of codes
@@ -685,7 +718,7 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int face,
     // paragraphs keep their storage from the cell written before.
     const HwpParagraph shape = NewCellParagraph(cell, face, lineSpacing);
     const std::u16string_view text = cell.text.View();
-    size_t start = 0, used = 0;
+    size_t start = 0, used = 0, line = 0;
     bool split = false;
     while (true) {
         const size_t end = text.find(u'\n', start);
@@ -705,11 +738,14 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int face,
             paragraph.text.assign(codes.begin() + static_cast<ptrdiff_t>(at),
                                   codes.begin() + static_cast<ptrdiff_t>(at + take));
             paragraph.charCount = shape.charCount + static_cast<int>(take);
+            if (line < cell.lineRuns.size() && !cell.lineRuns[line].empty())
+                ShapeRuns(paragraph, cell.lineRuns[line], at, take);
             at += take;
         } while (at < codes.size());
         if (end == std::u16string_view::npos)
             break;
         start = end + 1;
+        ++line;
     }
     out.paragraphs.resize(used);
     out.paragraphs.front().paraShape.spaceBefore = Clamp16(cell.topMargin);
@@ -719,8 +755,50 @@ void HwpDocument::FillCell(HwpTableCell& out, const HwpCellText& cell, int face,
             CString("Page %d: a text line too long for one paragraph goes on in the next."), m_pageCount));
 }
 
+void HwpDocument::ShapeRuns(HwpParagraph& paragraph, const std::vector<HwpTextRun>& runs, size_t at,
+                            size_t count) {
+    paragraph.charShapes.clear();
+    paragraph.shapeStarts.clear();
+    size_t runStart = 0;
+    for (const HwpTextRun& run : runs) {
+        const size_t runEnd = runStart + static_cast<size_t>(std::max(run.length, 0));
+        const size_t from = std::max(runStart, at);
+        runStart = runEnd;
+        if (from >= runEnd || from >= at + count)
+            continue;
+        HwpCharShape shape = paragraph.charShape;
+        const int face = FindFace(run.face);
+        // A face past the 256 the file can name keeps the cell's.
+        if (face >= 0 && face <= 255)
+            shape.faces.fill(face);
+        shape.size = run.size;
+        shape.attributes = run.style;
+        shape.textColor = run.textColor;
+        shape.leadByte = 0;
+        // The first characters before any run keep the cell's shape.
+        if (paragraph.charShapes.empty() && from > at) {
+            paragraph.charShapes.push_back(paragraph.charShape);
+            paragraph.shapeStarts.push_back(0);
+        }
+        paragraph.charShapes.push_back(shape);
+        paragraph.shapeStarts.push_back(static_cast<int>(from - at));
+        paragraph.lineHeight = std::max(paragraph.lineHeight, run.size);
+    }
+    if (paragraph.charShapes.empty()) {
+        paragraph.charShapes.push_back(paragraph.charShape);
+        paragraph.shapeStarts.clear();
+    }
+}
+
+void HwpDocument::RegisterRunFaces(const HwpCellText& cell) {
+    for (const std::vector<HwpTextRun>& runs : cell.lineRuns)
+        for (const HwpTextRun& run : runs)
+            RegisterFace(run.face);
+}
+
 void HwpDocument::AddTextBox(int x, int y, int width, int height, const HwpCellText& cell) {
     const int face = RegisterFace(cell.face);
+    RegisterRunFaces(cell);
     if (!Begin("AddItem"))
         return;
     HwpTable& table = ReusedTable(1);
@@ -779,8 +857,10 @@ int CellLineSpacing(const HwpCellText& cell) {
 } // namespace
 
 void HwpDocument::AddTable(const GridTable& grid) {
-    for (GridCell* member : grid.cells)
+    for (GridCell* member : grid.cells) {
         RegisterFace(static_cast<HwpTextCell*>(member)->content.face);
+        RegisterRunFaces(static_cast<HwpTextCell*>(member)->content);
+    }
     if (!Begin("AddTable"))
         return;
     HwpTable& table = ReusedTable(grid.cells.size());

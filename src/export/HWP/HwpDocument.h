@@ -155,6 +155,8 @@ private:
 
 // The palette index of a colour (0x00BBGGRR), or the default.
 int HwpPaletteIndex(uint32_t color, int defaultIndex);
+// The index of the palette colour nearest to the colour.
+int HwpNearestPaletteIndex(uint32_t color);
 // The border line kind of a line type (-1 none) and width.
 int HwpLineKind(int type, int width);
 
@@ -198,6 +200,10 @@ struct HwpParagraph {
     // A page paragraph after the first: its line begins a new page.
     bool startsPage = false;
     std::vector<HwpCharShape> charShapes;
+    // Where each of charShapes begins among the paragraph's characters,
+    // each shape holding until the next; empty for the shapes of the first
+    // characters one after the other.
+    std::vector<int> shapeStarts;
     std::vector<uint16_t> text;
 
     void SetText(std::vector<uint16_t> codes);
@@ -265,6 +271,17 @@ public:
     int direction = 0;
 };
 
+// A run of a line of marked-up text with a look of its own: its length in
+// characters, its face, style bits (as HwpCellText::style), size in points
+// and palette colour.
+struct HwpTextRun {
+    int length = 0;
+    CString face;
+    int style = 0;
+    int size = 10;
+    int textColor = 0;
+};
+
 // What a text box or a table cell carries into its paragraphs.
 struct HwpCellText {
     CString text;
@@ -292,6 +309,10 @@ struct HwpCellText {
     // no inner margins).
     int topMargin = 0;
     int bottomMargin = 0;
+    // The runs of each line of the text in turn where the lines are
+    // marked-up text with looks of their own; a line without runs keeps the
+    // cell's look.
+    std::vector<std::vector<HwpTextRun>> lineRuns;
 };
 
 // One text cell of a page in merge mode.
@@ -382,6 +403,11 @@ private:
     // `face` is the index FindFace gives the cell's face.
     HwpParagraph NewCellParagraph(const HwpCellText& cell, int face, int lineSpacing);
     void FillCell(HwpTableCell& out, const HwpCellText& cell, int face, int lineSpacing);
+    // The character shapes of the runs over the paragraph holding the
+    // characters [at, at + count) of its line.
+    void ShapeRuns(HwpParagraph& paragraph, const std::vector<HwpTextRun>& runs, size_t at, size_t count);
+    // The faces of the cell's runs, registered before its object begins.
+    void RegisterRunFaces(const HwpCellText& cell);
     // Numbers the object, counts it in the page paragraph and writes it to
     // the page's bytes.
     void Place(HwpObject& object);

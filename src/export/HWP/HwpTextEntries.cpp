@@ -32,6 +32,27 @@ void HwpPageDevice::AddTextEntry(const PageTextEntry& entry) {
     // The entry's text is made for this cell: it moves in, not copied.
     HwpCellText cell = CurrentCell(CString());
     cell.text = TextEntrySource(entry);
+    // Marked-up lines keep their runs' looks, each run a character shape
+    // of its own: the file's style bits, and the palette's colour nearest
+    // to the run's, the file's text colours being that palette's.
+    if (entry.markup && entry.item.checkBox == 0)
+        if (std::optional<CString> lines = GetMarkupLinesText(cell.text)) {
+            cell.text = *lines;
+            for (const MarkupTextLine& line : GetMarkupLines()) {
+                std::vector<HwpTextRun>& runs = cell.lineRuns.emplace_back();
+                for (const MarkupTextRun& run : line.runs) {
+                    const int bits = run.style == 1 ? 2 : run.style == 2 ? 1 : run.style == 3 ? 3 : 0;
+                    runs.push_back(HwpTextRun{run.text.GetLength(), run.face.IsEmpty() ? cell.face : run.face,
+                                              bits | (run.underline ? 4 : 0),
+                                              run.size > 0 ? run.size : cell.size,
+                                              HwpNearestPaletteIndex(run.color)});
+                }
+            }
+            // A table's cells stay lines of their own: a table nested in
+            // the item's text box is not shown by the format's readers,
+            // which would lose its words.
+        }
+    ClearMarkupLines();
     AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, std::move(cell), entry.margins);
     m_linePitch = 0;
 }
@@ -71,10 +92,34 @@ void HmlPageDevice::AddTextEntry(const PageTextEntry& entry) {
             markupStyle = GetMarkupLinesStyle();
             if (markupStyle.GetStyleCount() > 0)
                 style = &markupStyle;
+            // A table's cells stand in a table of the format's own inside
+            // the item's cell.
+            if (MarkupLinesHoldTable(GetMarkupLines()))
+                m_markup = MarkupLayout();
         }
     ClearMarkupLines();
     // The entry's text is made for this cell: it moves in, not copied.
     PlaceCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height,
               WithCheckBoxMark(entry, std::move(source)), CString(), style, item.lineSpace, entry.margins,
               item.textDirection, item.wordWrap, item.hAlign, item.vAlign, item.bandPlacement);
+    m_markup.reset();
+}
+
+std::shared_ptr<const HmlMarkupLayout> HmlPageDevice::MarkupLayout() {
+    auto layout = std::make_shared<HmlMarkupLayout>();
+    layout->blocks = MarkupTextBlocks(GetMarkupLines());
+    for (const MarkupTextLine& line : GetMarkupLines())
+        layout->lineHeights.push_back(line.height);
+    // The nested tables' cells: lined as the page draws them, or bare;
+    // neither filled.
+    HmlBorderFill fill;
+    fill.fillColor = static_cast<COLORREF>(-1);
+    layout->plainBorderFillId = m_document.GetBorderFillId(fill);
+    for (size_t side = 0; side < 4; ++side) {
+        fill.types[side] = 1;
+        fill.widths[side] = 1;
+        fill.colors[side] = 0;
+    }
+    layout->linedBorderFillId = m_document.GetBorderFillId(fill);
+    return layout;
 }

@@ -181,6 +181,124 @@ void WriteRuns(RtfOutputStream& out, const RtfCellFormat& format) {
     }
 }
 
+// Where each line of the cell's text starts and ends, the line feeds
+// between them left out.
+std::vector<std::pair<int, int>> LineSpans(const CString& text) {
+    std::vector<std::pair<int, int>> spans;
+    int start = 0;
+    const int length = text.GetLength();
+    for (int i = 0; i <= length; ++i)
+        if (i == length || text[i] == u'\n') {
+            spans.emplace_back(start, i);
+            start = i + 1;
+        }
+    return spans;
+}
+
+// The runs of the characters [start, end) of the cell's text.
+void WriteSpanRuns(RtfOutputStream& out, const RtfCellFormat& format, int start, int end) {
+    for (const RtfBlock& run : format.runs) {
+        const int from = std::max(run.start, start);
+        const int to = std::min(run.end, end);
+        if (from >= to)
+            continue;
+        out.Write("\\plain ");
+        WriteRunFormat(out, format, run);
+        out.Write(" ");
+        out.WriteText(format.text.Mid(from, to - from));
+    }
+}
+
+// Marked-up blocks inside a text box, `depth` tables deep (0 outside any
+// table): each line a paragraph as tall as the page sets it, each table
+// rows of cells holding their own blocks. The last paragraph of a cell
+// ends the cell (a nested one as a nested cell); a cell whose blocks end
+// in a table, or that has none, ends in an empty paragraph.
+struct RtfMarkupWriter {
+    RtfOutputStream& out;
+    const RtfCellFormat& format;
+    std::vector<std::pair<int, int>> spans;
+    bool first = true;
+
+    void Paragraph(int depth) {
+        out.Write("\\pard\\plain ");
+        if (depth > 0) {
+            out.Write("\\intbl\\itap");
+            out.WriteInt(depth);
+            out.Write(" ");
+        }
+        out.Write("\\ql\\sb");
+        // The item's inner top margin above the first line.
+        out.WriteInt(first ? std::max(0, format.margins[2]) * 20 : 0);
+        first = false;
+        if (depth == 0) {
+            out.Write("\\li");
+            out.WriteTwips(std::max(0, format.margins[0]));
+            out.Write("\\ri");
+            out.WriteTwips(std::max(0, format.margins[1]));
+        }
+    }
+
+    void Line(size_t index, int depth) {
+        Paragraph(depth);
+        out.Write("\\sa0\\sl");
+        out.WriteInt(-OwnLineHeight(format, index));
+        out.Write("\\slmult0\\nowidctlpar\\expnd0\\expndtw0");
+        if (index < spans.size())
+            WriteSpanRuns(out, format, spans[index].first, spans[index].second);
+    }
+
+    // The blocks; `endsCell` ends the last paragraph as the cell's end.
+    void Blocks(const std::vector<MarkupBlock>& blocks, int depth, bool endsCell) {
+        const char* cellEnd = depth > 1 ? "\\nestcell " : "\\cell ";
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const MarkupBlock& block = blocks[i];
+            if (block.table) {
+                Table(*block.table, depth + 1);
+                continue;
+            }
+            Line(static_cast<size_t>(block.line), depth);
+            out.Write(endsCell && i + 1 == blocks.size() ? cellEnd : "\\par ");
+        }
+        if (endsCell && (blocks.empty() || blocks.back().table)) {
+            Paragraph(depth);
+            out.Write(cellEnd);
+        }
+    }
+
+    void RowProperties(const MarkupTable& table, int depth) {
+        out.Write("\\trowd\\trgaph0\\trleft");
+        out.WriteTwips(depth == 1 ? std::max(0, format.margins[0]) : 0);
+        int right = 0;
+        for (const int width : table.columnWidths) {
+            if (table.border > 0)
+                for (const char* side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"}) {
+                    out.Write(side);
+                    out.Write("\\brdrs\\brdrw");
+                    out.WriteInt(std::clamp(table.border * 10, 1, kMaxBorderTwips));
+                }
+            right += std::max(width, 1);
+            out.Write("\\cellx");
+            out.WriteTwips(right);
+        }
+    }
+
+    void Table(const MarkupTable& table, int depth) {
+        for (const MarkupTableRow& row : table.rows) {
+            for (const MarkupTableCell& cell : row.cells)
+                Blocks(cell.blocks, depth, true);
+            if (depth == 1) {
+                RowProperties(table, depth);
+                out.Write("\\row ");
+            } else {
+                out.Write("{\\*\\nesttableprops ");
+                RowProperties(table, depth);
+                out.Write("\\nestrow}{\\nonesttables\\par}");
+            }
+        }
+    }
+};
+
 // The one paragraph of a horizontal box's text, in a box of the height
 // (points): the item's alignment, its inner margins, the place of the
 // lines down the box, their distance, then the runs.
@@ -388,6 +506,12 @@ void RtfTextBox::Write(RtfOutputStream& out, const RtfWriteContext& context) con
         out.WriteInt(-PitchTwips());
         out.Write("\\slmult0\\nowidctlpar");
         WriteRuns(out, format);
+    } else if (!format.markupBlocks.empty()) {
+        RtfMarkupWriter writer{out, format, LineSpans(format.text)};
+        writer.Blocks(format.markupBlocks, 0, false);
+        // The box's text ends in a paragraph, after a table an empty one.
+        out.Write(format.markupBlocks.back().table ? "\\pard\\plain \\par}}}" : "}}}");
+        return;
     } else {
         // The paragraph a frame of the box would hold.
         WriteBoxParagraph(out, context, format, height);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/grid/PageCellGrid.h"
+#include "output/MarkupTextBlocks.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 
@@ -77,6 +78,10 @@ struct RtfCellFormat {
     // text, each line as tall as the page sets it): each line is then a
     // paragraph of its own. Empty for linePitch.
     std::vector<int> lineHeights;
+    // Marked-up lines that hold a table, set out as the page has them (each
+    // line block the index of its line in `text`): the lines paragraphs,
+    // the tables the format's own, nested in their cells. Empty otherwise.
+    std::vector<MarkupBlock> markupBlocks;
     std::array<RtfBorder, 6> borders{};
     std::vector<RtfBlock> runs;
 };

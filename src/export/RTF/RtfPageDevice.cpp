@@ -148,12 +148,16 @@ void RtfPageDevice::AddCell(int x, int y, int width, int height, const CString& 
     format.borders = m_borders;
     format.linePitch = m_linePitch;
     format.lineHeights = m_lineHeights;
+    format.markupBlocks = m_markupBlocks;
     // A frame's text runs across only: vertical text is a text box with
     // the item's fill and border (a frame would hide it), which follows the
     // page's frames. So is a box with a diagonal side, whose lines readers
     // hide under a frame but not under a text box.
+    // A text holding a table is a text box too: a frame holds paragraphs
+    // only.
     const bool vertical = m_textDirection != 0 && !text.IsEmpty();
-    if (vertical || IsDrawnBorder(m_borders[kRtfDiagonalUp]) || IsDrawnBorder(m_borders[kRtfDiagonalDown])) {
+    if (vertical || IsDrawnBorder(m_borders[kRtfDiagonalUp]) || IsDrawnBorder(m_borders[kRtfDiagonalDown]) ||
+        !m_markupBlocks.empty()) {
         m_textBoxes.push_back({cell->x, cell->y, width, height, vertical, std::move(format)});
         m_transparent = true;
         return;

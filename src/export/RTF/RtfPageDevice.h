@@ -101,6 +101,8 @@ private:
     // The height of each line of the next text in twips, where each has its
     // own; empty for m_linePitch.
     std::vector<int> m_lineHeights;
+    // The next text's marked-up lines set out with their table.
+    std::vector<MarkupBlock> m_markupBlocks;
     std::vector<std::unique_ptr<RtfTextCell>> m_cells;
     struct PendingTextBox {
         int x, y, width, height;

@@ -39,10 +39,15 @@ void RtfPageDevice::AddTextEntry(const PageTextEntry& entry) {
             markupStyle = GetMarkupLinesStyle();
             if (entry.item.checkBox == 0 && markupStyle.GetStyleCount() > 0)
                 style = &markupStyle;
+            // A table's cells stand in a table of the format's own: the
+            // item becomes a text box, which can hold one.
+            if (entry.item.checkBox == 0 && MarkupLinesHoldTable(GetMarkupLines()))
+                m_markupBlocks = MarkupTextBlocks(GetMarkupLines());
         }
     ClearMarkupLines();
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, source),
             style, entry.margins);
     m_linePitch = 0;
     m_lineHeights.clear();
+    m_markupBlocks.clear();
 }

@@ -620,7 +620,8 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
             }
             if (writer) {
                 const auto [row, column] = HtmlCellIndexes(*table, cell);
-                writer->EnterMarkupCell(index, row, column);
+                const bool lined = border > 0 || !cell.borders.IsEmpty();
+                writer->EnterMarkupCell(index, row, column, cw, lined ? std::max(border, 1) : 0);
             }
             const int padding = platform::SaturatingCast<int>(walk.padding);
             const HtmlCellBox box{cx + padding, cw - 2 * padding};

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "MarkupTableRuns.h"
 #include "export/HWP/HmlWriter.h"
 #include "export/HWP/HmlXml.h"
 #include "output/BorderLines.h"
@@ -586,6 +587,53 @@ TEST(HmlWriterTest, TabsAndLineFeedsBecomeTabsAndParagraphs) {
 }
 
 // --- containers, shapes and pictures -------------------------------------------------
+
+// A marked-up table is a table inside the item's cell, set in its text as
+// a character: its rows and cells as the page has them, a nested table in
+// its cell, each cell as wide as the page's and lined as the page draws it,
+// the lines around it paragraphs in order.
+TEST(HmlWriterTest, AMarkedUpTableIsATableInTheItemsCell) {
+    Fixture f;
+    HmlPageDevice& dc = f.Page();
+    PageTextEntry entry;
+    entry.item.fontName = CString("Arial");
+    entry.item.fontSize = 10;
+    entry.box = EntryBox{0, 0, 200, 200};
+    entry.markup = true;
+    entry.lines = zeltest::PutMarkupTableRuns(dc);
+    dc.AddTextEntry(entry);
+    const XmlNode root = f.Save();
+    // Tables as [ ], rows as ( ), cells as { }, with the texts of the runs.
+    std::string shape;
+    const auto walk = [&](const auto& self, const XmlNode& node) -> void {
+        const std::string name = node.NodeName().ToUtf8();
+        const char* marks = name == "TABLE" ? "[]" : name == "ROW" ? "()" : name == "CELL" ? "{}" : nullptr;
+        if (marks)
+            shape += marks[0];
+        if (name == "CHAR")
+            shape += node.Text().ToUtf8() + "|";
+        else
+            for (const XmlNode& child : node.ChildNodes())
+                if (child.NodeType() == platform::XmlNodeType::Element)
+                    self(self, child);
+        if (marks)
+            shape += marks[1];
+    };
+    walk(walk, root);
+    EXPECT_NE(shape.find("[({Before|[({A|}{B|}{Z|})({C|}{[({Q1|}{120|})({Q2|}{140|})]}{})]After|})]"),
+              std::string::npos)
+        << shape;
+    const std::vector<XmlNode> tables = All(root, "TABLE");
+    ASSERT_EQ(tables.size(), 3u);
+    EXPECT_EQ(A(tables[1], "RowCount"), "2");
+    EXPECT_EQ(A(tables[1], "ColCount"), "3");
+    EXPECT_EQ(A(All(tables[1], "POSITION").front(), "TreatAsChar"), "true");
+    std::vector<std::string> widths;
+    for (const XmlNode& cell : All(tables[1], "CELL"))
+        if (cell.ParentNode().ParentNode() == tables[1])
+            widths.push_back(A(cell, "Width"));
+    EXPECT_EQ(widths, (std::vector<std::string>{"3000", "6000", "2000", "3000", "6000", "2000"}));
+}
 
 TEST(HmlWriterTest, AreasGoToTheirContainersOrAreLeftOutWithAWarning) {
     struct Case {

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "MarkupTableRuns.h"
 #include "export/OOXML/docx/DocxWriter.h"
 #include "platform/CxImage.h"
 #include "support/ScratchFolder.h"
@@ -947,6 +948,45 @@ TEST(DocxWriterTest, MarkedUpRunsKeepTheirLooksAndTheSpacesBetween) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_NE(upper.find("<W:COLOR W:VAL=\"0060C0\"/>"), std::string::npos) << rose;
     EXPECT_NE(rose.find("<w:u w:val=\"single\""), std::string::npos);
+}
+
+// A marked-up table is a table inside the item's cell: its rows and cells
+// as the page has them (a row short of a cell filled with an empty one, a
+// nested table in its cell), each column as wide as the page's, the lines
+// around it paragraphs in order; a cell whose last element is a table ends
+// in a paragraph, as a cell must.
+TEST(DocxWriterTest, AMarkedUpTableIsATableInTheItemsCell) {
+    Page page;
+    PageTextEntry entry;
+    entry.item.fontName = CString("NanumGothic");
+    entry.item.fontSize = 10;
+    entry.box = EntryBox{0, 0, 200, 200};
+    entry.markup = true;
+    entry.lines = zeltest::PutMarkupTableRuns(*page.device);
+    page.device->AddTextEntry(entry);
+    CString error;
+    ASSERT_TRUE(page.device->FlushPage(error));
+    const std::string xml = page.writer.GetDocument().GetBody().GetCurrentPage().GetTable(0).ToXml();
+    // Tables as [ ], rows as ( ), cells as { }, with the texts of the runs.
+    std::string shape;
+    const std::regex token("<w:(tbl|tr|tc)>|</w:(tbl|tr|tc)>|<w:t(?: [^>]*)?>([^<]*)</w:t>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), token); it != std::sregex_iterator(); ++it) {
+        const std::string open = (*it)[1].str(), close = (*it)[2].str();
+        const std::string& tag = open.empty() ? close : open;
+        if (tag.empty())
+            shape += (*it)[3].str() + "|";
+        else
+            shape += open.empty() ? (tag == "tbl"  ? "]"
+                                     : tag == "tr" ? ")"
+                                                   : "}")
+                                  : (tag == "tbl"  ? "["
+                                     : tag == "tr" ? "("
+                                                   : "{");
+    }
+    EXPECT_EQ(shape, "[({Before|[({A|}{B|}{Z|})({C|}{[({Q1|}{120|})({Q2|}{140|})]}{})]After|})]");
+    EXPECT_NE(xml.find("<w:gridCol w:w=\"600\"/><w:gridCol w:w=\"1200\"/><w:gridCol w:w=\"400\"/>"),
+              std::string::npos);
+    EXPECT_FALSE(std::regex_search(xml, std::regex("</w:tbl></w:tc>"))) << xml;
 }
 
 TEST(DocxWriterTest, CellAnchoredShapesMoveIntoTheirCell) {

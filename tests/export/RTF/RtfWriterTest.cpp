@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "MarkupTableRuns.h"
 #include "export/RTF/RtfTestSupport.h"
 #include "export/RTF/RtfWriter.h"
 #include "output/BorderLines.h"
@@ -651,6 +653,44 @@ TEST_F(RtfWriterTest, MarkedUpLinesAreParagraphsAsTallAsThePagesLines) {
     EXPECT_TRUE(BracesBalance(text));
     for (const auto& [what, runs, lines, vAlign, paragraph] : cases)
         EXPECT_NE(text.find(paragraph), std::string::npos) << what << "\n" << text;
+}
+
+// A marked-up table makes the item a text box, which holds a table of the
+// format's own: its cells ended as cells, a nested table's as nested cells
+// with its rows' properties, each row's cell edges the page's widths, the
+// lines around the table paragraphs in order; a cell whose last element is
+// a table ends in an empty paragraph.
+TEST_F(RtfWriterTest, AMarkedUpTableIsATableOfTheTextBox) {
+    Page([&](RtfPageDevice& dc) {
+        PageTextEntry entry;
+        entry.item.fontName = CString("Arial");
+        entry.item.fontSize = 10;
+        entry.box = EntryBox{0, 0, 200, 200};
+        entry.markup = true;
+        entry.lines = zeltest::PutMarkupTableRuns(dc);
+        dc.AddTextEntry(entry);
+    });
+    const std::string text = Saved(writer);
+    EXPECT_TRUE(BracesBalance(text));
+    const size_t box = text.find("{\\shptxt ");
+    ASSERT_NE(box, std::string::npos) << text;
+    // What the box's text says, in order: texts and the words that end
+    // paragraphs, cells and rows.
+    std::string shape;
+    const std::regex token("\\\\(par|cell|nestcell|row|nestrow|itap\\d|cellx\\d+)(?![a-z])|"
+                           "\\\\[a-z]+-?\\d* ?|\\{\\\\\\*\\\\nesttableprops|([A-Za-z0-9]+)");
+    const std::string inside = text.substr(box + 9);
+    for (auto it = std::sregex_iterator(inside.begin(), inside.end(), token); it != std::sregex_iterator();
+         ++it) {
+        if ((*it)[1].matched)
+            shape += (*it)[1].str() + " ";
+        else if ((*it)[2].matched)
+            shape += (*it)[2].str() + " ";
+    }
+    EXPECT_EQ(shape, "Before par itap1 A cell itap1 B cell itap1 Z cell cellx600 cellx1800 cellx2200 row "
+                     "itap1 C cell itap2 Q1 nestcell itap2 120 nestcell cellx500 cellx1000 nestrow par "
+                     "itap2 Q2 nestcell itap2 140 nestcell cellx500 cellx1000 nestrow par itap1 cell "
+                     "itap1 cell cellx600 cellx1800 cellx2200 row After par ");
 }
 
 TEST(RtfLineSpacing, TheMostNegativeOfCellAndRuns) {

@@ -108,6 +108,7 @@ void DocxPageDevice::AddCell(double x, double y, double width, double height, co
         cell->lineHeight = std::max(m_lineHeight, 0);
         cell->lineHeights = m_lineHeights;
         cell->lineRuns = m_lineRuns;
+        cell->markupBlocks = m_markupBlocks;
         cell->textSpace = m_textSpace;
         cell->wordWrap = m_wordWrap;
         cell->underline = m_underline;

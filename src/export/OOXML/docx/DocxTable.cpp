@@ -179,6 +179,13 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
         return;
     }
     const std::vector<CString> lines = SplitLines(c.text);
+    if (!c.markupBlocks.empty() && c.fields.empty() && lines.size() == c.lineRuns.size()) {
+        bool shapes = true;
+        AppendMarkupBlocksXml(xml, c.markupBlocks, lines, std::max(1, c.width - c.marginLeft - c.marginRight),
+                              shapes);
+        xml.Raw("</w:tc>");
+        return;
+    }
     if (c.fields.empty()) {
         for (size_t i = 0; i < lines.size(); ++i)
             AppendParagraphXml(xml, lines[i], i == 0, i);
@@ -326,6 +333,72 @@ void DocxTableCell::AppendFieldRunsXml(XmlText& xml, std::u16string_view result,
     AppendXmlText(xml, CString(result));
     xml.Raw("</w:t></w:r>");
     run("<w:fldChar w:fldCharType=\"end\"/>");
+}
+
+void DocxTableCell::AppendMarkupBlocksXml(XmlText& xml, const std::vector<MarkupBlock>& blocks,
+                                          const std::vector<CString>& lines, int width, bool& shapes) const {
+    bool endsInParagraph = false;
+    for (const MarkupBlock& block : blocks) {
+        if (block.table) {
+            AppendMarkupTableXml(xml, *block.table, lines, width, shapes);
+            endsInParagraph = false;
+            continue;
+        }
+        const auto index = static_cast<size_t>(block.line);
+        if (index >= lines.size())
+            continue;
+        AppendParagraphXml(xml, lines[index], shapes, index);
+        shapes = false;
+        endsInParagraph = true;
+    }
+    // A cell's last element is a paragraph: after a table, one a point high.
+    if (!endsInParagraph)
+        xml.Raw(kFloatHolderParagraph);
+}
+
+void DocxTableCell::AppendMarkupTableXml(XmlText& xml, const MarkupTable& table,
+                                         const std::vector<CString>& lines, int width, bool& shapes) const {
+    // Columns the page gave no width share what the others leave of the
+    // text's width.
+    std::vector<int> widths = table.columnWidths;
+    int known = 0;
+    int unknown = 0;
+    for (const int w : widths) {
+        known += w;
+        unknown += w <= 0;
+    }
+    for (int& w : widths)
+        if (w <= 0)
+            w = std::max(1, (width - known) / std::max(unknown, 1));
+    int total = 0;
+    for (const int w : widths)
+        total += w;
+    xml.Raw("<w:tbl><w:tblPr><w:tblW w:w=\"").Int(PointsToTwips(total)).Raw("\" w:type=\"dxa\"/>");
+    if (table.border > 0) {
+        XmlText line;
+        DocxBorderInfo{kDocxLineSingle, table.border, 0}.AppendXml(line);
+        xml.Raw("<w:tblBorders>");
+        for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
+            xml.Raw("<w:").Raw(side).Raw(" ").Raw(line.Str());
+        xml.Raw("</w:tblBorders>");
+    }
+    xml.Raw(
+        "<w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:left w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"0\" "
+        "w:type=\"dxa\"/></w:tblCellMar></w:tblPr><w:tblGrid>");
+    for (const int w : widths)
+        xml.Raw("<w:gridCol w:w=\"").Int(PointsToTwips(w)).Raw("\"/>");
+    xml.Raw("</w:tblGrid>");
+    for (const MarkupTableRow& row : table.rows) {
+        xml.Raw("<w:tr>");
+        for (const MarkupTableCell& cell : row.cells) {
+            const int w = widths[static_cast<size_t>(cell.column)];
+            xml.Raw("<w:tc><w:tcPr><w:tcW w:w=\"").Int(PointsToTwips(w)).Raw("\" w:type=\"dxa\"/></w:tcPr>");
+            AppendMarkupBlocksXml(xml, cell.blocks, lines, w, shapes);
+            xml.Raw("</w:tc>");
+        }
+        xml.Raw("</w:tr>");
+    }
+    xml.Raw("</w:tbl>");
 }
 
 void DocxTableCell::AppendShapesXml(XmlText& xml) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "export/OOXML/docx/DocxShape.h"
+#include "output/MarkupTextBlocks.h"
 #include "output/PageEntries.h"
 
 // One border side.
@@ -62,6 +63,10 @@ struct DocxCellInfo {
     // The runs of each line in turn where the lines are marked-up text,
     // each with its own look; empty for one run a line in the cell's look.
     std::vector<std::vector<MarkupTextRun>> lineRuns;
+    // The marked-up lines set out as the page has them where they hold a
+    // table (each line block the index of its line); empty otherwise, the
+    // lines then one paragraph each.
+    std::vector<MarkupBlock> markupBlocks;
     // The letter spacing, in points.
     int textSpace = 0;
     int wordWrap = 0;
@@ -131,6 +136,13 @@ private:
     void AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField,
                           const MarkupTextRun* run = nullptr) const;
     void AppendFieldRunsXml(XmlText& xml, std::u16string_view result, bool pageCount) const;
+    // The blocks of a marked-up text holding a table: its lines as
+    // paragraphs, its tables as tables of their own with the cells' lines
+    // inside, in `width` points. Ends with a paragraph, as a cell must.
+    void AppendMarkupBlocksXml(XmlText& xml, const std::vector<MarkupBlock>& blocks,
+                               const std::vector<CString>& lines, int width, bool& shapes) const;
+    void AppendMarkupTableXml(XmlText& xml, const MarkupTable& table, const std::vector<CString>& lines,
+                              int width, bool& shapes) const;
 
     static DocxCellInfo DefaultInfo() {
         DocxCellInfo info;

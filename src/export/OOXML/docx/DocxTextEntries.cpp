@@ -52,6 +52,7 @@ void DocxPageDevice::AddTextEntry(const PageTextEntry& entry) {
     m_lineHeight = 0;
     m_lineHeights.clear();
     m_lineRuns.clear();
+    m_markupBlocks.clear();
 }
 
 bool DocxPageDevice::TakeMarkupLines(CString& source) {
@@ -62,6 +63,9 @@ bool DocxPageDevice::TakeMarkupLines(CString& source) {
         m_lineHeights.push_back(PointsToTwips(std::max(line.height, 0)));
         m_lineRuns.push_back(line.runs);
     }
+    // A table's cells stand in a table of their own inside the item's cell.
+    if (MarkupLinesHoldTable(GetMarkupLines()))
+        m_markupBlocks = MarkupTextBlocks(GetMarkupLines());
     source = *text;
     return true;
 }
