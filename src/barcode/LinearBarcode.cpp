@@ -26,13 +26,13 @@ CString SampleText(int subtype) {
     }
 }
 
-bool IsDigit(char16_t c) {
+bool IsLinearDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
 bool AllDigits(const CString& text) {
     for (char16_t c : text.View()) {
-        if (!IsDigit(c)) {
+        if (!IsLinearDigit(c)) {
             return false;
         }
     }
@@ -366,7 +366,7 @@ CString LinearBarcode::CheckEncodable() const {
         int run = 0;
         for (int i = 0; i <= n; ++i) {
             char16_t c = i < n ? t.GetAt(i) : 0;
-            if (i < n && IsDigit(c)) {
+            if (i < n && IsLinearDigit(c)) {
                 ++run;
                 continue;
             }
@@ -522,7 +522,7 @@ CString UpcCheckDigit(const CString& digits) {
     int weight = 3;
     for (int i = digits.GetLength() - 1; i >= 0; --i) {
         char16_t c = digits.GetAt(i);
-        int value = IsDigit(c) ? c - u'0' : 0;
+        int value = IsLinearDigit(c) ? c - u'0' : 0;
         sum += value * weight;
         weight = weight == 3 ? 1 : 3;
     }
@@ -539,7 +539,7 @@ bool IsDigitRun(const CString& text, int start, int count) {
         return false;
     }
     for (int i = start; i < start + count; ++i) {
-        if (!IsDigit(text.GetAt(i))) {
+        if (!IsLinearDigit(text.GetAt(i))) {
             return false;
         }
     }

@@ -74,7 +74,7 @@ bool AllDigits(const std::string& s) {
 }
 
 // GF(64) with the primitive polynomial x^6 + x + 1.
-const GaloisField& Field() {
+const GaloisField& MaxiCodeField() {
     static const GaloisField field(64, 0x43);
     return field;
 }
@@ -85,7 +85,7 @@ std::vector<int> ReedSolomon(const std::vector<int>& data, int e) {
     if (e != 10 && e != 20 && e != 28) {
         e = 10;
     }
-    return Field().CheckWords(data, Field().Generator(e));
+    return MaxiCodeField().CheckWords(data, MaxiCodeField().Generator(e));
 }
 
 // The number of codewords the data of the mode may fill.

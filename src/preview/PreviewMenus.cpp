@@ -14,7 +14,7 @@
 
 namespace {
 
-QString ToQString(const CString& text) {
+QString MenuQString(const CString& text) {
     return QString::fromUtf16(text.GetString(), text.GetLength());
 }
 
@@ -34,20 +34,20 @@ QAction* AddCommand(QMenu& menu, UINT command, const QString& text) {
 
 void AddPageSetup(QMenu& menu, IPreviewOwner& owner, CReportForm* runForm) {
     const ILocalizedTexts& texts = owner.GetTexts();
-    QMenu* setup = menu.addMenu(ToQString(texts.Label(10301, CString("Page Setup"))));
+    QMenu* setup = menu.addMenu(MenuQString(texts.Label(10301, CString("Page Setup"))));
     QAction* turn = AddCommand(*setup, kCommandSwitchOrientation, QString::fromUtf8("가로/세로 전환"));
-    AddCommand(*setup, kCommandPageZoom, ToQString(texts.Label(10304, CString("Page Zoom"))));
+    AddCommand(*setup, kCommandPageZoom, MenuQString(texts.Label(10304, CString("Page Zoom"))));
     setup->addSeparator();
-    AddCommand(*setup, kCommandOriginalPage, ToQString(texts.Label(10305, CString("Original Page..."))));
+    AddCommand(*setup, kCommandOriginalPage, MenuQString(texts.Label(10305, CString("Original Page..."))));
     if (!runForm || !runForm->GetPageInfo() || owner.IsPreviewMode() || !runForm->CanRescale()) {
         setup->setEnabled(false);
         setup->menuAction()->setEnabled(false);
         return;
     }
     if (runForm->GetPageInfo()->GetOrientation() == CString("Landscape")) {
-        turn->setText(ToQString(texts.Label(10302, CString("Change to Portrait"))));
+        turn->setText(MenuQString(texts.Label(10302, CString("Change to Portrait"))));
     } else {
-        turn->setText(ToQString(texts.Label(10303, CString("Change to Landscape"))));
+        turn->setText(MenuQString(texts.Label(10303, CString("Change to Landscape"))));
         turn->setEnabled(runForm->FitsInLandscape());
     }
 }
@@ -95,7 +95,7 @@ void AddCommands(QMenu& menu, const IPreviewOwner& owner, std::initializer_list<
             continue;
         }
         const MenuEntry& entry = LabelOf(command);
-        AddCommand(menu, command, ToQString(texts.Label(entry.key, CString(entry.fallback))));
+        AddCommand(menu, command, MenuQString(texts.Label(entry.key, CString(entry.fallback))));
     }
 }
 

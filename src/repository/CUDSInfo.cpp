@@ -9,7 +9,7 @@ const CString kVendor("UDS");
 const CString kDriver("qmx.jdbc.driver.QMXDriver");
 const CString kPrefix("jdbc:qmx:uds:");
 
-std::unique_ptr<CStringArray> CopyList(const std::unique_ptr<CStringArray>& list) {
+std::unique_ptr<CStringArray> CopyUdsList(const std::unique_ptr<CStringArray>& list) {
     return list ? std::make_unique<CStringArray>(*list) : nullptr;
 }
 
@@ -106,9 +106,9 @@ CUDSInfo::CUDSInfo(const CUDSInfo& other)
       m_columninfonode(other.m_columninfonode), m_servlettype(other.m_servlettype),
       m_servletparam(other.m_servletparam), m_servleturl(other.m_servleturl),
       m_servletname(other.m_servletname), m_defcolumn(other.m_defcolumn), m_parsingtype(other.m_parsingtype),
-      m_columnNames(CopyList(other.m_columnNames)), m_streamtype(other.m_streamtype),
-      m_autotrim(other.m_autotrim), m_columnPositions(CopyList(other.m_columnPositions)),
-      m_columnLengths(CopyList(other.m_columnLengths)), m_connectionError(other.m_connectionError) {}
+      m_columnNames(CopyUdsList(other.m_columnNames)), m_streamtype(other.m_streamtype),
+      m_autotrim(other.m_autotrim), m_columnPositions(CopyUdsList(other.m_columnPositions)),
+      m_columnLengths(CopyUdsList(other.m_columnLengths)), m_connectionError(other.m_connectionError) {}
 
 std::unique_ptr<CDBInfo> CUDSInfo::Clone() const {
     return std::make_unique<CUDSInfo>(*this);

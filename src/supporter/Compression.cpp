@@ -33,15 +33,15 @@ constexpr size_t kResultStep = 1 << 20;
 std::atomic<uint64_t> g_inflateLimit{kDefaultInflateLimit};
 
 // Ends a zlib stream on every path out of a function.
-class InflateStream {
+class ZlibInflater {
 public:
-    InflateStream() { m_ready = inflateInit(&m_stream) == Z_OK; }
-    ~InflateStream() {
+    ZlibInflater() { m_ready = inflateInit(&m_stream) == Z_OK; }
+    ~ZlibInflater() {
         if (m_ready)
             inflateEnd(&m_stream);
     }
-    InflateStream(const InflateStream&) = delete;
-    InflateStream& operator=(const InflateStream&) = delete;
+    ZlibInflater(const ZlibInflater&) = delete;
+    ZlibInflater& operator=(const ZlibInflater&) = delete;
 
     bool Ready() const { return m_ready; }
     z_stream& Get() { return m_stream; }
@@ -85,7 +85,7 @@ using OutputWriter = std::function<void(const uint8_t* data, size_t size)>;
 // Decompresses one stream in 8 KiB input and output steps. Input that ends
 // before the stream does, damaged data and output past `limit` fail.
 InflateResult InflateInSteps(const InputReader& read, const OutputWriter& write, uint64_t limit) {
-    InflateStream stream;
+    ZlibInflater stream;
     if (!stream.Ready())
         return InflateResult::Failed;
     z_stream& z = stream.Get();
@@ -219,7 +219,7 @@ std::vector<uint8_t> InflateBuffer(const uint8_t* bytes, int count, int& length)
     length = 0;
     if (bytes == nullptr || count <= 0)
         return {};
-    InflateStream stream;
+    ZlibInflater stream;
     if (!stream.Ready())
         return {};
     z_stream& z = stream.Get();

@@ -11,7 +11,7 @@ const CString kPage(u"^page^");
 // fits a 64-bit sum with any page number.
 constexpr int kMaxPageDigits = 18;
 
-bool IsDigit(char16_t ch) {
+bool IsPageDigit(char16_t ch) {
     return ch >= u'0' && ch <= u'9';
 }
 
@@ -38,7 +38,7 @@ CString ReplacePagePlaceholders(const CString& text, int pageNumber, int pageCou
         return result;
     }
     int start = p;
-    while (start > 0 && p - start < kMaxPageDigits && IsDigit(result[start - 1]))
+    while (start > 0 && p - start < kMaxPageDigits && IsPageDigit(result[start - 1]))
         --start;
     long long base = 0;
     const std::string digits = result.Mid(start, p - start).ToUtf8();

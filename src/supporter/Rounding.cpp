@@ -36,7 +36,7 @@ double DecimalScale(int n) {
 }
 
 // 10^|n|: a whole number, exact in a double up to 10^22.
-double PowerOfTen(int n) {
+double TenToThe(int n) {
     return TenToThe(Magnitude(n));
 }
 
@@ -130,14 +130,14 @@ double TruncateDecimal(double x, int n) {
     double ax = std::fabs(x);
     double r;
     if (n > 0) {
-        double l = PowerOfTen(n);
+        double l = TenToThe(n);
         double scaled = l * ax;
         if (!std::isfinite(scaled))
             return x;
         double t = std::trunc(NudgeAwayFromZero(scaled, n));
         r = t * (1.0 / l);
     } else {
-        double o = PowerOfTen(n);
+        double o = TenToThe(n);
         if (!std::isfinite(o))
             return 0.0;
         r = std::trunc(ax * (1.0 / o)) * o;
@@ -154,7 +154,7 @@ double RoundUpDecimal(double x, int n) {
     double ax = std::fabs(x);
     double r;
     if (n > 0) {
-        double l = PowerOfTen(n);
+        double l = TenToThe(n);
         double scaled = l * ax;
         if (!std::isfinite(scaled))
             return x;
@@ -163,7 +163,7 @@ double RoundUpDecimal(double x, int n) {
             t += 1.0;
         r = t * (1.0 / l);
     } else {
-        double o = PowerOfTen(n);
+        double o = TenToThe(n);
         if (!std::isfinite(o))
             return 0.0;
         // The dead zone is o div 10 in whole numbers: 0 for n = 0.

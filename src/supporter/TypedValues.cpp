@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsDigit(char16_t c) {
+bool IsTypedDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
@@ -27,7 +27,7 @@ long SaturatedExponent(std::u16string_view digits) {
 bool TryReadDecimalNumber(std::u16string_view text, double& value) {
     size_t i = 0;
     const size_t n = text.size();
-    while (i < n && !IsDigit(text[i]) && platform::IsSpaceUnit(text[i]))
+    while (i < n && !IsTypedDigit(text[i]) && platform::IsSpaceUnit(text[i]))
         ++i;
     bool negative = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
@@ -45,14 +45,14 @@ bool TryReadDecimalNumber(std::u16string_view text, double& value) {
             mantissa = mantissa * 10 + static_cast<uint64_t>(c - u'0');
     };
     const size_t intStart = i;
-    while (i < n && IsDigit(text[i]))
+    while (i < n && IsTypedDigit(text[i]))
         gather(text[i++]);
     const size_t intEnd = i;
     size_t fracStart = i, fracEnd = i;
     if (i < n && text[i] == u'.') {
         ++i;
         fracStart = i;
-        while (i < n && IsDigit(text[i]))
+        while (i < n && IsTypedDigit(text[i]))
             gather(text[i++]);
         fracEnd = i;
     }
@@ -67,7 +67,7 @@ bool TryReadDecimalNumber(std::u16string_view text, double& value) {
             ++j;
         }
         size_t digitsStart = j;
-        while (j < n && IsDigit(text[j]))
+        while (j < n && IsTypedDigit(text[j]))
             ++j;
         // An 'e' without digits is not part of the number (and so is left over).
         if (j > digitsStart) {
@@ -142,10 +142,10 @@ bool IsNumberBeyondRange(std::u16string_view text) {
     if (i < n && (text[i] == u'+' || text[i] == u'-'))
         ++i;
     size_t digits = 0;
-    for (; i < n && IsDigit(text[i]); ++i)
+    for (; i < n && IsTypedDigit(text[i]); ++i)
         ++digits;
     if (i < n && text[i] == u'.')
-        for (++i; i < n && IsDigit(text[i]); ++i)
+        for (++i; i < n && IsTypedDigit(text[i]); ++i)
             ++digits;
     if (digits == 0)
         return false;
@@ -154,7 +154,7 @@ bool IsNumberBeyondRange(std::u16string_view text) {
         if (j < n && (text[j] == u'+' || text[j] == u'-'))
             ++j;
         const size_t start = j;
-        while (j < n && IsDigit(text[j]))
+        while (j < n && IsTypedDigit(text[j]))
             ++j;
         if (j > start)
             i = j;

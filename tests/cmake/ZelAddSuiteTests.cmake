@@ -8,7 +8,8 @@
 #
 # Variables: TEST_EXECUTABLE, TEST_WORKING_DIR, TEST_TIMEOUT (seconds for one
 # test; a suite gets it once plus a share for each further test),
-# TEST_LABELS, CTEST_FILE (the file written), DISCOVERY_TIMEOUT.
+# TEST_LABELS, CTEST_FILE (the file written), DISCOVERY_TIMEOUT, TEST_COSTS
+# (the measured seconds of the long suites, SuiteCosts.txt).
 
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -50,15 +51,35 @@ if(NOT suites)
   message(FATAL_ERROR "${TEST_EXECUTABLE} lists no tests:\n${listing}")
 endif()
 
-# A suite costs about as much as it has tests: CTest starts the larger ones
-# first, so that no long suite is left running alone at the end.
+# CTest starts the costliest tests first, so that no long suite is left
+# running alone at the end: a suite costs the seconds it was measured to
+# take, or else a fifth of a second for each of its tests.
+if(TEST_COSTS AND EXISTS "${TEST_COSTS}")
+  file(STRINGS "${TEST_COSTS}" cost_lines REGEX "^[0-9]+ ")
+  foreach(line IN LISTS cost_lines)
+    if(line MATCHES "^([0-9]+) (.+)$")
+      set("measured_${CMAKE_MATCH_2}" "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endif()
 set(script "")
 foreach(suite IN LISTS suites)
   math(EXPR timeout "${TEST_TIMEOUT} + (${count_${suite}} - 1) * 60")
+  if(DEFINED "measured_${suite}")
+    set(cost "${measured_${suite}}")
+  else()
+    math(EXPR tenths "${count_${suite}} * 2")
+    set(cost "0.${tenths}")
+    if(tenths GREATER_EQUAL 10)
+      math(EXPR whole "${tenths} / 10")
+      math(EXPR rest "${tenths} % 10")
+      set(cost "${whole}.${rest}")
+    endif()
+  endif()
   string(APPEND script
     "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-    " TIMEOUT ${timeout} COST ${count_${suite}}")
+    " TIMEOUT ${timeout} COST ${cost}")
   if(TEST_LABELS)
     string(APPEND script " LABELS [==[${TEST_LABELS}]==]")
   endif()

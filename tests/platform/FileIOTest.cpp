@@ -15,7 +15,7 @@ using zeltest::ScratchFolder;
 
 namespace {
 
-CString P(const std::string& s) {
+CString PathText(const std::string& s) {
     return CString::FromUtf8(s);
 }
 
@@ -48,29 +48,29 @@ bool HasLeftovers(const std::string& folder) {
 TEST(FileIO, CreateExclusiveNeverReusesANameOrFollowsALink) {
     ScratchFolder scratch;
     const std::string file = scratch / "new.tmp";
-    EXPECT_EQ(platform::TryCreateFileExclusive(P(file)), 0);
+    EXPECT_EQ(platform::TryCreateFileExclusive(PathText(file)), 0);
     EXPECT_EQ(zeltest::ModeOf(file), 0600u);
-    EXPECT_EQ(platform::TryCreateFileExclusive(P(file)), EEXIST);
+    EXPECT_EQ(platform::TryCreateFileExclusive(PathText(file)), EEXIST);
 
     const std::string target = scratch / "target";
     ASSERT_EQ(symlink(target.c_str(), (scratch / "link").c_str()), 0);
-    EXPECT_EQ(platform::TryCreateFileExclusive(P(scratch / "link")), EEXIST);
+    EXPECT_EQ(platform::TryCreateFileExclusive(PathText(scratch / "link")), EEXIST);
     EXPECT_FALSE(zeltest::Exists(target));
-    EXPECT_EQ(platform::TryCreateFileExclusive(P(scratch / "missing/x")), ENOENT);
+    EXPECT_EQ(platform::TryCreateFileExclusive(PathText(scratch / "missing/x")), ENOENT);
 }
 
 TEST(FileIO, MakeFoldersCreatesEveryPartPrivately) {
     ScratchFolder scratch;
-    EXPECT_EQ(platform::TryMakeFolders(P(scratch / "a//b/c/")), 0);
+    EXPECT_EQ(platform::TryMakeFolders(PathText(scratch / "a//b/c/")), 0);
     for (const char* part : {"a", "a/b", "a/b/c"})
         EXPECT_EQ(zeltest::ModeOf(scratch / part), 0700u) << part;
-    EXPECT_EQ(platform::TryMakeFolders(P(scratch / "a/b")), 0); // existing is fine
+    EXPECT_EQ(platform::TryMakeFolders(PathText(scratch / "a/b")), 0); // existing is fine
     zeltest::WriteTextFile(scratch / "a/file", "");
-    EXPECT_EQ(platform::TryMakeFolders(P(scratch / "a/file/d")), ENOTDIR);
-    EXPECT_EQ(platform::TryMakeFolders(P(scratch / "a/file")), ENOTDIR);
+    EXPECT_EQ(platform::TryMakeFolders(PathText(scratch / "a/file/d")), ENOTDIR);
+    EXPECT_EQ(platform::TryMakeFolders(PathText(scratch / "a/file")), ENOTDIR);
     EXPECT_NE(platform::TryMakeFolders(CString()), 0);
-    EXPECT_EQ(platform::TryMakeFolder(P(scratch / "a")), EEXIST);
-    EXPECT_EQ(platform::TryMakeFolder(P(scratch / "one")), 0);
+    EXPECT_EQ(platform::TryMakeFolder(PathText(scratch / "a")), EEXIST);
+    EXPECT_EQ(platform::TryMakeFolder(PathText(scratch / "one")), 0);
     EXPECT_EQ(zeltest::ModeOf(scratch / "one"), 0700u);
 }
 
@@ -79,10 +79,10 @@ TEST(FileIO, ReadWholeFileReturnsTheBytes) {
     const std::string file = scratch / "data.bin";
     std::string bytes("a\0b\xff", 4);
     zeltest::WriteTextFile(file, bytes);
-    auto data = platform::ReadWholeFile(P(file), 4);
+    auto data = platform::ReadWholeFile(PathText(file), 4);
     EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
     zeltest::WriteTextFile(file, "");
-    EXPECT_TRUE(platform::ReadWholeFile(P(file), 0).empty());
+    EXPECT_TRUE(platform::ReadWholeFile(PathText(file), 0).empty());
 }
 
 TEST(FileIO, ReadWholeFileRaisesFileErrorsWithCauseAndName) {
@@ -101,11 +101,11 @@ TEST(FileIO, ReadWholeFileRaisesFileErrorsWithCauseAndName) {
         {scratch / "five", 4, CFileException::genericException, EFBIG},
     };
     for (const auto& c : cases) {
-        auto error = FileErrorOf([&] { platform::ReadWholeFile(P(c.path), c.max); });
+        auto error = FileErrorOf([&] { platform::ReadWholeFile(PathText(c.path), c.max); });
         ASSERT_TRUE(error) << c.path;
         EXPECT_EQ(error->m_cause, c.cause) << c.path;
         EXPECT_EQ(error->m_lOsError, c.osError) << c.path;
-        EXPECT_EQ(error->m_strFileName, P(c.path));
+        EXPECT_EQ(error->m_strFileName, PathText(c.path));
     }
 }
 
@@ -115,7 +115,7 @@ TEST(FileIO, ReadWholeFileChecksTheFullSizeBeforeAllocating) {
     const std::string file = scratch / "huge";
     for (off_t size : {off_t(INT_MAX) + 1, (off_t(1) << 32) + 5}) {
         MakeSparseFile(file, size);
-        auto error = FileErrorOf([&] { platform::ReadWholeFile(P(file), INT_MAX); });
+        auto error = FileErrorOf([&] { platform::ReadWholeFile(PathText(file), INT_MAX); });
         ASSERT_TRUE(error) << size;
         EXPECT_EQ(error->m_lOsError, EFBIG);
     }
@@ -127,7 +127,7 @@ TEST(FileIO, WriteAtomicallyReplacesContentAndKeepsMode) {
     zeltest::WriteTextFile(file, "old content that is longer");
     chmod(file.c_str(), 0640);
     const std::string text = "new";
-    platform::WriteFileAtomically(P(file), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    platform::WriteFileAtomically(PathText(file), reinterpret_cast<const uint8_t*>(text.data()), text.size());
     EXPECT_EQ(zeltest::ReadTextFile(file), "new");
     EXPECT_EQ(zeltest::ModeOf(file), 0640u);
     EXPECT_FALSE(HasLeftovers(scratch.Path()));
@@ -136,7 +136,7 @@ TEST(FileIO, WriteAtomicallyReplacesContentAndKeepsMode) {
     chmod(scratch.Path().c_str(), 0755);
     mode_t mask = umask(022);
     umask(mask);
-    platform::WriteFileAtomically(P(scratch / "fresh"), nullptr, 0);
+    platform::WriteFileAtomically(PathText(scratch / "fresh"), nullptr, 0);
     EXPECT_EQ(zeltest::ModeOf(scratch / "fresh"), 0666u & ~mask);
     EXPECT_EQ(zeltest::ReadTextFile(scratch / "fresh"), "");
 }
@@ -148,7 +148,7 @@ TEST(FileIO, WriteOverALinkReplacesTheLinkAndNotItsTarget) {
     ASSERT_EQ(mkdir((scratch / "real").c_str(), 0700), 0);
     zeltest::WriteTextFile(scratch / "real/file", "old");
     ASSERT_EQ(symlink("real/file", (scratch / "link").c_str()), 0);
-    platform::WriteFileAtomically(P(scratch / "link"), reinterpret_cast<const uint8_t*>("xy"), 2);
+    platform::WriteFileAtomically(PathText(scratch / "link"), reinterpret_cast<const uint8_t*>("xy"), 2);
     EXPECT_EQ(zeltest::ReadTextFile(scratch / "real/file"), "old");
     struct stat st {};
     ASSERT_EQ(lstat((scratch / "link").c_str(), &st), 0);
@@ -165,10 +165,10 @@ TEST(FileIO, WriteFailuresLeaveTheOldFileAndNoHalfFile) {
         int osError;
     } cases[] = {{scratch / "missing/out", ENOENT}, {scratch / "dir", EISDIR}};
     for (const auto& c : cases) {
-        auto error = FileErrorOf([&] { platform::WriteFileAtomically(P(c.path), nullptr, 0); });
+        auto error = FileErrorOf([&] { platform::WriteFileAtomically(PathText(c.path), nullptr, 0); });
         ASSERT_TRUE(error) << c.path;
         EXPECT_EQ(error->m_lOsError, c.osError);
-        EXPECT_EQ(error->m_strFileName, P(c.path));
+        EXPECT_EQ(error->m_strFileName, PathText(c.path));
     }
 
     // A write that fails half-way (here: the file size limit) must not touch
@@ -180,7 +180,8 @@ TEST(FileIO, WriteFailuresLeaveTheOldFileAndNoHalfFile) {
         rlimit limit{65536, 65536};
         setrlimit(RLIMIT_FSIZE, &limit);
         std::vector<uint8_t> big(1 << 20, 'x');
-        auto error = FileErrorOf([&] { platform::WriteFileAtomically(P(file), big.data(), big.size()); });
+        auto error =
+            FileErrorOf([&] { platform::WriteFileAtomically(PathText(file), big.data(), big.size()); });
         return error && error->m_lOsError == EFBIG ? 0 : 1;
     });
     EXPECT_EQ(rc, 0);
@@ -193,19 +194,19 @@ TEST(FileIO, RemoveNeverFollowsALinkAndLeavesItsTarget) {
     zeltest::WriteTextFile(scratch / "target", "keep");
     ASSERT_EQ(symlink("target", (scratch / "link").c_str()), 0);
     ASSERT_EQ(mkfifo((scratch / "fifo").c_str(), 0600), 0);
-    EXPECT_EQ(platform::TryRemoveRegularFile(P(scratch / "link")), ELOOP);
-    EXPECT_EQ(platform::TryRemoveRegularFile(P(scratch / "fifo")), EINVAL);
-    EXPECT_EQ(platform::TryRemoveRegularFile(P(scratch.Path())), EISDIR);
-    EXPECT_EQ(platform::TryRemoveRegularFile(P(scratch / "missing")), ENOENT);
+    EXPECT_EQ(platform::TryRemoveRegularFile(PathText(scratch / "link")), ELOOP);
+    EXPECT_EQ(platform::TryRemoveRegularFile(PathText(scratch / "fifo")), EINVAL);
+    EXPECT_EQ(platform::TryRemoveRegularFile(PathText(scratch.Path())), EISDIR);
+    EXPECT_EQ(platform::TryRemoveRegularFile(PathText(scratch / "missing")), ENOENT);
     EXPECT_TRUE(zeltest::Exists(scratch / "fifo"));
     EXPECT_EQ(zeltest::ReadTextFile(scratch / "target"), "keep");
-    EXPECT_FALSE(FileErrorOf([&] { platform::ReadWholeFileAndRemove(P(scratch / "link"), 100); }) ==
+    EXPECT_FALSE(FileErrorOf([&] { platform::ReadWholeFileAndRemove(PathText(scratch / "link"), 100); }) ==
                  std::nullopt);
     EXPECT_EQ(zeltest::ReadTextFile(scratch / "target"), "keep");
     struct stat st {};
     EXPECT_EQ(lstat((scratch / "link").c_str(), &st), 0);
 
-    EXPECT_EQ(platform::TryRemoveRegularFile(P(scratch / "target")), 0);
+    EXPECT_EQ(platform::TryRemoveRegularFile(PathText(scratch / "target")), 0);
     EXPECT_FALSE(zeltest::Exists(scratch / "target"));
 }
 
@@ -214,21 +215,21 @@ TEST(FileIO, RemoveLeavesAFileSwappedInAfterTheOpen) {
     const std::string file = scratch / "work.dat";
     zeltest::WriteTextFile(file, "ours");
     int fd = -1;
-    ASSERT_EQ(platform::TryOpenRegularFileNoFollow(P(file), O_RDONLY, fd), 0);
+    ASSERT_EQ(platform::TryOpenRegularFileNoFollow(PathText(file), O_RDONLY, fd), 0);
     // Someone renames another file over the name between open and remove.
     zeltest::WriteTextFile(scratch / "other", "theirs");
     ASSERT_EQ(rename((scratch / "other").c_str(), file.c_str()), 0);
-    EXPECT_EQ(platform::TryRemoveOpenedFile(P(file), fd), ESTALE);
+    EXPECT_EQ(platform::TryRemoveOpenedFile(PathText(file), fd), ESTALE);
     EXPECT_EQ(zeltest::ReadTextFile(file), "theirs");
     // A link put at the name is not the opened file either.
     ASSERT_EQ(unlink(file.c_str()), 0);
     ASSERT_EQ(symlink("elsewhere", file.c_str()), 0);
-    EXPECT_EQ(platform::TryRemoveOpenedFile(P(file), fd), ESTALE);
+    EXPECT_EQ(platform::TryRemoveOpenedFile(PathText(file), fd), ESTALE);
     close(fd);
 
     // The same file under its name goes, and the bytes read are returned.
     zeltest::WriteTextFile(scratch / "read.dat", "payload");
-    std::vector<uint8_t> bytes = platform::ReadWholeFileAndRemove(P(scratch / "read.dat"), 100);
+    std::vector<uint8_t> bytes = platform::ReadWholeFileAndRemove(PathText(scratch / "read.dat"), 100);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "payload");
     EXPECT_FALSE(zeltest::Exists(scratch / "read.dat"));
 }

@@ -16,7 +16,7 @@ namespace {
 using PreviewViewTest = PreviewFixture;
 
 // Whether any pixel of the rectangle differs from white.
-bool HasInk(const QImage& image, const QRect& rect) {
+bool ViewHasInk(const QImage& image, const QRect& rect) {
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
             if (image.pixel(x, y) != qRgb(255, 255, 255))
@@ -106,7 +106,7 @@ TEST_F(PreviewViewTest, APageShowsOnAFramedSheetOverTheBackground) {
     const QPoint origin = preview->GetPictureOrigin();
     EXPECT_EQ(origin, sheet + QPoint(g.leftOffset, g.topOffset));
     EXPECT_EQ(g.leftOffset, 31);
-    EXPECT_TRUE(HasInk(image, QRect(origin.x(), origin.y(), 150, 20)));
+    EXPECT_TRUE(ViewHasInk(image, QRect(origin.x(), origin.y(), 150, 20)));
     image.save("/tmp/preview-page1.png");
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::unique_ptr<CBaseComponent> MakeMaster(int width = 400) {
+std::unique_ptr<CBaseComponent> MakeRuntimeMaster(int width = 400) {
     auto c = std::make_unique<CMasterDataComponent>(CString("MDC"), CString("COMP7"), 0, 0, width, 300, 0,
                                                     CString("Q"), BandList(), DataRepetition());
     c->AppendBand(MakeBand("DH", 20));
@@ -30,7 +30,7 @@ RuntimeItemRequest Column(const char* column, int x1, int x2, int y2 = 20) {
 
 TEST(RuntimeBuilding, ItemsAreNamedFromTheFormsSharedCounter) {
     CReportForm form;
-    auto c = MakeMaster();
+    auto c = MakeRuntimeMaster();
     RuntimeItemSettings settings;
     ASSERT_TRUE(c->AddRuntimeColumnItem(form, Column("A", 0, 50), settings));
     ASSERT_TRUE(c->AddRuntimeColumnItem(form, Column("B", 50, 200), settings));
@@ -59,7 +59,7 @@ TEST(RuntimeBuilding, ItemsAreNamedFromTheFormsSharedCounter) {
 
 TEST(RuntimeBuilding, FontsBordersExpressionsAndSuppression) {
     CReportForm form;
-    auto c = MakeMaster();
+    auto c = MakeRuntimeMaster();
     RuntimeItemSettings settings;
     settings.borders.SetAt(CString("leftBorderColor"), CString("255.0.0"));
     settings.borders.SetAt(CString("TOPBORDERSTYLE"), CString("2"));
@@ -106,7 +106,7 @@ TEST(RuntimeBuilding, FontsBordersExpressionsAndSuppression) {
 }
 
 TEST(RuntimeBuilding, GroupBandsFollowTheHighestFooter) {
-    auto c = MakeMaster();
+    auto c = MakeRuntimeMaster();
     c->AppendBand(MakeBand("GF1", 15));
     c->AppendBand(MakeBand("GF3", 25));
     EXPECT_EQ(c->AddRuntimeGroupBand(), CString("4"));
@@ -124,7 +124,7 @@ TEST(RuntimeBuilding, GroupBandsFollowTheHighestFooter) {
 
 TEST(RuntimeBuilding, TableModeMakesCellsOfANewTable) {
     CReportForm form;
-    auto c = MakeMaster();
+    auto c = MakeRuntimeMaster();
     RuntimeItemSettings settings;
     settings.runtimeTable = true;
     settings.tableSkipRow = 1;
@@ -157,7 +157,7 @@ TEST(RuntimeBuilding, TableModeMakesCellsOfANewTable) {
 
 TEST(RuntimeBuilding, SqlBindStretchesTheFirstRowToTheWidth) {
     CReportForm form;
-    auto c = MakeMaster(400);
+    auto c = MakeRuntimeMaster(400);
     RuntimeItemSettings settings;
     ASSERT_TRUE(c->AddRuntimeColumnItem(form, Column("A", 0, 50, 20), settings));
     ASSERT_TRUE(c->AddRuntimeColumnItem(form, Column("B", 50, 200, 20), settings));

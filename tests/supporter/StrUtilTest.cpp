@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) {
+std::vector<uint8_t> StrBytes(const std::string& s) {
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
@@ -29,7 +29,7 @@ TEST(StrUtil, Base64MatchesCoreutils) {
         std::string data(n, '\0');
         for (char& c : data)
             c = static_cast<char>(rng() & 0xFF);
-        const std::vector<uint8_t> bytes = Bytes(data);
+        const std::vector<uint8_t> bytes = StrBytes(data);
         const std::string reference = zeltest::RunCommand("base64 -w 0", data);
         const CString encoded = Base64EncodeBytes(bytes.data(), static_cast<int>(n));
         EXPECT_EQ(encoded.ToUtf8(), reference) << n;
@@ -61,7 +61,7 @@ TEST(StrUtil, Base64EdgeCases) {
         int count = -1;
         const std::vector<uint8_t> decoded = Base64DecodeBytes(CString(c.text), count);
         EXPECT_EQ(count, static_cast<int>(c.bytes.size())) << CString(c.text).ToUtf8();
-        std::vector<uint8_t> expected = Bytes(c.bytes);
+        std::vector<uint8_t> expected = StrBytes(c.bytes);
         expected.push_back(0);
         EXPECT_EQ(decoded, expected) << CString(c.text).ToUtf8();
     }

@@ -26,7 +26,7 @@ size_t ZlibBestSize(const std::vector<uint8_t>& input) {
     return static_cast<size_t>(length);
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) {
+std::vector<uint8_t> TextBytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -37,7 +37,7 @@ std::vector<uint8_t> ContentLines(int lines, int seed) {
         text += "36 " + std::to_string(780 - (i + seed) % 700) + " m\n559 " + std::to_string(i * 7 % 800) +
                 " l\nS\nBT\n/F1 10 Tf\n40 " + std::to_string(i) + " Td\n(Row " + std::to_string(i * seed) +
                 ": 12,345.67 the quick brown fox) Tj\nET\n";
-    return Bytes(text);
+    return TextBytes(text);
 }
 
 // Bytes that hardly compress, so that the output is larger than the input.
@@ -63,7 +63,7 @@ TEST(PdfDeflaterTest, OneCompressorForEveryInputGivesTheBytesOfAFreshOne) {
         {"empty first", {}},
         {"one page", ContentLines(45, 1)},
         {"longer than the window", ContentLines(900, 2)},
-        {"three bytes", Bytes("Q\n\n")},
+        {"three bytes", TextBytes("Q\n\n")},
         {"incompressible", Noise(200000)},
         {"one repeated byte", std::vector<uint8_t>(100000, 'x')},
         {"the same page again", ContentLines(45, 1)},
@@ -99,7 +99,7 @@ TEST(PdfDeflaterTest, PageContentIsNoLargerThanZlibsBestLevelMakesIt) {
 
 TEST(PdfDeflaterTest, RefusedInputThrowsAndTheStreamStillWorks) {
     PdfDeflater deflater;
-    std::vector<uint8_t> out = Bytes("left over");
+    std::vector<uint8_t> out = TextBytes("left over");
     try {
         deflater.Deflate(nullptr, 10, out);
         FAIL() << "a null pointer with a count was compressed";

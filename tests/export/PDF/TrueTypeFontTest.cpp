@@ -37,7 +37,7 @@ const char* const kLiberationSans = "/usr/share/fonts/truetype/liberation2/Liber
 // the PATH may not.
 const char* const kPython = "/usr/bin/python3";
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+void WriteFontFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -137,7 +137,7 @@ TEST(BaseFontTest, StreamFontLengths) {
 TEST(BaseFontTest, OpenFontSharesThroughTheCache) {
     BaseFont::InitPdfStandardFontNames();
     ScratchFolder folder;
-    WriteFile(folder.File("c.ttc"), BuildCollection({BuildFont(TenGlyphs()), BuildFont(TenGlyphs())}));
+    WriteFontFile(folder.File("c.ttc"), BuildCollection({BuildFont(TenGlyphs()), BuildFont(TenGlyphs())}));
     const CString member = CString(folder.File("c.ttc").c_str()) + CString(",1");
     std::shared_ptr<BaseFont> font = BaseFont::OpenFont(member, "Identity-H", false, true);
     ASSERT_NE(font, nullptr);
@@ -207,7 +207,7 @@ TEST(TrueTypeFontTest, GlyphsAndWidthsMatchFontTools) {
 
 TEST(TrueTypeFontTest, ReadsMetricsNamesAndSpecification) {
     ScratchFolder folder;
-    WriteFile(folder.File("t.ttf"), BuildFont(TenGlyphs()));
+    WriteFontFile(folder.File("t.ttf"), BuildFont(TenGlyphs()));
     const CString boldName = CString(folder.File("t.ttf").c_str()) + CString(",Bold");
     TrueTypeFontUnicode font(boldName, "Identity-H", true);
     EXPECT_EQ(font.GetStyle(), CString(",Bold"));
@@ -236,7 +236,7 @@ TEST(TrueTypeFontTest, ReadsMetricsNamesAndSpecification) {
     // made hyphens; an upper-case type is read too.
     FontRecipe unnamed = TenGlyphs();
     unnamed.postScriptName.clear();
-    WriteFile(folder.File("My Font.TTF"), BuildFont(unnamed));
+    WriteFontFile(folder.File("My Font.TTF"), BuildFont(unnamed));
     TrueTypeFontUnicode named(folder.File("My Font.TTF").c_str(), "Identity-H", true);
     EXPECT_EQ(named.PostScriptName(), CString("My-Font.TTF"));
     // A 'post' italic angle of 0xFFF38000 is -12.5 degrees.
@@ -244,7 +244,7 @@ TEST(TrueTypeFontTest, ReadsMetricsNamesAndSpecification) {
     Bytes post;
     post.U32(0x00030000).U32(0xFFF38000).U16(0).U16(0).U32(0);
     italic.overrides["post"] = post.data;
-    WriteFile(folder.File("i.ttf"), BuildFont(italic));
+    WriteFontFile(folder.File("i.ttf"), BuildFont(italic));
     EXPECT_FLOAT_EQ(TrueTypeFontUnicode(folder.File("i.ttf").c_str(), "Identity-H", true).MetricValue(4, 10),
                     -12.5f);
 
@@ -261,7 +261,7 @@ TEST(TrueTypeFontTest, FontUsageTurnsTextIntoGlyphs) {
     FontRecipe recipe = TenGlyphs();
     recipe.cmap[0x20] = 1;
     recipe.cmap[0xA0] = 1;
-    WriteFile(folder.File("t.ttf"), BuildFont(recipe));
+    WriteFontFile(folder.File("t.ttf"), BuildFont(recipe));
     auto font =
         std::make_shared<TrueTypeFontUnicode>(CString(folder.File("t.ttf").c_str()), "Identity-H", true);
     PdfFontUsage usage(font);
@@ -296,7 +296,7 @@ TEST(TrueTypeFontTest, WidthsAndToUnicode) {
     ASSERT_NE(cmap, nullptr);
     // The data are compressed: python's zlib reads them back.
     ScratchFolder folder;
-    WriteFile(folder.File("cmap.z"), cmap->GetStreamData());
+    WriteFontFile(folder.File("cmap.z"), cmap->GetStreamData());
     const CommandResult plain = RunCommand(std::string(kPython) + " -c " +
                                            Quote("import zlib,sys; sys.stdout.write(zlib.decompress(open(\"" +
                                                  folder.File("cmap.z") + "\",\"rb\").read()).decode())"));
@@ -331,7 +331,7 @@ TEST(TrueTypeSubsetterTest, KeepsUsedGlyphsAndTheirComponents) {
         FontRecipe recipe = TenGlyphs();
         recipe.longLoca = c.longLoca;
         const std::vector<uint8_t> original = BuildFont(recipe);
-        WriteFile(folder.File("t.ttf"), original);
+        WriteFontFile(folder.File("t.ttf"), original);
         RandomAccessFileOrArray reader;
         int error = 0;
         ASSERT_TRUE(reader.Open(CString(folder.File("t.ttf").c_str()), error));
@@ -390,7 +390,7 @@ TEST(TrueTypeSubsetterTest, StructuralFaultsThrow) {
                           Case{"no glyf", {"glyf"}, 20003}}) {
         FontRecipe recipe = TenGlyphs();
         recipe.drop = c.drop;
-        WriteFile(folder.File("t.ttf"), BuildFont(recipe));
+        WriteFontFile(folder.File("t.ttf"), BuildFont(recipe));
         RandomAccessFileOrArray reader;
         int error = 0;
         ASSERT_TRUE(reader.Open(CString(folder.File("t.ttf").c_str()), error));
@@ -405,7 +405,7 @@ TEST(TrueTypeSubsetterTest, StructuralFaultsThrow) {
     }
     std::vector<uint8_t> otto = BuildFont(TenGlyphs());
     otto[0] = 'O', otto[1] = 'T', otto[2] = 'T', otto[3] = 'O';
-    WriteFile(folder.File("o.otf"), otto);
+    WriteFontFile(folder.File("o.otf"), otto);
     RandomAccessFileOrArray reader;
     int error = 0;
     ASSERT_TRUE(reader.Open(CString(folder.File("o.otf").c_str()), error));
@@ -535,7 +535,7 @@ TEST(TrueTypeFontTest, DamagedFontsFailCleanly) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.File("d.ttf");
         const std::string pdf = folder.File("d.pdf");
-        WriteFile(path, c.font);
+        WriteFontFile(path, c.font);
         std::remove(pdf.c_str()); // the last case's file must not stand in for this one's
         RecordingMessageSink sink;
         platform::ScopedMessageSink scope(&sink);
@@ -569,7 +569,7 @@ TEST(EnumerateTTCTest, ListsMembers) {
     b.postScriptName = "Second";
     c.postScriptName = "Third";
     const std::string path = folder.File("three.ttc");
-    WriteFile(path, BuildCollection({BuildFont(a), BuildFont(b), BuildFont(c)}));
+    WriteFontFile(path, BuildCollection({BuildFont(a), BuildFont(b), BuildFont(c)}));
     RecordingMessageSink sink;
     platform::ScopedMessageSink scope(&sink);
     EXPECT_EQ(BaseFont::CollectionFontNames(path.c_str()),
@@ -584,17 +584,17 @@ TEST(EnumerateTTCTest, ListsMembers) {
     std::vector<uint8_t> broken = BuildCollection({BuildFont(a), BuildFont(b), BuildFont(c)});
     const size_t second = Be32(broken, 16);
     broken[second] = 'O';
-    WriteFile(path, broken);
+    WriteFontFile(path, broken);
     EXPECT_EQ(BaseFont::CollectionFontNames(path.c_str()), (std::vector<CString>{"First", "", ""}));
 
-    WriteFile(folder.File("plain.ttc"), BuildFont(a));
+    WriteFontFile(folder.File("plain.ttc"), BuildFont(a));
     EXPECT_TRUE(BaseFont::CollectionFontNames(folder.File("plain.ttc").c_str()).empty());
     EXPECT_TRUE(sink.Entries().empty());
 
     // A header claiming more members than the file can hold.
     std::vector<uint8_t> huge = BuildCollection({BuildFont(a)});
     huge[8] = 0x7F;
-    WriteFile(path, huge);
+    WriteFontFile(path, huge);
     // A damaged header and a missing file reach the caller as the library's
     // exception, with the reader's own message.
     EXPECT_THROW(BaseFont::CollectionFontNames(path.c_str()), PdfException);
@@ -685,7 +685,7 @@ TEST(GlyphNamesTest, NamesByUnicodeValue) {
 TEST(GlyphNamesTest, SingleByteTablesOfATrueTypeFont) {
     InitPdfFontCaches();
     ScratchFolder folder;
-    WriteFile(folder.File("t.ttf"), BuildFont(TenGlyphs()));
+    WriteFontFile(folder.File("t.ttf"), BuildFont(TenGlyphs()));
     TrueTypeFont font(CString(folder.File("t.ttf").c_str()), "Cp1252", false, nullptr, CString(), false);
     EXPECT_EQ(font.GetFontType(), BaseFont::FONT_TYPE_TT);
     EXPECT_FALSE(font.IsSymbolic());
@@ -707,7 +707,7 @@ TEST(TrueTypeFontTest, CharacterMapKinds) {
     for (int code = 0; code < 256; ++code)
         format0.U8(code == 'A' ? 5 : 0);
     symbol.overrides["cmap"] = CmapTable({{{1, 0}, format0.data}, {{3, 0}, Format4({{0xF041, 3}})}});
-    WriteFile(folder.File("s.ttf"), BuildFont(symbol));
+    WriteFontFile(folder.File("s.ttf"), BuildFont(symbol));
     TrueTypeFontUnicode font(folder.File("s.ttf").c_str(), "Identity-H", true);
     EXPECT_TRUE(font.IsSymbolic());
     ASSERT_TRUE(font.LookupGlyph(0x41).has_value());
@@ -721,7 +721,7 @@ TEST(TrueTypeFontTest, CharacterMapKinds) {
     Bytes format12;
     format12.U16(12).U16(0).U32(28).U32(0).U32(1).U32(0x1F600).U32(0x1F601).U32(8);
     extended.overrides["cmap"] = CmapTable({{{3, 1}, Format4({{'A', 1}})}, {{3, 10}, format12.data}});
-    WriteFile(folder.File("e.ttf"), BuildFont(extended));
+    WriteFontFile(folder.File("e.ttf"), BuildFont(extended));
     auto emoji =
         std::make_shared<TrueTypeFontUnicode>(CString(folder.File("e.ttf").c_str()), "Identity-H", true);
     EXPECT_FALSE(emoji->LookupGlyph('A').has_value());
@@ -734,7 +734,7 @@ TEST(TrueTypeFontTest, CharacterMapKinds) {
 
 TEST(TrueTypeFontTest, FontWithoutShownGlyphsAndVerticalFonts) {
     ScratchFolder folder;
-    WriteFile(folder.File("t.ttf"), BuildFont(TenGlyphs()));
+    WriteFontFile(folder.File("t.ttf"), BuildFont(TenGlyphs()));
     const std::string path = folder.File("empty.pdf");
     auto font =
         std::make_shared<TrueTypeFontUnicode>(CString(folder.File("t.ttf").c_str()), "Identity-H", true);
@@ -773,7 +773,7 @@ TEST(TrueTypeFontTest, RandomlyDamagedFontsFailCleanly) {
         if (round % 10 == 0)
             font.resize(random() % font.size());
         const std::string path = folder.File(asCollection ? "r.ttc" : "r.ttf");
-        WriteFile(path, font);
+        WriteFontFile(path, font);
         const CString recipe = CString(path.c_str()) + CString(asCollection ? ",1" : "");
         auto damaged = std::make_shared<TrueTypeFontUnicode>(recipe, "Identity-H", true);
         try {
