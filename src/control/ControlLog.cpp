@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/Notifier.h"
 #include "supporter/TempFileManager.h"
 
 namespace {
@@ -79,4 +80,10 @@ void ControlLog::Close() {
 CString ControlLog::GetPath() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_path;
+}
+
+void ControlLog::WarnOfRun(const CString& text, bool logOn) {
+    if (logOn)
+        Write(CString("[warning] ") + text + CString("\n"));
+    ShowRunWarning(text);
 }

@@ -423,7 +423,7 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
          [](C& c) {
              if (c.RunValues().IsZRF || !c.GetReportForm())
                  return FlagText(FALSE);
-             ControlEngineContext context(c);
+             ControlEngineContext context(c.EngineParts());
              return FlagText(c.Services().viewer->IsNoPageExportable(context));
          }},
         {"Excel.CurrentAdjustPage", nullptr, [](C& c) { return FlagText(c.Settings().ExcelCurrentAdjustPage); }},

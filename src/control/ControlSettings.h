@@ -4,6 +4,7 @@
 // property of their own, the folders its locations name, and the keys of
 // SetVariable and GetVariable that reach them.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     const CString& CommonImageDir() const { return m_strCommonImageDir; }
     const CString& CommonImageDirAbs() const { return m_strCommonImageDirAbs; }
     const CString& CommonFile() const { return m_strCommonFile; }
+
+    // The total limit of one exchange with the report server, in ms (0: none).
+    long ServerRequestLimitMs() const { return std::max(m_set.ServerRequestTimeLimit, 0) * 1000L; }
 
     void SetModified(BOOL modified) { m_bModified = modified; }
     BOOL IsModified() const { return m_bModified; }

@@ -9,11 +9,14 @@
 
 #include "platform/WinTypes.h"
 
-class CZelViewerXCtrl;
+class ControlDisplay;
+class ControlSettings;
 
 class CControlWindow : public QWidget {
 public:
-    CControlWindow(CZelViewerXCtrl& ctrl, COLORREF background);
+    // The display type and the toolbar property lay it out; the display
+    // holds the toolbar whose list button shows the report list.
+    CControlWindow(const ControlSettings& settings, const ControlDisplay& display, COLORREF background);
     void SetChildren(QWidget* toolBar, QWidget* reportTree, QWidget* preview);
     // Places the children for the window's size (also after the list
     // button or the toolbar property changed).
@@ -29,7 +32,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    CZelViewerXCtrl& m_ctrl;
+    const ControlSettings& m_settings;
+    const ControlDisplay& m_display;
     COLORREF m_background;
     // The children go when a full-screen frame takes the viewer over.
     QPointer<QWidget> m_toolBar;

@@ -202,9 +202,8 @@ void CZelViewerXCtrl::PrintWithDialog() {
 }
 
 void CZelViewerXCtrl::RunPrint(bool withDialog) {
-    m_xPrintOwner.SetShowsDialog(withDialog);
     CString error;
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     if (m_pReportForm && Services().viewer->PrintReport(context, *m_pReportForm, m_display.CurrentPage(),
                                                         CString(), withDialog, error))
         FirePrintEnd();
@@ -221,7 +220,7 @@ void CZelViewerXCtrl::OnExport() {
     }
     RunValues().exportFilePath.Empty();
     CString error;
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     // A cancelled dialog is a failure without a reason: nothing to show.
     const bool exported = ExportShown(context, CString(), true, error);
     EndExportJob(exported, error, CString(), {.withDialog = true});
@@ -247,10 +246,10 @@ void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CStri
     const CString remembered = RunValues().exportFileName;
     // The file is the control's own temp file, not a name the page gave:
     // it is written by its path, outside the page's folders.
-    m_exportTarget.Close();
+    m_runData.ExportTarget().Close();
     RunValues().exportFileName = MakeTempFilePath(tempPrefix, extension);
     CString error;
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     const bool exported = ExportShown(context, format, false, error);
     const CString written =
         RunValues().exportFilePath.IsEmpty() ? RunValues().exportFileName : RunValues().exportFilePath;

@@ -163,12 +163,18 @@ private:
 CZelViewerXCtrl::CZelViewerXCtrl(const EngineServices& services)
     : m_services(services), m_xConnectionPoint(std::make_unique<XConnectionPoint>(this)),
       m_xOleObject(std::make_unique<XOleObject>(this)),
-      m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
+      m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)),
+      m_pLocalizedTexts(std::make_unique<LocalizedTexts>()),
+      m_pScriptFonts(services.text->CreateScriptFontTable()) {
     ModuleObjectCreated();
     m_ownerThread = std::this_thread::get_id();
-    m_pLocalizedTexts = std::make_unique<LocalizedTexts>();
-    m_pScriptFonts = Services().text->CreateScriptFontTable();
     InitTempBase();
+}
+
+ControlEngineParts CZelViewerXCtrl::EngineParts() {
+    return {m_services,      m_settings,        m_runData,  m_display, m_jobs,
+            m_log,           m_pageJob,         m_progress, m_search,  *m_pLocalizedTexts,
+            *m_pScriptFonts, m_pictureSettings, *this};
 }
 
 CString CZelViewerXCtrl::NoReportFormMessage() {

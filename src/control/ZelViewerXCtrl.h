@@ -25,10 +25,12 @@
 #include "control/ControlPictureSettings.h"
 #include "control/ControlPreviewOwner.h"
 #include "control/ControlPrintOwner.h"
+#include "control/ControlProgress.h"
 #include "control/ControlPropertyTable.h"
 #include "control/ControlRunData.h"
 #include "control/ControlSearch.h"
 #include "control/ControlSettings.h"
+#include "control/ControlSite.h"
 #include "control/ControlValues.h"
 #include "control/HtmlZrfPageStore.h"
 #include "control/JobThread.h"
@@ -43,16 +45,6 @@
 #include "platform/Dispatch.h"
 #include "platform/MessageWindow.h"
 #include "platform/PathConfinement.h"
-
-// Messages the control window answers.
-constexpr UINT WM_WORKER_PROGRESS = WM_USER + 1;
-constexpr UINT WM_DATA_READY = 0x464;
-constexpr UINT WM_JOB_COMPLETE = 0x465;
-// Carries an event raised on a job thread to the window thread.
-constexpr UINT WM_FIRE_EVENT = WM_USER + 0x7F0;
-// Carries work on the preview's windows from a job thread to the window
-// thread.
-constexpr UINT WM_RUN_ON_WINDOW = WM_USER + 0x7F1;
 
 // Event identifiers of the event interface.
 enum : DISPID {
@@ -83,7 +75,7 @@ private:
     CZelViewerXCtrl& m_owner;
 };
 
-class CZelViewerXCtrl final : public IDispatch {
+class CZelViewerXCtrl final : public IDispatch, public IControlRunSite, public IControlViewerSite {
 public:
     // The control reaches the report engine, the viewer, the exports and the
     // helper program only through the services it is made with: the module
@@ -110,13 +102,16 @@ public:
 
     // The services the control was made with.
     const EngineServices& Services() const { return m_services; }
+    // The parts a run reads and changes, for the context the control hands
+    // its services (ControlEngineContext).
+    ControlEngineParts EngineParts();
 
     // ---- control window ----
     // Creates the control's window (in-place activation); false when it cannot.
     bool OnCreate();
     // Destroys the window; running jobs are stopped and joined first.
     void OnDestroy();
-    bool HasWindow() const { return m_pWindow != nullptr; }
+    bool HasWindow() const override { return m_pWindow != nullptr; }
     // The control's own window for a host to embed; null in a host without
     // a widget application.
     QWidget* GetControlWindow() const;
@@ -134,9 +129,9 @@ public:
     void GiveDataTip();
     // Runs the work on the window thread: at once there, else through the
     // window's queue while the caller waits.
-    void RunOnWindowThread(const std::function<void()>& work);
+    void RunOnWindowThread(const std::function<void()>& work) override;
     // A toolbar or menu command (32768-32847).
-    void OnCommand(UINT command);
+    void OnCommand(UINT command) override;
     // The separate viewer frame (display type "TYPE2", full screen), made
     // anew, replacing (closing) the one before or leaving it open; 0 when it
     // cannot be made. Without a widget application there is no frame, which
@@ -144,7 +139,7 @@ public:
     int CreatePreviewFrame(bool replace = true);
     CPreviewFrame* GetPreviewFrame() const { return m_display.PreviewFrame(); }
     // A frame is closing: the viewer frame's view and toolbar go with it.
-    void OnPreviewFrameClosed(CPreviewFrame* frame);
+    void OnPreviewFrameClosed(CPreviewFrame* frame) override;
     // Closes every frame the control opened.
     void CloseFrames();
     // ---- toolbar and menu commands (ZelViewerXCommands.cpp) ----
@@ -173,7 +168,7 @@ public:
     // The list item of merged report `index` (from 0): its title, or
     // "제목없음 n" without one.
     static CString ReportListItemText(const CStringArray& titles, int index);
-    bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PumpPendingMessages();
     void EnableToolbar(bool enable);
@@ -250,10 +245,6 @@ public:
         return capMs > 0 ? std::min(capMs, leftMs) : leftMs;
     }
 
-    void ShowProgressWindow();
-    void UpdateProgress(int percent, const CString& caption);
-    void SetProgressText(const CString& caption);
-    void HideProgressWindow();
     void CloseProgressWindow();
 
     LRESULT OnWorkerProgress(WPARAM code, LPARAM value);
@@ -301,13 +292,17 @@ public:
     // there is none to read.
     CString ReadCommonPropertiesFile(const CString& source);
     // The page count of the last run, for the page methods and the toolbar.
-    void SetTotalPageCount(int pages);
+    void SetTotalPageCount(int pages) override;
     void RetrieveThreadProc();
     // The print job by file of printReport, printReportResizing and
-    // printsetReport, which the print part runs (ControlPrintOwner::PrintReportJob).
+    // printsetReport: the report (and its arguments) loaded into a form of
+    // the job's own, kept apart from the shown report's data, and printed
+    // from `page` (at least 1), in the paper size `third` when one is given
+    // and with the dialog when `mode` is not 0. PrintEnd follows a print; a
+    // form that did not load prints nothing and raises no event.
     void PrintReportThreadProc(const CString& fileName, const CString& argument, const CString& third,
                                int page, int mode);
-    void RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type);
+    void RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type) override;
     void ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
                          int exportDialog);
     void ExportFileJob(const CString& type);
@@ -406,7 +401,7 @@ public:
     BOOL DrmStart();
     void setExportDS(double exportDS);
     void SetExportParams(const CString& key, const CString& value);
-    void SetVariable(const CString& key, const CString& value);
+    void SetVariable(const CString& key, const CString& value) override;
     CString GetVariable(const CString& key);
     void SetDatasetTR(const CString& trid, const CString& data);
     void SetDatasetTRFile(const CString& trid, const CString& filepath, int16_t type);
@@ -528,12 +523,12 @@ public:
     void SetLanguageFonts(const CString& value);
     void AddLanguageFonts(const CString& value);
     void AddLanguageUnicodeRanges(const CString& value);
-    void HandleLinkButton(const CString& fileName, const CString& argument);
+    void HandleLinkButton(const CString& fileName, const CString& argument) override;
     // A key pressed in the preview: Ctrl+G (or the keypad's 6 and 7) opens
     // the search window of a searchable report; the event goes out either way.
-    void HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt);
+    void HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt) override;
     // The toolbar moved to another page (the current page).
-    void NotifyPageMove();
+    void NotifyPageMove() override;
 
     // ---- run data ----
     // The displayed run's data (ControlRunData::ClearAll).
@@ -550,7 +545,7 @@ public:
     // Makes the page document searchable (the first one set stays) and shows it.
     void SetSearchDocument(std::unique_ptr<IZelDocument> document);
     // The toolbar goes to the page when it is one of its pages.
-    void UpdateToolbarPage(int page);
+    void UpdateToolbarPage(int page) override;
     void PlaceStatusBar();
     // A searchable document is shown, or a report (or, in ZRF mode, a
     // document) is there to page through.
@@ -559,14 +554,6 @@ public:
     void OnSearch();
 
     // ---- lookups for the engine ----
-    // The index of the last entry of the id in the host's application or
-    // XML data-set list (exact comparison); -1 without a list or a match.
-    int FindAppDatasetIndex(const CString& id) const;
-    int FindXmlDatasetIndex(const CString& id) const;
-    // The layout description's value for the key at the column (by name or
-    // position); empty text when there is none.
-    CString GetMetaValue(const CString& key, const CString& column) const;
-    CString GetMetaValueAt(const CString& key, int index) const;
     // While a report list is built into one document: the number of its
     // reports and the pages the reports before the one being built made.
     // Both 0 outside such a build.
@@ -579,12 +566,6 @@ public:
     static bool FileExists(const CString& path);
     // Removes an empty folder; true when it is gone.
     static bool RemoveFolder(const CString& path);
-    // What the host handed over for the data of the next loads goes into a
-    // load's data context: the TR entries, the data-set texts, the SQL ids of
-    // its own data sets, and the step that reads its own or its XML data sets
-    // (those of the kind it handed over last, as they are at this call). The
-    // context must not outlive the control, nor be copied once it has the step.
-    void AddHostDataToContext(DataContext& context);
     // The host's TR entries (SetDatasetTR, SetDatasetTRFile) and common
     // pictures (SetCommonImage: id -> BMP temp file).
     const TrEntryMap& GetTrEntries() const { return m_runData.TrEntries(); }
@@ -602,10 +583,10 @@ public:
     // quote characters and of the blanks around it.
     CString CallHostFunctionWithArgs(const CString& name, const CString& args);
     // The same with the arguments as values, passed as they are.
-    CString CallHostFunctionWithValues(const CString& name, const CStringArray& values);
+    CString CallHostFunctionWithValues(const CString& name, const CStringArray& values) override;
     // A call text "name(arguments)" of an item script; the result is dropped.
     void CallHostScript(const CString& call);
-    void CallHostPrintFunc();
+    void CallHostPrintFunc() override;
     void CallHostFinishLoad();
     // The argument text of the host's "getArg", decoded as "IsEncrypt" or
     // "IsEncrypt64" asks.
@@ -641,10 +622,6 @@ public:
     // message box, when the page's name is refused (nothing is exported).
     bool BeginExportToFileName(CString& original);
     void EndExportToFileName(const CString& original);
-    // The checked export file between those two calls; null otherwise.
-    const platform::ConfinedPath* FindExportTarget() const {
-        return m_exportTarget.IsOpen() ? &m_exportTarget : nullptr;
-    }
 
     // ---- the control's state, for its parts, the engine's services and tests ----
     ZelPropertyValues& Properties() { return m_settings.Properties(); }
@@ -661,7 +638,7 @@ public:
     bool HasGeneratedDatasets() const { return m_runData.HasGeneratedDatasets(); }
     const ControlSearch& Search() const { return m_search; }
 
-    IReportForm* GetReportForm() const { return m_pReportForm.get(); }
+    IReportForm* GetReportForm() const override { return m_pReportForm.get(); }
     void SetReportForm(std::unique_ptr<IReportForm> form) { m_pReportForm = std::move(form); }
     // The ZRF document; also the searchable document of the text search.
     IZelDocument* GetZrfDocument() const { return m_display.ZrfDocument().get(); }
@@ -686,7 +663,7 @@ public:
     // run's pages into the preview's spool and shows the first page from
     // it. True outside spool mode; false, with the reason, when nothing
     // could be spooled.
-    bool SpoolShownRun(CString& error);
+    bool SpoolShownRun(CString& error) override;
     // With "isPreviewThread" on, the pages are recorded by a worker of their
     // own after the retrieve has returned; page 1 shows as soon as it is
     // there. False when the worker could not start.
@@ -702,13 +679,10 @@ public:
     void FinishSpoolWorker();
     // A page document has no continuous page: before a spool or ZRF run
     // the continuous preview mode is switched off, with a message.
-    void LeavePreviewModeForDocuments();
+    void LeavePreviewModeForDocuments() override;
     // The page document the control shows: the preview's spool in spool
     // mode, else the ZRF document loaded; null when it shows a report.
-    ZelDocument* GetShownPageDocument() const;
-    // The page document a print or an export takes its pages from: the
-    // running printHtmlZrf or exportHtmlZrf job's, else the one shown.
-    ZelDocument* GetJobPageDocument() const;
+    ZelDocument* GetShownPageDocument() const override;
     // Exports what the control shows: its page document when it shows one,
     // else its report form. False with the reason (empty after a cancelled
     // dialog).
@@ -716,7 +690,7 @@ public:
     // The toolbar buttons hidden by name until the toolbar builds them.
     const CStringArray& GetHiddenToolbarButtons() const { return m_display.HiddenToolbarButtons(); }
     ILocalizedTexts& GetLocalizedTexts() { return *m_pLocalizedTexts; }
-    IPrintOwner& GetPrintOwner() { return m_xPrintOwner; }
+    IPrintOwner& GetPrintOwner() override { return m_xPrintOwner; }
     std::array<CString, 15>& ToolbarTexts() { return m_display.ToolbarTexts(); }
     IScriptFontTable& GetScriptFonts() { return *m_pScriptFonts; }
     // What the drawing layer reads of the control for pictures.
@@ -804,20 +778,20 @@ private:
 
     ControlSettings m_settings;
     std::unique_ptr<IReportForm> m_pReportForm;
-    // The export target of the run in progress (BeginExportToFileName).
-    platform::ConfinedPath m_exportTarget;
     ControlDisplay m_display;
+    ControlProgress m_progress{m_settings, m_display};
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
     std::unique_ptr<IScriptFontTable> m_pScriptFonts;
     // The host's script (IHostScriptSite); guarded, as a run's job may ask it.
     mutable std::mutex m_hostScriptMutex;
     platform::ComPtr<IHostScript> m_pHostScript;
     ControlHostScriptSite m_xHostScriptSite{*this};
-    ControlPreviewOwner m_xPreviewOwner{*this};
-    ControlPrintOwner m_xPrintOwner{*this};
-    ControlPictureSettings m_pictureSettings{*this};
+    ControlPreviewOwner m_xPreviewOwner{
+        {m_settings, m_display, m_jobs, m_search, *m_pLocalizedTexts, *this, *this}};
+    ControlPrintOwner m_xPrintOwner{EngineParts()};
+    ControlPictureSettings m_pictureSettings{m_settings, m_jobs};
     ControlRunData m_runData;
-    ControlSearch m_search{*this};
+    ControlSearch m_search{m_display, *m_pLocalizedTexts, *this};
     // printHtmlZrf's and exportHtmlZrf's page document; its jobs run on
     // the job slots below.
     ControlPageJob m_pageJob;
@@ -834,6 +808,10 @@ private:
     bool UseStreamedPages(int totalPage, int exportType, const CString& zrfUrl, const PageDocumentUse& use,
                           CString& failure);
     bool UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use, CString& failure);
+    // Prints a printHtmlZrf job's page document from `currentPage`, with a
+    // form that carries only the document's page set-up and `totalPage`;
+    // false when nothing was printed.
+    bool PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage, bool withDialog);
     // The whole ZRF document of an address or a file the page names; null
     // with `failure` saying why ("ERROR:ZRF FILE DOWN FAIL", the reader's
     // message), which the caller shows.

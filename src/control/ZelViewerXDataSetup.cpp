@@ -42,15 +42,6 @@ CString DecodedArgument(BOOL isEncrypt64, const CString& text) {
     return isEncrypt64 && !text.IsEmpty() ? DecodeTransferText(text) : text;
 }
 
-int LastIndexOf(const CStringArray* ids, const CString& id) {
-    if (ids == nullptr)
-        return -1;
-    for (int i = ids->GetSize() - 1; i >= 0; --i)
-        if ((*ids)[i] == id)
-            return i;
-    return -1;
-}
-
 // The lines of a layout description: with a carriage return in the text,
 // lines end at each one (and a line feed right after it belongs to that line
 // end when the text has line feeds), otherwise at each line feed. Text after
@@ -79,32 +70,6 @@ CString FileNamePart(const CString& id) {
     part.Replace(u'\\', u'_');
     part.Remove(u'\0');
     return part.Left(64);
-}
-
-// The host's object as the data layer reads it; holds a reference.
-class AppDatasetReader final : public IHostDataset {
-public:
-    explicit AppDatasetReader(IHostAppDataset* object) : m_object(object) {}
-    int32_t MoveToRow(int32_t row) override { return m_object->MoveToRow(row); }
-    int32_t GetValue(int32_t row, const CString& column, HostValue& value) override {
-        return m_object->GetValue(row, column, value);
-    }
-    int32_t Close() override { return m_object->Close(); }
-
-private:
-    platform::ComPtr<IHostAppDataset> m_object;
-};
-
-// Id -> the object of the last entry of the id (null when that slot is
-// empty), as the look-ups by id find them.
-template <class Map, class Slots, class Make>
-Map LastObjectById(const CStringArray* ids, const Slots& slots, Make&& make) {
-    Map map;
-    if (ids == nullptr)
-        return map;
-    for (int i = 0; i < ids->GetSize() && static_cast<size_t>(i) < slots.size(); ++i)
-        map[(*ids)[i]] = make(slots[static_cast<size_t>(i)]);
-    return map;
 }
 
 } // namespace
@@ -301,28 +266,6 @@ void CZelViewerXCtrl::SetExportParams(const CString& key, const CString& value) 
         Settings().ExportImageCompressionType = value;
 }
 
-// ---- lookups for the engine ----
-
-int CZelViewerXCtrl::FindAppDatasetIndex(const CString& id) const {
-    return LastIndexOf(m_runData.GetAppDatasetIds(), id);
-}
-
-int CZelViewerXCtrl::FindXmlDatasetIndex(const CString& id) const {
-    return LastIndexOf(m_runData.GetXmlDatasetIds(), id);
-}
-
-CString CZelViewerXCtrl::GetMetaValue(const CString& key, const CString& column) const {
-    auto it = m_runData.MetaDataColumns().find(column);
-    return it == m_runData.MetaDataColumns().end() ? CString() : GetMetaValueAt(key, it->second);
-}
-
-CString CZelViewerXCtrl::GetMetaValueAt(const CString& key, int index) const {
-    auto it = m_runData.MetaData().find(key);
-    if (it == m_runData.MetaData().end() || index < 0 || index >= it->second.GetSize())
-        return CString();
-    return it->second[static_cast<size_t>(index)];
-}
-
 int CZelViewerXCtrl::GetTransferMode(bool deflater, bool unicode, bool base64) {
     if (deflater)
         return !base64 ? 1 : unicode ? 0 : 2;
@@ -338,47 +281,4 @@ bool CZelViewerXCtrl::FileExists(const CString& path) {
 bool CZelViewerXCtrl::RemoveFolder(const CString& path) {
     std::string native;
     return platform::TryNativePath(path, native) && ::rmdir(native.c_str()) == 0;
-}
-
-// ---- host data of a load ----
-
-void CZelViewerXCtrl::AddHostDataToContext(DataContext& context) {
-    context.trEntries = &m_runData.TrEntries();
-    context.payloads = m_runData.DatasetTexts().get();
-    // The host's own objects are never asked of the server.
-    context.settings.appSqlIds.clear();
-    if (const CStringArray* ids = m_runData.GetAppDatasetIds())
-        for (const CString& id : *ids)
-            if (std::find(context.settings.appSqlIds.begin(), context.settings.appSqlIds.end(), id) ==
-                context.settings.appSqlIds.end())
-                context.settings.appSqlIds.push_back(id);
-
-    // The data sets of the source the host used last, as they are now: the
-    // load shares them, so a later "InitData" cannot take them from a load
-    // that is running.
-    context.hostDataStep = nullptr;
-    if (m_runData.IsXmlDatasetSource()) {
-        if (m_runData.GetXmlDatasetIds() == nullptr)
-            return;
-        auto readers = std::make_shared<XmlDatasetMap>(LastObjectById<XmlDatasetMap>(
-            m_runData.GetXmlDatasetIds(), m_runData.GetXmlDatasets(),
-            [](const std::shared_ptr<XmlDatasetReader>& reader) { return reader; }));
-        context.hostDataStep = [&context, readers](const CReportForm& form, DatasetMap& target,
-                                                   CString& error) {
-            return MakeDatasetInfoAppDataXML(context, form, *readers, target, error);
-        };
-        return;
-    }
-    if (m_runData.GetAppDatasetIds() == nullptr)
-        return;
-    auto objects = std::make_shared<HostDatasetMap>(LastObjectById<HostDatasetMap>(
-        m_runData.GetAppDatasetIds(), m_runData.GetAppDatasets(), [](IUnknown* object) {
-            // The slot holds the interface the object gave for the host
-            // data-set identity.
-            return object ? std::make_shared<AppDatasetReader>(static_cast<IHostAppDataset*>(object))
-                          : std::shared_ptr<AppDatasetReader>();
-        }));
-    context.hostDataStep = [&context, objects](const CReportForm& form, DatasetMap& target, CString& error) {
-        return MakeDatasetInfoAppData(context, form, *objects, target, error);
-    };
 }

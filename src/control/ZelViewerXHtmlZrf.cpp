@@ -8,6 +8,8 @@
 #include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
+#include "engine/ContextRun.h"
+#include "engine/EngineReportForm.h"
 #include "platform/Notifier.h"
 #include "supporter/ZelServerUtil.h"
 
@@ -39,9 +41,8 @@ void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage
     RunValues().jrfFileName = zrfUrl;
     if (totalPage < 1 || currentPage < 1)
         return;
-    m_xPrintOwner.SetShowsDialog(type == 1);
-    auto print = [this, totalPage, currentPage](ZelDocument& document) {
-        return m_xPrintOwner.PrintPageDocument(document, totalPage, currentPage);
+    auto print = [this, totalPage, currentPage, type](ZelDocument& document) {
+        return PrintPageDocument(document, totalPage, currentPage, type == 1);
     };
     CString failure;
     const bool printed = isStreaming ? UseStreamedPages(totalPage, 0, zrfUrl, print, failure)
@@ -91,7 +92,7 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
     job.exportType = exportType;
     job.cookie = Settings().PluginCookie;
     job.dnsLookup = Settings().isDnsLookup != 0;
-    HtmlZrfPageStream& stream = m_pageJob.BeginStream(*this);
+    HtmlZrfPageStream& stream = m_pageJob.BeginStream(m_jobs, m_settings, m_log);
     bool used = false;
     // A download that cannot start fails the job as one that breaks off
     // does: the print status or the empty export path says so.
@@ -167,19 +168,19 @@ bool CZelViewerXCtrl::UseLoadedPages(const CString& zrfUrl, const PageDocumentUs
 
 bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, const CString& option,
                                          CString& error) {
-    ShowProgressWindow();
-    UpdateProgress(0, CString("Start Exporting.."));
+    m_progress.Show();
+    m_progress.Update(0, CString("Start Exporting.."));
     CString pageFileName;
     if (!BeginExportToFileName(pageFileName)) {
         error = RunValues().exportError;
-        HideProgressWindow();
+        m_progress.Hide();
         return false;
     }
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     const bool exported =
         Services().exporter->ExportDocument(context, document, totalPage, option, false, error);
     EndExportToFileName(pageFileName);
-    HideProgressWindow();
+    m_progress.Hide();
     if (!exported && !error.IsEmpty())
         AfxMessageBox(error, MB_OK);
     return exported;
@@ -191,4 +192,32 @@ void CZelViewerXCtrl::startMakeHtmlDocumentThread(int first, int last) {
 
 void CZelViewerXCtrl::deleteHtmlDocumentPage(int page) {
     m_pageJob.ReleasePage(page);
+}
+
+bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage,
+                                        bool withDialog) {
+    std::unique_ptr<IReportForm> form = m_services.model->CreateReportForm();
+    if (!form) {
+        AfxMessageBox(NoReportFormMessage(), MB_OK);
+        return false;
+    }
+    // The form carries the document's page set-up and page count only.
+    if (EngineReportForm* own = EngineReportForm::FromInterface(form.get())) {
+        own->GetForm().SetPageInfo(PageInfoOfDocument(document, true));
+        own->GetForm().m_totalPages = totalPage;
+    }
+    m_progress.Show();
+    m_progress.Update(0, CString("Start Printing.."));
+    // Nothing printed counts as a failure until the print says otherwise.
+    RunValues().printStatus = 1;
+    ControlEngineContext context(EngineParts());
+    CString error;
+    const bool started =
+        m_services.viewer->PrintReport(context, *form, currentPage, CString(), withDialog, error);
+    m_progress.Hide();
+    if (!started) {
+        AfxMessageBox(error, MB_OK);
+        return false;
+    }
+    return RunValues().printStatus != 1;
 }

@@ -6,8 +6,6 @@
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
-#include "preview/DialogTemplate.h"
-#include "preview/ProgressDlg.h"
 #include "supporter/StringSplit.h"
 
 namespace {
@@ -38,25 +36,25 @@ void CZelViewerXCtrl::StartRetrieveJob() {
         DisableToolbarButtons();
         // The status bar counts the pages while the document is built.
         PlaceStatusBar();
-        ShowProgressWindow();
-        UpdateProgress(10, CString(kStartReport));
+        m_progress.Show();
+        m_progress.Update(10, CString(kStartReport));
         startAndWait(SlotRetrieve);
     } else if (Settings().isPluginAsync) {
-        ShowProgressWindow();
-        UpdateProgress(10, CString(kStartReport));
+        m_progress.Show();
+        m_progress.Update(10, CString(kStartReport));
         startAndWait(SlotRetrievePlugin);
     } else if (!Settings().ViewerIsRunThread) {
         RetrieveJob();
         return;
     } else {
         EnableToolbar(false);
-        ShowProgressWindow();
-        UpdateProgress(10, CString(kStartReport));
+        m_progress.Show();
+        m_progress.Update(10, CString(kStartReport));
         startAndWait(SlotRetrieve);
         EnableToolbar(true);
     }
     if (RunValues().progress && m_display.ProgressWindow())
-        HideProgressWindow();
+        m_progress.Hide();
 }
 
 void CZelViewerXCtrl::RetrieveThreadProc() {
@@ -98,7 +96,28 @@ void CZelViewerXCtrl::ForgetPageCounts() {
 
 void CZelViewerXCtrl::PrintReportThreadProc(const CString& fileName, const CString& argument,
                                             const CString& third, int page, int mode) {
-    m_xPrintOwner.PrintReportJob(fileName, argument, third, page, mode);
+    WaitForPendingThreads();
+    if (!CheckViewerCreated())
+        return;
+    std::unique_ptr<IReportForm> form = m_services.model->CreateReportForm();
+    if (!form) {
+        AfxMessageBox(NoReportFormMessage(), MB_OK);
+        return;
+    }
+    // A print whose form failed to load prints nothing and reports no end:
+    // the load has shown why.
+    if (!LoadJobForm(*form, fileName, argument, 0) || !form->HasArgInfo())
+        return;
+    ControlEngineContext context(EngineParts());
+    CString error;
+    const bool printed =
+        m_services.viewer->PrintReport(context, *form, page < 1 ? 1 : page, third, mode != 0, error);
+    m_runData.ClearSecondary();
+    if (!printed) {
+        AfxMessageBox(error, MB_OK);
+        return;
+    }
+    FirePrintEnd();
 }
 
 void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type) {
@@ -158,7 +177,7 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         FailExportJob(RunValues().exportError, false);
         return;
     }
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     CString error;
     const bool exported = Services().exporter->Export(context, form.get(), type, exportDialog != 0, error);
     if (!exportDialog)
@@ -188,7 +207,7 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
         FailExportJob(RunValues().exportError, false);
         return;
     }
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     const bool exported = ExportShown(context, type, false, error);
     EndExportToFileName(pageFileName);
     EndExportJob(exported, error, type, {});
@@ -281,37 +300,6 @@ void CZelViewerXCtrl::printsetReport(const CString& filename, const CString& arg
 }
 
 // ---- progress window ----
-
-void CZelViewerXCtrl::ShowProgressWindow() {
-    if (!RunValues().progress)
-        return;
-    if (!m_display.ProgressWindow()) {
-        // A window of its own over the host's when the control has a
-        // window; the job thread that may ask for it first has it made on
-        // the window thread.
-        if (m_display.ControlWindow())
-            m_display.ProgressWindow() = preview::MakeOnApplicationThread<CProgressDlg>(nullptr);
-        else
-            m_display.ProgressWindow() = std::make_unique<HeadlessProgressWindow>();
-    }
-    m_display.ProgressWindow()->SetProgress(0, CString());
-    m_display.ProgressWindow()->Show();
-}
-
-void CZelViewerXCtrl::UpdateProgress(int percent, const CString& caption) {
-    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
-        m_display.ProgressWindow()->SetProgress(percent, caption);
-}
-
-void CZelViewerXCtrl::SetProgressText(const CString& caption) {
-    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
-        m_display.ProgressWindow()->SetCaption(caption);
-}
-
-void CZelViewerXCtrl::HideProgressWindow() {
-    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
-        m_display.ProgressWindow()->Hide();
-}
 
 void CZelViewerXCtrl::CloseProgressWindow() {
     // In plug-in mode the window stays for the next asynchronous job.

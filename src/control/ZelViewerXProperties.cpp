@@ -356,7 +356,7 @@ void CZelViewerXCtrl::exportset() {
         return;
     }
     CString error;
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     // A dialog the user closed is a failure without a reason.
     const bool exported = ExportShown(context, CString(), true, error);
     EndExportJob(exported, error, CString(), {.withDialog = true});
@@ -643,14 +643,14 @@ BOOL CZelViewerXCtrl::RetrieveBind() {
         return FALSE;
     if (Settings().ClientType == CString("nexacro") && !RunGridLayoutBuilder())
         return FALSE;
-    ShowProgressWindow();
-    UpdateProgress(10, CString("Start Report.."));
+    m_progress.Show();
+    m_progress.Update(10, CString("Start Report.."));
     Services().data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
     m_runData.ArgumentMap().reset();
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     CString error;
     if (!Services().viewer->RunReportPreview(context, *m_pReportForm, error)) {
-        HideProgressWindow();
+        m_progress.Hide();
         if (Settings().isLog)
             WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
         AfxMessageBox(CString("MakePage ERROR!"), MB_OK);

@@ -166,7 +166,7 @@ int CZelViewerXCtrl::RunReport() {
     const EngineServices& services = Services();
     m_pReportForm = services.model->CreateReportForm();
     if (!m_pReportForm) {
-        HideProgressWindow();
+        m_progress.Hide();
         AfxMessageBox(NoReportFormMessage(), MB_OK);
         return 0;
     }
@@ -197,16 +197,16 @@ void CZelViewerXCtrl::ShowRunStartProgress() {
     // A display type that shows the report shows its progress, unless the
     // plug-in's asynchronous jobs keep their own window.
     if (IsDisplayedType(RunValues().execType) && RunValues().progress && !Settings().isPluginAsync) {
-        ShowProgressWindow();
-        UpdateProgress(10, CString(kRetrieveStartReport));
+        m_progress.Show();
+        m_progress.Update(10, CString(kRetrieveStartReport));
     }
 }
 
 int CZelViewerXCtrl::RunFormIntoPreview() {
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     CString error;
     if (!Services().viewer->RunReportPreview(context, *m_pReportForm, error)) {
-        HideProgressWindow();
+        m_progress.Hide();
         if (Settings().isLog)
             WriteLog(CString("RunReport ERROR : ") + error + CString("\n"));
         AfxMessageBox(error, MB_OK);
@@ -315,8 +315,8 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             names.push_back(split.GetToken(i));
     }
     const int count = multi ? RunValues().MultiCount : static_cast<int>(names.size());
-    ShowProgressWindow();
-    UpdateProgress(0, CString(u"리포트 생성중입니다.."));
+    m_progress.Show();
+    m_progress.Update(0, CString(u"리포트 생성중입니다.."));
     // Every way out gives back the "includeImage" setting and the report
     // list, which the build changes while it runs, and ends the numbering of
     // the list's pages: a report run later on its own is paged by itself.
@@ -342,7 +342,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
     std::unique_ptr<IReportForm> form;
     auto showProgress = [&](int done) {
         if (RunValues().progress)
-            UpdateProgress(
+            m_progress.Update(
                 count > 0 ? done * 100 / count : 100,
                 FormatString(CString("Generating Report : Page %d"), merged ? merged->GetPageCount() : 1));
     };
@@ -368,7 +368,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             // picture files.
             Settings().includeImage = 1;
             m_display.ReportListPageOffset() = merged ? merged->GetPageCount() : 0;
-            ControlEngineContext context(*this);
+            ControlEngineContext context(EngineParts());
             CString error;
             std::unique_ptr<ZelDocument> document = services.exporter->MakeDocument(
                 context, form.get(), merged ? merged->GetPageCount() : 0, error);
@@ -443,8 +443,8 @@ void CZelViewerXCtrl::BuildZrfDocument() {
             return;
         GiveDataTip();
     }
-    ShowProgressWindow();
-    UpdateProgress(10, CString(kRetrieveStartReport));
+    m_progress.Show();
+    m_progress.Update(10, CString(kRetrieveStartReport));
     const ZelDocument& document = loaded->GetDocument();
     // The form carries the document's page set-up and page count only.
     m_pReportForm = Services().model->CreateReportForm();
@@ -456,7 +456,7 @@ void CZelViewerXCtrl::BuildZrfDocument() {
     m_display.ZrfPreview() = FALSE;
     RunValues().IsZRF = 1;
     m_display.TotalPage() = pages;
-    UpdateProgress(50, CString("Make ZRF Document.."));
+    m_progress.Update(50, CString("Make ZRF Document.."));
     IZelDocument* shown = m_display.ZrfDocument().get();
     RunOnWindowThread([this, shown, pages] {
         if (m_display.Preview())
@@ -474,15 +474,7 @@ void CZelViewerXCtrl::BuildZrfDocument() {
             m_display.PreviewFrame()->resize(m_display.Sizes().frameWidth, m_display.Sizes().frameHeight);
             m_display.PreviewFrame()->show();
         });
-    HideProgressWindow();
-}
-
-ZelDocument* CZelViewerXCtrl::GetJobPageDocument() const {
-    if (HtmlZrfPageStream* stream = GetHtmlZrfStream())
-        return stream->GetDocument();
-    if (ZelDocument* job = GetHtmlZrfDocument())
-        return job;
-    return GetShownPageDocument();
+    m_progress.Hide();
 }
 
 bool CZelViewerXCtrl::ExportShown(IEngineContext& context, const CString& type, bool withDialog,
@@ -607,10 +599,10 @@ CString CZelViewerXCtrl::LocalReportFolder() const {
 
 int CZelViewerXCtrl::LoadReportForm() {
     m_runData.SessionName() = MakeTimestampName(NextUniqueTick());
-    UpdateProgress(20, CString("Receiving Report Form.."));
+    m_progress.Update(20, CString("Receiving Report Form.."));
     if (!MakeReportForm(*m_pReportForm, RunValues().jrfFileName)) {
         m_pReportForm.reset();
-        HideProgressWindow();
+        m_progress.Hide();
         return 0;
     }
     BindFormDataSources(*m_pReportForm);
@@ -620,7 +612,7 @@ int CZelViewerXCtrl::LoadReportForm() {
 }
 
 int CZelViewerXCtrl::ReceiveCommonProperties() {
-    UpdateProgress(30, CString("Receiving Common Properties.."));
+    m_progress.Update(30, CString("Receiving Common Properties.."));
     LoadCommonResourcesOnce();
     return 1;
 }
@@ -634,7 +626,7 @@ void CZelViewerXCtrl::BindFormDataSources(IReportForm& form, bool soleReport) {
     binding.isLocalData = RunValues().isLocalData != 0;
     binding.servletURL2 = RunValues().servletURL2;
     binding.soleReport = soleReport && !RunValues().IsMultiReport;
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     Services().data->BindDataSources(context, &form, binding);
 }
 
@@ -741,14 +733,14 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     // Common fonts and pictures are known before the definition that names
     // them is loaded.
     LoadCommonResourcesOnce();
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     CString error;
     IReportModelService& model = *Services().model;
     const bool loaded = localPath.IsEmpty()
                             ? model.LoadReportDefinition(context, form, m_runData.ReportFormText(), error)
                             : model.LoadReportFile(context, form, localPath, error);
     if (!loaded) {
-        HideProgressWindow();
+        m_progress.Hide();
         AfxMessageBox(error, MB_OK);
         return 0;
     }
@@ -784,7 +776,7 @@ void CZelViewerXCtrl::LoadCommonResourcesOnce() {
     m_runData.CommonValues() = std::make_unique<CMap<CString, CString>>();
     m_runData.CommonImages() = std::make_unique<CMap<CString, CString>>();
     m_runData.CommonFonts() = std::make_unique<CMap<CString, CString>>();
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     CString failure;
     if (!LoadCommonResources(m_runData.CommonPropertiesText(), *m_runData.CommonValues(),
                              *m_runData.CommonImages(), *m_runData.CommonFonts(), &context, failure))

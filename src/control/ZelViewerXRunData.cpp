@@ -87,21 +87,21 @@ BOOL CZelViewerXCtrl::ConfinePageSource(const CString& source, platform::PathAcc
 
 bool CZelViewerXCtrl::BeginExportToFileName(CString& original) {
     original = RunValues().exportFileName;
-    m_exportTarget.Close();
+    m_runData.ExportTarget().Close();
     if (original.IsEmpty())
         return true;
-    if (!OpenPagePath(original, platform::PathAccess::Write, m_exportTarget)) {
+    if (!OpenPagePath(original, platform::PathAccess::Write, m_runData.ExportTarget())) {
         RunValues().exportError = CString("[ZelViewer]The export file may not be written there: ") + original;
         AfxMessageBox(RunValues().exportError, MB_OK | MB_ICONERROR);
         return false;
     }
     // The exporter writes through the folder opened by the check; the run
     // value names the checked file for what the export reports.
-    RunValues().exportFileName = m_exportTarget.GetResolvedPath();
+    RunValues().exportFileName = m_runData.ExportTarget().GetResolvedPath();
     return true;
 }
 
 void CZelViewerXCtrl::EndExportToFileName(const CString& original) {
-    m_exportTarget.Close();
+    m_runData.ExportTarget().Close();
     RunValues().exportFileName = original;
 }

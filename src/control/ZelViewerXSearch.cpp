@@ -1,6 +1,7 @@
 // The searchable document and the search command of the control, and the
 // events the preview raises through the control (keys and page moves).
 
+#include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
 
@@ -39,7 +40,8 @@ void CZelViewerXCtrl::UpdateToolbarPage(int page) {
 }
 
 void CZelViewerXCtrl::OnSearch() {
-    m_search.RunDialog();
+    ControlEngineContext context(EngineParts());
+    m_search.RunDialog(context, *m_services.viewer);
 }
 
 void CZelViewerXCtrl::HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt) {

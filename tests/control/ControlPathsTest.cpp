@@ -118,7 +118,7 @@ TEST_F(ControlPathsTest, ExportsWriteOnlyInsideTheAllowedFolders) {
         }
         // The page's own text stays what it set, and the folder is let go.
         EXPECT_EQ(ctrl->RunValues().exportFileName.ToUtf8(), c.name);
-        EXPECT_EQ(ctrl->FindExportTarget(), nullptr);
+        EXPECT_EQ(ctrl->RunData().FindExportTarget(), nullptr);
     }
     // Without a file name the exporter chooses; nothing to check.
     exporter.targets.clear();
@@ -197,7 +197,7 @@ TEST_F(ControlPathsTest, AnUnreadableDefinitionFailsWithItsReason) {
         {allowed + "/none.jrf", "[" + allowed + "/none.jrf] We cannot find the report file" + rule},
         {outside + "/real.jrf", "[" + outside + "/real.jrf] We cannot find the report file" + rule},
     };
-    ControlEngineContext context(*ctrl);
+    ControlEngineContext context(ctrl->EngineParts());
     for (const Case& c : cases) {
         CString text;
         CString error;

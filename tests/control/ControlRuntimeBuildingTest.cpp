@@ -46,7 +46,7 @@ protected:
     }
     static void LoadTemplate(CZelViewerXCtrl& control) {
         std::unique_ptr<IReportForm> form = GetEngineLibraryServices().model->CreateReportForm();
-        ControlEngineContext context(control);
+        ControlEngineContext context(control.EngineParts());
         CString error;
         ASSERT_TRUE(
             GetEngineLibraryServices().model->LoadReportDefinition(context, *form, CString(kTemplate), error))

@@ -102,7 +102,7 @@ protected:
         ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(GetEngineLibraryServices()));
         ASSERT_TRUE(ctrl->OnCreate());
         std::unique_ptr<IReportForm> form = GetEngineLibraryServices().model->CreateReportForm();
-        ControlEngineContext context(*ctrl);
+        ControlEngineContext context(ctrl->EngineParts());
         CString error;
         ASSERT_TRUE(GetEngineLibraryServices().model->LoadReportDefinition(
             context, *form, CString(kGeneratedTemplate), error))

@@ -57,7 +57,7 @@ inline HRESULT Put(IDispatch* d, const char* name, Variant v) {
 
 // The control behind the context the control hands its services.
 inline CZelViewerXCtrl& ControlOf(IEngineContext& context) {
-    return static_cast<ControlEngineContext&>(context).GetControl();
+    return dynamic_cast<CZelViewerXCtrl&>(static_cast<ControlEngineContext&>(context).Site());
 }
 
 class FakeForm : public IReportForm {
