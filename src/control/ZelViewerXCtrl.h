@@ -2,11 +2,15 @@
 // The report-viewer control: one object per control a host creates. It
 // answers the dispatch interface, runs report operations as jobs (inline or
 // on worker threads) and reports through its window, its progress window
-// and its events. Its state lives in parts it owns and alone reaches: the
-// settings (ControlSettings), the run data (ControlRunData), what it shows
-// and the windows it shows it in (ControlDisplay), the job slots
-// (ControlJobs), its prints (ControlPrintOwner) and the page document of a
-// printHtmlZrf or exportHtmlZrf job (ControlPageJob).
+// and its events. Its state lives in parts it owns: the settings
+// (ControlSettings), the run data (ControlRunData), what it shows and the
+// windows it shows it in (ControlDisplay), the job slots (ControlJobs), the
+// progress window (ControlProgress), the log (ControlLog), the text search
+// (ControlSearch), its prints (ControlPrintOwner) and the page document of a
+// printHtmlZrf or exportHtmlZrf job (ControlPageJob). Each part is handed the
+// others it uses when it is made, and what only the control can do through
+// IControlRunSite and IControlViewerSite; callers reach a part's state
+// through the part, not through the control.
 
 #include <array>
 #include <atomic>
@@ -118,7 +122,6 @@ public:
     // The host's extent for the window, in HIMETRIC units of the screen: the
     // window takes that size in pixels (also when it is made later).
     void SetExtent(const SIZEL& extent);
-    SIZEL GetExtent() const { return m_display.Extent(); }
     // Builds the windows of the display type; false when they fail.
     bool CreateViewerWindows();
     // The separate viewer's report did not run at creation: the frame is
@@ -137,7 +140,6 @@ public:
     // cannot be made. Without a widget application there is no frame, which
     // only a replacing call accepts.
     int CreatePreviewFrame(bool replace = true);
-    CPreviewFrame* GetPreviewFrame() const { return m_display.PreviewFrame(); }
     // A frame is closing: the viewer frame's view and toolbar go with it.
     void OnPreviewFrameClosed(CPreviewFrame* frame) override;
     // Closes every frame the control opened.
@@ -160,8 +162,6 @@ public:
     // Exports the report into a new temp file of the format and opens it
     // with the desktop's program for its type.
     void ExportAndOpen(UINT command, CString extension, const CString& tempPrefix, const CString& format);
-    // The margin marks around the printable area are shown.
-    bool IsMarginMarksOn() const { return m_display.MarginMarks() != 0; }
     // The report titles of `DocTitle`: split at ",", "\," standing for a
     // comma inside a title, a leading "," dropped.
     static CStringArray SplitDocTitles(const CString& docTitle);
@@ -185,16 +185,8 @@ public:
     void FitWindowToPage();
     // The same for a first page of the size (pixels); the result is kept.
     void FitWindowToPage(int pageWidth, int pageHeight);
-    int GetFrameWidth() const { return m_display.Sizes().frameWidth; }
-    int GetFrameHeight() const { return m_display.Sizes().frameHeight; }
     // The primary screen's size in pixels (0 x 0 without a screen).
     void ReadScreenSize();
-    void SetScreenSize(int width, int height) {
-        m_display.Sizes().screenWidth = width;
-        m_display.Sizes().screenHeight = height;
-    }
-    int GetScreenWidth() const { return m_display.Sizes().screenWidth; }
-    int GetScreenHeight() const { return m_display.Sizes().screenHeight; }
     // The export, print and refresh buttons are off while a searchable
     // retrieve runs, and on again after it as its document allows.
     void DisableToolbarButtons();
@@ -209,41 +201,11 @@ public:
     // id (pages in order, items in page order) and frames the item there as
     // the selection; false when no page holds such an item.
     bool SelectItem(const CString& name);
-    // Whether the about dialog is up (it is modal).
-    bool IsAboutBoxOpen() const { return m_display.AboutBoxOpen(); }
 
     // ---- jobs, waiting and progress ----
     // The job slots are ControlJobs'; their names stay the control's.
     using JobSlotIndex = ::JobSlotIndex;
     using enum ::JobSlotIndex;
-    void WaitForPendingThreads() { m_jobs.WaitForAll(); }
-    void WaitForThreadPumping(JobSlotIndex slot) { m_jobs.WaitFor(slot); }
-    void WaitForRetrieveThread() { m_jobs.WaitFor(SlotRetrieve); }
-    // Stops every job: asks running jobs to end and joins their threads.
-    void ForgetThreadHandles() { m_jobs.StopAll(); }
-    // Starts the body on a worker thread in the slot; false when the thread
-    // could not be started.
-    bool StartJobThread(JobSlotIndex slot, std::function<void()> body) {
-        return m_jobs.Start(slot, std::move(body));
-    }
-    bool IsJobSlotBusy(JobSlotIndex slot) const { return m_jobs.IsBusy(slot); }
-    // Set while the control is being torn down; long job bodies poll it.
-    bool IsJobCancelled() const { return m_jobs.IsCancelled(); }
-    // The longest a report job may run before it is asked to stop; 0 for no limit.
-    void SetJobTimeLimit(std::chrono::milliseconds limit) { m_jobs.SetTimeLimit(limit); }
-    // The total limit of one exchange with the report server, in ms (0: none).
-    long ServerRequestLimitMs() const { return std::max(Settings().ServerRequestTimeLimit, 0) * 1000L; }
-    // The longest one outside wait of the running job (a picture request, a
-    // converter) may take: what is left of the job's time limit, within
-    // `capMs` when that is above 0. 0 when neither limits it; at least 1 once
-    // the time is up, so that the wait ends at once.
-    long JobWaitLimitMs(long capMs) const {
-        const auto left = m_jobs.TimeLeft();
-        if (!left)
-            return std::max(capMs, 0L);
-        const long leftMs = std::max<long>(static_cast<long>(left->count()), 1);
-        return capMs > 0 ? std::min(capMs, leftMs) : leftMs;
-    }
 
     void CloseProgressWindow();
 
@@ -415,18 +377,6 @@ public:
     void showSearchWindow();
     void refresh();
 
-    // ---- pages the report server streams (ZelViewerXHtmlZrf.cpp) ----
-    // The page builder of the running streamed job, for the range.
-    void startMakeHtmlDocumentThread(int first, int last);
-    // A consumed page of the running streamed job leaves memory.
-    void deleteHtmlDocumentPage(int page);
-    // The streamed job in progress, or null.
-    HtmlZrfPageStream* GetHtmlZrfStream() const { return m_pageJob.Stream(); }
-    // The page document a non-streamed printHtmlZrf loaded, while it prints.
-    ZelDocument* GetHtmlZrfDocument() const { return m_pageJob.Document(); }
-    HtmlZrfPageStore& GetHtmlZrfPageStore() { return m_pageJob.Store(); }
-    // How long a streamed job waits for one page (HtmlZrfPageStore::kDefaultPageWait by default).
-    void SetHtmlZrfPageWait(std::chrono::milliseconds limit) { m_pageJob.SetPageWait(limit); }
     void AboutBox();
 
     // Accessor methods: set writes the run value (after waiting), get reads it.
@@ -477,8 +427,6 @@ public:
     Variant GetProperty(const ControlProperty& property) const;
     // Stores the value and runs the property's change step.
     void PutProperty(const ControlProperty& property, const Variant& value);
-    void SetModifiedFlag(BOOL modified = TRUE) { m_settings.SetModified(modified); }
-    BOOL IsModified() const { return m_settings.IsModified(); }
 
     // Hides the named toolbar groups (plug-in mode) or keeps the names for
     // the toolbar to apply when it builds its buttons.
@@ -492,15 +440,6 @@ public:
 
     // The report folder of display type "TYPE0", joined to the start-up directory.
     CString ResolveJrfFileDir(const CString& value) const;
-
-    // ---- debug log ----
-    void WriteLog(const CString& message) { m_log.Write(message); }
-    CString GetLogPath() const { return m_log.GetPath(); }
-    // A warning of a run (data that names what the report does not have,
-    // data read only in part, a picture that cannot be found): written to
-    // the log when it is on and said through the message sink as a warning,
-    // after which the run goes on. Any thread.
-    void WarnOfRun(const CString& text);
 
     // ---- page parameters ----
     // Loads, saves or resets the persistent values through the host's bag.
@@ -533,15 +472,11 @@ public:
     // ---- run data ----
     // The displayed run's data (ControlRunData::ClearAll).
     void ClearAllRunData();
-    // The data of background prints and exports (ControlRunData::ClearSecondary).
-    void ClearSecondaryRunData();
     // Deletes the form's picture files, then the form.
     void ReleaseReportForm();
     void CloseServerConnection();
 
     // ---- text search ----
-    // One step of the search window's "다음" or "이전".
-    void FindText(FindRequest request);
     // Makes the page document searchable (the first one set stays) and shows it.
     void SetSearchDocument(std::unique_ptr<IZelDocument> document);
     // The toolbar goes to the page when it is one of its pages.
@@ -554,11 +489,6 @@ public:
     void OnSearch();
 
     // ---- lookups for the engine ----
-    // While a report list is built into one document: the number of its
-    // reports and the pages the reports before the one being built made.
-    // Both 0 outside such a build.
-    int GetReportListCount() const { return m_display.ReportListCount(); }
-    int GetReportListPageOffset() const { return m_display.ReportListPageOffset(); }
     // How a downloaded report form is decoded, 0 to 6, from the transfer
     // flags "IsDeflater", "IsUnicode" and "isBase64".
     static int GetTransferMode(bool deflater, bool unicode, bool base64);
@@ -566,11 +496,6 @@ public:
     static bool FileExists(const CString& path);
     // Removes an empty folder; true when it is gone.
     static bool RemoveFolder(const CString& path);
-    // The host's TR entries (SetDatasetTR, SetDatasetTRFile) and common
-    // pictures (SetCommonImage: id -> BMP temp file).
-    const TrEntryMap& GetTrEntries() const { return m_runData.TrEntries(); }
-    const CMap<CString, CString>* GetCommonImages() const { return m_runData.FindCommonImages(); }
-    const CMap<CString, CString>* GetCommonValues() const { return m_runData.FindCommonValues(); }
 
     // ---- the host's script and the elevated helper ----
     // The script the host handed over (IHostScriptSite), or null.
@@ -618,47 +543,28 @@ public:
     BOOL ConfinePageSource(const CString& source, platform::PathAccess access, CString& resolved);
     // For an export without dialog: the run value of `exportFileName` is
     // replaced by its checked form, and its folder held open as the export
-    // target (FindExportTarget), until EndExportToFileName; false, after a
-    // message box, when the page's name is refused (nothing is exported).
+    // target (ControlRunData::FindExportTarget), until EndExportToFileName;
+    // false, after a message box, when the page's name is refused (nothing
+    // is exported).
     bool BeginExportToFileName(CString& original);
     void EndExportToFileName(const CString& original);
 
-    // ---- the control's state, for its parts, the engine's services and tests ----
-    ZelPropertyValues& Properties() { return m_settings.Properties(); }
-    const ZelPropertyValues& Properties() const { return m_settings.Properties(); }
-    ZelRunValues& RunValues() { return m_settings.RunValues(); }
-    const ZelRunValues& RunValues() const { return m_settings.RunValues(); }
-    ZelSettings& Settings() { return m_settings.Settings(); }
-    const ZelSettings& Settings() const { return m_settings.Settings(); }
-    ZelItemDefaults& ItemDefaults() { return m_settings.ItemDefaults(); }
-    const ZelItemDefaults& ItemDefaults() const { return m_settings.ItemDefaults(); }
+    // ---- the control's parts, for its services and tests ----
+    ControlSettings& GetControlSettings() { return m_settings; }
+    const ControlSettings& GetControlSettings() const { return m_settings; }
     ControlRunData& RunData() { return m_runData; }
-    // The data sets of the report shown came from the grid layout of the
-    // last RetrieveBind: its runs and exports use them as they are.
-    bool HasGeneratedDatasets() const { return m_runData.HasGeneratedDatasets(); }
+    const ControlRunData& RunData() const { return m_runData; }
+    ControlDisplay& GetDisplay() { return m_display; }
+    const ControlDisplay& GetDisplay() const { return m_display; }
+    ControlJobs& GetJobs() { return m_jobs; }
+    ControlPageJob& GetPageJob() { return m_pageJob; }
+    ControlLog& GetLog() { return m_log; }
+    ControlSearch& Search() { return m_search; }
     const ControlSearch& Search() const { return m_search; }
 
     IReportForm* GetReportForm() const override { return m_pReportForm.get(); }
     void SetReportForm(std::unique_ptr<IReportForm> form) { m_pReportForm = std::move(form); }
-    // The ZRF document; also the searchable document of the text search.
-    IZelDocument* GetZrfDocument() const { return m_display.ZrfDocument().get(); }
-    void ResetZrfDocument() { m_display.ZrfDocument().reset(); }
-    IPreview* GetPreview() const { return m_display.Preview().get(); }
-    void SetPreview(std::unique_ptr<IPreview> preview) { m_display.Preview() = std::move(preview); }
-    IPreviewToolBar* GetToolBar() const { return m_display.ToolBar().get(); }
-    IReportTree* GetReportTree() const { return m_display.ReportTree(); }
     IPreviewOwner& PreviewOwner() { return m_xPreviewOwner; }
-    // Set while the preview draws the page it shows.
-    void SetDrawingShownPage(bool drawing) { m_display.DrawingShownPage() = drawing; }
-    bool IsDrawingShownPage() const { return m_display.DrawingShownPage(); }
-    void SetToolBar(std::unique_ptr<IPreviewToolBar> toolBar) { m_display.ToolBar() = std::move(toolBar); }
-    // The toolbar sets the page it shows.
-    void SetCurrentPage(int page) { m_display.CurrentPage() = page; }
-    IProgressWindow* GetProgressWindow() const { return m_display.ProgressWindow().get(); }
-    IStatusWindow* GetStatusPopup() const { return m_display.StatusPopup().get(); }
-    IStatusWindow* GetStatusBar() const { return m_display.StatusBar().get(); }
-    // A ".jrf" report named in ZRF mode is previewed as a report.
-    BOOL IsZrfPreview() const { return m_display.ZrfPreview(); }
     // Spool mode (a ".jrf" report retrieved as a page document): records the
     // run's pages into the preview's spool and shows the first page from
     // it. True outside spool mode; false, with the reason, when nothing
@@ -687,35 +593,11 @@ public:
     // else its report form. False with the reason (empty after a cancelled
     // dialog).
     bool ExportShown(IEngineContext& context, const CString& type, bool withDialog, CString& error);
-    // The toolbar buttons hidden by name until the toolbar builds them.
-    const CStringArray& GetHiddenToolbarButtons() const { return m_display.HiddenToolbarButtons(); }
     ILocalizedTexts& GetLocalizedTexts() { return *m_pLocalizedTexts; }
     IPrintOwner& GetPrintOwner() override { return m_xPrintOwner; }
-    std::array<CString, 15>& ToolbarTexts() { return m_display.ToolbarTexts(); }
     IScriptFontTable& GetScriptFonts() { return *m_pScriptFonts; }
     // What the drawing layer reads of the control for pictures.
     const IOutputControl& GetPictureSettings() const { return m_pictureSettings; }
-    // The command timers started by runtime settings, by id.
-    const CUIntArray& GetStartedTimers() const { return m_display.StartedTimers(); }
-    // Host-supplied maps; null until the host has set an entry.
-    const CMap<CString, CString>* GetDatasetMap() const { return m_runData.FindDatasetTexts(); }
-    const CMap<CString, CString>* GetArgumentMap() const { return m_runData.FindArgumentMap(); }
-    bool HasAdoConnection() const { return m_runData.AdoConnection().isSet; }
-    const CsvCellGrid& GetCsvCellGrid() const { return m_runData.CsvGrid(); }
-    // The database the host named, for a load's data context only.
-    void GetAdoConnection(AdoConnectionValues& values) const { values = m_runData.AdoConnection(); }
-    const CString& GetAdoPassword() const { return m_runData.AdoConnection().password; }
-    const CString& GetStartupDir() const { return m_settings.StartupDir(); }
-    void SetStartupDir(const CString& dir) { m_settings.StartupDir() = dir; }
-    // The per-user data folder (or the system temp path), ending in '/'.
-    const CString& GetTempBase() const { return m_settings.TempBase(); }
-    const CString& GetImageDir() const { return m_settings.ImageDir(); }
-    const CString& GetImageDirAbs() const { return m_settings.ImageDirAbs(); }
-    const CString& GetCommonImageDir() const { return m_settings.CommonImageDir(); }
-    const CString& GetCommonImageDirAbs() const { return m_settings.CommonImageDirAbs(); }
-    const CString& GetCommonFile() const { return m_settings.CommonFile(); }
-    // The shared font table the common resources gave; null before they load.
-    const CMap<CString, CString>* GetCommonFonts() const { return m_runData.FindCommonFonts(); }
 
     // Shown when the report model made no form (it ran out of memory).
     static CString NoReportFormMessage();

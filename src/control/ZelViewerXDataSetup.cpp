@@ -77,16 +77,16 @@ CString FileNamePart(const CString& id) {
 // ---- data and report set-up ----
 
 void CZelViewerXCtrl::SetDataset(const CString& sqlid, const CString& data) {
-    WaitForPendingThreads();
-    const CString id = DecodedArgument(RunValues().IsEncrypt64, sqlid);
-    const CString text = DecodedArgument(RunValues().IsEncrypt64, data);
+    m_jobs.WaitForAll();
+    const CString id = DecodedArgument(m_settings.RunValues().IsEncrypt64, sqlid);
+    const CString text = DecodedArgument(m_settings.RunValues().IsEncrypt64, data);
     PutText(m_runData.DatasetTexts(), id, text);
-    if (RunValues().IsMultiReport)
-        RunValues().datasource += id + CString("#\"") + text + CString("\"#");
+    if (m_settings.RunValues().IsMultiReport)
+        m_settings.RunValues().datasource += id + CString("#\"") + text + CString("\"#");
 }
 
 void CZelViewerXCtrl::SetDatasetFile(const CString& sqlid, const CString& filepath, int16_t type) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     PutText(m_runData.DatasetTexts(), sqlid, ReadPageText(filepath, type != 0));
 }
 
@@ -99,35 +99,36 @@ CString CZelViewerXCtrl::ReadPageText(const CString& source, bool deleteAfterRea
     // The page may have only files of the work folders deleted; any other
     // file it names is read and kept.
     const bool remove = deleteAfterRead && MayDeleteAfterRead(CString(), file);
-    if (deleteAfterRead && !remove && Settings().isLog)
-        WriteLog(CString("The file \"") + file.GetResolvedPath() + CString("\" is read but not deleted\n"));
+    if (deleteAfterRead && !remove && m_settings.Settings().isLog)
+        m_log.Write(CString("The file \"") + file.GetResolvedPath() +
+                    CString("\" is read but not deleted\n"));
     try {
         return TextOfFileBytes(remove ? file.ReadWholeFileAndRemove(kMaxLoadedTextBytes)
                                       : file.ReadWholeFile(kMaxLoadedTextBytes));
     } catch (const CException& e) {
-        if (Settings().isLog)
-            WriteLog(e.GetErrorMessage() + CString("\n"));
+        if (m_settings.Settings().isLog)
+            m_log.Write(e.GetErrorMessage() + CString("\n"));
         return CString();
     }
 }
 
 void CZelViewerXCtrl::SetArgument(const CString& name, const CString& value) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     PutText(m_runData.ArgumentMap(), name, value);
 }
 
 void CZelViewerXCtrl::setArg(const CString& arg) {
-    WaitForPendingThreads();
-    RunValues().arg = arg;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().arg = arg;
     m_runData.ArgumentMap().reset();
-    if (Settings().isPlugin && Properties().IsMultiReport)
+    if (m_settings.Settings().isPlugin && m_settings.Properties().IsMultiReport)
         return;
     m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(arg));
 }
 
 void CZelViewerXCtrl::SetADOConnection(const CString& provider, const CString& datasource,
                                        const CString& userid, const CString& password) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     m_runData.AdoConnection().provider = provider;
     m_runData.AdoConnection().dataSource = datasource;
     m_runData.AdoConnection().userId = userid;
@@ -136,20 +137,20 @@ void CZelViewerXCtrl::SetADOConnection(const CString& provider, const CString& d
 }
 
 void CZelViewerXCtrl::SetSql(const CString& sqlid, const CString& sql) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (!m_runData.SqlMap() || m_runData.SqlMap()->empty())
         m_runData.SqlMap() = std::make_unique<CMap<CString, CString>>();
     (*m_runData.SqlMap())[sqlid] = sql;
 }
 
 void CZelViewerXCtrl::SetDatasetTR(const CString& trid, const CString& data) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     m_runData.TrEntries().erase(trid);
     m_runData.TrEntries()[trid] = std::make_unique<TrDataEntry>(trid, data);
 }
 
 void CZelViewerXCtrl::SetDatasetTRFile(const CString& trid, const CString& filepath, int16_t type) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     // The file is read by the load, which confines the path again at that
     // time; a path refused now is logged here already.
     CString resolved;
@@ -159,25 +160,25 @@ void CZelViewerXCtrl::SetDatasetTRFile(const CString& trid, const CString& filep
 }
 
 BOOL CZelViewerXCtrl::SetDatasetXML(const CString& sqlid, const CString& data) {
-    WaitForPendingThreads();
-    const CString id = DecodedArgument(RunValues().IsEncrypt64, sqlid);
+    m_jobs.WaitForAll();
+    const CString id = DecodedArgument(m_settings.RunValues().IsEncrypt64, sqlid);
     platform::XmlDocument document =
-        XmlDatasetReader::LoadDatasetText(DecodedArgument(RunValues().IsEncrypt64, data));
+        XmlDatasetReader::LoadDatasetText(DecodedArgument(m_settings.RunValues().IsEncrypt64, data));
     std::shared_ptr<XmlDatasetReader> reader;
     if (document)
         reader = std::make_shared<XmlDatasetReader>(id, std::move(document));
     // Past the last slot nothing is kept, and the call has failed.
     if (!m_runData.AddXmlDataset(id, reader)) {
-        if (Settings().isLog)
-            WriteLog(CString("SetDatasetXML: all data-set slots are used; ") + id +
-                     CString(" is not kept\n"));
+        if (m_settings.Settings().isLog)
+            m_log.Write(CString("SetDatasetXML: all data-set slots are used; ") + id +
+                        CString(" is not kept\n"));
         return FALSE;
     }
     return reader ? TRUE : FALSE;
 }
 
 BOOL CZelViewerXCtrl::SetDatasetXMLFile(const CString& sqlid, const CString& filepath, int16_t type) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (type == 0)
         SetDatasetXML(sqlid, ReadPageText(filepath, false));
     else if (type == 1)
@@ -186,7 +187,7 @@ BOOL CZelViewerXCtrl::SetDatasetXMLFile(const CString& sqlid, const CString& fil
 }
 
 void CZelViewerXCtrl::SetMetaInfo(const CString& type, const CString& str) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     CString kind = type;
     kind.MakeUpper();
     const bool pipe2 = kind == CString("PIPE2");
@@ -219,19 +220,19 @@ void CZelViewerXCtrl::SetMetaInfo(const CString& type, const CString& str) {
 }
 
 void CZelViewerXCtrl::SetCommonValue(const CString& id, const CString& value) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     PutText(m_runData.CommonValues(), id, value);
-    SetModifiedFlag();
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::SetCommonFont(const CString& id, const CString& value) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     PutText(m_runData.CommonFonts(), id, value);
-    SetModifiedFlag();
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::SetCommonImage(const CString& id, IUnknown* image) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     void* p = nullptr;
     if (image == nullptr || FAILED(image->QueryInterface(IID_IPicture, &p)) || p == nullptr)
         return;
@@ -257,13 +258,13 @@ void CZelViewerXCtrl::SetCommonImage(const CString& id, IUnknown* image) {
     if (m_runData.CommonImages()->Lookup(id, earlier))
         platform::TryRemoveRegularFile(earlier);
     (*m_runData.CommonImages())[id] = path;
-    SetModifiedFlag();
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::SetExportParams(const CString& key, const CString& value) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (key == CString("COMPRESSION"))
-        Settings().ExportImageCompressionType = value;
+        m_settings.Settings().ExportImageCompressionType = value;
 }
 
 int CZelViewerXCtrl::GetTransferMode(bool deflater, bool unicode, bool base64) {

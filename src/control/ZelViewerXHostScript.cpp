@@ -137,9 +137,9 @@ void CZelViewerXCtrl::CallHostFinishLoad() {
 
 CString CZelViewerXCtrl::GetHostArgument() {
     const CString text = CallHostFunction(CString("getArg"));
-    if (RunValues().IsEncrypt)
+    if (m_settings.RunValues().IsEncrypt)
         return InflateEscapedText(text);
-    if (RunValues().IsEncrypt64)
+    if (m_settings.RunValues().IsEncrypt64)
         return DecodeTransferText(text);
     return text;
 }

@@ -32,13 +32,13 @@ CString HtmlZrfExportOption(int exportType) {
 void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage, int currentPage,
                                    const CString& zrfUrl) {
     // The job runs alone: the jobs still running end first.
-    WaitForPendingThreads();
-    if (Settings().isLog)
-        WriteLog(
+    m_jobs.WaitForAll();
+    if (m_settings.Settings().isLog)
+        m_log.Write(
             FormatString(CString("[printHtmlZrf] totalpage: %d, currentpage: %d\n"), totalPage, currentPage));
     if (zrfUrl.IsEmpty())
         return;
-    RunValues().jrfFileName = zrfUrl;
+    m_settings.RunValues().jrfFileName = zrfUrl;
     if (totalPage < 1 || currentPage < 1)
         return;
     auto print = [this, totalPage, currentPage, type](ZelDocument& document) {
@@ -48,23 +48,23 @@ void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage
     const bool printed = isStreaming ? UseStreamedPages(totalPage, 0, zrfUrl, print, failure)
                                      : UseLoadedPages(zrfUrl, print, failure);
     if (!printed)
-        RunValues().printStatus = 1;
+        m_settings.RunValues().printStatus = 1;
     FirePrintEnd();
 }
 
 void CZelViewerXCtrl::exportHtmlZrf(int16_t exporttype, BOOL isStreaming, int totalPage, int currentPage,
                                     const CString& zrfUrl) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     BeginExportJob();
-    if (Settings().isLog)
-        WriteLog(FormatString(CString("[exportHtmlZrf] totalpage: %d, currentpage: %d\n"), totalPage,
-                              currentPage));
+    if (m_settings.Settings().isLog)
+        m_log.Write(FormatString(CString("[exportHtmlZrf] totalpage: %d, currentpage: %d\n"), totalPage,
+                                 currentPage));
     // A call that names no pages exports nothing and raises no event.
     if (zrfUrl.IsEmpty()) {
         FailExportJob(CString("No page address is given to export."), false);
         return;
     }
-    RunValues().jrfFileName = zrfUrl;
+    m_settings.RunValues().jrfFileName = zrfUrl;
     if (totalPage < 1 || currentPage < 1) {
         FailExportJob(FormatString(CString("The pages to export are not given (total %d, current %d)."),
                                    totalPage, currentPage),
@@ -72,7 +72,7 @@ void CZelViewerXCtrl::exportHtmlZrf(int16_t exporttype, BOOL isStreaming, int to
         return;
     }
     const CString option = HtmlZrfExportOption(exporttype);
-    RunValues().exportFilePath.Empty();
+    m_settings.RunValues().exportFilePath.Empty();
     CString error;
     auto exportPages = [this, totalPage, &option, &error](ZelDocument& document) {
         return ExportPageDocument(document, totalPage, option, error);
@@ -90,16 +90,16 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
     job.pageUrl = zrfUrl;
     job.totalPage = totalPage;
     job.exportType = exportType;
-    job.cookie = Settings().PluginCookie;
-    job.dnsLookup = Settings().isDnsLookup != 0;
+    job.cookie = m_settings.Settings().PluginCookie;
+    job.dnsLookup = m_settings.Settings().isDnsLookup != 0;
     HtmlZrfPageStream& stream = m_pageJob.BeginStream(m_jobs, m_settings, m_log);
     bool used = false;
     // A download that cannot start fails the job as one that breaks off
     // does: the print status or the empty export path says so.
     if (!stream.Start(job)) {
         failure = CString("The page download could not be started.");
-        if (Settings().isLog)
-            WriteLog(CString("[HtmlZrf] the page download could not be started\n"));
+        if (m_settings.Settings().isLog)
+            m_log.Write(CString("[HtmlZrf] the page download could not be started\n"));
     } else if (const StreamedPageWait first = stream.WaitForFirstPage(); first != StreamedPageWait::Made) {
         failure = first == StreamedPageWait::Cancelled
                       ? CString("The job was stopped before its first page came.")
@@ -122,8 +122,9 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl
     bool downloaded = false;
     // "http" alone is a file name.
     if (zrfUrl.GetLength() >= 5 && zrfUrl.Left(4).CompareNoCase(CString("http")) == 0) {
-        path = DownloadZrfToTempFile(zrfUrl, CString(), Settings().PluginCookie, Settings().isDnsLookup != 0,
-                                     ServerRequestLimitMs());
+        path =
+            DownloadZrfToTempFile(zrfUrl, CString(), m_settings.Settings().PluginCookie,
+                                  m_settings.Settings().isDnsLookup != 0, m_settings.ServerRequestLimitMs());
         if (path.IsEmpty()) {
             failure = CString("ERROR:ZRF FILE DOWN FAIL");
             return nullptr;
@@ -172,7 +173,7 @@ bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, c
     m_progress.Update(0, CString("Start Exporting.."));
     CString pageFileName;
     if (!BeginExportToFileName(pageFileName)) {
-        error = RunValues().exportError;
+        error = m_settings.RunValues().exportError;
         m_progress.Hide();
         return false;
     }
@@ -184,14 +185,6 @@ bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, c
     if (!exported && !error.IsEmpty())
         AfxMessageBox(error, MB_OK);
     return exported;
-}
-
-void CZelViewerXCtrl::startMakeHtmlDocumentThread(int first, int last) {
-    m_pageJob.StartBuilder(first, last);
-}
-
-void CZelViewerXCtrl::deleteHtmlDocumentPage(int page) {
-    m_pageJob.ReleasePage(page);
 }
 
 bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage,
@@ -209,7 +202,7 @@ bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPa
     m_progress.Show();
     m_progress.Update(0, CString("Start Printing.."));
     // Nothing printed counts as a failure until the print says otherwise.
-    RunValues().printStatus = 1;
+    m_settings.RunValues().printStatus = 1;
     ControlEngineContext context(EngineParts());
     CString error;
     const bool started =
@@ -219,5 +212,5 @@ bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPa
         AfxMessageBox(error, MB_OK);
         return false;
     }
-    return RunValues().printStatus != 1;
+    return m_settings.RunValues().printStatus != 1;
 }

@@ -9,6 +9,7 @@
 #include "control/ControlTextHelpers.h"
 #include "control/PropExchange.h"
 #include "control/ZelViewerXCtrl.h"
+#include "control/ZelViewerXSettingKeys.h"
 #include "supporter/Compression.h"
 #include "supporter/ErrorText.h"
 #include "supporter/ValueConvert.h"
@@ -39,9 +40,9 @@ int BorderStyleCode(const CString& v) {
 
 void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     const bool loading = px.IsLoading();
-    ZelPropertyValues& p = Properties();
-    ZelRunValues& r = RunValues();
-    ZelSettings& s = Settings();
+    ZelPropertyValues& p = m_settings.Properties();
+    ZelRunValues& r = m_settings.RunValues();
+    ZelSettings& s = m_settings.Settings();
 
     // Host rules: in a browser host only the first exchange reads the keys.
     if (loading) {
@@ -73,7 +74,7 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
             property.slot);
     }
     // The settings that are page parameters too, from the runtime settings' keys.
-    ControlSettings::ExchangeKeys(*this, px);
+    ZelViewerXSettingKeys::ExchangeKeys(*this, px);
     // The settings whose page parameter is read differently from their
     // runtime setting, or that have no runtime setting.
     px.Bool("IsEncrypt64", r.IsEncrypt64, FALSE);

@@ -5,10 +5,6 @@
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
 
-void CZelViewerXCtrl::FindText(FindRequest request) {
-    m_search.FindText(std::move(request));
-}
-
 void CZelViewerXCtrl::SetSearchDocument(std::unique_ptr<IZelDocument> document) {
     IZelDocument* shown = document.get();
     // The first document set stays the searchable one; a later one is kept
@@ -47,7 +43,8 @@ void CZelViewerXCtrl::OnSearch() {
 void CZelViewerXCtrl::HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt) {
     // Ctrl+G and Ctrl with the keypad's 6 or 7 open the search window;
     // Ctrl+F is left to the host page, which gets every key as OnKeyDown.
-    if (Settings().PreviewIsSearchable == 1 && ctrl == 1 && (nChar == 0x47 || nChar == 0x66 || nChar == 0x67))
+    if (m_settings.Settings().PreviewIsSearchable == 1 && ctrl == 1 &&
+        (nChar == 0x47 || nChar == 0x66 || nChar == 0x67))
         OnSearch();
     FireOnKeyDown(nChar, shift, ctrl, alt);
 }

@@ -115,7 +115,7 @@ protected:
         return CString::FromUtf8(path);
     }
     CString Dataset(const char* id) const {
-        const CMap<CString, CString>* map = ctrl->GetDatasetMap();
+        const CMap<CString, CString>* map = ctrl->RunData().FindDatasetTexts();
         CString text("<none>");
         if (map)
             map->Lookup(CString(id), text);
@@ -133,12 +133,12 @@ protected:
 
 TEST_F(ControlDataSetupTest, TheTransferFormIsDecodedForDataSetTextsAndXml) {
     Call(ctrl, "SetVariable", {Variant("IsEncrypt64"), Variant("true")});
-    ctrl->RunValues().IsMultiReport = 1;
+    ctrl->GetControlSettings().RunValues().IsMultiReport = 1;
     Call(ctrl, "SetDataset", {Variant(TransferForm("ds")), Variant(TransferForm("1|2^n3|4"))});
     Call(ctrl, "SetDataset", {Variant(TransferForm("empty")), Variant("")});
     EXPECT_EQ(Dataset("ds"), CString("1|2^n3|4"));
     EXPECT_EQ(Dataset("empty"), CString());
-    EXPECT_EQ(ctrl->RunValues().datasource, CString("ds#\"1|2^n3|4\"#empty#\"\"#"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().datasource, CString("ds#\"1|2^n3|4\"#empty#\"\"#"));
     EXPECT_TRUE(
         Call(ctrl, "SetDatasetXML", {Variant(TransferForm("x")), Variant(TransferForm(kXmlRows))}).Bool());
     EXPECT_EQ(ctrl->RunData().FindXmlDatasetIndex(CString("x")), 0);
@@ -152,17 +152,17 @@ TEST_F(ControlDataSetupTest, TheTransferFormIsDecodedForDataSetTextsAndXml) {
 TEST_F(ControlDataSetupTest, SetArgReplacesTheWholeArgumentMap) {
     Call(ctrl, "SetArgument", {Variant("early"), Variant("1")});
     Call(ctrl, "setArg", {Variant("#a#1")});
-    ASSERT_NE(ctrl->GetArgumentMap(), nullptr);
-    EXPECT_EQ(*ctrl->GetArgumentMap(), (CMap<CString, CString>{{CString("a"), CString("1")}}));
-    EXPECT_EQ(ctrl->RunValues().arg, CString("#a#1"));
+    ASSERT_NE(ctrl->RunData().FindArgumentMap(), nullptr);
+    EXPECT_EQ(*ctrl->RunData().FindArgumentMap(), (CMap<CString, CString>{{CString("a"), CString("1")}}));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().arg, CString("#a#1"));
     // A plug-in's multi-report page sets its arguments one by one: the text
     // builds no map, and the first SetArgument starts one.
     Call(ctrl, "SetVariable", {Variant("isPlugin"), Variant("true")});
     ASSERT_EQ(Put(ctrl, "IsMultiReport", Variant::Bool(true)), S_OK);
     Call(ctrl, "setArg", {Variant("#a#1")});
-    EXPECT_EQ(ctrl->GetArgumentMap(), nullptr);
+    EXPECT_EQ(ctrl->RunData().FindArgumentMap(), nullptr);
     Call(ctrl, "SetArgument", {Variant("a.1"), Variant("x")});
-    EXPECT_EQ(*ctrl->GetArgumentMap(), (CMap<CString, CString>{{CString("a.1"), CString("x")}}));
+    EXPECT_EQ(*ctrl->RunData().FindArgumentMap(), (CMap<CString, CString>{{CString("a.1"), CString("x")}}));
 }
 
 TEST_F(ControlDataSetupTest, EveryXmlDataSetTakesASlotAndTheLastOfAnIdWins) {
@@ -267,7 +267,7 @@ TEST_F(ControlDataSetupTest, TrEntriesOnePerId) {
     Call(ctrl, "SetDatasetTR", {Variant("T1"), Variant("second")});
     Call(ctrl, "SetDatasetTRFile",
          {Variant("T2"), Variant(CString::FromUtf8(allowed + "/t2.dat")), Variant(int16_t{3})});
-    const TrEntryMap& entries = ctrl->GetTrEntries();
+    const TrEntryMap& entries = ctrl->RunData().TrEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries.at(CString("T1"))->GetDataText(), CString("second"));
     EXPECT_FALSE(entries.at(CString("T1"))->IsFromFile());
@@ -283,7 +283,7 @@ TEST_F(ControlDataSetupTest, ABitmapPictureBecomesACommonImageFile) {
          {Variant("../logo/x"), Variant(static_cast<IPicture*>(&bitmap), VT_DISPATCH)});
     Call(ctrl, "SetCommonImage", {Variant("icon"), Variant(static_cast<IPicture*>(&icon), VT_DISPATCH)});
     Call(ctrl, "SetCommonImage", {Variant("none"), Variant()});
-    const auto* images = ctrl->GetCommonImages();
+    const auto* images = ctrl->RunData().FindCommonImages();
     ASSERT_NE(images, nullptr);
     ASSERT_EQ(images->size(), 1u);
     const std::string path = images->at(CString("../logo/x")).ToUtf8();
@@ -303,13 +303,13 @@ TEST_F(ControlDataSetupTest, ABitmapPictureBecomesACommonImageFile) {
     };
     EXPECT_EQ(le32(18), 3);
     EXPECT_EQ(std::abs(le32(22)), 2);
-    EXPECT_TRUE(ctrl->IsModified());
+    EXPECT_TRUE(ctrl->GetControlSettings().IsModified());
 
     // A new picture of the id replaces the file; the control's destruction
     // removes the last one.
     Call(ctrl, "SetCommonImage",
          {Variant("../logo/x"), Variant(static_cast<IPicture*>(&bitmap), VT_DISPATCH)});
-    const std::string second = ctrl->GetCommonImages()->at(CString("../logo/x")).ToUtf8();
+    const std::string second = ctrl->RunData().FindCommonImages()->at(CString("../logo/x")).ToUtf8();
     EXPECT_NE(second, path);
     EXPECT_FALSE(fs::exists(path));
     ctrl->Release();
@@ -407,9 +407,9 @@ TEST_F(ControlHostDataLoadTest, TheHostsTrEntriesAndDataSetTextsReachTheLoad) {
     Call(ctrl, "SetDataset", {Variant("S"), Variant("1|2")});
     DataContext context(pictures);
     ctrl->RunData().AddHostDataToContext(context);
-    ASSERT_EQ(context.payloads, ctrl->GetDatasetMap());
+    ASSERT_EQ(context.payloads, ctrl->RunData().FindDatasetTexts());
     EXPECT_EQ(context.payloads->at(CString("S")), CString("1|2"));
-    EXPECT_EQ(context.trEntries, &ctrl->GetTrEntries());
+    EXPECT_EQ(context.trEntries, &ctrl->RunData().TrEntries());
     EXPECT_FALSE(context.hostDataStep); // the host handed no data-set object or XML
 }
 
