@@ -65,18 +65,23 @@ class ZelDocument;
 class CPreviewFrame;
 class QWidget;
 
-// The control's IHostScriptSite: one part of the control object, counted
-// with it.
+// The control's IHostScriptSite and the script the host hands it: one part
+// of the control object, counted with it and answering for it (`outer`).
+// Guarded, as a run's job may ask for the script.
 class ControlHostScriptSite final : public IHostScriptSite {
 public:
-    explicit ControlHostScriptSite(CZelViewerXCtrl& owner) : m_owner(owner) {}
+    explicit ControlHostScriptSite(IUnknown& outer) : m_outer(outer) {}
     HRESULT QueryInterface(const IID& iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
     HRESULT SetHostScript(IHostScript* script) override;
+    // The script the host handed over, or null.
+    platform::ComPtr<IHostScript> GetScript() const;
 
 private:
-    CZelViewerXCtrl& m_owner;
+    IUnknown& m_outer;
+    mutable std::mutex m_mutex;
+    platform::ComPtr<IHostScript> m_script;
 };
 
 class CZelViewerXCtrl final : public IDispatch, public IControlRunSite, public IControlViewerSite {
@@ -499,8 +504,7 @@ public:
 
     // ---- the host's script and the elevated helper ----
     // The script the host handed over (IHostScriptSite), or null.
-    void SetHostScript(IHostScript* script);
-    platform::ComPtr<IHostScript> GetHostDocument() const;
+    platform::ComPtr<IHostScript> GetHostDocument() const { return m_xHostScriptSite.GetScript(); }
     // The result text of the host's function (empty for none, for a result
     // that is no text, and for every failure, which passes quietly).
     CString CallHostFunction(const CString& name);
@@ -664,10 +668,7 @@ private:
     ControlProgress m_progress{m_settings, m_display};
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
     std::unique_ptr<IScriptFontTable> m_pScriptFonts;
-    // The host's script (IHostScriptSite); guarded, as a run's job may ask it.
-    mutable std::mutex m_hostScriptMutex;
-    platform::ComPtr<IHostScript> m_pHostScript;
-    ControlHostScriptSite m_xHostScriptSite{*this};
+    ControlHostScriptSite m_xHostScriptSite{*static_cast<IDispatch*>(this)};
     ControlPreviewOwner m_xPreviewOwner{
         {m_settings, m_display, m_jobs, m_search, *m_pLocalizedTexts, *this, *this}};
     ControlPrintOwner m_xPrintOwner{EngineParts()};
