@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "control/ControlDisplay.h"
 #include "control/ControlSettings.h"
+#include "preview/ViewerInterfaces.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ constexpr UINT kListCommand = 32846;
 
 } // namespace
 
-CControlWindow::CControlWindow(const ControlSettings& settings, const ControlDisplay& display,
-                               COLORREF background)
-    : m_settings(settings), m_display(display), m_background(background) {
+CControlWindow::CControlWindow(const ControlSettings& settings,
+                               const std::unique_ptr<IPreviewToolBar>& toolBar, COLORREF background)
+    : m_settings(settings), m_toolBarSlot(toolBar), m_background(background) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -37,7 +37,7 @@ void CControlWindow::LayoutChildren() {
             m_preview->setGeometry(0, 0, cx, cy);
         return;
     }
-    IPreviewToolBar* toolBar = m_display.ToolBar().get();
+    IPreviewToolBar* toolBar = m_toolBarSlot.get();
     const bool listShown = toolBar && toolBar->IsCommandChecked(kListCommand);
     if (m_reportTree && !listShown)
         m_reportTree->setGeometry(0, 0, 0, 0);

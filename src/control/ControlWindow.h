@@ -4,19 +4,23 @@
 // at the left when its button is checked, and the preview view filling the
 // rest; for the print-only display types it holds a hidden, disabled view.
 
+#include <memory>
+
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/WinTypes.h"
 
-class ControlDisplay;
 class ControlSettings;
+class IPreviewToolBar;
 
 class CControlWindow : public QWidget {
 public:
-    // The display type and the toolbar property lay it out; the display
-    // holds the toolbar whose list button shows the report list.
-    CControlWindow(const ControlSettings& settings, const ControlDisplay& display, COLORREF background);
+    // The display type and the toolbar property lay it out; the list button
+    // of the toolbar in `toolBar` (the display's, which may change) shows
+    // the report list.
+    CControlWindow(const ControlSettings& settings, const std::unique_ptr<IPreviewToolBar>& toolBar,
+                   COLORREF background);
     void SetChildren(QWidget* toolBar, QWidget* reportTree, QWidget* preview);
     // Places the children for the window's size (also after the list
     // button or the toolbar property changed).
@@ -33,7 +37,7 @@ protected:
 
 private:
     const ControlSettings& m_settings;
-    const ControlDisplay& m_display;
+    const std::unique_ptr<IPreviewToolBar>& m_toolBarSlot;
     COLORREF m_background;
     // The children go when a full-screen frame takes the viewer over.
     QPointer<QWidget> m_toolBar;

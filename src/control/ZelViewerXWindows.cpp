@@ -54,7 +54,8 @@ bool CZelViewerXCtrl::CreateViewerWindows() {
     const bool embedded = type == CString("TYPE0") || type == CString("TYPE4");
     const bool printOnly = type == CString("TYPE3") || type == CString("TYPE5");
     m_display.ControlWindow() = std::make_unique<CControlWindow>(
-        m_settings, m_display, type == CString("TYPE4") ? RGB(0x76, 0x76, 0x76) : RGB(0xFF, 0xFF, 0xFF));
+        m_settings, m_display.ToolBar(),
+        type == CString("TYPE4") ? RGB(0x76, 0x76, 0x76) : RGB(0xFF, 0xFF, 0xFF));
     ApplyExtent(m_display.ControlWindow().get(), m_display.Extent());
     if (type == CString("TYPE2"))
         return CreatePreviewFrame() != 0;
