@@ -3,8 +3,17 @@
 
 #include <cstdlib>
 
+#include "control/ControlDisplay.h"
+#include "control/ControlJobs.h"
+#include "control/ControlLog.h"
+#include "control/ControlPageJob.h"
+#include "control/ControlProgress.h"
+#include "control/ControlRunData.h"
+#include "control/ControlSearch.h"
+#include "control/ControlSettings.h"
+#include "control/ControlSite.h"
 #include "control/ExportDialog.h"
-#include "control/ZelViewerXCtrl.h"
+#include "control/ZelViewerXApi.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageWindow.h"
 #include "platform/Notifier.h"
@@ -16,27 +25,27 @@
 #include "supporter/HttpURLUtil.h"
 
 CString ControlEngineContext::GetServletRootURL() const {
-    return m_ctrl.RunValues().servletRootURL;
+    return m_parts.settings.RunValues().servletRootURL;
 }
 
 CString ControlEngineContext::GetFileURL() const {
-    return m_ctrl.RunValues().fileURL;
+    return m_parts.settings.RunValues().fileURL;
 }
 
 bool ControlEngineContext::IsFastMode() const {
-    return m_ctrl.Settings().FastMode != 0;
+    return m_parts.settings.Settings().FastMode != 0;
 }
 
 bool ControlEngineContext::IsLogOn() const {
-    return m_ctrl.Settings().isLog != 0;
+    return m_parts.settings.Settings().isLog != 0;
 }
 
 void ControlEngineContext::WriteLog(const CString& text) {
-    m_ctrl.WriteLog(text);
+    m_parts.log.Write(text);
 }
 
 const CMapStringToString* ControlEngineContext::GetCommonFontMap() const {
-    return m_ctrl.GetCommonFonts();
+    return m_parts.runData.FindCommonFonts();
 }
 
 CString ControlEngineContext::GetDefaultFontName() const {
@@ -44,11 +53,11 @@ CString ControlEngineContext::GetDefaultFontName() const {
 }
 
 CString ControlEngineContext::GetFontElement() const {
-    return m_ctrl.RunValues().fontElement;
+    return m_parts.settings.RunValues().fontElement;
 }
 
 bool ControlEngineContext::ReadReportSource(const CString& source, CString& text, CString& error) {
-    const ZelSettings& set = m_ctrl.Settings();
+    const ZelSettings& set = m_parts.settings.Settings();
     text.Empty();
     // What the source holds decides how it is read: a packed definition and
     // the plain XML both load, whatever the name or address ends with.
@@ -75,7 +84,7 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
             // the user learns where to allow a folder and a page learns
             // nothing of files outside its folders.
             error = CString("[") + source + CString("] ") +
-                    m_ctrl.GetLocalizedTexts().Message(-10003, CString("We cannot find the report file")) +
+                    m_parts.texts.Message(-10003, CString("We cannot find the report file")) +
                     CString(" (what a page may read is decided by ") + confinement.DescribeRule() +
                     CString(")");
             return false;
@@ -104,7 +113,7 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
     }
     if (text.IsEmpty()) {
         error = CString("[") + source + CString("] ") +
-                m_ctrl.GetLocalizedTexts().Message(-10003, CString("We cannot find the report file"));
+                m_parts.texts.Message(-10003, CString("We cannot find the report file"));
         if (!fetchFailure.IsEmpty())
             error += CString(": ") + fetchFailure;
         return false;
@@ -113,29 +122,29 @@ bool ControlEngineContext::ReadReportSource(const CString& source, CString& text
 }
 
 bool ControlEngineContext::IsJobCancelled() const {
-    return m_ctrl.IsJobCancelled();
+    return m_parts.jobs.IsCancelled();
 }
 
 long ControlEngineContext::GetJobWaitLimitMs(long capMs) const {
-    return m_ctrl.JobWaitLimitMs(capMs);
+    return m_parts.jobs.WaitLimitMs(capMs);
 }
 
 CString ControlEngineContext::GetExportDataDateFormat() const {
-    return m_ctrl.Settings().ExportDataDateFormat;
+    return m_parts.settings.Settings().ExportDataDateFormat;
 }
 
 CString ControlEngineContext::GetExportFileName() const {
-    return m_ctrl.RunValues().exportFileName;
+    return m_parts.settings.RunValues().exportFileName;
 }
 
 const platform::ConfinedPath* ControlEngineContext::FindExportTarget() const {
-    return m_ctrl.FindExportTarget();
+    return m_parts.runData.FindExportTarget();
 }
 
 void ControlEngineContext::PrepareExportSettings(ExportSettings& settings) const {
-    const auto& set = m_ctrl.Settings();
-    settings.reportTitle = m_ctrl.RunValues().ReportTitle;
-    settings.reportFileName = m_ctrl.RunValues().jrfFileName;
+    const auto& set = m_parts.settings.Settings();
+    settings.reportTitle = m_parts.settings.RunValues().ReportTitle;
+    settings.reportFileName = m_parts.settings.RunValues().jrfFileName;
     settings.usePdf2 = set.usePDF2 != 0;
     settings.pdfPassword = set.PDFPassword;
     settings.pdfAllowPrinting = set.PDFAllowPrinting != 0;
@@ -154,14 +163,14 @@ void ControlEngineContext::PrepareExportSettings(ExportSettings& settings) const
     settings.runOnThread = set.ViewerIsRunThread != 0;
     settings.includeImage = set.includeImage != 0;
     settings.includeImageUrl = set.includeImageUrl != 0;
-    settings.fontRevision = m_ctrl.RunValues().FontRevision;
-    settings.progress = m_ctrl.RunValues().progress != 0;
+    settings.fontRevision = m_parts.settings.RunValues().FontRevision;
+    settings.progress = m_parts.settings.RunValues().progress != 0;
     settings.sheetPerMasterPage = set.ExcelSheetPerMasterPage != 0;
     settings.previewIsSearchable = set.PreviewIsSearchable != 0;
     settings.sheetName = set.sheetName.IsEmpty() ? CString("Sheet") : set.sheetName;
     settings.sheetPerPage = set.ExcelSheetPerPage != 0;
     settings.sheetPerReport = set.ExcelSheetPerReport != 0;
-    settings.multiCount = m_ctrl.RunValues().MultiCount;
+    settings.multiCount = m_parts.settings.RunValues().MultiCount;
     settings.sheetPerPageCount = set.ExcelSheetPerPageCount < 1 ? 100 : set.ExcelSheetPerPageCount;
     settings.excelOrgFontSize = set.ExcelOrgFontSize != 0;
     settings.excelExportLineItem = set.ExcelExportLineItem != 0;
@@ -175,20 +184,20 @@ void ControlEngineContext::PrepareExportSettings(ExportSettings& settings) const
 }
 
 bool ControlEngineContext::IsStreamingPages() const {
-    return m_ctrl.GetHtmlZrfStream() != nullptr;
+    return m_parts.pageJob.Stream() != nullptr;
 }
 
 void ControlEngineContext::StartStreamedPageBuilder(int first, int last) {
-    m_ctrl.startMakeHtmlDocumentThread(first, last);
+    m_parts.pageJob.StartBuilder(first, last);
 }
 
 StreamedPageWait ControlEngineContext::WaitForStreamedPage(int page) {
-    HtmlZrfPageStream* stream = m_ctrl.GetHtmlZrfStream();
+    HtmlZrfPageStream* stream = m_parts.pageJob.Stream();
     return stream ? stream->WaitForPage(page) : StreamedPageWait::Cancelled;
 }
 
 void ControlEngineContext::ReleaseStreamedPage(int page) {
-    m_ctrl.deleteHtmlDocumentPage(page);
+    m_parts.pageJob.ReleasePage(page);
 }
 
 void ControlEngineContext::PostSearchPageMessage(int stage, int page) {
@@ -197,15 +206,15 @@ void ControlEngineContext::PostSearchPageMessage(int stage, int page) {
     // are recorded on the job's thread and cannot be drawn meanwhile, so
     // the page list does not grow ahead of it either.
     if (stage == 1)
-        m_ctrl.PostMessage(WM_WORKER_PROGRESS, 1, page);
+        m_parts.site.PostMessage(WM_WORKER_PROGRESS, 1, page);
 }
 
 void ControlEngineContext::SetProgressText(const CString& caption) {
-    m_ctrl.SetProgressText(caption);
+    m_parts.progress.SetText(caption);
 }
 
 void ControlEngineContext::SetExcelExportState(bool adjustPage, bool ignorePaging, bool skipMasterItem) {
-    auto& set = m_ctrl.Settings();
+    auto& set = m_parts.settings.Settings();
     set.ExcelCurrentAdjustPage = adjustPage ? 1 : 0;
     set.ExcelCurrentIgnorePaging = ignorePaging ? 1 : 0;
     set.ExcelCurrentSkipMasterItem = skipMasterItem ? 1 : 0;
@@ -228,8 +237,8 @@ std::optional<ExportDialogChoice> ControlEngineContext::ShowExportDialog(const C
                                                                          int currentPage, int pageCount) {
     if (!CanShowDialogs())
         return std::nullopt;
-    const auto& set = m_ctrl.Settings();
-    const auto& run = m_ctrl.RunValues();
+    const auto& set = m_parts.settings.Settings();
+    const auto& run = m_parts.settings.RunValues();
     ExportDialogInputs inputs;
     if (const CPageInfo* page = form.GetPageInfo())
         inputs.paperName = page->GetPageSize();
@@ -240,7 +249,7 @@ std::optional<ExportDialogChoice> ControlEngineContext::ShowExportDialog(const C
     inputs.excelSkipMasterItem = set.ExcelSkipMasterItem;
     // A shown page document decides what its pages can become; a report
     // decides by its shape.
-    const IZelDocument* document = run.IsZRF ? m_ctrl.GetZrfDocument() : nullptr;
+    const IZelDocument* document = run.IsZRF ? m_parts.display.ZrfDocument().get() : nullptr;
     inputs.showsDocument = document != nullptr;
     inputs.documentHasMixedPageSetup = document && document->HasMixedPageSetup();
     inputs.canExportWithoutPaging = !document && shape.canExportWithoutPaging;
@@ -249,27 +258,27 @@ std::optional<ExportDialogChoice> ControlEngineContext::ShowExportDialog(const C
     inputs.allPagesDefault = run.exportsetmode == 1;
     inputs.currentPage = currentPage;
     inputs.pageCount = pageCount;
-    return RunExportDialog(inputs, m_ctrl.GetLocalizedTexts());
+    return RunExportDialog(inputs, m_parts.texts);
 }
 
 void ControlEngineContext::SetExportFilePath(const CString& path) {
-    m_ctrl.RunValues().exportFilePath = path;
+    m_parts.settings.RunValues().exportFilePath = path;
 }
 
 void ControlEngineContext::FindText(const FindRequest& request) {
-    m_ctrl.FindText(request);
+    m_parts.search.FindText(request);
 }
 
 void ControlEngineContext::ShowProgressWindow() {
-    m_ctrl.ShowProgressWindow();
+    m_parts.progress.Show();
 }
 
 void ControlEngineContext::UpdateProgress(int percent, const CString& caption) {
-    m_ctrl.UpdateProgress(percent, caption);
+    m_parts.progress.Update(percent, caption);
 }
 
 void ControlEngineContext::HideProgressWindow() {
-    m_ctrl.HideProgressWindow();
+    m_parts.progress.Hide();
 }
 
 void ControlEngineContext::LetWindowsFollow() {
@@ -281,8 +290,8 @@ void ControlEngineContext::LetWindowsFollow() {
 }
 
 void ControlEngineContext::PrepareDataContext(DataContext& context) {
-    const ZelRunValues& run = m_ctrl.RunValues();
-    const ZelSettings& set = m_ctrl.Settings();
+    const ZelRunValues& run = m_parts.settings.RunValues();
+    const ZelSettings& set = m_parts.settings.Settings();
     DataSettings& s = context.settings;
     if (!run.rowdim.IsEmpty())
         s.rowdim = run.rowdim;
@@ -300,87 +309,55 @@ void ControlEngineContext::PrepareDataContext(DataContext& context) {
     s.servletURL2 = run.servletURL2;
     s.nexacroDatasetInfos = set.NexacroDatasetInfos;
     s.nexacroRuntimeData = set.NexacroRuntimeData;
-    s.generatedDatasets = m_ctrl.HasGeneratedDatasets();
+    s.generatedDatasets = m_parts.runData.HasGeneratedDatasets();
     s.trRecordCountLength = set.TRRecordCountLength;
     s.ADOCommandTimeout = set.ADOCommandTimeout;
-    s.serverRequestLimitMs = m_ctrl.ServerRequestLimitMs();
+    s.serverRequestLimitMs = m_parts.settings.ServerRequestLimitMs();
     s.maxStreamBytes = set.DataStreamMaxBytes > 0 ? uint64_t(set.DataStreamMaxBytes) << 20 : 0;
     s.maxStreamRows = set.DataStreamMaxRows;
-    if (m_ctrl.HasAdoConnection())
-        m_ctrl.GetAdoConnection(context.adoConnection);
-    context.payloads = m_ctrl.GetDatasetMap();
+    if (m_parts.runData.AdoConnection().isSet)
+        context.adoConnection = m_parts.runData.AdoConnection();
+    context.payloads = m_parts.runData.FindDatasetTexts();
     context.Pictures().SetReportFileName(run.jrfFileName);
-    CZelViewerXCtrl* ctrl = &m_ctrl;
-    context.logSink = [ctrl](const CString& text) { ctrl->WriteLog(text); };
-    context.cancelCheck = [ctrl] { return ctrl->IsJobCancelled(); };
+    ControlLog* log = &m_parts.log;
+    const ControlJobs* jobs = &m_parts.jobs;
+    context.logSink = [log](const CString& text) { log->Write(text); };
+    context.cancelCheck = [jobs] { return jobs->IsCancelled(); };
     // Data read only in part is a warning the run goes on after; data that
     // cannot be read at all, or does not fit its layout, a box of its own.
     context.warningSink = GetWarningSink();
     context.messageSink = [this](const CString& text) { ShowMessage(text); };
-    m_ctrl.AddHostDataToContext(context);
+    m_parts.runData.AddHostDataToContext(context);
 }
 
 DatasetMaps& ControlEngineContext::GetDatasetMaps() {
-    return m_ctrl.RunData().Datasets();
+    return m_parts.runData.Datasets();
 }
 
 CString ControlEngineContext::GetPictureFolder() const {
-    return m_ctrl.GetTempBase() + CString("ZelReport/ZelViewer4/temp/");
-}
-
-bool ControlPictureSettings::MayReadPictureFile(const CString& path) const {
-    CString resolved;
-    return IOutputControl::MayReadPictureFile(path) ||
-           platform::PathConfinement::ForCurrentUser().TryResolve(path, platform::PathAccess::Read, resolved);
-}
-
-bool ControlPictureSettings::GetExportAsOrgImage() const {
-    return m_ctrl.Settings().ExportAsOrgImage != 0;
-}
-
-double ControlPictureSettings::GetExportDS() const {
-    const double ds = m_ctrl.RunValues().exportDS;
-    return ds < 0 ? -1.0 : ds;
-}
-
-CString ControlPictureSettings::GetReportServerOrigin() const {
-    // The report's pictures are read under fileURL; the server's requests
-    // go to ZelServerURL or the servlet root.
-    const ZelRunValues& run = m_ctrl.RunValues();
-    for (const CString& url : {run.fileURL, run.ZelServerURL, run.servletRootURL})
-        if (url.Left(4).CompareNoCase(CString("http")) == 0)
-            return url;
-    return CString();
-}
-
-long ControlPictureSettings::GetPictureRequestLimitMs() const {
-    return m_ctrl.JobWaitLimitMs(m_ctrl.ServerRequestLimitMs());
-}
-
-bool ControlPictureSettings::IsRunCancelled() const {
-    return m_ctrl.IsJobCancelled();
+    return m_parts.settings.TempBase() + CString("ZelReport/ZelViewer4/temp/");
 }
 
 IElevatedHelperService* ControlEngineContext::GetElevatedHelper() const {
-    return m_ctrl.Services().helper;
+    return m_parts.services.helper;
 }
 
 const IOutputControl* ControlEngineContext::GetOutputControl() const {
     // The control's own, which outlives every run it keeps.
-    return &m_ctrl.GetPictureSettings();
+    return &m_parts.pictureSettings;
 }
 
 CString ControlEngineContext::GetSessionCookie() const {
-    return m_ctrl.Settings().PluginCookie;
+    return m_parts.settings.Settings().PluginCookie;
 }
 
 const ScriptFontTable* ControlEngineContext::GetMultiLanguageFonts() const {
-    return m_ctrl.GetScriptFonts().GetFallbackTable();
+    return m_parts.scriptFonts.GetFallbackTable();
 }
 
 void ControlEngineContext::PrepareItemSettings(ItemSettings& settings) const {
-    const ZelRunValues& run = m_ctrl.RunValues();
-    const ZelSettings& set = m_ctrl.Settings();
+    const ZelRunValues& run = m_parts.settings.RunValues();
+    const ZelSettings& set = m_parts.settings.Settings();
     settings.fontRevision = run.FontRevision;
     settings.usePrinterFont = run.UsePrinterFont;
     if (!run.DefHangulFontName.IsEmpty())
@@ -397,70 +374,71 @@ void ControlEngineContext::PrepareItemSettings(ItemSettings& settings) const {
     // numbers are filled in, never cut to the lines its placeholders fill.
     settings.jrfReportMode = IsSpoolRun() ? 1 : 0;
     settings.runtimeTable = set.isRuntimeTable;
-    settings.imageFolder = m_ctrl.GetImageDir();
-    settings.commonImageFolder = m_ctrl.GetCommonImageDir();
+    settings.imageFolder = m_parts.settings.ImageDir();
+    settings.commonImageFolder = m_parts.settings.CommonImageDir();
     settings.exportDS = run.exportDS;
     settings.preserveDigit = set.preserveDigit ? 1 : 0;
 }
 
 const CMapStringToString* ControlEngineContext::GetCommonValues() const {
-    return m_ctrl.GetCommonValues();
+    return m_parts.runData.FindCommonValues();
 }
 
 void ControlEngineContext::PrepareExpressionValues(ExpressionHostValues& values) const {
     // The lists change only by SetMetaInfo, which waits until no job runs.
-    const CZelViewerXCtrl* ctrl = &m_ctrl;
-    values.metaInfoValue = [ctrl](const CString& list, int position) {
-        return ctrl->GetMetaValueAt(list, position);
+    const ControlRunData* runData = &m_parts.runData;
+    values.metaInfoValue = [runData](const CString& list, int position) {
+        return runData->GetMetaValueAt(list, position);
     };
-    values.metaInfoValueByKey = [ctrl](const CString& list, const CString& key) {
-        return ctrl->GetMetaValue(list, key);
+    values.metaInfoValueByKey = [runData](const CString& list, const CString& key) {
+        return runData->GetMetaValue(list, key);
     };
     // A ".jrf" report named in ZRF mode is recorded into a page document,
     // which fills the page-number placeholders in. Without a preview to
     // spool into, its pages are drawn straight from the layout, where no
     // one would: they get the numbers themselves.
     values.jrfReport = IsSpoolRun();
-    values.multiReportPaging = m_ctrl.RunValues().isMultiReportPaging != 0;
-    values.reportCount = m_ctrl.GetReportListCount();
-    values.pageOffset = m_ctrl.GetReportListPageOffset();
+    values.multiReportPaging = m_parts.settings.RunValues().isMultiReportPaging != 0;
+    values.reportCount = m_parts.display.ReportListCount();
+    values.pageOffset = m_parts.display.ReportListPageOffset();
 }
 
 const CMapStringToString* ControlEngineContext::GetCommonImages() const {
-    return m_ctrl.GetCommonImages();
+    return m_parts.runData.FindCommonImages();
 }
 
 ImageCache* ControlEngineContext::GetSharedImageCache() {
-    return &m_ctrl.RunData().ImageCache();
+    return &m_parts.runData.ImageCache();
 }
 
 bool ControlEngineContext::HasPreviewDocument() const {
-    return m_ctrl.HasWindow() && m_ctrl.RunValues().execType != CString("TYPE1");
+    return m_parts.site.HasWindow() && m_parts.settings.RunValues().execType != CString("TYPE1");
 }
 
 bool ControlEngineContext::IsSpoolRun() const {
-    return m_ctrl.IsZrfPreview() && m_ctrl.GetPreview() != nullptr;
+    return m_parts.display.ZrfPreview() && m_parts.display.Preview() != nullptr;
 }
 
 CString ControlEngineContext::GetDisplayType() const {
-    return m_ctrl.RunValues().execType;
+    return m_parts.settings.RunValues().execType;
 }
 
 int ControlEngineContext::GetInitialPage() const {
-    return m_ctrl.RunValues().initPage;
+    return m_parts.settings.RunValues().initPage;
 }
 
 void ControlEngineContext::SetTotalPageCount(int pages) {
-    m_ctrl.SetTotalPageCount(pages);
+    m_parts.site.SetTotalPageCount(pages);
 }
 
 void ControlEngineContext::ShowPage(int page) {
-    m_ctrl.UpdateToolbarPage(page);
+    m_parts.site.UpdateToolbarPage(page);
 }
 
 std::function<void(const CString&)> ControlEngineContext::GetWarningSink() {
-    CZelViewerXCtrl* ctrl = &m_ctrl;
-    return [ctrl](const CString& text) { ctrl->WarnOfRun(text); };
+    ControlLog* log = &m_parts.log;
+    const ControlSettings* settings = &m_parts.settings;
+    return [log, settings](const CString& text) { log->WarnOfRun(text, settings->Settings().isLog != 0); };
 }
 
 void ControlEngineContext::ShowMessage(const CString& text, unsigned type) {

@@ -1,17 +1,46 @@
 #pragma once
 // The control's run values as the engine's services see them: a thin view of
-// one control, made for each service call, that reads the control's current
-// values and forwards the callbacks.
+// the control's parts, made for each service call, that reads their current
+// values and passes the callbacks to the part that answers them.
 
 #include <memory>
 
 #include "engine/IEngineContext.h"
 
-class CZelViewerXCtrl;
+class ControlDisplay;
+class ControlJobs;
+class ControlLog;
+class ControlPageJob;
+class ControlProgress;
+class ControlRunData;
+class ControlSearch;
+class ControlSettings;
+class IControlRunSite;
+class ILocalizedTexts;
+class IScriptFontTable;
+struct EngineServices;
+
+// The parts of one control a run reads and changes; all of them outlive
+// every context made over them.
+struct ControlEngineParts {
+    const EngineServices& services;
+    ControlSettings& settings;
+    ControlRunData& runData;
+    ControlDisplay& display;
+    ControlJobs& jobs;
+    ControlLog& log;
+    ControlPageJob& pageJob;
+    ControlProgress& progress;
+    ControlSearch& search;
+    ILocalizedTexts& texts;
+    IScriptFontTable& scriptFonts;
+    const IOutputControl& pictureSettings;
+    IControlRunSite& site;
+};
 
 class ControlEngineContext final : public IEngineContext {
 public:
-    explicit ControlEngineContext(CZelViewerXCtrl& ctrl) : m_ctrl(ctrl) {}
+    explicit ControlEngineContext(const ControlEngineParts& parts) : m_parts(parts) {}
 
     // No window: the model keeps none.
     CString GetServletRootURL() const override;
@@ -84,8 +113,10 @@ public:
     void ShowMessage(const CString& text, unsigned type = MB_OK) override;
     std::function<void(const CString&)> GetWarningSink() override;
 
-    CZelViewerXCtrl& GetControl() const { return m_ctrl; }
+    // The control's own steps, for the control's services (printing and
+    // the spool), which the engine does not know.
+    IControlRunSite& Site() const { return m_parts.site; }
 
 private:
-    CZelViewerXCtrl& m_ctrl;
+    ControlEngineParts m_parts;
 };

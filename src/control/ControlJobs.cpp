@@ -136,3 +136,11 @@ ControlJobs::ControlJobs() {
     for (int i = 0; i < JobSlotCount; ++i)
         m_slots[i].name = kSlotNames[i];
 }
+
+long ControlJobs::WaitLimitMs(long capMs) const {
+    const auto left = TimeLeft();
+    if (!left)
+        return std::max(capMs, 0L);
+    const long leftMs = std::max<long>(static_cast<long>(left->count()), 1);
+    return capMs > 0 ? std::min(capMs, leftMs) : leftMs;
+}

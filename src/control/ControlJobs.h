@@ -59,6 +59,11 @@ public:
     // What is left of the running job's time limit (0 once it has passed);
     // empty when no limit is in force.
     std::optional<std::chrono::milliseconds> TimeLeft() const;
+    // The longest one outside wait of the running job (a picture request, a
+    // converter) may take: what is left of the job's time limit, within
+    // `capMs` when that is above 0. 0 when neither limits it; at least 1 once
+    // the time is up, so that the wait ends at once.
+    long WaitLimitMs(long capMs) const;
 
     // Runs the body inline, or after the other jobs on the slot's thread,
     // waiting for it to end. The time limit counts from here.

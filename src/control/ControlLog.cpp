@@ -84,3 +84,9 @@ CString ControlLog::GetPath() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_path;
 }
+
+void ControlLog::WarnOfRun(const CString& text, bool logOn) {
+    if (logOn)
+        Write(CString("[warning] ") + text + CString("\n"));
+    ShowRunWarning(text);
+}

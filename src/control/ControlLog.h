@@ -18,6 +18,11 @@ public:
     // Appends one line (callers test "isLog" first); the file is created
     // with the first line.
     void Write(const CString& message);
+    // A warning of a run (data that names what the report does not have,
+    // data read only in part, a picture that cannot be found): written to
+    // the log when it is on and said through the message sink as a warning,
+    // after which the run goes on. Any thread.
+    void WarnOfRun(const CString& text, bool logOn);
     void Close();
     // Empty until the first line is written.
     CString GetPath() const;

@@ -7,8 +7,9 @@ ControlPageJob::ControlPageJob() = default;
 
 ControlPageJob::~ControlPageJob() = default;
 
-HtmlZrfPageStream& ControlPageJob::BeginStream(CZelViewerXCtrl& ctrl) {
-    m_stream = std::make_unique<HtmlZrfPageStream>(ctrl, m_store);
+HtmlZrfPageStream& ControlPageJob::BeginStream(ControlJobs& jobs, const ControlSettings& settings,
+                                               ControlLog& log) {
+    m_stream = std::make_unique<HtmlZrfPageStream>(jobs, settings, log, m_store);
     m_stream->SetPageWaitLimit(m_pageWait);
     return *m_stream;
 }

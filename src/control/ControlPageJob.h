@@ -1,15 +1,17 @@
 #pragma once
 // The page document of a printHtmlZrf or exportHtmlZrf job, while the job
 // prints or exports it: streamed in through the control's page store, or
-// loaded whole first. One part of the control object, reached through it;
-// a job's document and stream live only while the job runs.
+// loaded whole first. One part of the control object; a job's
+// document and stream live only while the job runs.
 
 #include <chrono>
 #include <memory>
 
 #include "control/HtmlZrfPageStore.h"
 
-class CZelViewerXCtrl;
+class ControlJobs;
+class ControlLog;
+class ControlSettings;
 class HtmlZrfPageStream;
 class ZelDocument;
 
@@ -25,7 +27,7 @@ public:
     HtmlZrfPageStream* Stream() const { return m_stream.get(); }
     // A streamed job's stream over the store, waiting for each page as long
     // as the page wait says; it stays until EndStream.
-    HtmlZrfPageStream& BeginStream(CZelViewerXCtrl& ctrl);
+    HtmlZrfPageStream& BeginStream(ControlJobs& jobs, const ControlSettings& settings, ControlLog& log);
     void EndStream();
     // The document a non-streamed job loaded, or null; it stays until
     // EndDocument.

@@ -7,11 +7,14 @@
 
 #include "output/OutputControl.h"
 
-class CZelViewerXCtrl;
+class ControlJobs;
+class ControlSettings;
 
 class ControlPictureSettings final : public IOutputControl {
 public:
-    explicit ControlPictureSettings(const CZelViewerXCtrl& ctrl) : m_ctrl(ctrl) {}
+    // Both outlive the settings, which only read them.
+    ControlPictureSettings(const ControlSettings& settings, const ControlJobs& jobs)
+        : m_settings(settings), m_jobs(jobs) {}
 
     bool GetExportAsOrgImage() const override;
     double GetExportDS() const override;
@@ -30,5 +33,6 @@ public:
     bool IsRunCancelled() const override;
 
 private:
-    const CZelViewerXCtrl& m_ctrl;
+    const ControlSettings& m_settings;
+    const ControlJobs& m_jobs;
 };

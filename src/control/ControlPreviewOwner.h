@@ -1,15 +1,32 @@
 #pragma once
 // The control as the owner of its preview windows: what the toolbar, the
 // view and the dialogs ask of it, answered from its properties, settings
-// and run state. One part of the control object, living as long as it.
+// and run state; their commands and events go to the control. One part of
+// the control object, living as long as it.
 
 #include "preview/ViewerInterfaces.h"
 
-class CZelViewerXCtrl;
+class ControlDisplay;
+class ControlJobs;
+class ControlSearch;
+class ControlSettings;
+class IControlRunSite;
+class IControlViewerSite;
 
 class ControlPreviewOwner final : public IPreviewOwner, public IReportTreeOwner, public IPreviewFrameOwner {
 public:
-    explicit ControlPreviewOwner(CZelViewerXCtrl& ctrl) : m_ctrl(ctrl) {}
+    // The state it answers from, the control's steps for the page shown
+    // and the viewer's commands and events; all outlive it.
+    struct Parts {
+        ControlSettings& settings;
+        ControlDisplay& display;
+        const ControlJobs& jobs;
+        const ControlSearch& search;
+        const ILocalizedTexts& texts;
+        IControlRunSite& run;
+        IControlViewerSite& viewer;
+    };
+    explicit ControlPreviewOwner(const Parts& parts) : m_parts(parts) {}
 
     void RunCommand(UINT command) override;
     const ILocalizedTexts& GetTexts() const override;
@@ -52,5 +69,5 @@ public:
     bool IsToolbarShown() const override;
 
 private:
-    CZelViewerXCtrl& m_ctrl;
+    Parts m_parts;
 };

@@ -1,15 +1,19 @@
 #include "control/ControlPrintOwner.h"
 
+#include "control/ControlDisplay.h"
+#include "control/ControlJobs.h"
+#include "control/ControlLog.h"
+#include "control/ControlPageJob.h"
+#include "control/ControlProgress.h"
+#include "control/ControlRunData.h"
+#include "control/ControlSettings.h"
+#include "control/ControlSite.h"
 #include "control/HtmlZrfPageStream.h"
-#include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
-#include "engine/ContextRun.h"
-#include "engine/EngineReportForm.h"
-#include "platform/Notifier.h"
 
 PrintValues ControlPrintOwner::GetPrintValues() const {
-    const ZelRunValues& r = m_ctrl.RunValues();
-    const ZelSettings& s = m_ctrl.Settings();
+    const ZelRunValues& r = m_parts.settings.RunValues();
+    const ZelSettings& s = m_parts.settings.Settings();
     PrintValues v;
     v.reportTitle = r.ReportTitle;
     v.reportFileName = r.jrfFileName;
@@ -40,7 +44,7 @@ PrintValues ControlPrintOwner::GetPrintValues() const {
 }
 
 PrintDialogDefaults ControlPrintOwner::GetPrintDialogDefaults() const {
-    const ZelSettings& s = m_ctrl.Settings();
+    const ZelSettings& s = m_parts.settings.Settings();
     PrintDialogDefaults d;
     d.printerName = s.PrintPrinterName;
     d.firstPage = s.PrintFromIndex;
@@ -59,144 +63,98 @@ PrintDialogDefaults ControlPrintOwner::GetPrintDialogDefaults() const {
 }
 
 void ControlPrintOwner::StoreDialogChoice(const CString& printer, int firstPage, int lastPage) {
-    ZelSettings& s = m_ctrl.Settings();
+    ZelSettings& s = m_parts.settings.Settings();
     s.PrintPrinterName = printer;
     s.PrintFromIndex = firstPage;
     s.PrintToIndex = lastPage;
 }
 
 const ILocalizedTexts& ControlPrintOwner::GetTexts() const {
-    return m_ctrl.GetLocalizedTexts();
+    return m_parts.texts;
 }
 
 void ControlPrintOwner::SetPrintStatus(int status) {
-    m_ctrl.RunValues().printStatus = status;
+    m_parts.settings.RunValues().printStatus = status;
 }
 
 int ControlPrintOwner::GetPrintStatus() const {
-    return m_ctrl.RunValues().printStatus;
+    return m_parts.settings.RunValues().printStatus;
 }
 
 void ControlPrintOwner::SetCurrentPrinter(const CString& printer, const CString& paper) {
-    m_ctrl.Settings().PrintCurrentPrinterName = printer;
-    m_ctrl.Settings().PrintCurrentPaperSize = paper;
+    m_parts.settings.Settings().PrintCurrentPrinterName = printer;
+    m_parts.settings.Settings().PrintCurrentPaperSize = paper;
 }
 
 void ControlPrintOwner::ShowProgressWindow() {
-    m_ctrl.ShowProgressWindow();
+    m_parts.progress.Show();
 }
 
 void ControlPrintOwner::UpdateProgress(int percent, const CString& caption) {
-    m_ctrl.UpdateProgress(percent, caption);
+    m_parts.progress.Update(percent, caption);
 }
 
 void ControlPrintOwner::HideProgressWindow() {
-    m_ctrl.HideProgressWindow();
+    m_parts.progress.Hide();
 }
 
 void ControlPrintOwner::WriteLog(const CString& text) {
-    m_ctrl.WriteLog(text);
+    m_parts.log.Write(text);
 }
 
 void ControlPrintOwner::RunOnWindowThread(const std::function<void()>& body) {
-    m_ctrl.RunOnWindowThread(body);
+    m_parts.site.RunOnWindowThread(body);
 }
 
 void ControlPrintOwner::ClearSecondaryRunData() {
-    m_ctrl.ClearSecondaryRunData();
+    m_parts.runData.ClearSecondary();
 }
 
 void ControlPrintOwner::CallHostPrintFunc() {
-    m_ctrl.CallHostPrintFunc();
+    m_parts.site.CallHostPrintFunc();
 }
 
 void ControlPrintOwner::EnableToolbar(bool enable) {
     // The toolbar is a window: it changes on the window thread.
-    m_ctrl.RunOnWindowThread([this, enable] { m_ctrl.EnableToolbar(enable); });
+    m_parts.site.RunOnWindowThread([this, enable] {
+        if (m_parts.display.ToolBar())
+            m_parts.display.ToolBar()->EnableWindow(enable);
+    });
 }
 
 bool ControlPrintOwner::RunOnPrintThread(std::function<void()> body) {
-    if (!m_ctrl.StartJobThread(CZelViewerXCtrl::SlotPrint, std::move(body)))
+    if (!m_parts.jobs.Start(SlotPrint, std::move(body)))
         return false;
-    m_ctrl.WaitForThreadPumping(CZelViewerXCtrl::SlotPrint);
+    m_parts.jobs.WaitFor(SlotPrint);
     return true;
 }
 
 PrintSource ControlPrintOwner::GetPrintSource() const {
-    if (m_ctrl.GetHtmlZrfStream())
+    if (m_parts.pageJob.Stream())
         return PrintSource::Streamed;
-    if (m_ctrl.GetHtmlZrfDocument())
+    if (m_parts.pageJob.Document())
         return PrintSource::Document;
-    if (m_ctrl.GetShownPageDocument())
-        return m_ctrl.IsZrfPreview() ? PrintSource::Spool : PrintSource::Document;
+    if (m_parts.site.GetShownPageDocument())
+        return m_parts.display.ZrfPreview() ? PrintSource::Spool : PrintSource::Document;
     return PrintSource::Report;
 }
 
 ZelDocument* ControlPrintOwner::GetPrintDocument() {
-    return m_ctrl.GetJobPageDocument();
+    // The running printHtmlZrf job's document, else the one shown.
+    if (HtmlZrfPageStream* stream = m_parts.pageJob.Stream())
+        return stream->GetDocument();
+    if (ZelDocument* job = m_parts.pageJob.Document())
+        return job;
+    return m_parts.site.GetShownPageDocument();
 }
 
 StreamedPageWait ControlPrintOwner::WaitForStreamedPage(int page) {
-    HtmlZrfPageStream* stream = m_ctrl.GetHtmlZrfStream();
+    HtmlZrfPageStream* stream = m_parts.pageJob.Stream();
     if (!stream)
         return StreamedPageWait::Cancelled;
     return stream->WaitForPage(page);
 }
 
 void ControlPrintOwner::ReleaseStreamedPage(int page) {
-    m_ctrl.deleteHtmlDocumentPage(page);
-}
-
-void ControlPrintOwner::PrintReportJob(const CString& fileName, const CString& argument,
-                                       const CString& paperSize, int page, int mode) {
-    m_ctrl.WaitForPendingThreads();
-    if (!m_ctrl.CheckViewerCreated())
-        return;
-    std::unique_ptr<IReportForm> form = m_ctrl.Services().model->CreateReportForm();
-    if (!form) {
-        AfxMessageBox(CZelViewerXCtrl::NoReportFormMessage(), MB_OK);
-        return;
-    }
-    // A print whose form failed to load prints nothing and reports no end:
-    // the load has shown why.
-    if (!m_ctrl.LoadJobForm(*form, fileName, argument, 0) || !form->HasArgInfo())
-        return;
-    m_showsDialog = mode != 0;
-    ControlEngineContext context(m_ctrl);
-    CString error;
-    const bool printed = m_ctrl.Services().viewer->PrintReport(context, *form, page < 1 ? 1 : page, paperSize,
-                                                               mode != 0, error);
-    m_ctrl.ClearSecondaryRunData();
-    if (!printed) {
-        AfxMessageBox(error, MB_OK);
-        return;
-    }
-    m_ctrl.FirePrintEnd();
-}
-
-bool ControlPrintOwner::PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage) {
-    std::unique_ptr<IReportForm> form = m_ctrl.Services().model->CreateReportForm();
-    if (!form) {
-        AfxMessageBox(CZelViewerXCtrl::NoReportFormMessage(), MB_OK);
-        return false;
-    }
-    // The form carries the document's page set-up and page count only.
-    if (EngineReportForm* own = EngineReportForm::FromInterface(form.get())) {
-        own->GetForm().SetPageInfo(PageInfoOfDocument(document, true));
-        own->GetForm().m_totalPages = totalPage;
-    }
-    m_ctrl.ShowProgressWindow();
-    m_ctrl.UpdateProgress(0, CString("Start Printing.."));
-    // Nothing printed counts as a failure until the print says otherwise.
-    m_ctrl.RunValues().printStatus = 1;
-    ControlEngineContext context(m_ctrl);
-    CString error;
-    const bool started =
-        m_ctrl.Services().viewer->PrintReport(context, *form, currentPage, CString(), m_showsDialog, error);
-    m_ctrl.HideProgressWindow();
-    if (!started) {
-        AfxMessageBox(error, MB_OK);
-        return false;
-    }
-    return m_ctrl.RunValues().printStatus != 1;
+    m_parts.pageJob.ReleasePage(page);
 }

@@ -1,19 +1,17 @@
 #pragma once
 // The control as the owner of its print jobs: its print settings, status,
-// progress window, log and job threads, for the print flow; and the print
-// jobs themselves, by file and of a printHtmlZrf page document, with the
-// print dialog choice of the last print command. One part of the control
-// object, living as long as it.
+// progress window, log and job threads, and the page document a print takes
+// its pages from, for the print flow, with the print dialog choice of the
+// last print command. One part of the control object, living as long as it.
 
 #include "control/ControlEngineContext.h"
 #include "print/PrintOwner.h"
 
-class CZelViewerXCtrl;
 class ZelDocument;
 
 class ControlPrintOwner final : public IPrintOwner {
 public:
-    explicit ControlPrintOwner(CZelViewerXCtrl& ctrl) : m_ctrl(ctrl), m_context(ctrl) {}
+    explicit ControlPrintOwner(const ControlEngineParts& parts) : m_parts(parts), m_context(parts) {}
 
     PrintValues GetPrintValues() const override;
     PrintDialogDefaults GetPrintDialogDefaults() const override;
@@ -42,24 +40,8 @@ public:
     StreamedPageWait WaitForStreamedPage(int page) override;
     void ReleaseStreamedPage(int page) override;
 
-    // The print commands say before each print whether it shows the print
-    // dialog; a printHtmlZrf job's print reads it.
-    void SetShowsDialog(bool shows) { m_showsDialog = shows; }
-    // A print job by file: the report (and its arguments) loaded into a
-    // form of the job's own, kept apart from the shown report's data, and
-    // printed from `page` (at least 1), in the paper size when one is given
-    // and with the dialog when `mode` is not 0. PrintEnd follows a print; a
-    // form that did not load prints nothing and raises no event.
-    void PrintReportJob(const CString& fileName, const CString& argument, const CString& paperSize, int page,
-                        int mode);
-    // Prints a printHtmlZrf job's page document from `currentPage`, with a
-    // form that carries only the document's page set-up and `totalPage`;
-    // false when nothing was printed.
-    bool PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage);
-
 private:
-    CZelViewerXCtrl& m_ctrl;
+    ControlEngineParts m_parts;
     ControlEngineContext m_context;
     PrintSetupChoice m_setup;
-    bool m_showsDialog = false;
 };

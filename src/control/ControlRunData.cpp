@@ -1,8 +1,50 @@
 #include "control/ControlRunData.h"
 
+#include <algorithm>
+
+#include "db/HostDataset.h"
 #include "platform/Folders.h"
 #include "platform/PathConfinement.h"
 #include "supporter/TempFileManager.h"
+
+namespace {
+
+int LastIndexOf(const CStringArray* ids, const CString& id) {
+    if (ids == nullptr)
+        return -1;
+    for (int i = ids->GetSize() - 1; i >= 0; --i)
+        if ((*ids)[i] == id)
+            return i;
+    return -1;
+}
+
+// The host's object as the data layer reads it; holds a reference.
+class AppDatasetReader final : public IHostDataset {
+public:
+    explicit AppDatasetReader(IHostAppDataset* object) : m_object(object) {}
+    int32_t MoveToRow(int32_t row) override { return m_object->MoveToRow(row); }
+    int32_t GetValue(int32_t row, const CString& column, HostValue& value) override {
+        return m_object->GetValue(row, column, value);
+    }
+    int32_t Close() override { return m_object->Close(); }
+
+private:
+    platform::ComPtr<IHostAppDataset> m_object;
+};
+
+// Id -> the object of the last entry of the id (null when that slot is
+// empty), as the look-ups by id find them.
+template <class Map, class Slots, class Make>
+Map LastObjectById(const CStringArray* ids, const Slots& slots, Make&& make) {
+    Map map;
+    if (ids == nullptr)
+        return map;
+    for (int i = 0; i < ids->GetSize() && static_cast<size_t>(i) < slots.size(); ++i)
+        map[(*ids)[i]] = make(slots[static_cast<size_t>(i)]);
+    return map;
+}
+
+} // namespace
 
 namespace {
 
@@ -206,4 +248,65 @@ bool ControlRunData::AddXmlDataset(const CString& sqlid, std::shared_ptr<XmlData
     m_pXmlDatasetIds->Add(sqlid);
     m_xmlDatasets.push_back(std::move(reader));
     return true;
+}
+
+int ControlRunData::FindAppDatasetIndex(const CString& id) const {
+    return LastIndexOf(GetAppDatasetIds(), id);
+}
+
+int ControlRunData::FindXmlDatasetIndex(const CString& id) const {
+    return LastIndexOf(GetXmlDatasetIds(), id);
+}
+
+CString ControlRunData::GetMetaValue(const CString& key, const CString& column) const {
+    auto it = MetaDataColumns().find(column);
+    return it == MetaDataColumns().end() ? CString() : GetMetaValueAt(key, it->second);
+}
+
+CString ControlRunData::GetMetaValueAt(const CString& key, int index) const {
+    auto it = MetaData().find(key);
+    if (it == MetaData().end() || index < 0 || index >= it->second.GetSize())
+        return CString();
+    return it->second[static_cast<size_t>(index)];
+}
+
+void ControlRunData::AddHostDataToContext(DataContext& context) {
+    context.trEntries = &TrEntries();
+    context.payloads = DatasetTexts().get();
+    // The host's own objects are never asked of the server.
+    context.settings.appSqlIds.clear();
+    if (const CStringArray* ids = GetAppDatasetIds())
+        for (const CString& id : *ids)
+            if (std::find(context.settings.appSqlIds.begin(), context.settings.appSqlIds.end(), id) ==
+                context.settings.appSqlIds.end())
+                context.settings.appSqlIds.push_back(id);
+
+    // The data sets of the source the host used last, as they are now: the
+    // load shares them, so a later "InitData" cannot take them from a load
+    // that is running.
+    context.hostDataStep = nullptr;
+    if (IsXmlDatasetSource()) {
+        if (GetXmlDatasetIds() == nullptr)
+            return;
+        auto readers = std::make_shared<XmlDatasetMap>(LastObjectById<XmlDatasetMap>(
+            GetXmlDatasetIds(), GetXmlDatasets(),
+            [](const std::shared_ptr<XmlDatasetReader>& reader) { return reader; }));
+        context.hostDataStep = [&context, readers](const CReportForm& form, DatasetMap& target,
+                                                   CString& error) {
+            return MakeDatasetInfoAppDataXML(context, form, *readers, target, error);
+        };
+        return;
+    }
+    if (GetAppDatasetIds() == nullptr)
+        return;
+    auto objects = std::make_shared<HostDatasetMap>(
+        LastObjectById<HostDatasetMap>(GetAppDatasetIds(), GetAppDatasets(), [](IUnknown* object) {
+            // The slot holds the interface the object gave for the host
+            // data-set identity.
+            return object ? std::make_shared<AppDatasetReader>(static_cast<IHostAppDataset*>(object))
+                          : std::shared_ptr<AppDatasetReader>();
+        }));
+    context.hostDataStep = [&context, objects](const CReportForm& form, DatasetMap& target, CString& error) {
+        return MakeDatasetInfoAppData(context, form, *objects, target, error);
+    };
 }

@@ -19,6 +19,7 @@
 #include "engine/EngineServices.h"
 #include "output/RowBuffer.h"
 #include "platform/Collections.h"
+#include "platform/PathConfinement.h"
 #include "supporter/ImageCache.h"
 
 // The decoded pictures of the image layer.
@@ -89,6 +90,10 @@ public:
     void ReleaseXmlDatasets();
     // Which store the last data set came from (0: the host's objects).
     BOOL IsXmlDatasetSource() const { return m_bXmlDatasetSource; }
+    // The index of the last entry of the id in the host's application or
+    // XML data-set list (exact comparison); -1 without a list or a match.
+    int FindAppDatasetIndex(const CString& id) const;
+    int FindXmlDatasetIndex(const CString& id) const;
 
     // ---- what the host handed over, and the run's fetched texts ----
     // Host-supplied maps (data-set texts by SQL id, arguments, SQL texts);
@@ -109,6 +114,10 @@ public:
     const CMap<CString, CStringArray>& MetaData() const { return m_metaData; }
     CMap<CString, int>& MetaDataColumns() { return m_metaDataColumns; }
     const CMap<CString, int>& MetaDataColumns() const { return m_metaDataColumns; }
+    // The layout description's value for the key at the column (by name or
+    // position); empty text when there is none.
+    CString GetMetaValue(const CString& key, const CString& column) const;
+    CString GetMetaValueAt(const CString& key, int index) const;
     // Common values, pictures (id -> BMP temp file) and fonts; null until set.
     std::unique_ptr<CMap<CString, CString>>& CommonValues() { return m_pCommonValues; }
     std::unique_ptr<CMap<CString, CString>>& CommonImages() { return m_pCommonImages; }
@@ -125,6 +134,18 @@ public:
     // last RetrieveBind.
     bool& GeneratedDatasets() { return m_generatedDatasets; }
     bool HasGeneratedDatasets() const { return m_generatedDatasets; }
+    // What the host handed over for the data of the next loads goes into a
+    // load's data context: the TR entries, the data-set texts, the SQL ids of
+    // its own data sets, and the step that reads its own or its XML data sets
+    // (those of the kind it handed over last, as they are at this call). The
+    // context must not outlive the run data, nor be copied once it has the step.
+    void AddHostDataToContext(DataContext& context);
+    // The export file of the run in progress, its folder held open between
+    // the control's BeginExportToFileName and EndExportToFileName.
+    platform::ConfinedPath& ExportTarget() { return m_exportTarget; }
+    const platform::ConfinedPath* FindExportTarget() const {
+        return m_exportTarget.IsOpen() ? &m_exportTarget : nullptr;
+    }
     // Files deleted when the control goes.
     CStringArray& TempFiles() { return m_tempFiles; }
     // The common-properties and report-form texts the run fetched.
@@ -154,4 +175,5 @@ private:
     CStringArray m_tempFiles;
     CString m_strCommonPropertiesText, m_strReportFormText;
     CString m_strSessionName, m_strSingleDataSource;
+    platform::ConfinedPath m_exportTarget;
 };

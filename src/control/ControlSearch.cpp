@@ -4,8 +4,9 @@
 
 #include "preview/SearchDialog.h"
 
-#include "control/ControlEngineContext.h"
-#include "control/ZelViewerXCtrl.h"
+#include "control/ControlDisplay.h"
+#include "control/ControlSite.h"
+#include "control/ControlWindow.h"
 #include "platform/Notifier.h"
 
 namespace {
@@ -24,11 +25,11 @@ bool IsSameSearch(const FindRequest& a, const FindRequest& b) {
 void ControlSearch::FindText(FindRequest request) {
     // The search window can be opened by its key before a searchable
     // retrieve has made a document: then there is nothing to search.
-    IZelDocument* document = m_ctrl.GetZrfDocument();
+    IZelDocument* document = m_display.ZrfDocument().get();
     if (!document)
         return;
-    IPreview* preview = m_ctrl.GetPreview();
-    int page = preview ? preview->GetCurrentPage() : m_ctrl.getCurrPage();
+    IPreview* preview = m_display.Preview().get();
+    int page = preview ? preview->GetCurrentPage() : m_display.CurrentPage();
     bool continued = false;
     if (IsSameSearch(request, m_lastSearch)) {
         // The same text again: the next hit of the page shown, else the
@@ -58,10 +59,9 @@ void ControlSearch::FindText(FindRequest request) {
             preview->SetFindRequest(request);
         // The page found is drawn with its matches marked.
         m_lastSearch = request;
-        m_ctrl.UpdateToolbarPage(found);
+        m_site.UpdateToolbarPage(found);
     } else if (continued) {
-        AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kLastMatchLabel, CString(kLastMatchText)),
-                      MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(m_texts.Label(kLastMatchLabel, CString(kLastMatchText)), MB_OK | MB_ICONINFORMATION);
     } else {
         // Without wrap, a hit behind the start page means the search has
         // passed the last match rather than found none.
@@ -72,11 +72,10 @@ void ControlSearch::FindText(FindRequest request) {
             behind = document->FindFromPage(back, request.forward ? page - 1 : page + 1) > 0;
         }
         if (behind)
-            AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kLastMatchLabel, CString(kLastMatchText)),
+            AfxMessageBox(m_texts.Label(kLastMatchLabel, CString(kLastMatchText)),
                           MB_OK | MB_ICONINFORMATION);
         else
-            AfxMessageBox(m_ctrl.GetLocalizedTexts().Label(kNotFoundLabel, CString(kNotFoundText)),
-                          MB_OK | MB_ICONINFORMATION);
+            AfxMessageBox(m_texts.Label(kNotFoundLabel, CString(kNotFoundText)), MB_OK | MB_ICONINFORMATION);
         ResetFindRequest(request);
         if (preview)
             preview->SetFindRequest(request);
@@ -84,20 +83,19 @@ void ControlSearch::FindText(FindRequest request) {
     m_lastSearch = request;
 }
 
-void ControlSearch::RunDialog() {
+void ControlSearch::RunDialog(IEngineContext& context, IViewerService& viewer) {
     m_bWindowOpen = TRUE;
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // The search window needs no viewer of the control's own: it is a
         // window of its own over the control's window, or over none before
         // that window is made; its buttons step this search.
-        SearchDialog dialog(m_ctrl.GetControlWindow(), &m_ctrl.GetLocalizedTexts(),
+        SearchDialog dialog(m_display.ControlWindow().get(), &m_texts,
                             [this](const FindRequest& r) { FindText(r); });
         dialog.DoModal();
     } else {
         // A host without widgets has no window to show: the viewer service
         // it was given runs the search its own way.
-        ControlEngineContext context(m_ctrl);
-        m_ctrl.Services().viewer->RunSearchDialog(context);
+        viewer.RunSearchDialog(context);
     }
     m_bWindowOpen = FALSE;
 }

@@ -5,25 +5,33 @@
 
 #include "engine/EngineServices.h"
 
-class CZelViewerXCtrl;
+class ControlDisplay;
+class IControlRunSite;
+class IEngineContext;
+class ILocalizedTexts;
 
 class ControlSearch {
 public:
-    // The control outlives its search; the search only reads and pages it.
-    explicit ControlSearch(CZelViewerXCtrl& ctrl) : m_ctrl(ctrl) {}
+    // It searches the display's document and pages its preview; the
+    // toolbar follows the page found through the site. All outlive it.
+    ControlSearch(const ControlDisplay& display, const ILocalizedTexts& texts, IControlRunSite& site)
+        : m_display(display), m_texts(texts), m_site(site) {}
     ControlSearch(const ControlSearch&) = delete;
     ControlSearch& operator=(const ControlSearch&) = delete;
 
     // One step of the search window's "다음" or "이전".
     void FindText(FindRequest request);
-    // Runs the search window; the open flag is set while it runs.
-    void RunDialog();
+    // Runs the search window; the open flag is set while it runs. A host
+    // without widgets has the viewer run it in the context instead.
+    void RunDialog(IEngineContext& context, IViewerService& viewer);
     bool IsWindowOpen() const { return m_bWindowOpen != 0; }
     // The request of the previous search step.
     const FindRequest& GetLastRequest() const { return m_lastSearch; }
 
 private:
-    CZelViewerXCtrl& m_ctrl;
+    const ControlDisplay& m_display;
+    const ILocalizedTexts& m_texts;
+    IControlRunSite& m_site;
     FindRequest m_lastSearch;
     BOOL m_bWindowOpen = 0;
 };

@@ -1,19 +1,14 @@
 #pragma once
 // The control's settings: the values its properties hold, the run values
 // the engine reads, the defaults of run-time items, the settings without a
-// property of their own, the folders its locations name, and the keys of
-// SetVariable and GetVariable that reach them.
+// property of their own and the folders its locations name. The keys of
+// SetVariable and GetVariable that reach them are the control's
+// (ZelViewerXSettingKeys).
 
-#include <string>
-#include <vector>
+#include <algorithm>
 
 #include "control/ControlValues.h"
 #include "platform/Collections.h"
-
-class CPropExchange;
-class CZelViewerXCtrl;
-// A key of the runtime settings (ControlSettings.cpp).
-struct ControlSettingKey;
 
 class ControlSettings {
 public:
@@ -49,30 +44,15 @@ public:
     const CString& CommonImageDirAbs() const { return m_strCommonImageDirAbs; }
     const CString& CommonFile() const { return m_strCommonFile; }
 
+    // The total limit of one exchange with the report server, in ms (0: none).
+    long ServerRequestLimitMs() const { return std::max(m_set.ServerRequestTimeLimit, 0) * 1000L; }
+
     void SetModified(BOOL modified) { m_bModified = modified; }
     BOOL IsModified() const { return m_bModified; }
     // The page parameters have been loaded once (a second load is refused).
     BOOL& ParametersLoaded() { return m_bParametersLoaded; }
 
-    // The keys of SetVariable and GetVariable. A key acts on the control
-    // as a whole: many settings start work of its other parts.
-    static const std::vector<ControlSettingKey>& Keys();
-    // The key of the name (any letter case) that can set or get; null for none.
-    static const ControlSettingKey* FindKey(const CString& name, bool forSet);
-    // The keys with a setter, in table order.
-    static std::vector<std::string> SettableKeyNames();
-    // The keys with a setter that reads its value as a flag, in table order.
-    static std::vector<std::string> FlagKeyNames();
-    // An unknown key is ignored.
-    static void SetKey(CZelViewerXCtrl& control, const CString& key, const CString& value);
-    // "NULL" for an unknown key.
-    static CString GetKey(CZelViewerXCtrl& control, const CString& key);
-    // The page parameters of the settings whose keys carry a page default.
-    static void ExchangeKeys(CZelViewerXCtrl& control, CPropExchange& px);
-
 private:
-    static std::vector<ControlSettingKey> BuildKeys();
-
     ZelPropertyValues m_prop;
     ZelRunValues m_run;
     ZelSettings m_set;

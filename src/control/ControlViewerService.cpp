@@ -2,7 +2,7 @@
 
 #include "control/ControlEngineContext.h"
 #include "control/ControlHelperService.h"
-#include "control/ZelViewerXCtrl.h"
+#include "control/ControlSite.h"
 #include "engine/EngineLibrary.h"
 #include "engine/EngineReportForm.h"
 #include "engine/IReportPageRun.h"
@@ -12,10 +12,10 @@
 bool ControlViewerService::RunReportPreview(IEngineContext& context, IReportForm& form, CString& error) {
     auto* control = dynamic_cast<ControlEngineContext*>(&context);
     if (control)
-        control->GetControl().LeavePreviewModeForDocuments();
+        control->Site().LeavePreviewModeForDocuments();
     if (!m_engine.RunReportPreview(context, form, error))
         return false;
-    return !control || control->GetControl().SpoolShownRun(error);
+    return !control || control->Site().SpoolShownRun(error);
 }
 
 bool ControlViewerService::PrintReport(IEngineContext& context, IReportForm& form, int page,
@@ -26,7 +26,7 @@ bool ControlViewerService::PrintReport(IEngineContext& context, IReportForm& for
         error = CString("Printing needs a report form of the report engine and its control.");
         return false;
     }
-    IPrintOwner& owner = control->GetControl().GetPrintOwner();
+    IPrintOwner& owner = control->Site().GetPrintOwner();
     ZelPrint job(owner);
     ZelDocument* document =
         owner.GetPrintSource() != PrintSource::Report ? owner.GetPrintDocument() : nullptr;

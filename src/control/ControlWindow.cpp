@@ -6,7 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "control/ZelViewerXCtrl.h"
+#include "control/ControlSettings.h"
+#include "preview/ViewerInterfaces.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ constexpr UINT kListCommand = 32846;
 
 } // namespace
 
-CControlWindow::CControlWindow(CZelViewerXCtrl& ctrl, COLORREF background)
-    : m_ctrl(ctrl), m_background(background) {
+CControlWindow::CControlWindow(const ControlSettings& settings,
+                               const std::unique_ptr<IPreviewToolBar>& toolBar, COLORREF background)
+    : m_settings(settings), m_toolBarSlot(toolBar), m_background(background) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -28,18 +30,18 @@ void CControlWindow::SetChildren(QWidget* toolBar, QWidget* reportTree, QWidget*
 }
 
 void CControlWindow::LayoutChildren() {
-    const CString& type = m_ctrl.RunValues().execType;
+    const CString& type = m_settings.RunValues().execType;
     const int cx = width(), cy = height();
     if (type != CString("TYPE0") && type != CString("TYPE4")) {
         if (m_preview)
             m_preview->setGeometry(0, 0, cx, cy);
         return;
     }
-    IPreviewToolBar* toolBar = m_ctrl.GetToolBar();
+    IPreviewToolBar* toolBar = m_toolBarSlot.get();
     const bool listShown = toolBar && toolBar->IsCommandChecked(kListCommand);
     if (m_reportTree && !listShown)
         m_reportTree->setGeometry(0, 0, 0, 0);
-    if (m_ctrl.RunValues().toolbar) {
+    if (m_settings.RunValues().toolbar) {
         if (m_toolBar) {
             m_toolBar->setGeometry(1, 1, cx - 2, 44);
             m_toolBar->show();
@@ -69,7 +71,7 @@ QSize CControlWindow::sizeHint() const {
     if (!m_preview)
         return QWidget::sizeHint();
     QSize size = m_preview->sizeHint() + QSize(2, 1);
-    if (m_ctrl.RunValues().toolbar && m_toolBar) {
+    if (m_settings.RunValues().toolbar && m_toolBar) {
         size.rheight() += 46;
         size.setWidth(std::max(size.width(), m_toolBar->sizeHint().width() + 2));
     }

@@ -4,16 +4,23 @@
 // at the left when its button is checked, and the preview view filling the
 // rest; for the print-only display types it holds a hidden, disabled view.
 
+#include <memory>
+
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/WinTypes.h"
 
-class CZelViewerXCtrl;
+class ControlSettings;
+class IPreviewToolBar;
 
 class CControlWindow : public QWidget {
 public:
-    CControlWindow(CZelViewerXCtrl& ctrl, COLORREF background);
+    // The display type and the toolbar property lay it out; the list button
+    // of the toolbar in `toolBar` (the display's, which may change) shows
+    // the report list.
+    CControlWindow(const ControlSettings& settings, const std::unique_ptr<IPreviewToolBar>& toolBar,
+                   COLORREF background);
     void SetChildren(QWidget* toolBar, QWidget* reportTree, QWidget* preview);
     // Places the children for the window's size (also after the list
     // button or the toolbar property changed).
@@ -29,7 +36,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    CZelViewerXCtrl& m_ctrl;
+    const ControlSettings& m_settings;
+    const std::unique_ptr<IPreviewToolBar>& m_toolBarSlot;
     COLORREF m_background;
     // The children go when a full-screen frame takes the viewer over.
     QPointer<QWidget> m_toolBar;

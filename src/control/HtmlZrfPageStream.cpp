@@ -1,13 +1,16 @@
 #include "control/HtmlZrfPageStream.h"
 
-#include "control/ZelViewerXCtrl.h"
+#include "control/ControlJobs.h"
+#include "control/ControlLog.h"
+#include "control/ControlSettings.h"
 #include "document/ZelDoc.h"
 #include "document/ZelDocument.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
 
-HtmlZrfPageStream::HtmlZrfPageStream(CZelViewerXCtrl& ctrl, HtmlZrfPageStore& store)
-    : m_ctrl(ctrl), m_store(store) {}
+HtmlZrfPageStream::HtmlZrfPageStream(ControlJobs& jobs, const ControlSettings& settings, ControlLog& log,
+                                     HtmlZrfPageStore& store)
+    : m_jobs(jobs), m_settings(settings), m_log(log), m_store(store) {}
 
 HtmlZrfPageStream::~HtmlZrfPageStream() {
     Stop();
@@ -22,14 +25,13 @@ bool HtmlZrfPageStream::Start(const Job& job) {
     m_store.Attach(this);
     m_store.SetExportType(job.exportType);
     m_store.Reset(job.totalPage);
-    m_started =
-        m_ctrl.StartJobThread(CZelViewerXCtrl::SlotHtmlZrfDownload, [this] { HtmlZrfDownloadThreadProc(); });
+    m_started = m_jobs.Start(SlotHtmlZrfDownload, [this] { HtmlZrfDownloadThreadProc(); });
     return m_started;
 }
 
 void HtmlZrfPageStream::HtmlZrfDownloadThreadProc() {
     DownloadHtmlZrfPages(*this, m_job.pageUrl, CString(), m_job.cookie, m_job.dnsLookup,
-                         m_ctrl.ServerRequestLimitMs());
+                         m_settings.ServerRequestLimitMs());
     // Whether the stream failed or ended, no block comes any more: a wait
     // for a page whose block never came ends now instead of at its time-out.
     m_store.SetDownloadOk(false);
@@ -52,8 +54,7 @@ void HtmlZrfPageStream::StartBuilder(int first, int last) {
     }
     if (IsLogOn())
         WriteLog(FormatString(CString("startMakeHtmlDocumentThread : %d ~ %d\n"), first, last));
-    if (!m_ctrl.StartJobThread(CZelViewerXCtrl::SlotHtmlPageBuild,
-                               [this, first, last] { m_store.MakeDocument(first, last); })) {
+    if (!m_jobs.Start(SlotHtmlPageBuild, [this, first, last] { m_store.MakeDocument(first, last); })) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_builderStarted = false;
     }
@@ -72,7 +73,7 @@ StreamedPageWait HtmlZrfPageStream::WaitForPage(int page) {
         return Fail(StreamedPageWait::DownloadFailed);
     if (page > 1)
         StartBuilder(page, m_job.totalPage);
-    if (m_ctrl.IsJobCancelled())
+    if (m_jobs.IsCancelled())
         return Fail(StreamedPageWait::Cancelled);
     switch (m_store.WaitForPage(page, m_pageWait)) {
     case HtmlZrfPageStore::WaitResult::Made:
@@ -125,8 +126,8 @@ void HtmlZrfPageStream::Stop() {
     if (!m_started)
         return;
     m_store.Cancel();
-    m_ctrl.WaitForThreadPumping(CZelViewerXCtrl::SlotHtmlPageBuild);
-    m_ctrl.WaitForThreadPumping(CZelViewerXCtrl::SlotHtmlZrfDownload);
+    m_jobs.WaitFor(SlotHtmlPageBuild);
+    m_jobs.WaitFor(SlotHtmlZrfDownload);
     // The store keeps no pointer to a job that is over.
     m_store.Attach(nullptr);
     m_started = false;
@@ -166,11 +167,11 @@ int HtmlZrfPageStream::AddDocumentPageText(int page, const CString& text) {
 }
 
 bool HtmlZrfPageStream::IsLogOn() const {
-    return m_ctrl.Settings().isLog != 0;
+    return m_settings.Settings().isLog != 0;
 }
 
 void HtmlZrfPageStream::WriteLog(const CString& text) {
-    m_ctrl.WriteLog(text);
+    m_log.Write(text);
 }
 
 bool HtmlZrfPageStream::setHtmlZrfBytes(int page, std::vector<uint8_t> block, int length) {

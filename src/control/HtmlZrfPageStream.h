@@ -21,7 +21,9 @@
 #include "print/PrintOwner.h"
 #include "supporter/ZelServerUtil.h"
 
-class CZelViewerXCtrl;
+class ControlJobs;
+class ControlLog;
+class ControlSettings;
 class ZelDocument;
 
 class HtmlZrfPageStream final : public IHtmlZrfPageOwner, public IHtmlZrfPageSink {
@@ -35,7 +37,10 @@ public:
         CString cookie;
         bool dnsLookup = false;
     };
-    HtmlZrfPageStream(CZelViewerXCtrl& ctrl, HtmlZrfPageStore& store);
+    // The job slots run its download and builder; the settings say whether
+    // it logs, and how long one exchange with the server may take.
+    HtmlZrfPageStream(ControlJobs& jobs, const ControlSettings& settings, ControlLog& log,
+                      HtmlZrfPageStore& store);
     // Stops the job's threads first.
     ~HtmlZrfPageStream() override;
     HtmlZrfPageStream(const HtmlZrfPageStream&) = delete;
@@ -86,7 +91,9 @@ private:
     bool HasPage(int page) const;
     StreamedPageWait Fail(StreamedPageWait result);
 
-    CZelViewerXCtrl& m_ctrl;
+    ControlJobs& m_jobs;
+    const ControlSettings& m_settings;
+    ControlLog& m_log;
     HtmlZrfPageStore& m_store;
     Job m_job;
     CString m_base;

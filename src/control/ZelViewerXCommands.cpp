@@ -132,11 +132,11 @@ void CZelViewerXCtrl::OnCommand(UINT command) {
         break;
     case 32775:
         if (toolBar && pages)
-            RunValues().scale = toolBar->ZoomOut();
+            m_settings.RunValues().scale = toolBar->ZoomOut();
         break;
     case 32776:
         if (toolBar && pages)
-            RunValues().scale = toolBar->ZoomIn();
+            m_settings.RunValues().scale = toolBar->ZoomIn();
         break;
     case 32777:
         OnFullScreen();
@@ -181,20 +181,20 @@ void CZelViewerXCtrl::OnPrintSet() {
 }
 
 void CZelViewerXCtrl::PrintDirect() {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     // Without a document or a report nothing is printed and no event raised.
-    if (RunValues().IsZRF ? !m_display.ZrfDocument() : !m_pReportForm)
+    if (m_settings.RunValues().IsZRF ? !m_display.ZrfDocument() : !m_pReportForm)
         return;
     RunPrint(false);
 }
 
 void CZelViewerXCtrl::PrintWithDialog() {
-    WaitForPendingThreads();
-    if (RunValues().IsZRF && !m_display.ZrfDocument()) {
+    m_jobs.WaitForAll();
+    if (m_settings.RunValues().IsZRF && !m_display.ZrfDocument()) {
         AfxMessageBox(CString("[ZelViewer]Document is NULL"), MB_OK);
         return;
     }
-    if (!RunValues().IsZRF && !m_pReportForm) {
+    if (!m_settings.RunValues().IsZRF && !m_pReportForm) {
         AfxMessageBox(CString("[ZelViewer]ReportForm is NULL"), MB_OK);
         return;
     }
@@ -202,9 +202,8 @@ void CZelViewerXCtrl::PrintWithDialog() {
 }
 
 void CZelViewerXCtrl::RunPrint(bool withDialog) {
-    m_xPrintOwner.SetShowsDialog(withDialog);
     CString error;
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     if (m_pReportForm && Services().viewer->PrintReport(context, *m_pReportForm, m_display.CurrentPage(),
                                                         CString(), withDialog, error))
         FirePrintEnd();
@@ -213,15 +212,15 @@ void CZelViewerXCtrl::RunPrint(bool withDialog) {
 }
 
 void CZelViewerXCtrl::OnExport() {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     BeginExportJob();
     if (const CString nothing = NothingShownToExport(); !nothing.IsEmpty()) {
         FailExportJob(nothing, false);
         return;
     }
-    RunValues().exportFilePath.Empty();
+    m_settings.RunValues().exportFilePath.Empty();
     CString error;
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     // A cancelled dialog is a failure without a reason: nothing to show.
     const bool exported = ExportShown(context, CString(), true, error);
     EndExportJob(exported, error, CString(), {.withDialog = true});
@@ -229,7 +228,7 @@ void CZelViewerXCtrl::OnExport() {
 
 void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CString& tempPrefix,
                                     const CString& format) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     BeginExportJob();
     if (!CheckViewerCreated()) {
         FailExportJob(CString("The control's window is not created yet."), false);
@@ -241,23 +240,24 @@ void CZelViewerXCtrl::ExportAndOpen(UINT command, CString extension, const CStri
         FailExportJob(nothing, false);
         return;
     }
-    if (command == 32845 && Settings().ExportHMLDefaultExtension == CString("hwp"))
+    if (command == 32845 && m_settings.Settings().ExportHMLDefaultExtension == CString("hwp"))
         extension = CString("hwp");
-    RunValues().exportFilePath.Empty();
-    const CString remembered = RunValues().exportFileName;
+    m_settings.RunValues().exportFilePath.Empty();
+    const CString remembered = m_settings.RunValues().exportFileName;
     // The file is the control's own temp file, not a name the page gave:
     // it is written by its path, outside the page's folders.
-    m_exportTarget.Close();
+    m_runData.ExportTarget().Close();
     CString tempFailure;
-    RunValues().exportFileName = MakeTempFilePath(tempPrefix, extension, &tempFailure);
-    if (RunValues().exportFileName.IsEmpty())
+    m_settings.RunValues().exportFileName = MakeTempFilePath(tempPrefix, extension, &tempFailure);
+    if (m_settings.RunValues().exportFileName.IsEmpty())
         AfxMessageBox(tempFailure, MB_OK);
     CString error;
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     const bool exported = ExportShown(context, format, false, error);
-    const CString written =
-        RunValues().exportFilePath.IsEmpty() ? RunValues().exportFileName : RunValues().exportFilePath;
-    RunValues().exportFileName = remembered;
+    const CString written = m_settings.RunValues().exportFilePath.IsEmpty()
+                                ? m_settings.RunValues().exportFileName
+                                : m_settings.RunValues().exportFilePath;
+    m_settings.RunValues().exportFileName = remembered;
     // A failed export has no file to open: its reason is shown instead,
     // and no ExportEnd says it was written.
     if (exported)
@@ -301,7 +301,7 @@ void CZelViewerXCtrl::OnMargin() {
 }
 
 void CZelViewerXCtrl::OnRefresh() {
-    if (!Settings().isPluginAsync) {
+    if (!m_settings.Settings().isPluginAsync) {
         RefreshReport();
         return;
     }
@@ -309,14 +309,15 @@ void CZelViewerXCtrl::OnRefresh() {
 }
 
 void CZelViewerXCtrl::RefreshReport() {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (!m_pReportForm)
         return;
-    if (!(Settings().ClientType == CString("nexacro") && !Settings().NexacroRuntimeData.IsEmpty()))
+    if (!(m_settings.Settings().ClientType == CString("nexacro") &&
+          !m_settings.Settings().NexacroRuntimeData.IsEmpty()))
         ClearAllRunData();
     const int kind = ClassifyReportFile();
-    if (kind != 0 || !RunValues().IsMultiReport) {
-        RunValues().IsMultiReport = 0;
+    if (kind != 0 || !m_settings.RunValues().IsMultiReport) {
+        m_settings.RunValues().IsMultiReport = 0;
         if (kind != 2) {
             if (RunFormIntoPreview())
                 RunOnWindowThread([this] {
@@ -335,12 +336,12 @@ void CZelViewerXCtrl::RefreshReport() {
             m_display.Preview()->ShowZelDocument(nullptr);
     });
     m_display.ZrfDocument().reset();
-    RunValues().IsZRF = 0;
+    m_settings.RunValues().IsZRF = 0;
     std::unique_ptr<ZelDocument> merged = BuildReportListDocument(2);
     if (!merged)
         return;
     m_display.ZrfDocument() = std::make_unique<EngineZelDocument>(std::move(merged));
-    RunValues().IsZRF = 1;
+    m_settings.RunValues().IsZRF = 1;
     // The document's own form replaces the one the refresh started from.
     ReleaseReportForm();
     BuildZrfDocument();
@@ -357,7 +358,7 @@ void CZelViewerXCtrl::OnListView() {
                 m_display.ControlWindow()->LayoutChildren();
         };
         // Only a page document of several reports has a list of them.
-        if (!RunValues().IsZRF || !m_display.ZrfDocument() ||
+        if (!m_settings.RunValues().IsZRF || !m_display.ZrfDocument() ||
             m_display.ZrfDocument()->GetDocumentCount() < 2) {
             if (m_display.ToolBar()) {
                 m_display.ToolBar()->SetCommandChecked(32846, false);
@@ -373,7 +374,7 @@ void CZelViewerXCtrl::OnListView() {
         layOut();
         if (!tree || !m_display.ToolBar() || !m_display.ToolBar()->IsCommandChecked(32846))
             return;
-        const CStringArray titles = SplitDocTitles(RunValues().DocTitle);
+        const CStringArray titles = SplitDocTitles(m_settings.RunValues().DocTitle);
         const int count = m_display.ZrfDocument()->GetDocumentCount();
         for (int i = 0; i < count; ++i)
             tree->AddReport(ReportListItemText(titles, i));

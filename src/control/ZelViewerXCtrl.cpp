@@ -105,7 +105,7 @@ public:
             return E_POINTER;
         if (drawAspect != DVASPECT_CONTENT)
             return E_INVALIDARG;
-        *size = m_owner->GetExtent();
+        *size = m_owner->GetDisplay().Extent();
         return S_OK;
     }
     HRESULT Update() override {
@@ -163,12 +163,18 @@ private:
 CZelViewerXCtrl::CZelViewerXCtrl(const EngineServices& services)
     : m_services(services), m_xConnectionPoint(std::make_unique<XConnectionPoint>(this)),
       m_xOleObject(std::make_unique<XOleObject>(this)),
-      m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)) {
+      m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)),
+      m_pLocalizedTexts(std::make_unique<LocalizedTexts>()),
+      m_pScriptFonts(services.text->CreateScriptFontTable()) {
     ModuleObjectCreated();
     m_ownerThread = std::this_thread::get_id();
-    m_pLocalizedTexts = std::make_unique<LocalizedTexts>();
-    m_pScriptFonts = Services().text->CreateScriptFontTable();
     InitTempBase();
+}
+
+ControlEngineParts CZelViewerXCtrl::EngineParts() {
+    return {m_services,      m_settings,        m_runData,  m_display, m_jobs,
+            m_log,           m_pageJob,         m_progress, m_search,  *m_pLocalizedTexts,
+            *m_pScriptFonts, m_pictureSettings, *this};
 }
 
 CString CZelViewerXCtrl::NoReportFormMessage() {
@@ -281,8 +287,8 @@ bool CZelViewerXCtrl::OnCreate() {
     m_jobs.ClearCancel();
     m_pWindow = std::make_unique<platform::MessageWindow>(
         [this](UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); });
-    if (RunValues().execType.IsEmpty())
-        RunValues().execType = CString("TYPE0");
+    if (m_settings.RunValues().execType.IsEmpty())
+        m_settings.RunValues().execType = CString("TYPE0");
     ReadScreenSize();
     const bool built = CreateViewerWindows();
     if (m_display.ControlWindow()) {
@@ -304,7 +310,7 @@ bool CZelViewerXCtrl::OnCreate() {
         m_display.ViewerCreated() = TRUE;
         return false;
     }
-    const CString type = RunValues().execType;
+    const CString type = m_settings.RunValues().execType;
     // Every display type but the embedded viewer shows (or prints) the
     // report the page named as soon as the window is there.
     if (type != CString("TYPE0") && RunReport() == 0 && type == CString("TYPE2"))
@@ -318,7 +324,7 @@ bool CZelViewerXCtrl::OnCreate() {
         LoadToolbarTexts();
         if (type != CString("TYPE0"))
             CallHostFinishLoad();
-        if (RunValues().ShowDocList) {
+        if (m_settings.RunValues().ShowDocList) {
             if (m_display.ToolBar())
                 m_display.ToolBar()->SetCommandChecked(32846, true);
             OnListView();
@@ -335,7 +341,7 @@ void CZelViewerXCtrl::OnDestroy() {
     m_pageJob.Store().Cancel();
     if (m_display.Preview())
         m_display.Preview()->StopSpooling();
-    ForgetThreadHandles();
+    m_jobs.StopAll();
     // A command still waiting for its timer goes with the window.
     m_display.CommandTimers().clear();
     // The viewer windows are children of the control's window: they go
@@ -444,10 +450,4 @@ void CZelViewerXCtrl::FireOnPageMove(int page) {
 
 void CZelViewerXCtrl::FireExportEnd() {
     FireEvent(EVENTID_ExportEnd, {});
-}
-
-void CZelViewerXCtrl::WarnOfRun(const CString& text) {
-    if (Settings().isLog)
-        WriteLog(CString("[warning] ") + text + CString("\n"));
-    ShowRunWarning(text);
 }

@@ -2,11 +2,15 @@
 // The report-viewer control: one object per control a host creates. It
 // answers the dispatch interface, runs report operations as jobs (inline or
 // on worker threads) and reports through its window, its progress window
-// and its events. Its state lives in parts it owns and alone reaches: the
-// settings (ControlSettings), the run data (ControlRunData), what it shows
-// and the windows it shows it in (ControlDisplay), the job slots
-// (ControlJobs), its prints (ControlPrintOwner) and the page document of a
-// printHtmlZrf or exportHtmlZrf job (ControlPageJob).
+// and its events. Its state lives in parts it owns: the settings
+// (ControlSettings), the run data (ControlRunData), what it shows and the
+// windows it shows it in (ControlDisplay), the job slots (ControlJobs), the
+// progress window (ControlProgress), the log (ControlLog), the text search
+// (ControlSearch), its prints (ControlPrintOwner) and the page document of a
+// printHtmlZrf or exportHtmlZrf job (ControlPageJob). Each part is handed the
+// others it uses when it is made, and what only the control can do through
+// IControlRunSite and IControlViewerSite; callers reach a part's state
+// through the part, not through the control.
 
 #include <array>
 #include <atomic>
@@ -25,10 +29,12 @@
 #include "control/ControlPictureSettings.h"
 #include "control/ControlPreviewOwner.h"
 #include "control/ControlPrintOwner.h"
+#include "control/ControlProgress.h"
 #include "control/ControlPropertyTable.h"
 #include "control/ControlRunData.h"
 #include "control/ControlSearch.h"
 #include "control/ControlSettings.h"
+#include "control/ControlSite.h"
 #include "control/ControlValues.h"
 #include "control/HtmlZrfPageStore.h"
 #include "control/JobThread.h"
@@ -43,16 +49,6 @@
 #include "platform/Dispatch.h"
 #include "platform/MessageWindow.h"
 #include "platform/PathConfinement.h"
-
-// Messages the control window answers.
-constexpr UINT WM_WORKER_PROGRESS = WM_USER + 1;
-constexpr UINT WM_DATA_READY = 0x464;
-constexpr UINT WM_JOB_COMPLETE = 0x465;
-// Carries an event raised on a job thread to the window thread.
-constexpr UINT WM_FIRE_EVENT = WM_USER + 0x7F0;
-// Carries work on the preview's windows from a job thread to the window
-// thread.
-constexpr UINT WM_RUN_ON_WINDOW = WM_USER + 0x7F1;
 
 // Event identifiers of the event interface.
 enum : DISPID {
@@ -69,21 +65,26 @@ class ZelDocument;
 class CPreviewFrame;
 class QWidget;
 
-// The control's IHostScriptSite: one part of the control object, counted
-// with it.
+// The control's IHostScriptSite and the script the host hands it: one part
+// of the control object, counted with it and answering for it (`outer`).
+// Guarded, as a run's job may ask for the script.
 class ControlHostScriptSite final : public IHostScriptSite {
 public:
-    explicit ControlHostScriptSite(CZelViewerXCtrl& owner) : m_owner(owner) {}
+    explicit ControlHostScriptSite(IUnknown& outer) : m_outer(outer) {}
     HRESULT QueryInterface(const IID& iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
     HRESULT SetHostScript(IHostScript* script) override;
+    // The script the host handed over, or null.
+    platform::ComPtr<IHostScript> GetScript() const;
 
 private:
-    CZelViewerXCtrl& m_owner;
+    IUnknown& m_outer;
+    mutable std::mutex m_mutex;
+    platform::ComPtr<IHostScript> m_script;
 };
 
-class CZelViewerXCtrl final : public IDispatch {
+class CZelViewerXCtrl final : public IDispatch, public IControlRunSite, public IControlViewerSite {
 public:
     // The control reaches the report engine, the viewer, the exports and the
     // helper program only through the services it is made with: the module
@@ -110,20 +111,22 @@ public:
 
     // The services the control was made with.
     const EngineServices& Services() const { return m_services; }
+    // The parts a run reads and changes, for the context the control hands
+    // its services (ControlEngineContext).
+    ControlEngineParts EngineParts();
 
     // ---- control window ----
     // Creates the control's window (in-place activation); false when it cannot.
     bool OnCreate();
     // Destroys the window; running jobs are stopped and joined first.
     void OnDestroy();
-    bool HasWindow() const { return m_pWindow != nullptr; }
+    bool HasWindow() const override { return m_pWindow != nullptr; }
     // The control's own window for a host to embed; null in a host without
     // a widget application.
     QWidget* GetControlWindow() const;
     // The host's extent for the window, in HIMETRIC units of the screen: the
     // window takes that size in pixels (also when it is made later).
     void SetExtent(const SIZEL& extent);
-    SIZEL GetExtent() const { return m_display.Extent(); }
     // Builds the windows of the display type; false when they fail.
     bool CreateViewerWindows();
     // The separate viewer's report did not run at creation: the frame is
@@ -134,17 +137,16 @@ public:
     void GiveDataTip();
     // Runs the work on the window thread: at once there, else through the
     // window's queue while the caller waits.
-    void RunOnWindowThread(const std::function<void()>& work);
+    void RunOnWindowThread(const std::function<void()>& work) override;
     // A toolbar or menu command (32768-32847).
-    void OnCommand(UINT command);
+    void OnCommand(UINT command) override;
     // The separate viewer frame (display type "TYPE2", full screen), made
     // anew, replacing (closing) the one before or leaving it open; 0 when it
     // cannot be made. Without a widget application there is no frame, which
     // only a replacing call accepts.
     int CreatePreviewFrame(bool replace = true);
-    CPreviewFrame* GetPreviewFrame() const { return m_display.PreviewFrame(); }
     // A frame is closing: the viewer frame's view and toolbar go with it.
-    void OnPreviewFrameClosed(CPreviewFrame* frame);
+    void OnPreviewFrameClosed(CPreviewFrame* frame) override;
     // Closes every frame the control opened.
     void CloseFrames();
     // ---- toolbar and menu commands (ZelViewerXCommands.cpp) ----
@@ -165,15 +167,13 @@ public:
     // Exports the report into a new temp file of the format and opens it
     // with the desktop's program for its type.
     void ExportAndOpen(UINT command, CString extension, const CString& tempPrefix, const CString& format);
-    // The margin marks around the printable area are shown.
-    bool IsMarginMarksOn() const { return m_display.MarginMarks() != 0; }
     // The report titles of `DocTitle`: split at ",", "\," standing for a
     // comma inside a title, a leading "," dropped.
     static CStringArray SplitDocTitles(const CString& docTitle);
     // The list item of merged report `index` (from 0): its title, or
     // "제목없음 n" without one.
     static CString ReportListItemText(const CStringArray& titles, int index);
-    bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PumpPendingMessages();
     void EnableToolbar(bool enable);
@@ -190,16 +190,8 @@ public:
     void FitWindowToPage();
     // The same for a first page of the size (pixels); the result is kept.
     void FitWindowToPage(int pageWidth, int pageHeight);
-    int GetFrameWidth() const { return m_display.Sizes().frameWidth; }
-    int GetFrameHeight() const { return m_display.Sizes().frameHeight; }
     // The primary screen's size in pixels (0 x 0 without a screen).
     void ReadScreenSize();
-    void SetScreenSize(int width, int height) {
-        m_display.Sizes().screenWidth = width;
-        m_display.Sizes().screenHeight = height;
-    }
-    int GetScreenWidth() const { return m_display.Sizes().screenWidth; }
-    int GetScreenHeight() const { return m_display.Sizes().screenHeight; }
     // The export, print and refresh buttons are off while a searchable
     // retrieve runs, and on again after it as its document allows.
     void DisableToolbarButtons();
@@ -214,46 +206,12 @@ public:
     // id (pages in order, items in page order) and frames the item there as
     // the selection; false when no page holds such an item.
     bool SelectItem(const CString& name);
-    // Whether the about dialog is up (it is modal).
-    bool IsAboutBoxOpen() const { return m_display.AboutBoxOpen(); }
 
     // ---- jobs, waiting and progress ----
     // The job slots are ControlJobs'; their names stay the control's.
     using JobSlotIndex = ::JobSlotIndex;
     using enum ::JobSlotIndex;
-    void WaitForPendingThreads() { m_jobs.WaitForAll(); }
-    void WaitForThreadPumping(JobSlotIndex slot) { m_jobs.WaitFor(slot); }
-    void WaitForRetrieveThread() { m_jobs.WaitFor(SlotRetrieve); }
-    // Stops every job: asks running jobs to end and joins their threads.
-    void ForgetThreadHandles() { m_jobs.StopAll(); }
-    // Starts the body on a worker thread in the slot; false when the thread
-    // could not be started.
-    bool StartJobThread(JobSlotIndex slot, std::function<void()> body) {
-        return m_jobs.Start(slot, std::move(body));
-    }
-    bool IsJobSlotBusy(JobSlotIndex slot) const { return m_jobs.IsBusy(slot); }
-    // Set while the control is being torn down; long job bodies poll it.
-    bool IsJobCancelled() const { return m_jobs.IsCancelled(); }
-    // The longest a report job may run before it is asked to stop; 0 for no limit.
-    void SetJobTimeLimit(std::chrono::milliseconds limit) { m_jobs.SetTimeLimit(limit); }
-    // The total limit of one exchange with the report server, in ms (0: none).
-    long ServerRequestLimitMs() const { return std::max(Settings().ServerRequestTimeLimit, 0) * 1000L; }
-    // The longest one outside wait of the running job (a picture request, a
-    // converter) may take: what is left of the job's time limit, within
-    // `capMs` when that is above 0. 0 when neither limits it; at least 1 once
-    // the time is up, so that the wait ends at once.
-    long JobWaitLimitMs(long capMs) const {
-        const auto left = m_jobs.TimeLeft();
-        if (!left)
-            return std::max(capMs, 0L);
-        const long leftMs = std::max<long>(static_cast<long>(left->count()), 1);
-        return capMs > 0 ? std::min(capMs, leftMs) : leftMs;
-    }
 
-    void ShowProgressWindow();
-    void UpdateProgress(int percent, const CString& caption);
-    void SetProgressText(const CString& caption);
-    void HideProgressWindow();
     void CloseProgressWindow();
 
     LRESULT OnWorkerProgress(WPARAM code, LPARAM value);
@@ -301,13 +259,17 @@ public:
     // there is none to read.
     CString ReadCommonPropertiesFile(const CString& source);
     // The page count of the last run, for the page methods and the toolbar.
-    void SetTotalPageCount(int pages);
+    void SetTotalPageCount(int pages) override;
     void RetrieveThreadProc();
     // The print job by file of printReport, printReportResizing and
-    // printsetReport, which the print part runs (ControlPrintOwner::PrintReportJob).
+    // printsetReport: the report (and its arguments) loaded into a form of
+    // the job's own, kept apart from the shown report's data, and printed
+    // from `page` (at least 1), in the paper size `third` when one is given
+    // and with the dialog when `mode` is not 0. PrintEnd follows a print; a
+    // form that did not load prints nothing and raises no event.
     void PrintReportThreadProc(const CString& fileName, const CString& argument, const CString& third,
                                int page, int mode);
-    void RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type);
+    void RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type) override;
     void ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
                          int exportDialog);
     void ExportFileJob(const CString& type);
@@ -406,7 +368,7 @@ public:
     BOOL DrmStart();
     void setExportDS(double exportDS);
     void SetExportParams(const CString& key, const CString& value);
-    void SetVariable(const CString& key, const CString& value);
+    void SetVariable(const CString& key, const CString& value) override;
     CString GetVariable(const CString& key);
     void SetDatasetTR(const CString& trid, const CString& data);
     void SetDatasetTRFile(const CString& trid, const CString& filepath, int16_t type);
@@ -420,18 +382,6 @@ public:
     void showSearchWindow();
     void refresh();
 
-    // ---- pages the report server streams (ZelViewerXHtmlZrf.cpp) ----
-    // The page builder of the running streamed job, for the range.
-    void startMakeHtmlDocumentThread(int first, int last);
-    // A consumed page of the running streamed job leaves memory.
-    void deleteHtmlDocumentPage(int page);
-    // The streamed job in progress, or null.
-    HtmlZrfPageStream* GetHtmlZrfStream() const { return m_pageJob.Stream(); }
-    // The page document a non-streamed printHtmlZrf loaded, while it prints.
-    ZelDocument* GetHtmlZrfDocument() const { return m_pageJob.Document(); }
-    HtmlZrfPageStore& GetHtmlZrfPageStore() { return m_pageJob.Store(); }
-    // How long a streamed job waits for one page (HtmlZrfPageStore::kDefaultPageWait by default).
-    void SetHtmlZrfPageWait(std::chrono::milliseconds limit) { m_pageJob.SetPageWait(limit); }
     void AboutBox();
 
     // Accessor methods: set writes the run value (after waiting), get reads it.
@@ -482,8 +432,6 @@ public:
     Variant GetProperty(const ControlProperty& property) const;
     // Stores the value and runs the property's change step.
     void PutProperty(const ControlProperty& property, const Variant& value);
-    void SetModifiedFlag(BOOL modified = TRUE) { m_settings.SetModified(modified); }
-    BOOL IsModified() const { return m_settings.IsModified(); }
 
     // Hides the named toolbar groups (plug-in mode) or keeps the names for
     // the toolbar to apply when it builds its buttons.
@@ -497,15 +445,6 @@ public:
 
     // The report folder of display type "TYPE0", joined to the start-up directory.
     CString ResolveJrfFileDir(const CString& value) const;
-
-    // ---- debug log ----
-    void WriteLog(const CString& message) { m_log.Write(message); }
-    CString GetLogPath() const { return m_log.GetPath(); }
-    // A warning of a run (data that names what the report does not have,
-    // data read only in part, a picture that cannot be found): written to
-    // the log when it is on and said through the message sink as a warning,
-    // after which the run goes on. Any thread.
-    void WarnOfRun(const CString& text);
 
     // ---- page parameters ----
     // Loads, saves or resets the persistent values through the host's bag.
@@ -528,29 +467,25 @@ public:
     void SetLanguageFonts(const CString& value);
     void AddLanguageFonts(const CString& value);
     void AddLanguageUnicodeRanges(const CString& value);
-    void HandleLinkButton(const CString& fileName, const CString& argument);
+    void HandleLinkButton(const CString& fileName, const CString& argument) override;
     // A key pressed in the preview: Ctrl+G (or the keypad's 6 and 7) opens
     // the search window of a searchable report; the event goes out either way.
-    void HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt);
+    void HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt) override;
     // The toolbar moved to another page (the current page).
-    void NotifyPageMove();
+    void NotifyPageMove() override;
 
     // ---- run data ----
     // The displayed run's data (ControlRunData::ClearAll).
     void ClearAllRunData();
-    // The data of background prints and exports (ControlRunData::ClearSecondary).
-    void ClearSecondaryRunData();
     // Deletes the form's picture files, then the form.
     void ReleaseReportForm();
     void CloseServerConnection();
 
     // ---- text search ----
-    // One step of the search window's "다음" or "이전".
-    void FindText(FindRequest request);
     // Makes the page document searchable (the first one set stays) and shows it.
     void SetSearchDocument(std::unique_ptr<IZelDocument> document);
     // The toolbar goes to the page when it is one of its pages.
-    void UpdateToolbarPage(int page);
+    void UpdateToolbarPage(int page) override;
     void PlaceStatusBar();
     // A searchable document is shown, or a report (or, in ZRF mode, a
     // document) is there to page through.
@@ -559,19 +494,6 @@ public:
     void OnSearch();
 
     // ---- lookups for the engine ----
-    // The index of the last entry of the id in the host's application or
-    // XML data-set list (exact comparison); -1 without a list or a match.
-    int FindAppDatasetIndex(const CString& id) const;
-    int FindXmlDatasetIndex(const CString& id) const;
-    // The layout description's value for the key at the column (by name or
-    // position); empty text when there is none.
-    CString GetMetaValue(const CString& key, const CString& column) const;
-    CString GetMetaValueAt(const CString& key, int index) const;
-    // While a report list is built into one document: the number of its
-    // reports and the pages the reports before the one being built made.
-    // Both 0 outside such a build.
-    int GetReportListCount() const { return m_display.ReportListCount(); }
-    int GetReportListPageOffset() const { return m_display.ReportListPageOffset(); }
     // How a downloaded report form is decoded, 0 to 6, from the transfer
     // flags "IsDeflater", "IsUnicode" and "isBase64".
     static int GetTransferMode(bool deflater, bool unicode, bool base64);
@@ -579,22 +501,10 @@ public:
     static bool FileExists(const CString& path);
     // Removes an empty folder; true when it is gone.
     static bool RemoveFolder(const CString& path);
-    // What the host handed over for the data of the next loads goes into a
-    // load's data context: the TR entries, the data-set texts, the SQL ids of
-    // its own data sets, and the step that reads its own or its XML data sets
-    // (those of the kind it handed over last, as they are at this call). The
-    // context must not outlive the control, nor be copied once it has the step.
-    void AddHostDataToContext(DataContext& context);
-    // The host's TR entries (SetDatasetTR, SetDatasetTRFile) and common
-    // pictures (SetCommonImage: id -> BMP temp file).
-    const TrEntryMap& GetTrEntries() const { return m_runData.TrEntries(); }
-    const CMap<CString, CString>* GetCommonImages() const { return m_runData.FindCommonImages(); }
-    const CMap<CString, CString>* GetCommonValues() const { return m_runData.FindCommonValues(); }
 
     // ---- the host's script and the elevated helper ----
     // The script the host handed over (IHostScriptSite), or null.
-    void SetHostScript(IHostScript* script);
-    platform::ComPtr<IHostScript> GetHostDocument() const;
+    platform::ComPtr<IHostScript> GetHostDocument() const { return m_xHostScriptSite.GetScript(); }
     // The result text of the host's function (empty for none, for a result
     // that is no text, and for every failure, which passes quietly).
     CString CallHostFunction(const CString& name);
@@ -602,10 +512,10 @@ public:
     // quote characters and of the blanks around it.
     CString CallHostFunctionWithArgs(const CString& name, const CString& args);
     // The same with the arguments as values, passed as they are.
-    CString CallHostFunctionWithValues(const CString& name, const CStringArray& values);
+    CString CallHostFunctionWithValues(const CString& name, const CStringArray& values) override;
     // A call text "name(arguments)" of an item script; the result is dropped.
     void CallHostScript(const CString& call);
-    void CallHostPrintFunc();
+    void CallHostPrintFunc() override;
     void CallHostFinishLoad();
     // The argument text of the host's "getArg", decoded as "IsEncrypt" or
     // "IsEncrypt64" asks.
@@ -637,56 +547,33 @@ public:
     BOOL ConfinePageSource(const CString& source, platform::PathAccess access, CString& resolved);
     // For an export without dialog: the run value of `exportFileName` is
     // replaced by its checked form, and its folder held open as the export
-    // target (FindExportTarget), until EndExportToFileName; false, after a
-    // message box, when the page's name is refused (nothing is exported).
+    // target (ControlRunData::FindExportTarget), until EndExportToFileName;
+    // false, after a message box, when the page's name is refused (nothing
+    // is exported).
     bool BeginExportToFileName(CString& original);
     void EndExportToFileName(const CString& original);
-    // The checked export file between those two calls; null otherwise.
-    const platform::ConfinedPath* FindExportTarget() const {
-        return m_exportTarget.IsOpen() ? &m_exportTarget : nullptr;
-    }
 
-    // ---- the control's state, for its parts, the engine's services and tests ----
-    ZelPropertyValues& Properties() { return m_settings.Properties(); }
-    const ZelPropertyValues& Properties() const { return m_settings.Properties(); }
-    ZelRunValues& RunValues() { return m_settings.RunValues(); }
-    const ZelRunValues& RunValues() const { return m_settings.RunValues(); }
-    ZelSettings& Settings() { return m_settings.Settings(); }
-    const ZelSettings& Settings() const { return m_settings.Settings(); }
-    ZelItemDefaults& ItemDefaults() { return m_settings.ItemDefaults(); }
-    const ZelItemDefaults& ItemDefaults() const { return m_settings.ItemDefaults(); }
+    // ---- the control's parts, for its services and tests ----
+    ControlSettings& GetControlSettings() { return m_settings; }
+    const ControlSettings& GetControlSettings() const { return m_settings; }
     ControlRunData& RunData() { return m_runData; }
-    // The data sets of the report shown came from the grid layout of the
-    // last RetrieveBind: its runs and exports use them as they are.
-    bool HasGeneratedDatasets() const { return m_runData.HasGeneratedDatasets(); }
+    const ControlRunData& RunData() const { return m_runData; }
+    ControlDisplay& GetDisplay() { return m_display; }
+    const ControlDisplay& GetDisplay() const { return m_display; }
+    ControlJobs& GetJobs() { return m_jobs; }
+    ControlPageJob& GetPageJob() { return m_pageJob; }
+    ControlLog& GetLog() { return m_log; }
+    ControlSearch& Search() { return m_search; }
     const ControlSearch& Search() const { return m_search; }
 
-    IReportForm* GetReportForm() const { return m_pReportForm.get(); }
+    IReportForm* GetReportForm() const override { return m_pReportForm.get(); }
     void SetReportForm(std::unique_ptr<IReportForm> form) { m_pReportForm = std::move(form); }
-    // The ZRF document; also the searchable document of the text search.
-    IZelDocument* GetZrfDocument() const { return m_display.ZrfDocument().get(); }
-    void ResetZrfDocument() { m_display.ZrfDocument().reset(); }
-    IPreview* GetPreview() const { return m_display.Preview().get(); }
-    void SetPreview(std::unique_ptr<IPreview> preview) { m_display.Preview() = std::move(preview); }
-    IPreviewToolBar* GetToolBar() const { return m_display.ToolBar().get(); }
-    IReportTree* GetReportTree() const { return m_display.ReportTree(); }
     IPreviewOwner& PreviewOwner() { return m_xPreviewOwner; }
-    // Set while the preview draws the page it shows.
-    void SetDrawingShownPage(bool drawing) { m_display.DrawingShownPage() = drawing; }
-    bool IsDrawingShownPage() const { return m_display.DrawingShownPage(); }
-    void SetToolBar(std::unique_ptr<IPreviewToolBar> toolBar) { m_display.ToolBar() = std::move(toolBar); }
-    // The toolbar sets the page it shows.
-    void SetCurrentPage(int page) { m_display.CurrentPage() = page; }
-    IProgressWindow* GetProgressWindow() const { return m_display.ProgressWindow().get(); }
-    IStatusWindow* GetStatusPopup() const { return m_display.StatusPopup().get(); }
-    IStatusWindow* GetStatusBar() const { return m_display.StatusBar().get(); }
-    // A ".jrf" report named in ZRF mode is previewed as a report.
-    BOOL IsZrfPreview() const { return m_display.ZrfPreview(); }
     // Spool mode (a ".jrf" report retrieved as a page document): records the
     // run's pages into the preview's spool and shows the first page from
     // it. True outside spool mode; false, with the reason, when nothing
     // could be spooled.
-    bool SpoolShownRun(CString& error);
+    bool SpoolShownRun(CString& error) override;
     // With "isPreviewThread" on, the pages are recorded by a worker of their
     // own after the retrieve has returned; page 1 shows as soon as it is
     // there. False when the worker could not start.
@@ -702,46 +589,19 @@ public:
     void FinishSpoolWorker();
     // A page document has no continuous page: before a spool or ZRF run
     // the continuous preview mode is switched off, with a message.
-    void LeavePreviewModeForDocuments();
+    void LeavePreviewModeForDocuments() override;
     // The page document the control shows: the preview's spool in spool
     // mode, else the ZRF document loaded; null when it shows a report.
-    ZelDocument* GetShownPageDocument() const;
-    // The page document a print or an export takes its pages from: the
-    // running printHtmlZrf or exportHtmlZrf job's, else the one shown.
-    ZelDocument* GetJobPageDocument() const;
+    ZelDocument* GetShownPageDocument() const override;
     // Exports what the control shows: its page document when it shows one,
     // else its report form. False with the reason (empty after a cancelled
     // dialog).
     bool ExportShown(IEngineContext& context, const CString& type, bool withDialog, CString& error);
-    // The toolbar buttons hidden by name until the toolbar builds them.
-    const CStringArray& GetHiddenToolbarButtons() const { return m_display.HiddenToolbarButtons(); }
     ILocalizedTexts& GetLocalizedTexts() { return *m_pLocalizedTexts; }
-    IPrintOwner& GetPrintOwner() { return m_xPrintOwner; }
-    std::array<CString, 15>& ToolbarTexts() { return m_display.ToolbarTexts(); }
+    IPrintOwner& GetPrintOwner() override { return m_xPrintOwner; }
     IScriptFontTable& GetScriptFonts() { return *m_pScriptFonts; }
     // What the drawing layer reads of the control for pictures.
     const IOutputControl& GetPictureSettings() const { return m_pictureSettings; }
-    // The command timers started by runtime settings, by id.
-    const CUIntArray& GetStartedTimers() const { return m_display.StartedTimers(); }
-    // Host-supplied maps; null until the host has set an entry.
-    const CMap<CString, CString>* GetDatasetMap() const { return m_runData.FindDatasetTexts(); }
-    const CMap<CString, CString>* GetArgumentMap() const { return m_runData.FindArgumentMap(); }
-    bool HasAdoConnection() const { return m_runData.AdoConnection().isSet; }
-    const CsvCellGrid& GetCsvCellGrid() const { return m_runData.CsvGrid(); }
-    // The database the host named, for a load's data context only.
-    void GetAdoConnection(AdoConnectionValues& values) const { values = m_runData.AdoConnection(); }
-    const CString& GetAdoPassword() const { return m_runData.AdoConnection().password; }
-    const CString& GetStartupDir() const { return m_settings.StartupDir(); }
-    void SetStartupDir(const CString& dir) { m_settings.StartupDir() = dir; }
-    // The per-user data folder (or the system temp path), ending in '/'.
-    const CString& GetTempBase() const { return m_settings.TempBase(); }
-    const CString& GetImageDir() const { return m_settings.ImageDir(); }
-    const CString& GetImageDirAbs() const { return m_settings.ImageDirAbs(); }
-    const CString& GetCommonImageDir() const { return m_settings.CommonImageDir(); }
-    const CString& GetCommonImageDirAbs() const { return m_settings.CommonImageDirAbs(); }
-    const CString& GetCommonFile() const { return m_settings.CommonFile(); }
-    // The shared font table the common resources gave; null before they load.
-    const CMap<CString, CString>* GetCommonFonts() const { return m_runData.FindCommonFonts(); }
 
     // Shown when the report model made no form (it ran out of memory).
     static CString NoReportFormMessage();
@@ -804,20 +664,17 @@ private:
 
     ControlSettings m_settings;
     std::unique_ptr<IReportForm> m_pReportForm;
-    // The export target of the run in progress (BeginExportToFileName).
-    platform::ConfinedPath m_exportTarget;
     ControlDisplay m_display;
+    ControlProgress m_progress{m_settings, m_display};
     std::unique_ptr<ILocalizedTexts> m_pLocalizedTexts;
     std::unique_ptr<IScriptFontTable> m_pScriptFonts;
-    // The host's script (IHostScriptSite); guarded, as a run's job may ask it.
-    mutable std::mutex m_hostScriptMutex;
-    platform::ComPtr<IHostScript> m_pHostScript;
-    ControlHostScriptSite m_xHostScriptSite{*this};
-    ControlPreviewOwner m_xPreviewOwner{*this};
-    ControlPrintOwner m_xPrintOwner{*this};
-    ControlPictureSettings m_pictureSettings{*this};
+    ControlHostScriptSite m_xHostScriptSite{*static_cast<IDispatch*>(this)};
+    ControlPreviewOwner m_xPreviewOwner{
+        {m_settings, m_display, m_jobs, m_search, *m_pLocalizedTexts, *this, *this}};
+    ControlPrintOwner m_xPrintOwner{EngineParts()};
+    ControlPictureSettings m_pictureSettings{m_settings, m_jobs};
     ControlRunData m_runData;
-    ControlSearch m_search{*this};
+    ControlSearch m_search{m_display, *m_pLocalizedTexts, *this};
     // printHtmlZrf's and exportHtmlZrf's page document; its jobs run on
     // the job slots below.
     ControlPageJob m_pageJob;
@@ -834,6 +691,10 @@ private:
     bool UseStreamedPages(int totalPage, int exportType, const CString& zrfUrl, const PageDocumentUse& use,
                           CString& failure);
     bool UseLoadedPages(const CString& zrfUrl, const PageDocumentUse& use, CString& failure);
+    // Prints a printHtmlZrf job's page document from `currentPage`, with a
+    // form that carries only the document's page set-up and `totalPage`;
+    // false when nothing was printed.
+    bool PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage, bool withDialog);
     // The whole ZRF document of an address or a file the page names; null
     // with `failure` saying why ("ERROR:ZRF FILE DOWN FAIL", the reader's
     // message), which the caller shows.

@@ -42,15 +42,6 @@ CString DecodedArgument(BOOL isEncrypt64, const CString& text) {
     return isEncrypt64 && !text.IsEmpty() ? DecodeTransferText(text) : text;
 }
 
-int LastIndexOf(const CStringArray* ids, const CString& id) {
-    if (ids == nullptr)
-        return -1;
-    for (int i = ids->GetSize() - 1; i >= 0; --i)
-        if ((*ids)[i] == id)
-            return i;
-    return -1;
-}
-
 // The lines of a layout description: with a carriage return in the text,
 // lines end at each one (and a line feed right after it belongs to that line
 // end when the text has line feeds), otherwise at each line feed. Text after
@@ -81,47 +72,21 @@ CString FileNamePart(const CString& id) {
     return part.Left(64);
 }
 
-// The host's object as the data layer reads it; holds a reference.
-class AppDatasetReader final : public IHostDataset {
-public:
-    explicit AppDatasetReader(IHostAppDataset* object) : m_object(object) {}
-    int32_t MoveToRow(int32_t row) override { return m_object->MoveToRow(row); }
-    int32_t GetValue(int32_t row, const CString& column, HostValue& value) override {
-        return m_object->GetValue(row, column, value);
-    }
-    int32_t Close() override { return m_object->Close(); }
-
-private:
-    platform::ComPtr<IHostAppDataset> m_object;
-};
-
-// Id -> the object of the last entry of the id (null when that slot is
-// empty), as the look-ups by id find them.
-template <class Map, class Slots, class Make>
-Map LastObjectById(const CStringArray* ids, const Slots& slots, Make&& make) {
-    Map map;
-    if (ids == nullptr)
-        return map;
-    for (int i = 0; i < ids->GetSize() && static_cast<size_t>(i) < slots.size(); ++i)
-        map[(*ids)[i]] = make(slots[static_cast<size_t>(i)]);
-    return map;
-}
-
 } // namespace
 
 // ---- data and report set-up ----
 
 void CZelViewerXCtrl::SetDataset(const CString& sqlid, const CString& data) {
-    WaitForPendingThreads();
-    const CString id = DecodedArgument(RunValues().IsEncrypt64, sqlid);
-    const CString text = DecodedArgument(RunValues().IsEncrypt64, data);
+    m_jobs.WaitForAll();
+    const CString id = DecodedArgument(m_settings.RunValues().IsEncrypt64, sqlid);
+    const CString text = DecodedArgument(m_settings.RunValues().IsEncrypt64, data);
     PutText(m_runData.DatasetTexts(), id, text);
-    if (RunValues().IsMultiReport)
-        RunValues().datasource += id + CString("#\"") + text + CString("\"#");
+    if (m_settings.RunValues().IsMultiReport)
+        m_settings.RunValues().datasource += id + CString("#\"") + text + CString("\"#");
 }
 
 void CZelViewerXCtrl::SetDatasetFile(const CString& sqlid, const CString& filepath, int16_t type) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     PutText(m_runData.DatasetTexts(), sqlid, ReadPageText(filepath, type != 0));
 }
 
@@ -134,35 +99,36 @@ CString CZelViewerXCtrl::ReadPageText(const CString& source, bool deleteAfterRea
     // The page may have only files of the work folders deleted; any other
     // file it names is read and kept.
     const bool remove = deleteAfterRead && MayDeleteAfterRead(CString(), file);
-    if (deleteAfterRead && !remove && Settings().isLog)
-        WriteLog(CString("The file \"") + file.GetResolvedPath() + CString("\" is read but not deleted\n"));
+    if (deleteAfterRead && !remove && m_settings.Settings().isLog)
+        m_log.Write(CString("The file \"") + file.GetResolvedPath() +
+                    CString("\" is read but not deleted\n"));
     try {
         return TextOfFileBytes(remove ? file.ReadWholeFileAndRemove(kMaxLoadedTextBytes)
                                       : file.ReadWholeFile(kMaxLoadedTextBytes));
     } catch (const CException& e) {
-        if (Settings().isLog)
-            WriteLog(e.GetErrorMessage() + CString("\n"));
+        if (m_settings.Settings().isLog)
+            m_log.Write(e.GetErrorMessage() + CString("\n"));
         return CString();
     }
 }
 
 void CZelViewerXCtrl::SetArgument(const CString& name, const CString& value) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     PutText(m_runData.ArgumentMap(), name, value);
 }
 
 void CZelViewerXCtrl::setArg(const CString& arg) {
-    WaitForPendingThreads();
-    RunValues().arg = arg;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().arg = arg;
     m_runData.ArgumentMap().reset();
-    if (Settings().isPlugin && Properties().IsMultiReport)
+    if (m_settings.Settings().isPlugin && m_settings.Properties().IsMultiReport)
         return;
     m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(arg));
 }
 
 void CZelViewerXCtrl::SetADOConnection(const CString& provider, const CString& datasource,
                                        const CString& userid, const CString& password) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     m_runData.AdoConnection().provider = provider;
     m_runData.AdoConnection().dataSource = datasource;
     m_runData.AdoConnection().userId = userid;
@@ -171,20 +137,20 @@ void CZelViewerXCtrl::SetADOConnection(const CString& provider, const CString& d
 }
 
 void CZelViewerXCtrl::SetSql(const CString& sqlid, const CString& sql) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (!m_runData.SqlMap() || m_runData.SqlMap()->empty())
         m_runData.SqlMap() = std::make_unique<CMap<CString, CString>>();
     (*m_runData.SqlMap())[sqlid] = sql;
 }
 
 void CZelViewerXCtrl::SetDatasetTR(const CString& trid, const CString& data) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     m_runData.TrEntries().erase(trid);
     m_runData.TrEntries()[trid] = std::make_unique<TrDataEntry>(trid, data);
 }
 
 void CZelViewerXCtrl::SetDatasetTRFile(const CString& trid, const CString& filepath, int16_t type) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     // The file is read by the load, which confines the path again at that
     // time; a path refused now is logged here already.
     CString resolved;
@@ -194,25 +160,25 @@ void CZelViewerXCtrl::SetDatasetTRFile(const CString& trid, const CString& filep
 }
 
 BOOL CZelViewerXCtrl::SetDatasetXML(const CString& sqlid, const CString& data) {
-    WaitForPendingThreads();
-    const CString id = DecodedArgument(RunValues().IsEncrypt64, sqlid);
+    m_jobs.WaitForAll();
+    const CString id = DecodedArgument(m_settings.RunValues().IsEncrypt64, sqlid);
     platform::XmlDocument document =
-        XmlDatasetReader::LoadDatasetText(DecodedArgument(RunValues().IsEncrypt64, data));
+        XmlDatasetReader::LoadDatasetText(DecodedArgument(m_settings.RunValues().IsEncrypt64, data));
     std::shared_ptr<XmlDatasetReader> reader;
     if (document)
         reader = std::make_shared<XmlDatasetReader>(id, std::move(document));
     // Past the last slot nothing is kept, and the call has failed.
     if (!m_runData.AddXmlDataset(id, reader)) {
-        if (Settings().isLog)
-            WriteLog(CString("SetDatasetXML: all data-set slots are used; ") + id +
-                     CString(" is not kept\n"));
+        if (m_settings.Settings().isLog)
+            m_log.Write(CString("SetDatasetXML: all data-set slots are used; ") + id +
+                        CString(" is not kept\n"));
         return FALSE;
     }
     return reader ? TRUE : FALSE;
 }
 
 BOOL CZelViewerXCtrl::SetDatasetXMLFile(const CString& sqlid, const CString& filepath, int16_t type) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (type == 0)
         SetDatasetXML(sqlid, ReadPageText(filepath, false));
     else if (type == 1)
@@ -221,7 +187,7 @@ BOOL CZelViewerXCtrl::SetDatasetXMLFile(const CString& sqlid, const CString& fil
 }
 
 void CZelViewerXCtrl::SetMetaInfo(const CString& type, const CString& str) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     CString kind = type;
     kind.MakeUpper();
     const bool pipe2 = kind == CString("PIPE2");
@@ -254,19 +220,19 @@ void CZelViewerXCtrl::SetMetaInfo(const CString& type, const CString& str) {
 }
 
 void CZelViewerXCtrl::SetCommonValue(const CString& id, const CString& value) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     PutText(m_runData.CommonValues(), id, value);
-    SetModifiedFlag();
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::SetCommonFont(const CString& id, const CString& value) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     PutText(m_runData.CommonFonts(), id, value);
-    SetModifiedFlag();
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::SetCommonImage(const CString& id, IUnknown* image) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     void* p = nullptr;
     if (image == nullptr || FAILED(image->QueryInterface(IID_IPicture, &p)) || p == nullptr)
         return;
@@ -295,35 +261,13 @@ void CZelViewerXCtrl::SetCommonImage(const CString& id, IUnknown* image) {
     if (m_runData.CommonImages()->Lookup(id, earlier))
         platform::TryRemoveRegularFile(earlier);
     (*m_runData.CommonImages())[id] = path;
-    SetModifiedFlag();
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::SetExportParams(const CString& key, const CString& value) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (key == CString("COMPRESSION"))
-        Settings().ExportImageCompressionType = value;
-}
-
-// ---- lookups for the engine ----
-
-int CZelViewerXCtrl::FindAppDatasetIndex(const CString& id) const {
-    return LastIndexOf(m_runData.GetAppDatasetIds(), id);
-}
-
-int CZelViewerXCtrl::FindXmlDatasetIndex(const CString& id) const {
-    return LastIndexOf(m_runData.GetXmlDatasetIds(), id);
-}
-
-CString CZelViewerXCtrl::GetMetaValue(const CString& key, const CString& column) const {
-    auto it = m_runData.MetaDataColumns().find(column);
-    return it == m_runData.MetaDataColumns().end() ? CString() : GetMetaValueAt(key, it->second);
-}
-
-CString CZelViewerXCtrl::GetMetaValueAt(const CString& key, int index) const {
-    auto it = m_runData.MetaData().find(key);
-    if (it == m_runData.MetaData().end() || index < 0 || index >= it->second.GetSize())
-        return CString();
-    return it->second[static_cast<size_t>(index)];
+        m_settings.Settings().ExportImageCompressionType = value;
 }
 
 int CZelViewerXCtrl::GetTransferMode(bool deflater, bool unicode, bool base64) {
@@ -341,47 +285,4 @@ bool CZelViewerXCtrl::FileExists(const CString& path) {
 bool CZelViewerXCtrl::RemoveFolder(const CString& path) {
     std::string native;
     return platform::TryNativePath(path, native) && ::rmdir(native.c_str()) == 0;
-}
-
-// ---- host data of a load ----
-
-void CZelViewerXCtrl::AddHostDataToContext(DataContext& context) {
-    context.trEntries = &m_runData.TrEntries();
-    context.payloads = m_runData.DatasetTexts().get();
-    // The host's own objects are never asked of the server.
-    context.settings.appSqlIds.clear();
-    if (const CStringArray* ids = m_runData.GetAppDatasetIds())
-        for (const CString& id : *ids)
-            if (std::find(context.settings.appSqlIds.begin(), context.settings.appSqlIds.end(), id) ==
-                context.settings.appSqlIds.end())
-                context.settings.appSqlIds.push_back(id);
-
-    // The data sets of the source the host used last, as they are now: the
-    // load shares them, so a later "InitData" cannot take them from a load
-    // that is running.
-    context.hostDataStep = nullptr;
-    if (m_runData.IsXmlDatasetSource()) {
-        if (m_runData.GetXmlDatasetIds() == nullptr)
-            return;
-        auto readers = std::make_shared<XmlDatasetMap>(LastObjectById<XmlDatasetMap>(
-            m_runData.GetXmlDatasetIds(), m_runData.GetXmlDatasets(),
-            [](const std::shared_ptr<XmlDatasetReader>& reader) { return reader; }));
-        context.hostDataStep = [&context, readers](const CReportForm& form, DatasetMap& target,
-                                                   CString& error) {
-            return MakeDatasetInfoAppDataXML(context, form, *readers, target, error);
-        };
-        return;
-    }
-    if (m_runData.GetAppDatasetIds() == nullptr)
-        return;
-    auto objects = std::make_shared<HostDatasetMap>(LastObjectById<HostDatasetMap>(
-        m_runData.GetAppDatasetIds(), m_runData.GetAppDatasets(), [](IUnknown* object) {
-            // The slot holds the interface the object gave for the host
-            // data-set identity.
-            return object ? std::make_shared<AppDatasetReader>(static_cast<IHostAppDataset*>(object))
-                          : std::shared_ptr<AppDatasetReader>();
-        }));
-    context.hostDataStep = [&context, objects](const CReportForm& form, DatasetMap& target, CString& error) {
-        return MakeDatasetInfoAppData(context, form, *objects, target, error);
-    };
 }

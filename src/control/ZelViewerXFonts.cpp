@@ -5,7 +5,7 @@ void CZelViewerXCtrl::InstallReportFonts(const CString& fontList) {
     if (fontList.IsEmpty())
         return;
     ReportFontInstaller installer;
-    if (Settings().isLog)
-        installer.SetLog([this](const CString& line) { WriteLog(line); });
-    installer.Install(fontList, RunValues().fileURL);
+    if (m_settings.Settings().isLog)
+        installer.SetLog([this](const CString& line) { m_log.Write(line); });
+    installer.Install(fontList, m_settings.RunValues().fileURL);
 }

@@ -65,31 +65,30 @@ CString CallHost(IHostScript* script, const CString& name, const std::vector<Var
 // ---- the host's script ----
 
 HRESULT ControlHostScriptSite::QueryInterface(const IID& iid, void** object) {
-    return m_owner.QueryInterface(iid, object);
+    return m_outer.QueryInterface(iid, object);
 }
 
 ULONG ControlHostScriptSite::AddRef() {
-    return m_owner.AddRef();
+    return m_outer.AddRef();
 }
 
 ULONG ControlHostScriptSite::Release() {
-    return m_owner.Release();
+    return m_outer.Release();
 }
 
 HRESULT ControlHostScriptSite::SetHostScript(IHostScript* script) {
-    m_owner.SetHostScript(script);
+    // The script it replaces is released after the lock.
+    platform::ComPtr<IHostScript> held(script);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::swap(m_script, held);
+    }
     return S_OK;
 }
 
-void CZelViewerXCtrl::SetHostScript(IHostScript* script) {
-    platform::ComPtr<IHostScript> held(script);
-    std::lock_guard<std::mutex> lock(m_hostScriptMutex);
-    std::swap(m_pHostScript, held);
-}
-
-platform::ComPtr<IHostScript> CZelViewerXCtrl::GetHostDocument() const {
-    std::lock_guard<std::mutex> lock(m_hostScriptMutex);
-    return m_pHostScript;
+platform::ComPtr<IHostScript> ControlHostScriptSite::GetScript() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_script;
 }
 
 CString CZelViewerXCtrl::CallHostFunction(const CString& name) {
@@ -137,9 +136,9 @@ void CZelViewerXCtrl::CallHostFinishLoad() {
 
 CString CZelViewerXCtrl::GetHostArgument() {
     const CString text = CallHostFunction(CString("getArg"));
-    if (RunValues().IsEncrypt)
+    if (m_settings.RunValues().IsEncrypt)
         return InflateEscapedText(text);
-    if (RunValues().IsEncrypt64)
+    if (m_settings.RunValues().IsEncrypt64)
         return DecodeTransferText(text);
     return text;
 }

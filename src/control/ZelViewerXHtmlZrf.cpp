@@ -8,6 +8,8 @@
 #include "control/HtmlZrfPageStream.h"
 #include "control/ZelViewerXCtrl.h"
 #include "document/ZelDocument.h"
+#include "engine/ContextRun.h"
+#include "engine/EngineReportForm.h"
 #include "platform/Notifier.h"
 #include "supporter/ZelServerUtil.h"
 
@@ -30,40 +32,39 @@ CString HtmlZrfExportOption(int exportType) {
 void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage, int currentPage,
                                    const CString& zrfUrl) {
     // The job runs alone: the jobs still running end first.
-    WaitForPendingThreads();
-    if (Settings().isLog)
-        WriteLog(
+    m_jobs.WaitForAll();
+    if (m_settings.Settings().isLog)
+        m_log.Write(
             FormatString(CString("[printHtmlZrf] totalpage: %d, currentpage: %d\n"), totalPage, currentPage));
     if (zrfUrl.IsEmpty())
         return;
-    RunValues().jrfFileName = zrfUrl;
+    m_settings.RunValues().jrfFileName = zrfUrl;
     if (totalPage < 1 || currentPage < 1)
         return;
-    m_xPrintOwner.SetShowsDialog(type == 1);
-    auto print = [this, totalPage, currentPage](ZelDocument& document) {
-        return m_xPrintOwner.PrintPageDocument(document, totalPage, currentPage);
+    auto print = [this, totalPage, currentPage, type](ZelDocument& document) {
+        return PrintPageDocument(document, totalPage, currentPage, type == 1);
     };
     CString failure;
     const bool printed = isStreaming ? UseStreamedPages(totalPage, 0, zrfUrl, print, failure)
                                      : UseLoadedPages(zrfUrl, print, failure);
     if (!printed)
-        RunValues().printStatus = 1;
+        m_settings.RunValues().printStatus = 1;
     FirePrintEnd();
 }
 
 void CZelViewerXCtrl::exportHtmlZrf(int16_t exporttype, BOOL isStreaming, int totalPage, int currentPage,
                                     const CString& zrfUrl) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     BeginExportJob();
-    if (Settings().isLog)
-        WriteLog(FormatString(CString("[exportHtmlZrf] totalpage: %d, currentpage: %d\n"), totalPage,
-                              currentPage));
+    if (m_settings.Settings().isLog)
+        m_log.Write(FormatString(CString("[exportHtmlZrf] totalpage: %d, currentpage: %d\n"), totalPage,
+                                 currentPage));
     // A call that names no pages exports nothing and raises no event.
     if (zrfUrl.IsEmpty()) {
         FailExportJob(CString("No page address is given to export."), false);
         return;
     }
-    RunValues().jrfFileName = zrfUrl;
+    m_settings.RunValues().jrfFileName = zrfUrl;
     if (totalPage < 1 || currentPage < 1) {
         FailExportJob(FormatString(CString("The pages to export are not given (total %d, current %d)."),
                                    totalPage, currentPage),
@@ -71,7 +72,7 @@ void CZelViewerXCtrl::exportHtmlZrf(int16_t exporttype, BOOL isStreaming, int to
         return;
     }
     const CString option = HtmlZrfExportOption(exporttype);
-    RunValues().exportFilePath.Empty();
+    m_settings.RunValues().exportFilePath.Empty();
     CString error;
     auto exportPages = [this, totalPage, &option, &error](ZelDocument& document) {
         return ExportPageDocument(document, totalPage, option, error);
@@ -89,16 +90,16 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
     job.pageUrl = zrfUrl;
     job.totalPage = totalPage;
     job.exportType = exportType;
-    job.cookie = Settings().PluginCookie;
-    job.dnsLookup = Settings().isDnsLookup != 0;
-    HtmlZrfPageStream& stream = m_pageJob.BeginStream(*this);
+    job.cookie = m_settings.Settings().PluginCookie;
+    job.dnsLookup = m_settings.Settings().isDnsLookup != 0;
+    HtmlZrfPageStream& stream = m_pageJob.BeginStream(m_jobs, m_settings, m_log);
     bool used = false;
     // A download that cannot start fails the job as one that breaks off
     // does: the print status or the empty export path says so.
     if (!stream.Start(job)) {
         failure = CString("The page download could not be started.");
-        if (Settings().isLog)
-            WriteLog(CString("[HtmlZrf] the page download could not be started\n"));
+        if (m_settings.Settings().isLog)
+            m_log.Write(CString("[HtmlZrf] the page download could not be started\n"));
     } else if (const StreamedPageWait first = stream.WaitForFirstPage(); first != StreamedPageWait::Made) {
         failure = first == StreamedPageWait::Cancelled
                       ? CString("The job was stopped before its first page came.")
@@ -122,8 +123,9 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl
     // "http" alone is a file name.
     if (zrfUrl.GetLength() >= 5 && zrfUrl.Left(4).CompareNoCase(CString("http")) == 0) {
         CString tempFailure;
-        path = DownloadZrfToTempFile(zrfUrl, CString(), Settings().PluginCookie, Settings().isDnsLookup != 0,
-                                     ServerRequestLimitMs(), &tempFailure);
+        path = DownloadZrfToTempFile(zrfUrl, CString(), m_settings.Settings().PluginCookie,
+                                     m_settings.Settings().isDnsLookup != 0,
+                                     m_settings.ServerRequestLimitMs(), &tempFailure);
         if (!tempFailure.IsEmpty())
             AfxMessageBox(tempFailure, MB_OK);
         if (path.IsEmpty()) {
@@ -170,28 +172,48 @@ bool CZelViewerXCtrl::UseLoadedPages(const CString& zrfUrl, const PageDocumentUs
 
 bool CZelViewerXCtrl::ExportPageDocument(ZelDocument& document, int totalPage, const CString& option,
                                          CString& error) {
-    ShowProgressWindow();
-    UpdateProgress(0, CString("Start Exporting.."));
+    m_progress.Show();
+    m_progress.Update(0, CString("Start Exporting.."));
     CString pageFileName;
     if (!BeginExportToFileName(pageFileName)) {
-        error = RunValues().exportError;
-        HideProgressWindow();
+        error = m_settings.RunValues().exportError;
+        m_progress.Hide();
         return false;
     }
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     const bool exported =
         Services().exporter->ExportDocument(context, document, totalPage, option, false, error);
     EndExportToFileName(pageFileName);
-    HideProgressWindow();
+    m_progress.Hide();
     if (!exported && !error.IsEmpty())
         AfxMessageBox(error, MB_OK);
     return exported;
 }
 
-void CZelViewerXCtrl::startMakeHtmlDocumentThread(int first, int last) {
-    m_pageJob.StartBuilder(first, last);
-}
-
-void CZelViewerXCtrl::deleteHtmlDocumentPage(int page) {
-    m_pageJob.ReleasePage(page);
+bool CZelViewerXCtrl::PrintPageDocument(const ZelDocument& document, int totalPage, int currentPage,
+                                        bool withDialog) {
+    std::unique_ptr<IReportForm> form = m_services.model->CreateReportForm();
+    if (!form) {
+        AfxMessageBox(NoReportFormMessage(), MB_OK);
+        return false;
+    }
+    // The form carries the document's page set-up and page count only.
+    if (EngineReportForm* own = EngineReportForm::FromInterface(form.get())) {
+        own->GetForm().SetPageInfo(PageInfoOfDocument(document, true));
+        own->GetForm().m_totalPages = totalPage;
+    }
+    m_progress.Show();
+    m_progress.Update(0, CString("Start Printing.."));
+    // Nothing printed counts as a failure until the print says otherwise.
+    m_settings.RunValues().printStatus = 1;
+    ControlEngineContext context(EngineParts());
+    CString error;
+    const bool started =
+        m_services.viewer->PrintReport(context, *form, currentPage, CString(), withDialog, error);
+    m_progress.Hide();
+    if (!started) {
+        AfxMessageBox(error, MB_OK);
+        return false;
+    }
+    return m_settings.RunValues().printStatus != 1;
 }

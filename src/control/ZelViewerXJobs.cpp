@@ -6,8 +6,6 @@
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
-#include "preview/DialogTemplate.h"
-#include "preview/ProgressDlg.h"
 #include "supporter/StringSplit.h"
 
 namespace {
@@ -19,49 +17,49 @@ const char* const kStartReport = "Start Report..";
 // ---- Retrieve ----
 
 void CZelViewerXCtrl::Retrieve() {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     // A job that never runs leaves no report: the retrieve failed.
-    RunValues().retrieveStatus = 1;
+    m_settings.RunValues().retrieveStatus = 1;
     StartRetrieveJob();
 }
 
 void CZelViewerXCtrl::StartRetrieveJob() {
     auto startAndWait = [this](JobSlotIndex slot) {
         try {
-            if (StartJobThread(slot, [this] { RetrieveThreadProc(); }))
-                WaitForThreadPumping(slot);
+            if (m_jobs.Start(slot, [this] { RetrieveThreadProc(); }))
+                m_jobs.WaitFor(slot);
         } catch (...) {
             // A thread that cannot start, or a failing wait, ends the start quietly.
         }
     };
-    if (Settings().PreviewIsSearchable) {
+    if (m_settings.Settings().PreviewIsSearchable) {
         DisableToolbarButtons();
         // The status bar counts the pages while the document is built.
         PlaceStatusBar();
-        ShowProgressWindow();
-        UpdateProgress(10, CString(kStartReport));
+        m_progress.Show();
+        m_progress.Update(10, CString(kStartReport));
         startAndWait(SlotRetrieve);
-    } else if (Settings().isPluginAsync) {
-        ShowProgressWindow();
-        UpdateProgress(10, CString(kStartReport));
+    } else if (m_settings.Settings().isPluginAsync) {
+        m_progress.Show();
+        m_progress.Update(10, CString(kStartReport));
         startAndWait(SlotRetrievePlugin);
-    } else if (!Settings().ViewerIsRunThread) {
+    } else if (!m_settings.Settings().ViewerIsRunThread) {
         RetrieveJob();
         return;
     } else {
         EnableToolbar(false);
-        ShowProgressWindow();
-        UpdateProgress(10, CString(kStartReport));
+        m_progress.Show();
+        m_progress.Update(10, CString(kStartReport));
         startAndWait(SlotRetrieve);
         EnableToolbar(true);
     }
-    if (RunValues().progress && m_display.ProgressWindow())
-        HideProgressWindow();
+    if (m_settings.RunValues().progress && m_display.ProgressWindow())
+        m_progress.Hide();
 }
 
 void CZelViewerXCtrl::RetrieveThreadProc() {
     RetrieveJob();
-    if (Settings().PreviewIsSearchable) {
+    if (m_settings.Settings().PreviewIsSearchable) {
         HideStatusBar();
         EnableToolbarAfterRetrieve();
     }
@@ -70,10 +68,11 @@ void CZelViewerXCtrl::RetrieveThreadProc() {
 int CZelViewerXCtrl::RetrieveJob() {
     m_display.ZrfDocument().reset();
     m_display.ShownDocument().reset();
-    RunValues().IsZRF = Properties().IsZRF;
-    CString name = RunValues().jrfFileName;
-    if (RunValues().IsZRF && name.GetLength() >= 4 && name.Right(4).CompareNoCase(CString(".jrf")) == 0) {
-        RunValues().IsZRF = 0;
+    m_settings.RunValues().IsZRF = m_settings.Properties().IsZRF;
+    CString name = m_settings.RunValues().jrfFileName;
+    if (m_settings.RunValues().IsZRF && name.GetLength() >= 4 &&
+        name.Right(4).CompareNoCase(CString(".jrf")) == 0) {
+        m_settings.RunValues().IsZRF = 0;
         m_display.ZrfPreview() = 1;
     } else {
         m_display.ZrfPreview() = 0;
@@ -81,10 +80,10 @@ int CZelViewerXCtrl::RetrieveJob() {
     // A host that drives the control from another program learns the
     // outcome from this status: a run that ended without anything to show
     // failed, whatever the run itself returned.
-    RunValues().retrieveStatus = 1;
+    m_settings.RunValues().retrieveStatus = 1;
     const int result = RunReport();
-    RunValues().retrieveStatus = result != 0 && HasViewablePages() ? 0 : 1;
-    if (RunValues().retrieveStatus != 0)
+    m_settings.RunValues().retrieveStatus = result != 0 && HasViewablePages() ? 0 : 1;
+    if (m_settings.RunValues().retrieveStatus != 0)
         ForgetPageCounts();
     return result;
 }
@@ -98,17 +97,38 @@ void CZelViewerXCtrl::ForgetPageCounts() {
 
 void CZelViewerXCtrl::PrintReportThreadProc(const CString& fileName, const CString& argument,
                                             const CString& third, int page, int mode) {
-    m_xPrintOwner.PrintReportJob(fileName, argument, third, page, mode);
+    m_jobs.WaitForAll();
+    if (!CheckViewerCreated())
+        return;
+    std::unique_ptr<IReportForm> form = m_services.model->CreateReportForm();
+    if (!form) {
+        AfxMessageBox(NoReportFormMessage(), MB_OK);
+        return;
+    }
+    // A print whose form failed to load prints nothing and reports no end:
+    // the load has shown why.
+    if (!LoadJobForm(*form, fileName, argument, 0) || !form->HasArgInfo())
+        return;
+    ControlEngineContext context(EngineParts());
+    CString error;
+    const bool printed =
+        m_services.viewer->PrintReport(context, *form, page < 1 ? 1 : page, third, mode != 0, error);
+    m_runData.ClearSecondary();
+    if (!printed) {
+        AfxMessageBox(error, MB_OK);
+        return;
+    }
+    FirePrintEnd();
 }
 
 void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& argument, const CString& type) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (!CheckViewerCreated() || !m_pReportForm)
         return;
     ShowRunStartProgress();
     ClearAllRunData();
     if (!type.IsEmpty())
-        RunValues().execType = type;
+        m_settings.RunValues().execType = type;
     if (!fileName.IsEmpty()) {
         ReloadReportForm(fileName);
         if (!m_pReportForm)
@@ -116,19 +136,19 @@ void CZelViewerXCtrl::RefreshFrameJob(const CString& fileName, const CString& ar
     }
     m_runData.ArgumentMap().reset();
     m_runData.SqlMap().reset();
-    RunValues().arg = argument;
+    m_settings.RunValues().arg = argument;
     if (!argument.IsEmpty()) {
         m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(argument));
         Services().data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
     }
-    if (RunValues().execType == CString("TYPE2"))
+    if (m_settings.RunValues().execType == CString("TYPE2"))
         GiveDataTip();
     RunFormIntoPreview();
 }
 
 void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& argument, const CString& type,
                                       int exportDialog) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     BeginExportJob();
     if (!CheckViewerCreated()) {
         FailExportJob(CString("The control's window is not created yet."), false);
@@ -138,7 +158,7 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
         ExportFile(type);
         return;
     }
-    const CString name = fileName.IsEmpty() ? RunValues().jrfFileName : fileName;
+    const CString name = fileName.IsEmpty() ? m_settings.RunValues().jrfFileName : fileName;
     std::unique_ptr<IReportForm> form = Services().model->CreateReportForm();
     if (!form) {
         FailExportJob(NoReportFormMessage(), true);
@@ -146,7 +166,7 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
     }
     form->MarkSingleRun();
     LoadJobForm(*form, name, argument, 1);
-    RunValues().exportFilePath.Empty();
+    m_settings.RunValues().exportFilePath.Empty();
     // A form that did not load was reported by the load; nothing is
     // exported and no event is raised.
     if (!form->HasArgInfo()) {
@@ -155,22 +175,22 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
     }
     CString pageFileName;
     if (!exportDialog && !BeginExportToFileName(pageFileName)) {
-        FailExportJob(RunValues().exportError, false);
+        FailExportJob(m_settings.RunValues().exportError, false);
         return;
     }
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     CString error;
     const bool exported = Services().exporter->Export(context, form.get(), type, exportDialog != 0, error);
     if (!exportDialog)
         EndExportToFileName(pageFileName);
     // The job's form kept its data sets apart from the displayed report's;
     // they go with the job.
-    ClearSecondaryRunData();
+    m_runData.ClearSecondary();
     EndExportJob(exported, error, type, {.withDialog = exportDialog != 0});
 }
 
 void CZelViewerXCtrl::ExportFileJob(const CString& type) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     BeginExportJob();
     if (!CheckViewerCreated()) {
         FailExportJob(CString("The control's window is not created yet."), false);
@@ -182,20 +202,20 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
         FailExportJob(nothing, false);
         return;
     }
-    RunValues().exportFilePath.Empty();
+    m_settings.RunValues().exportFilePath.Empty();
     CString error, pageFileName;
     if (!BeginExportToFileName(pageFileName)) {
-        FailExportJob(RunValues().exportError, false);
+        FailExportJob(m_settings.RunValues().exportError, false);
         return;
     }
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     const bool exported = ExportShown(context, type, false, error);
     EndExportToFileName(pageFileName);
     EndExportJob(exported, error, type, {});
 }
 
 CString CZelViewerXCtrl::NothingShownToExport() const {
-    if (RunValues().IsZRF)
+    if (m_settings.RunValues().IsZRF)
         return m_display.ZrfDocument() ? CString() : CString("No page document is loaded to export.");
     return m_pReportForm && m_pReportForm->HasArgInfo() ? CString()
                                                         : CString("No report is loaded to export.");
@@ -203,20 +223,20 @@ CString CZelViewerXCtrl::NothingShownToExport() const {
 
 void CZelViewerXCtrl::BeginExportJob() {
     // Until the file is written the job has failed.
-    RunValues().exportStatus = 1;
-    RunValues().exportError.Empty();
+    m_settings.RunValues().exportStatus = 1;
+    m_settings.RunValues().exportError.Empty();
 }
 
 void CZelViewerXCtrl::FailExportJob(const CString& why, bool show) {
-    RunValues().exportStatus = 1;
-    RunValues().exportError = why;
+    m_settings.RunValues().exportStatus = 1;
+    m_settings.RunValues().exportError = why;
     if (show && !why.IsEmpty())
         AfxMessageBox(why, MB_OK | MB_ICONERROR);
 }
 
 void CZelViewerXCtrl::FinishExportJob() {
-    RunValues().exportStatus = 0;
-    RunValues().exportError.Empty();
+    m_settings.RunValues().exportStatus = 0;
+    m_settings.RunValues().exportError.Empty();
     FireExportEnd();
 }
 
@@ -227,7 +247,7 @@ void CZelViewerXCtrl::EndExportJob(bool exported, CString why, const CString& ty
     }
     // A failed run names no exported file, even when a writer got as far
     // as naming one.
-    RunValues().exportFilePath.Empty();
+    m_settings.RunValues().exportFilePath.Empty();
     if (why.IsEmpty() && !how.withDialog)
         why = CString("The export as \"") + type + CString("\" ended without writing its file.");
     FailExportJob(why, how.showFailure);
@@ -239,13 +259,13 @@ void CZelViewerXCtrl::EndExportJob(bool exported, CString why, const CString& ty
 void CZelViewerXCtrl::RunExportJob(JobSlotIndex slot, std::function<void()> body) {
     // The job's own start says otherwise; a job whose thread never starts
     // keeps this, not what the job before it left.
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     FailExportJob(CString("The export job could not be started."), false);
-    m_jobs.Run(slot, Settings().isPluginAsync != 0, std::move(body));
+    m_jobs.Run(slot, m_settings.Settings().isPluginAsync != 0, std::move(body));
 }
 
 void CZelViewerXCtrl::refreshFrame(const CString& filename, const CString& argument, const CString& type) {
-    m_jobs.Run(SlotRefreshFrame, Settings().isPluginAsync != 0,
+    m_jobs.Run(SlotRefreshFrame, m_settings.Settings().isPluginAsync != 0,
                [this, filename, argument, type] { RefreshFrameJob(filename, argument, type); });
 }
 
@@ -262,60 +282,29 @@ void CZelViewerXCtrl::exportsetReport(const CString& filename, const CString& ar
 }
 
 void CZelViewerXCtrl::printReport(const CString& filename, const CString& arg) {
-    CString name = filename.IsEmpty() ? RunValues().jrfFileName : filename;
-    m_jobs.Run(SlotPrintReport, Settings().isPluginAsync != 0,
+    CString name = filename.IsEmpty() ? m_settings.RunValues().jrfFileName : filename;
+    m_jobs.Run(SlotPrintReport, m_settings.Settings().isPluginAsync != 0,
                [this, name, arg] { PrintReportThreadProc(name, arg, CString(), 1, 0); });
 }
 
 void CZelViewerXCtrl::printReportResizing(const CString& filename, const CString& arg,
                                           const CString& sizestr) {
-    CString name = filename.IsEmpty() ? RunValues().jrfFileName : filename;
-    m_jobs.Run(SlotPrintReport, Settings().isPluginAsync != 0,
+    CString name = filename.IsEmpty() ? m_settings.RunValues().jrfFileName : filename;
+    m_jobs.Run(SlotPrintReport, m_settings.Settings().isPluginAsync != 0,
                [this, name, arg, sizestr] { PrintReportThreadProc(name, arg, sizestr, 1, 0); });
 }
 
 void CZelViewerXCtrl::printsetReport(const CString& filename, const CString& arg, int page) {
-    CString name = filename.IsEmpty() ? RunValues().jrfFileName : filename;
-    m_jobs.Run(SlotPrintReport, Settings().isPluginAsync != 0,
+    CString name = filename.IsEmpty() ? m_settings.RunValues().jrfFileName : filename;
+    m_jobs.Run(SlotPrintReport, m_settings.Settings().isPluginAsync != 0,
                [this, name, arg, page] { PrintReportThreadProc(name, arg, CString(), page, 1); });
 }
 
 // ---- progress window ----
 
-void CZelViewerXCtrl::ShowProgressWindow() {
-    if (!RunValues().progress)
-        return;
-    if (!m_display.ProgressWindow()) {
-        // A window of its own over the host's when the control has a
-        // window; the job thread that may ask for it first has it made on
-        // the window thread.
-        if (m_display.ControlWindow())
-            m_display.ProgressWindow() = preview::MakeOnApplicationThread<CProgressDlg>(nullptr);
-        else
-            m_display.ProgressWindow() = std::make_unique<HeadlessProgressWindow>();
-    }
-    m_display.ProgressWindow()->SetProgress(0, CString());
-    m_display.ProgressWindow()->Show();
-}
-
-void CZelViewerXCtrl::UpdateProgress(int percent, const CString& caption) {
-    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
-        m_display.ProgressWindow()->SetProgress(percent, caption);
-}
-
-void CZelViewerXCtrl::SetProgressText(const CString& caption) {
-    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
-        m_display.ProgressWindow()->SetCaption(caption);
-}
-
-void CZelViewerXCtrl::HideProgressWindow() {
-    if (RunValues().progress && m_display.ProgressWindow() && m_display.ProgressWindow()->IsVisible())
-        m_display.ProgressWindow()->Hide();
-}
-
 void CZelViewerXCtrl::CloseProgressWindow() {
     // In plug-in mode the window stays for the next asynchronous job.
-    if (!Settings().isPluginAsync)
+    if (!m_settings.Settings().isPluginAsync)
         RunOnWindowThread([this] { m_display.ProgressWindow().reset(); });
 }
 
@@ -324,7 +313,7 @@ void CZelViewerXCtrl::CloseProgressWindow() {
 LRESULT CZelViewerXCtrl::OnWorkerProgress(WPARAM code, LPARAM value) {
     switch (code) {
     case 1:
-        if (Settings().PreviewIsSearchable) {
+        if (m_settings.Settings().PreviewIsSearchable) {
             if (m_display.StatusBar())
                 m_display.StatusBar()->SetCaption(
                     FormatString(CString("Generating Report : page %d"), value));
@@ -340,7 +329,7 @@ LRESULT CZelViewerXCtrl::OnWorkerProgress(WPARAM code, LPARAM value) {
             ShowFirstSpooledPage();
         break;
     case 3:
-        if (!Settings().PreviewIsSearchable)
+        if (!m_settings.Settings().PreviewIsSearchable)
             HideStatusPopup();
         else
             HideStatusBar();
@@ -361,7 +350,8 @@ LRESULT CZelViewerXCtrl::OnDataReady(WPARAM, LPARAM) {
 }
 
 LRESULT CZelViewerXCtrl::OnJobComplete(WPARAM, LPARAM) {
-    if (m_display.ProgressWindow() && RunValues().progress && m_display.ProgressWindow()->IsVisible()) {
+    if (m_display.ProgressWindow() && m_settings.RunValues().progress &&
+        m_display.ProgressWindow()->IsVisible()) {
         m_display.ProgressWindow()->SetProgress(100, CString("Complete"));
         CloseProgressWindow();
     }

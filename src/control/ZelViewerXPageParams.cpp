@@ -9,6 +9,7 @@
 #include "control/ControlTextHelpers.h"
 #include "control/PropExchange.h"
 #include "control/ZelViewerXCtrl.h"
+#include "control/ZelViewerXSettingKeys.h"
 #include "supporter/Compression.h"
 #include "supporter/ErrorText.h"
 #include "supporter/ValueConvert.h"
@@ -27,21 +28,13 @@ CString CurrentDirectory() {
     return ec ? CString() : CString::FromUtf8(cwd);
 }
 
-int BorderStyleCode(const CString& v) {
-    if (v.CompareNoCase(CString("none")) == 0)
-        return 0;
-    if (v.CompareNoCase(CString("static")) == 0)
-        return 2;
-    return 1;
-}
-
 } // namespace
 
 void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     const bool loading = px.IsLoading();
-    ZelPropertyValues& p = Properties();
-    ZelRunValues& r = RunValues();
-    ZelSettings& s = Settings();
+    ZelPropertyValues& p = m_settings.Properties();
+    ZelRunValues& r = m_settings.RunValues();
+    ZelSettings& s = m_settings.Settings();
 
     // Host rules: in a browser host only the first exchange reads the keys.
     if (loading) {
@@ -73,7 +66,7 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
             property.slot);
     }
     // The settings that are page parameters too, from the runtime settings' keys.
-    ControlSettings::ExchangeKeys(*this, px);
+    ZelViewerXSettingKeys::ExchangeKeys(*this, px);
     // The settings whose page parameter is read differently from their
     // runtime setting, or that have no runtime setting.
     px.Bool("IsEncrypt64", r.IsEncrypt64, FALSE);
@@ -102,7 +95,7 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     if (loading) {
         CString style, viewerColor, previewColor;
         px.Text("Viewer.Border.Style", style, CString());
-        s.ViewerBorderStyle = BorderStyleCode(style);
+        s.ViewerBorderStyle = ViewerBorderStyleCode(style);
         px.Text("Viewer.Border.Color", viewerColor, CString());
         COLORREF color = 0;
         s.ViewerBorderColorSet = TryParseRgbColor(viewerColor, CString(","), color) ? TRUE : FALSE;

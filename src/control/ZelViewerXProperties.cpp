@@ -55,7 +55,7 @@ Variant CZelViewerXCtrl::GetProperty(const ControlProperty& property) const {
     return std::visit(
         [this](const auto& slot) {
             using Value = typename std::decay_t<decltype(slot)>::ValueType;
-            return Value::ToVariant(Properties().*slot.value);
+            return Value::ToVariant(m_settings.Properties().*slot.value);
         },
         property.slot);
 }
@@ -64,110 +64,113 @@ void CZelViewerXCtrl::PutProperty(const ControlProperty& property, const Variant
     std::visit(
         [&](const auto& slot) {
             using Value = typename std::decay_t<decltype(slot)>::ValueType;
-            Properties().*slot.value = Value::FromVariant(value);
+            m_settings.Properties().*slot.value = Value::FromVariant(value);
             if (property.onChanged) {
                 (this->*property.onChanged)();
             } else if (slot.run) {
-                WaitForPendingThreads();
-                RunValues().*slot.run = Properties().*slot.value;
-                SetModifiedFlag();
+                m_jobs.WaitForAll();
+                m_settings.RunValues().*slot.run = m_settings.Properties().*slot.value;
+                m_settings.SetModified(TRUE);
             }
         },
         property.slot);
 }
 
 void CZelViewerXCtrl::OnJrfFileDirChanged() {
-    WaitForPendingThreads();
-    RunValues().jrfFileDir = RunValues().execType == CString("TYPE0")
-                                 ? ResolveJrfFileDir(Properties().jrfFileDir)
-                                 : Properties().jrfFileDir;
-    SetModifiedFlag();
+    m_jobs.WaitForAll();
+    m_settings.RunValues().jrfFileDir = m_settings.RunValues().execType == CString("TYPE0")
+                                            ? ResolveJrfFileDir(m_settings.Properties().jrfFileDir)
+                                            : m_settings.Properties().jrfFileDir;
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnScaleChanged() {
-    WaitForPendingThreads();
-    if (Properties().scale.CompareNoCase(CString("pagewidth")) == 0)
-        Properties().scale = CString("-9998");
-    else if (Properties().scale.CompareNoCase(CString("wholepage")) == 0)
-        Properties().scale = CString("-9999");
-    RunValues().scale = StringToInt(Properties().scale);
-    SetModifiedFlag();
+    m_jobs.WaitForAll();
+    if (m_settings.Properties().scale.CompareNoCase(CString("pagewidth")) == 0)
+        m_settings.Properties().scale = CString("-9998");
+    else if (m_settings.Properties().scale.CompareNoCase(CString("wholepage")) == 0)
+        m_settings.Properties().scale = CString("-9999");
+    m_settings.RunValues().scale = StringToInt(m_settings.Properties().scale);
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnInvisibletoolbarChanged() {
-    WaitForPendingThreads();
-    RunValues().invisibletoolbar = Properties().invisibletoolbar;
-    ApplyInvisibleToolbar(RunValues().invisibletoolbar);
-    SetModifiedFlag();
+    m_jobs.WaitForAll();
+    m_settings.RunValues().invisibletoolbar = m_settings.Properties().invisibletoolbar;
+    ApplyInvisibleToolbar(m_settings.RunValues().invisibletoolbar);
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnToolbarChanged() {
-    WaitForPendingThreads();
-    RunValues().toolbar = Properties().toolbar;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().toolbar = m_settings.Properties().toolbar;
     // The layout of the window with or without toolbar comes with the window's children.
-    SetModifiedFlag();
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnServletParamsChanged() {
-    RunValues().ServletParams = Properties().ServletParams;
-    SetModifiedFlag();
+    m_settings.RunValues().ServletParams = m_settings.Properties().ServletParams;
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnCopyfontsChanged() {
-    WaitForPendingThreads();
-    SetModifiedFlag();
+    m_jobs.WaitForAll();
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnExportFileNameChanged() {
-    RunValues().exportFileName = Properties().exportFileName;
-    SetModifiedFlag();
+    m_settings.RunValues().exportFileName = m_settings.Properties().exportFileName;
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnExportDSChanged() {
-    WaitForPendingThreads();
-    RunValues().exportDS = Properties().exportDS < 0 ? -1.0 : Properties().exportDS;
-    SetModifiedFlag();
+    m_jobs.WaitForAll();
+    m_settings.RunValues().exportDS =
+        m_settings.Properties().exportDS < 0 ? -1.0 : m_settings.Properties().exportDS;
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnInitPageChanged() {
-    WaitForPendingThreads();
-    RunValues().initPage = Properties().initPage <= 0 ? 1 : Properties().initPage;
-    SetModifiedFlag();
+    m_jobs.WaitForAll();
+    m_settings.RunValues().initPage =
+        m_settings.Properties().initPage <= 0 ? 1 : m_settings.Properties().initPage;
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnInvisibleexporttypesChanged() {
-    RunValues().invisibleexporttypes = Properties().invisibleexporttypes;
-    SetModifiedFlag();
+    m_settings.RunValues().invisibleexporttypes = m_settings.Properties().invisibleexporttypes;
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnIsZRFChanged() {
-    WaitForPendingThreads();
-    Properties().IsZRF = Properties().IsZRF ? 1 : 0;
-    RunValues().IsZRF = Properties().IsZRF;
-    SetModifiedFlag();
+    m_jobs.WaitForAll();
+    m_settings.Properties().IsZRF = m_settings.Properties().IsZRF ? 1 : 0;
+    m_settings.RunValues().IsZRF = m_settings.Properties().IsZRF;
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnPrintcopiesChanged() {
-    WaitForPendingThreads();
-    RunValues().printcopies = Properties().printcopies == 0 ? 1 : Properties().printcopies;
-    SetModifiedFlag();
+    m_jobs.WaitForAll();
+    m_settings.RunValues().printcopies =
+        m_settings.Properties().printcopies == 0 ? 1 : m_settings.Properties().printcopies;
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnStoredOnlyChanged() {
-    WaitForPendingThreads();
-    SetModifiedFlag();
+    m_jobs.WaitForAll();
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::OnFontRevisionChanged() {
-    WaitForPendingThreads();
-    RunValues().FontRevision = Properties().FontRevision ? 1 : 0;
-    SetModifiedFlag();
+    m_jobs.WaitForAll();
+    m_settings.RunValues().FontRevision = m_settings.Properties().FontRevision ? 1 : 0;
+    m_settings.SetModified(TRUE);
 }
 
 void CZelViewerXCtrl::ApplyInvisibleToolbar(const CString& list) {
     m_display.HiddenToolbarButtons().RemoveAll();
     CStringArray names = SplitText(list, CString(","));
-    if (Settings().isPlugin) {
+    if (m_settings.Settings().isPlugin) {
         for (const auto& name : names)
             SetToolbarGroupVisible(name, FALSE);
     } else {
@@ -184,145 +187,145 @@ void CZelViewerXCtrl::SetToolbarGroupVisible(const CString& group, BOOL visible)
 // ---- accessor methods ----
 
 void CZelViewerXCtrl::setFileURL(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().fileURL = v;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().fileURL = v;
 }
 CString CZelViewerXCtrl::getFileURL() {
-    return RunValues().fileURL;
+    return m_settings.RunValues().fileURL;
 }
 void CZelViewerXCtrl::setServletURL1(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().servletURL1 = v;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().servletURL1 = v;
 }
 CString CZelViewerXCtrl::getServletURL1() {
-    return RunValues().servletURL1;
+    return m_settings.RunValues().servletURL1;
 }
 void CZelViewerXCtrl::setServletURL2(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().servletURL2 = v;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().servletURL2 = v;
 }
 CString CZelViewerXCtrl::getServletURL2() {
-    return RunValues().servletURL2;
+    return m_settings.RunValues().servletURL2;
 }
 void CZelViewerXCtrl::setJrfFileDir(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().jrfFileDir = v;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().jrfFileDir = v;
 }
 CString CZelViewerXCtrl::getJrfFileDir() {
-    return RunValues().jrfFileDir;
+    return m_settings.RunValues().jrfFileDir;
 }
 void CZelViewerXCtrl::setJrfFileName(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().jrfFileName = v;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().jrfFileName = v;
 }
 CString CZelViewerXCtrl::getJrfFileName() {
-    return RunValues().jrfFileName;
+    return m_settings.RunValues().jrfFileName;
 }
 void CZelViewerXCtrl::setDatasource(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().datasource = v;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().datasource = v;
 }
 CString CZelViewerXCtrl::getDatasource() {
-    return RunValues().datasource;
+    return m_settings.RunValues().datasource;
 }
 void CZelViewerXCtrl::setProgress(BOOL v) {
-    WaitForPendingThreads();
-    RunValues().progress = v ? 1 : 0;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().progress = v ? 1 : 0;
 }
 BOOL CZelViewerXCtrl::getProgress() {
-    return RunValues().progress;
+    return m_settings.RunValues().progress;
 }
 void CZelViewerXCtrl::setMargin(BOOL v) {
-    WaitForPendingThreads();
-    RunValues().margin = v ? 1 : 0;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().margin = v ? 1 : 0;
 }
 BOOL CZelViewerXCtrl::getMargin() {
-    return RunValues().margin;
+    return m_settings.RunValues().margin;
 }
 void CZelViewerXCtrl::setToolbar(BOOL v) {
-    WaitForPendingThreads();
-    RunValues().toolbar = v ? 1 : 0;
-    Properties().toolbar = RunValues().toolbar;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().toolbar = v ? 1 : 0;
+    m_settings.Properties().toolbar = m_settings.RunValues().toolbar;
     if (m_display.ToolBar())
         OnToolbarChanged();
 }
 BOOL CZelViewerXCtrl::getToolbar() {
-    return RunValues().toolbar;
+    return m_settings.RunValues().toolbar;
 }
 void CZelViewerXCtrl::setPageBackground(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().background = v;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().background = v;
 }
 CString CZelViewerXCtrl::getPageBackground() {
-    return RunValues().background;
+    return m_settings.RunValues().background;
 }
 void CZelViewerXCtrl::setExecType(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().execType = v;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().execType = v;
 }
 CString CZelViewerXCtrl::getExecType() {
-    return RunValues().execType;
+    return m_settings.RunValues().execType;
 }
 void CZelViewerXCtrl::setIsUnicode(BOOL v) {
-    WaitForPendingThreads();
-    RunValues().IsUnicode = v ? 1 : 0;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().IsUnicode = v ? 1 : 0;
 }
 BOOL CZelViewerXCtrl::getIsUnicode() {
-    return RunValues().IsUnicode;
+    return m_settings.RunValues().IsUnicode;
 }
 void CZelViewerXCtrl::setInvisibletoolbar(const CString& v) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     ApplyInvisibleToolbar(v);
 }
 void CZelViewerXCtrl::setRowdim(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().rowdim = ExpandDelimiterWords(v);
+    m_jobs.WaitForAll();
+    m_settings.RunValues().rowdim = ExpandDelimiterWords(v);
 }
 CString CZelViewerXCtrl::getRowdim() {
-    return RunValues().rowdim;
+    return m_settings.RunValues().rowdim;
 }
 void CZelViewerXCtrl::setColdim(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().coldim = ExpandDelimiterWords(v);
+    m_jobs.WaitForAll();
+    m_settings.RunValues().coldim = ExpandDelimiterWords(v);
 }
 CString CZelViewerXCtrl::getColdim() {
-    return RunValues().coldim;
+    return m_settings.RunValues().coldim;
 }
 void CZelViewerXCtrl::setServletRootURL(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().servletRootURL = v;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().servletRootURL = v;
 }
 CString CZelViewerXCtrl::getServletRootURL() {
-    return RunValues().servletRootURL;
+    return m_settings.RunValues().servletRootURL;
 }
 void CZelViewerXCtrl::setCopyfonts(const CString& v) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     InstallReportFonts(v);
 }
 void CZelViewerXCtrl::setFontElement(const CString& v) {
-    WaitForPendingThreads();
-    RunValues().fontElement = v;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().fontElement = v;
 }
 CString CZelViewerXCtrl::getFontElement() {
-    return RunValues().fontElement;
+    return m_settings.RunValues().fontElement;
 }
 
 CString CZelViewerXCtrl::getReportTitle() {
-    return RunValues().ReportTitle;
+    return m_settings.RunValues().ReportTitle;
 }
 void CZelViewerXCtrl::setReportTitle(const CString& title) {
-    WaitForPendingThreads();
-    RunValues().ReportTitle = title;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().ReportTitle = title;
 }
 void CZelViewerXCtrl::setExportDS(double exportDS) {
-    WaitForPendingThreads();
-    RunValues().exportDS = exportDS < 0 ? -1.0 : exportDS;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().exportDS = exportDS < 0 ? -1.0 : exportDS;
 }
 void CZelViewerXCtrl::setInVisibleExportTypes(const CString& types) {
-    RunValues().invisibleexporttypes = types;
+    m_settings.RunValues().invisibleexporttypes = types;
 }
 void CZelViewerXCtrl::setApp(BOOL isapp) {
-    RunValues().isApp = isapp ? 1 : 0;
+    m_settings.RunValues().isApp = isapp ? 1 : 0;
 }
 
 // ---- print, export and view ----
@@ -332,38 +335,38 @@ void CZelViewerXCtrl::print() {
 }
 
 void CZelViewerXCtrl::directPrint() {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (CheckViewerCreated())
         PrintDirect();
 }
 
 void CZelViewerXCtrl::printset() {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (CheckViewerCreated())
         PrintWithDialog();
 }
 
 void CZelViewerXCtrl::exportset() {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     BeginExportJob();
     if (!CheckViewerCreated()) {
         FailExportJob(CString("The control's window is not created yet."), false);
         return;
     }
-    RunValues().exportFilePath.Empty();
+    m_settings.RunValues().exportFilePath.Empty();
     if (!m_pReportForm || !m_pReportForm->HasArgInfo()) {
         FailExportJob(CString("No report is loaded to export."), false);
         return;
     }
     CString error;
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     // A dialog the user closed is a failure without a reason.
     const bool exported = ExportShown(context, CString(), true, error);
     EndExportJob(exported, error, CString(), {.withDialog = true});
 }
 
 void CZelViewerXCtrl::refresh() {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (!m_pReportForm)
         return;
     ClearAllRunData();
@@ -372,9 +375,9 @@ void CZelViewerXCtrl::refresh() {
 }
 
 void CZelViewerXCtrl::RetrieveZrf(const CString& filename) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     m_display.ZrfDocument().reset();
-    RunValues().retrieveStatus = 1;
+    m_settings.RunValues().retrieveStatus = 1;
     CString failure;
     std::unique_ptr<ZelDocument> document = LoadWholeZrf(filename, failure);
     if (!document) {
@@ -385,20 +388,21 @@ void CZelViewerXCtrl::RetrieveZrf(const CString& filename) {
     }
     m_display.ZrfDocument() = std::make_unique<EngineZelDocument>(std::move(document));
     BuildZrfDocument();
-    RunValues().retrieveStatus = m_display.ZrfDocument() ? 0 : 1;
+    m_settings.RunValues().retrieveStatus = m_display.ZrfDocument() ? 0 : 1;
 }
 
 bool CZelViewerXCtrl::HasViewablePages() const {
-    return (Settings().PreviewIsSearchable && m_display.ZrfDocument()) ||
-           ((m_pReportForm || RunValues().IsZRF) && (m_display.ZrfDocument() || !RunValues().IsZRF));
+    return (m_settings.Settings().PreviewIsSearchable && m_display.ZrfDocument()) ||
+           ((m_pReportForm || m_settings.RunValues().IsZRF) &&
+            (m_display.ZrfDocument() || !m_settings.RunValues().IsZRF));
 }
 
 int CZelViewerXCtrl::getPrintStatus() {
-    return RunValues().printStatus;
+    return m_settings.RunValues().printStatus;
 }
 
 void CZelViewerXCtrl::SetVisibleTbButton(const CString& id, BOOL flag) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (m_display.ToolBar())
         SetToolbarGroupVisible(id, flag);
 }
@@ -408,7 +412,7 @@ BOOL CZelViewerXCtrl::DrmStart() {
 }
 
 void CZelViewerXCtrl::showSearchWindow() {
-    if (!Settings().PreviewIsSearchable || m_search.IsWindowOpen() || !m_display.ZrfDocument() ||
+    if (!m_settings.Settings().PreviewIsSearchable || m_search.IsWindowOpen() || !m_display.ZrfDocument() ||
         m_display.ZrfDocument()->GetPageCount() < 1)
         return;
     OnSearch();
@@ -439,11 +443,11 @@ BOOL CZelViewerXCtrl::ExistFile(const CString&) {
 // ---- run-time report building ----
 
 BOOL CZelViewerXCtrl::LoadTemplet(const CString& filename) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (filename.IsEmpty())
         return m_pReportForm ? TRUE : FALSE;
     // The name is cleared first, so the report already loaded loads again.
-    RunValues().jrfFileName.Empty();
+    m_settings.RunValues().jrfFileName.Empty();
     ReloadReportForm(filename);
     return m_pReportForm ? TRUE : FALSE;
 }
@@ -460,7 +464,7 @@ bool CZelViewerXCtrl::HasRuntimeTarget(const CString& compid) {
 }
 
 RuntimeItemSettings CZelViewerXCtrl::MakeRuntimeItemSettings() const {
-    const ZelItemDefaults& item = ItemDefaults();
+    const ZelItemDefaults& item = m_settings.ItemDefaults();
     RuntimeItemSettings d;
     d.foreground = item.foreground;
     d.background = item.background;
@@ -474,8 +478,8 @@ RuntimeItemSettings CZelViewerXCtrl::MakeRuntimeItemSettings() const {
     d.merge = item.merge;
     d.borders = item.borderSettings;
     d.expressions = item.exprSettings;
-    d.runtimeTable = Settings().isRuntimeTable != FALSE;
-    d.tableSkipRow = Settings().IsTableSkipRow;
+    d.runtimeTable = m_settings.Settings().isRuntimeTable != FALSE;
+    d.tableSkipRow = m_settings.Settings().IsTableSkipRow;
     return d;
 }
 
@@ -504,7 +508,7 @@ RuntimeItemRequest MakeRuntimeRequest(const CString& bandid, const CString& valu
 BOOL CZelViewerXCtrl::AddTextItem(const CString& compid, const CString& bandid, const CString& text, int x1,
                                   int y1, int x2, int y2, int halign, int valign, const CString& font,
                                   BOOL border) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (!HasRuntimeTarget(compid))
         return FALSE;
     const RuntimeItemRequest item =
@@ -517,7 +521,7 @@ BOOL CZelViewerXCtrl::AddColumnItem(const CString& compid, const CString& bandid
                                     const CString& coltype, int x1, int y1, int x2, int y2, int halign,
                                     int valign, const CString& format, const CString& font, BOOL border,
                                     BOOL isSuppress) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (!HasRuntimeTarget(compid))
         return FALSE;
     m_runData.PendingRuntimeColumns().push_back({colid, coltype});
@@ -530,14 +534,14 @@ BOOL CZelViewerXCtrl::AddColumnItem(const CString& compid, const CString& bandid
 }
 
 CString CZelViewerXCtrl::AddGroupBand(const CString& compid) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     if (!HasRuntimeTarget(compid))
         return CString();
     return Services().model->AddRuntimeGroupBand(*m_pReportForm, compid);
 }
 
 BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     // The columns this control added since its last binding: another
     // control building a report at the same time keeps its own.
     if (!m_pReportForm || m_runData.PendingRuntimeColumns().empty())
@@ -547,14 +551,14 @@ BOOL CZelViewerXCtrl::MakeSqlBind(const CString& sqlid, const CString& compid) {
     // The queries are replaced before the component is looked for, so a
     // missing component still leaves the form bound to the new query only.
     const bool bound = Services().model->BindRuntimeColumns(*m_pReportForm, sqlid, compid, columns,
-                                                            Settings().isRuntimeTable != FALSE);
+                                                            m_settings.Settings().isRuntimeTable != FALSE);
     if (!bound) {
         HasRuntimeTarget(compid);
         return FALSE;
     }
-    if (Settings().useTobeCSV)
-        m_runData.CsvGrid() =
-            Services().model->BuildCsvCellGrid(*m_pReportForm, compid, Settings().isRuntimeTable != FALSE);
+    if (m_settings.Settings().useTobeCSV)
+        m_runData.CsvGrid() = Services().model->BuildCsvCellGrid(
+            *m_pReportForm, compid, m_settings.Settings().isRuntimeTable != FALSE);
     return TRUE;
 }
 
@@ -563,12 +567,12 @@ bool CZelViewerXCtrl::RunHtmlTableBuilder() {
     if (!m_pReportForm)
         return true;
     HtmlTableReportRequest request;
-    request.styleSheet = Settings().HtmlCSS;
-    request.html = Settings().HtmlCode;
-    request.tableWidth = Settings().htmlTableWidth;
-    request.imageScale = Settings().htmlImgScale;
-    request.fileURL = RunValues().fileURL;
-    request.tableSkipRow = Settings().IsTableSkipRow ? 1 : 0;
+    request.styleSheet = m_settings.Settings().HtmlCSS;
+    request.html = m_settings.Settings().HtmlCode;
+    request.tableWidth = m_settings.Settings().htmlTableWidth;
+    request.imageScale = m_settings.Settings().htmlImgScale;
+    request.fileURL = m_settings.RunValues().fileURL;
+    request.tableSkipRow = m_settings.Settings().IsTableSkipRow ? 1 : 0;
     // Cell pictures follow the rules of every location a page gives.
     request.loadImage = [this](const CString& source) -> std::unique_ptr<CxImage> {
         CString resolved;
@@ -587,8 +591,8 @@ bool CZelViewerXCtrl::RunHtmlTableBuilder() {
     for (const CString& message : messages)
         AfxMessageBox(message, MB_OK);
     if (!built && !error.IsEmpty()) {
-        if (Settings().isLog)
-            WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
+        if (m_settings.Settings().isLog)
+            m_log.Write(CString("RetrieveBind ERROR : ") + error + CString("\n"));
         AfxMessageBox(error, MB_OK);
         return false;
     }
@@ -602,11 +606,11 @@ bool CZelViewerXCtrl::RunHtmlTableBuilder() {
 }
 
 bool CZelViewerXCtrl::RunGridLayoutBuilder() {
-    Settings().isRuntimeTable = TRUE;
+    m_settings.Settings().isRuntimeTable = TRUE;
     GridLayoutReportRequest request;
-    request.layout = Settings().NexacroDesignData;
-    request.data = Settings().NexacroDatasetInfos;
-    request.fastMode = Settings().FastMode != FALSE;
+    request.layout = m_settings.Settings().NexacroDesignData;
+    request.data = m_settings.Settings().NexacroDatasetInfos;
+    request.fastMode = m_settings.Settings().FastMode != FALSE;
     std::shared_ptr<DATASET_DATAINFO> dataset;
     CString error;
     bool built = false;
@@ -619,8 +623,8 @@ bool CZelViewerXCtrl::RunGridLayoutBuilder() {
     if (!built) {
         if (error.IsEmpty())
             return true;
-        if (Settings().isLog)
-            WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
+        if (m_settings.Settings().isLog)
+            m_log.Write(CString("RetrieveBind ERROR : ") + error + CString("\n"));
         AfxMessageBox(error, MB_OK);
         return false;
     }
@@ -634,29 +638,29 @@ bool CZelViewerXCtrl::RunGridLayoutBuilder() {
 }
 
 BOOL CZelViewerXCtrl::RetrieveBind() {
-    WaitForPendingThreads();
-    RunValues().retrieveStatus = 1;
+    m_jobs.WaitForAll();
+    m_settings.RunValues().retrieveStatus = 1;
     m_runData.GeneratedDatasets() = false;
-    if (Settings().IsRuntimeHtml && !RunHtmlTableBuilder())
+    if (m_settings.Settings().IsRuntimeHtml && !RunHtmlTableBuilder())
         return FALSE;
     if (!m_pReportForm)
         return FALSE;
-    if (Settings().ClientType == CString("nexacro") && !RunGridLayoutBuilder())
+    if (m_settings.Settings().ClientType == CString("nexacro") && !RunGridLayoutBuilder())
         return FALSE;
-    ShowProgressWindow();
-    UpdateProgress(10, CString("Start Report.."));
+    m_progress.Show();
+    m_progress.Update(10, CString("Start Report.."));
     Services().data->SetServletParameters(m_pReportForm.get(), m_runData.ArgumentMap().get());
     m_runData.ArgumentMap().reset();
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     CString error;
     if (!Services().viewer->RunReportPreview(context, *m_pReportForm, error)) {
-        HideProgressWindow();
-        if (Settings().isLog)
-            WriteLog(CString("RetrieveBind ERROR : ") + error + CString("\n"));
+        m_progress.Hide();
+        if (m_settings.Settings().isLog)
+            m_log.Write(CString("RetrieveBind ERROR : ") + error + CString("\n"));
         AfxMessageBox(CString("MakePage ERROR!"), MB_OK);
         ForgetPageCounts();
         return FALSE;
     }
-    RunValues().retrieveStatus = 0;
+    m_settings.RunValues().retrieveStatus = 0;
     return TRUE;
 }

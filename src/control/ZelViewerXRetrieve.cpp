@@ -77,9 +77,9 @@ bool IsDisplayedType(const CString& type) {
 } // namespace
 
 int CZelViewerXCtrl::ClassifyReportFile() const {
-    if (Settings().MaZrfPreview)
+    if (m_settings.Settings().MaZrfPreview)
         return 4;
-    const CString& name = RunValues().jrfFileName;
+    const CString& name = m_settings.RunValues().jrfFileName;
     const bool several = name.Find(u',') >= 0;
     return 2 * (several ? 1 : 0) + (IsZrfName(name) ? 1 : 0);
 }
@@ -88,28 +88,28 @@ int CZelViewerXCtrl::RunReport() {
     ClearAllRunData();
     if (m_pReportForm)
         ReleaseReportForm();
-    if (RunValues().jrfFileName.IsEmpty())
+    if (m_settings.RunValues().jrfFileName.IsEmpty())
         return 1;
     int kind = ClassifyReportFile();
-    if ((RunValues().IsMultiReport || kind == 2) && RunValues().imagecache)
-        RunValues().multiReportImageCache = 1;
-    if (kind == 0 && RunValues().IsMultiReport)
+    if ((m_settings.RunValues().IsMultiReport || kind == 2) && m_settings.RunValues().imagecache)
+        m_settings.RunValues().multiReportImageCache = 1;
+    if (kind == 0 && m_settings.RunValues().IsMultiReport)
         kind = 2;
     else
-        RunValues().IsMultiReport = 0;
+        m_settings.RunValues().IsMultiReport = 0;
 
     // Report lists, and a report for the searchable preview, become one
     // page document.
-    if (Settings().PreviewIsSearchable || kind == 2 || kind == 3) {
-        if (Settings().isPreviewMode) {
+    if (m_settings.Settings().PreviewIsSearchable || kind == 2 || kind == 3) {
+        if (m_settings.Settings().isPreviewMode) {
             AfxMessageBox(CString(kNoPreviewModeForLists), MB_OK | MB_ICONINFORMATION);
-            Settings().isPreviewMode = 0;
+            m_settings.Settings().isPreviewMode = 0;
         }
         m_display.ZrfPreview() = 0;
         if (std::unique_ptr<ZelDocument> merged = BuildReportListDocument(kind)) {
             auto document = std::make_unique<EngineZelDocument>(std::move(merged));
             IZelDocument* shown = document.get();
-            if (Settings().PreviewIsSearchable)
+            if (m_settings.Settings().PreviewIsSearchable)
                 SetSearchDocument(std::move(document));
             else
                 m_display.ZrfDocument() = std::move(document);
@@ -126,28 +126,28 @@ int CZelViewerXCtrl::RunReport() {
         kind = 2;
     }
 
-    const CString& type = RunValues().execType;
+    const CString& type = m_settings.RunValues().execType;
     // A viewer of its own asks the servlet for the ZRF result of the file.
-    if (kind == 1 && type != CString("TYPE0") && !RunValues().servletURL1.IsEmpty())
+    if (kind == 1 && type != CString("TYPE0") && !m_settings.RunValues().servletURL1.IsEmpty())
         return RetrieveServletZrf();
     // One ZRF file is shown as it is, from the report folder; a report list
     // as its document.
-    if (kind == 1 || kind == 2 || (type != CString("TYPE0") && Settings().PreviewIsSearchable)) {
+    if (kind == 1 || kind == 2 || (type != CString("TYPE0") && m_settings.Settings().PreviewIsSearchable)) {
         if (kind == 1)
-            RetrieveZrf(IsHttpAddress(RunValues().jrfFileDir)
-                            ? RunValues().jrfFileDir + RunValues().jrfFileName
-                            : LocalReportFolder() + RunValues().jrfFileName);
+            RetrieveZrf(IsHttpAddress(m_settings.RunValues().jrfFileDir)
+                            ? m_settings.RunValues().jrfFileDir + m_settings.RunValues().jrfFileName
+                            : LocalReportFolder() + m_settings.RunValues().jrfFileName);
         else if (m_display.ZrfDocument())
             BuildZrfDocument();
         if (m_display.ZrfDocument())
-            RunValues().IsZRF = 1;
+            m_settings.RunValues().IsZRF = 1;
         return m_display.ZrfDocument() ? 1 : 0;
     }
     // What runs from here is laid out from its definition: no page document
     // stands behind it, whatever the name. Left on, ZRF mode would send the
     // preview, the toolbar and the commands after a document that never
     // comes, and no page would show.
-    RunValues().IsZRF = 0;
+    m_settings.RunValues().IsZRF = 0;
 
     // The separate viewer shows the run: made when missing, else titled
     // for this report, and shown.
@@ -155,8 +155,10 @@ int CZelViewerXCtrl::RunReport() {
         if (!m_display.PreviewFrame() && !CreatePreviewFrame())
             return 0;
         if (m_display.PreviewFrame()) {
-            m_display.PreviewFrame()->setWindowTitle(QString::fromStdString(
-                CPreviewFrame::MakeTitle(RunValues().ReportTitle, RunValues().jrfFileName).ToUtf8()));
+            m_display.PreviewFrame()->setWindowTitle(
+                QString::fromStdString(CPreviewFrame::MakeTitle(m_settings.RunValues().ReportTitle,
+                                                                m_settings.RunValues().jrfFileName)
+                                           .ToUtf8()));
             m_display.PreviewFrame()->move(0, 0);
             m_display.PreviewFrame()->show();
         }
@@ -166,7 +168,7 @@ int CZelViewerXCtrl::RunReport() {
     const EngineServices& services = Services();
     m_pReportForm = services.model->CreateReportForm();
     if (!m_pReportForm) {
-        HideProgressWindow();
+        m_progress.Hide();
         AfxMessageBox(NoReportFormMessage(), MB_OK);
         return 0;
     }
@@ -196,19 +198,20 @@ int CZelViewerXCtrl::RunLoadedForm() {
 void CZelViewerXCtrl::ShowRunStartProgress() {
     // A display type that shows the report shows its progress, unless the
     // plug-in's asynchronous jobs keep their own window.
-    if (IsDisplayedType(RunValues().execType) && RunValues().progress && !Settings().isPluginAsync) {
-        ShowProgressWindow();
-        UpdateProgress(10, CString(kRetrieveStartReport));
+    if (IsDisplayedType(m_settings.RunValues().execType) && m_settings.RunValues().progress &&
+        !m_settings.Settings().isPluginAsync) {
+        m_progress.Show();
+        m_progress.Update(10, CString(kRetrieveStartReport));
     }
 }
 
 int CZelViewerXCtrl::RunFormIntoPreview() {
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     CString error;
     if (!Services().viewer->RunReportPreview(context, *m_pReportForm, error)) {
-        HideProgressWindow();
-        if (Settings().isLog)
-            WriteLog(CString("RunReport ERROR : ") + error + CString("\n"));
+        m_progress.Hide();
+        if (m_settings.Settings().isLog)
+            m_log.Write(CString("RunReport ERROR : ") + error + CString("\n"));
         AfxMessageBox(error, MB_OK);
         return 0;
     }
@@ -216,9 +219,9 @@ int CZelViewerXCtrl::RunFormIntoPreview() {
 }
 
 void CZelViewerXCtrl::LeavePreviewModeForDocuments() {
-    if ((m_display.ZrfPreview() || Properties().IsZRF) && Settings().isPreviewMode) {
+    if ((m_display.ZrfPreview() || m_settings.Properties().IsZRF) && m_settings.Settings().isPreviewMode) {
         AfxMessageBox(CString(kNoPreviewModeForZrf), MB_OK | MB_ICONINFORMATION);
-        Settings().isPreviewMode = 0;
+        m_settings.Settings().isPreviewMode = 0;
     }
 }
 
@@ -227,12 +230,13 @@ bool CZelViewerXCtrl::SpoolShownRun(CString& error) {
         return true;
     // The spool is made on the window thread, which draws from it.
     bool begun = false;
-    RunOnWindowThread(
-        [this, &begun, &error] { begun = m_display.Preview()->BeginSpool(RunValues().jrfFileName, error); });
+    RunOnWindowThread([this, &begun, &error] {
+        begun = m_display.Preview()->BeginSpool(m_settings.RunValues().jrfFileName, error);
+    });
     if (!begun)
         return false;
     m_display.SpoolRecording() = true;
-    if (Settings().isPreviewThread && StartSpoolWorker())
+    if (m_settings.Settings().isPreviewThread && StartSpoolWorker())
         return true;
     const int pages = m_display.Preview()->RecordSpool(SpoolPageSink(), error);
     RunOnWindowThread([this, pages] { FinishSpoolRun(pages, CString()); });
@@ -246,14 +250,14 @@ std::function<bool(int)> CZelViewerXCtrl::SpoolPageSink() {
     return [this](int page) {
         PostMessage(WM_WORKER_PROGRESS, 1, page);
         PostMessage(WM_WORKER_PROGRESS, 2, page);
-        return !IsJobCancelled();
+        return !m_jobs.IsCancelled();
     };
 }
 
 bool CZelViewerXCtrl::StartSpoolWorker() {
     RunOnWindowThread([this] { PlaceStatusPopup(); });
     IPreview* view = m_display.Preview().get();
-    return StartJobThread(SlotSpool, [this, view] {
+    return m_jobs.Start(SlotSpool, [this, view] {
         CString error;
         const int pages = view->RecordSpool(SpoolPageSink(), error);
         m_display.PutSpoolResult(pages, error);
@@ -276,15 +280,15 @@ void CZelViewerXCtrl::FinishSpoolRun(int pages, const CString& error) {
     m_display.SpoolRecording() = false;
     m_display.Preview()->EndSpool(pages);
     if (!error.IsEmpty()) {
-        if (Settings().isLog)
-            WriteLog(CString("Spool ERROR : ") + error + CString("\n"));
+        if (m_settings.Settings().isLog)
+            m_log.Write(CString("Spool ERROR : ") + error + CString("\n"));
         AfxMessageBox(error, MB_OK);
     }
     if (pages >= 1) {
         m_display.TotalPage() = pages;
         if (m_display.ToolBar())
             m_display.ToolBar()->AppendPageCount(pages);
-        m_display.Preview()->ShowPage(std::max(1, std::min(RunValues().initPage, pages)));
+        m_display.Preview()->ShowPage(std::max(1, std::min(m_settings.RunValues().initPage, pages)));
     }
 }
 
@@ -297,7 +301,7 @@ void CZelViewerXCtrl::FinishSpoolWorker() {
 ZelDocument* CZelViewerXCtrl::GetShownPageDocument() const {
     if (m_display.ZrfPreview())
         return m_display.Preview() ? m_display.Preview()->GetSpoolDocument() : nullptr;
-    if (!RunValues().IsZRF)
+    if (!m_settings.RunValues().IsZRF)
         return nullptr;
     auto* shown = dynamic_cast<EngineZelDocument*>(m_display.ZrfDocument().get());
     return shown ? &shown->GetDocument() : nullptr;
@@ -305,18 +309,18 @@ ZelDocument* CZelViewerXCtrl::GetShownPageDocument() const {
 
 std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) {
     m_display.TotalPage() = 0;
-    const bool multi = RunValues().IsMultiReport != 0;
+    const bool multi = m_settings.RunValues().IsMultiReport != 0;
     std::vector<CString> names;
     if (multi) {
         m_display.ZrfPreview() = 0;
     } else {
-        StringSplit split(RunValues().jrfFileName, CString(","), false);
+        StringSplit split(m_settings.RunValues().jrfFileName, CString(","), false);
         for (int i = 0; i < split.GetCount(); ++i)
             names.push_back(split.GetToken(i));
     }
-    const int count = multi ? RunValues().MultiCount : static_cast<int>(names.size());
-    ShowProgressWindow();
-    UpdateProgress(0, CString(u"리포트 생성중입니다.."));
+    const int count = multi ? m_settings.RunValues().MultiCount : static_cast<int>(names.size());
+    m_progress.Show();
+    m_progress.Update(0, CString(u"리포트 생성중입니다.."));
     // Every way out gives back the "includeImage" setting and the report
     // list, which the build changes while it runs, and ends the numbering of
     // the list's pages: a report run later on its own is paged by itself.
@@ -333,22 +337,23 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             reportCount = 0;
             pageOffset = 0;
         }
-    } restore{Settings().includeImage,          RunValues().jrfFileName, m_display.ReportListCount(),
-              m_display.ReportListPageOffset(), Settings().includeImage, RunValues().jrfFileName};
+    } restore{m_settings.Settings().includeImage, m_settings.RunValues().jrfFileName,
+              m_display.ReportListCount(),        m_display.ReportListPageOffset(),
+              m_settings.Settings().includeImage, m_settings.RunValues().jrfFileName};
     m_display.ReportListCount() = count;
-    const bool forms = kind == 2 || (kind == 0 && Settings().PreviewIsSearchable);
+    const bool forms = kind == 2 || (kind == 0 && m_settings.Settings().PreviewIsSearchable);
     const EngineServices& services = Services();
     std::unique_ptr<ZelDocument> merged;
     std::unique_ptr<IReportForm> form;
     auto showProgress = [&](int done) {
-        if (RunValues().progress)
-            UpdateProgress(
+        if (m_settings.RunValues().progress)
+            m_progress.Update(
                 count > 0 ? done * 100 / count : 100,
                 FormatString(CString("Generating Report : Page %d"), merged ? merged->GetPageCount() : 1));
     };
     for (int j = 0; j < count; ++j) {
         if (j == 0 && !multi)
-            RunValues().jrfFileName = names[0];
+            m_settings.RunValues().jrfFileName = names[0];
         if (forms) {
             if (j == 0 || !multi)
                 form = services.model->CreateReportForm();
@@ -357,22 +362,22 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             PrepareIndexedArguments(kind, j);
             // One form serves every report of a multi-report run, each with
             // its own arguments.
-            LoadAndBindForm(*form, multi ? RunValues().jrfFileName : names[static_cast<size_t>(j)], kind,
-                            !multi || j == 0 ? 1 : 0, count == 1 && !multi);
-            if (RunValues().execType != CString("TYPE0") && !RunValues().isApp)
+            LoadAndBindForm(*form, multi ? m_settings.RunValues().jrfFileName : names[static_cast<size_t>(j)],
+                            kind, !multi || j == 0 ? 1 : 0, count == 1 && !multi);
+            if (m_settings.RunValues().execType != CString("TYPE0") && !m_settings.RunValues().isApp)
                 m_runData.ArgumentMap().reset();
             if (!form->HasArgInfo())
                 return nullptr;
             showProgress(j);
             // The pictures go inside the document, which outlives the run's
             // picture files.
-            Settings().includeImage = 1;
+            m_settings.Settings().includeImage = 1;
             m_display.ReportListPageOffset() = merged ? merged->GetPageCount() : 0;
-            ControlEngineContext context(*this);
+            ControlEngineContext context(EngineParts());
             CString error;
             std::unique_ptr<ZelDocument> document = services.exporter->MakeDocument(
                 context, form.get(), merged ? merged->GetPageCount() : 0, error);
-            Settings().includeImage = 0;
+            m_settings.Settings().includeImage = 0;
             if (!document) {
                 AfxMessageBox(error, MB_OK);
                 return nullptr;
@@ -382,9 +387,9 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             else
                 merged = std::move(document);
             m_display.TotalPage() = merged->GetPageCount();
-            ClearSecondaryRunData();
+            m_runData.ClearSecondary();
             ClearAllRunData();
-            if (RunValues().execType != CString("TYPE0") && !RunValues().isApp)
+            if (m_settings.RunValues().execType != CString("TYPE0") && !m_settings.RunValues().isApp)
                 m_runData.ArgumentMap().reset();
             if (!multi || j == count - 1)
                 form.reset();
@@ -414,10 +419,10 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
 }
 
 void CZelViewerXCtrl::PrepareIndexedArguments(int kind, int index) {
-    if (RunValues().execType == CString("TYPE0") || RunValues().isApp) {
+    if (m_settings.RunValues().execType == CString("TYPE0") || m_settings.RunValues().isApp) {
         // The host's own map: names indexed for this report ("dept.2") are
         // also given plainly.
-        if ((kind == 2 || RunValues().IsMultiReport) && m_runData.ArgumentMap()) {
+        if ((kind == 2 || m_settings.RunValues().IsMultiReport) && m_runData.ArgumentMap()) {
             const CString wanted = FormatString(CString("%d"), index + 1);
             std::vector<std::pair<CString, CString>> plain;
             for (const auto& [name, value] : *m_runData.ArgumentMap()) {
@@ -438,13 +443,13 @@ void CZelViewerXCtrl::BuildZrfDocument() {
     auto* loaded = dynamic_cast<EngineZelDocument*>(m_display.ZrfDocument().get());
     if (!loaded)
         return;
-    if (RunValues().execType == CString("TYPE2")) {
+    if (m_settings.RunValues().execType == CString("TYPE2")) {
         if (!m_display.PreviewFrame() && !CreatePreviewFrame())
             return;
         GiveDataTip();
     }
-    ShowProgressWindow();
-    UpdateProgress(10, CString(kRetrieveStartReport));
+    m_progress.Show();
+    m_progress.Update(10, CString(kRetrieveStartReport));
     const ZelDocument& document = loaded->GetDocument();
     // The form carries the document's page set-up and page count only.
     m_pReportForm = Services().model->CreateReportForm();
@@ -454,9 +459,9 @@ void CZelViewerXCtrl::BuildZrfDocument() {
         own->GetForm().m_totalPages = pages;
     }
     m_display.ZrfPreview() = FALSE;
-    RunValues().IsZRF = 1;
+    m_settings.RunValues().IsZRF = 1;
     m_display.TotalPage() = pages;
-    UpdateProgress(50, CString("Make ZRF Document.."));
+    m_progress.Update(50, CString("Make ZRF Document.."));
     IZelDocument* shown = m_display.ZrfDocument().get();
     RunOnWindowThread([this, shown, pages] {
         if (m_display.Preview())
@@ -465,24 +470,16 @@ void CZelViewerXCtrl::BuildZrfDocument() {
             m_display.ToolBar()->SetPageCount(pages);
     });
     if (pages >= 1)
-        UpdateToolbarPage(std::max(1, std::min(RunValues().initPage, pages)));
+        UpdateToolbarPage(std::max(1, std::min(m_settings.RunValues().initPage, pages)));
     FitWindowToPage();
-    if (RunValues().execType == CString("TYPE2") && m_display.PreviewFrame() &&
+    if (m_settings.RunValues().execType == CString("TYPE2") && m_display.PreviewFrame() &&
         m_display.Sizes().frameWidth > 0 && m_display.Sizes().frameHeight > 0)
         RunOnWindowThread([this] {
             m_display.PreviewFrame()->move(0, 0);
             m_display.PreviewFrame()->resize(m_display.Sizes().frameWidth, m_display.Sizes().frameHeight);
             m_display.PreviewFrame()->show();
         });
-    HideProgressWindow();
-}
-
-ZelDocument* CZelViewerXCtrl::GetJobPageDocument() const {
-    if (HtmlZrfPageStream* stream = GetHtmlZrfStream())
-        return stream->GetDocument();
-    if (ZelDocument* job = GetHtmlZrfDocument())
-        return job;
-    return GetShownPageDocument();
+    m_progress.Hide();
 }
 
 bool CZelViewerXCtrl::ExportShown(IEngineContext& context, const CString& type, bool withDialog,
@@ -502,12 +499,13 @@ bool CZelViewerXCtrl::ExportShown(IEngineContext& context, const CString& type, 
 int CZelViewerXCtrl::RetrieveServletZrf() {
     const CString body =
         CString("jrfFileName=") +
-        EncodeRequestValue(RunValues().jrfFileDir + RunValues().jrfFileName, RunValues().IsDeflater != 0,
-                           RunValues().IsUnicode != 0, Settings().isBase64 != 0) +
+        EncodeRequestValue(m_settings.RunValues().jrfFileDir + m_settings.RunValues().jrfFileName,
+                           m_settings.RunValues().IsDeflater != 0, m_settings.RunValues().IsUnicode != 0,
+                           m_settings.Settings().isBase64 != 0) +
         CString("&");
     CString tempFailure;
-    const CString path = DownloadZrfToTempFile(RunValues().servletURL1, body, CString(), false,
-                                               ServerRequestLimitMs(), &tempFailure);
+    const CString path = DownloadZrfToTempFile(m_settings.RunValues().servletURL1, body, CString(), false,
+                                               m_settings.ServerRequestLimitMs(), &tempFailure);
     if (!tempFailure.IsEmpty())
         AfxMessageBox(tempFailure, MB_OK);
     if (path.IsEmpty()) {
@@ -579,13 +577,15 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::ReadPackedZrfSet(const CString& pa
 }
 
 int CZelViewerXCtrl::LoadPackedZrfSet() {
-    const bool remote = IsHttpAddress(RunValues().jrfFileDir);
-    const CString source = (remote ? RunValues().jrfFileDir : LocalReportFolder()) + RunValues().jrfFileName;
+    const bool remote = IsHttpAddress(m_settings.RunValues().jrfFileDir);
+    const CString source = (remote ? m_settings.RunValues().jrfFileDir : LocalReportFolder()) +
+                           m_settings.RunValues().jrfFileName;
     CString path;
     if (remote) {
         CString tempFailure;
-        path = DownloadZrfToTempFile(source, CString(), Settings().PluginCookie, Settings().isDnsLookup != 0,
-                                     ServerRequestLimitMs(), &tempFailure);
+        path = DownloadZrfToTempFile(source, CString(), m_settings.Settings().PluginCookie,
+                                     m_settings.Settings().isDnsLookup != 0,
+                                     m_settings.ServerRequestLimitMs(), &tempFailure);
         if (!tempFailure.IsEmpty())
             AfxMessageBox(tempFailure, MB_OK);
         if (path.IsEmpty())
@@ -607,7 +607,7 @@ int CZelViewerXCtrl::LoadPackedZrfSet() {
 }
 
 CString CZelViewerXCtrl::LocalReportFolder() const {
-    CString folder = RunValues().jrfFileDir;
+    CString folder = m_settings.RunValues().jrfFileDir;
     // Folders end with the platform's separator; one given with either
     // separator keeps it.
     if (!folder.IsEmpty() && folder.Right(1) != CString("/") && folder.Right(1) != CString("\\"))
@@ -617,10 +617,10 @@ CString CZelViewerXCtrl::LocalReportFolder() const {
 
 int CZelViewerXCtrl::LoadReportForm() {
     m_runData.SessionName() = MakeTimestampName(NextUniqueTick());
-    UpdateProgress(20, CString("Receiving Report Form.."));
-    if (!MakeReportForm(*m_pReportForm, RunValues().jrfFileName)) {
+    m_progress.Update(20, CString("Receiving Report Form.."));
+    if (!MakeReportForm(*m_pReportForm, m_settings.RunValues().jrfFileName)) {
         m_pReportForm.reset();
-        HideProgressWindow();
+        m_progress.Hide();
         return 0;
     }
     BindFormDataSources(*m_pReportForm);
@@ -630,21 +630,21 @@ int CZelViewerXCtrl::LoadReportForm() {
 }
 
 int CZelViewerXCtrl::ReceiveCommonProperties() {
-    UpdateProgress(30, CString("Receiving Common Properties.."));
+    m_progress.Update(30, CString("Receiving Common Properties.."));
     LoadCommonResourcesOnce();
     return 1;
 }
 
 void CZelViewerXCtrl::BindFormDataSources(IReportForm& form, bool soleReport) {
-    if (StringSplit(RunValues().datasource, CString("#"), false).GetCount() == 1)
-        m_runData.SingleDataSource() = RunValues().datasource;
+    if (StringSplit(m_settings.RunValues().datasource, CString("#"), false).GetCount() == 1)
+        m_runData.SingleDataSource() = m_settings.RunValues().datasource;
     DataSourceBinding binding;
-    binding.datasource = RunValues().datasource;
+    binding.datasource = m_settings.RunValues().datasource;
     binding.singleName = m_runData.SingleDataSource();
-    binding.isLocalData = RunValues().isLocalData != 0;
-    binding.servletURL2 = RunValues().servletURL2;
-    binding.soleReport = soleReport && !RunValues().IsMultiReport;
-    ControlEngineContext context(*this);
+    binding.isLocalData = m_settings.RunValues().isLocalData != 0;
+    binding.servletURL2 = m_settings.RunValues().servletURL2;
+    binding.soleReport = soleReport && !m_settings.RunValues().IsMultiReport;
+    ControlEngineContext context(EngineParts());
     Services().data->BindDataSources(context, &form, binding);
 }
 
@@ -652,7 +652,7 @@ int CZelViewerXCtrl::LoadAndBindForm(IReportForm& form, const CString& fileName,
                                      bool soleReport) {
     if (load && !MakeReportForm(form, fileName))
         return 0;
-    if (kind < 2 && !RunValues().IsMultiReport)
+    if (kind < 2 && !m_settings.RunValues().IsMultiReport)
         form.MarkSecondary();
     if (m_runData.ArgumentMap())
         Services().data->SetServletParameters(&form, m_runData.ArgumentMap().get());
@@ -670,8 +670,9 @@ int CZelViewerXCtrl::LoadJobForm(IReportForm& form, const CString& fileName, con
 }
 
 void CZelViewerXCtrl::PrepareArguments() {
-    RunValues().arg.Empty();
-    if (RunValues().execType == CString("TYPE0") || RunValues().isApp || m_runData.ArgumentMap())
+    m_settings.RunValues().arg.Empty();
+    if (m_settings.RunValues().execType == CString("TYPE0") || m_settings.RunValues().isApp ||
+        m_runData.ArgumentMap())
         return;
     const CString text = GetHostArgument();
     m_runData.ArgumentMap() = std::make_unique<CMap<CString, CString>>(ParseHashPairs(text));
@@ -700,10 +701,10 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     // The name to load is the one given: a job that names its own report
     // runs while the control's report name may be empty.
     if (name.IsEmpty()) {
-        if (Settings().debug)
+        if (m_settings.Settings().debug)
             FormatError(CString(kRetrieveModule), 1030, CString("MAKEREPORTFORM ERROR"));
-        if (Settings().isLog)
-            WriteLog(CString("ReportFile is Empty\n"));
+        if (m_settings.Settings().isLog)
+            m_log.Write(CString("ReportFile is Empty\n"));
         return 0;
     }
     m_settings.ImageDir() = CString("./work/images/");
@@ -711,27 +712,29 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     m_settings.CommonImageDir() = CString("./work/commonimages/");
     m_settings.CommonImageDirAbs() = CString("/work/commonimages/");
     m_settings.CommonFile() = CString("property/commonitem.xml");
-    if (RunValues().fileURL.Right(1) == CString("/"))
-        RunValues().fileURL = RunValues().fileURL.Left(RunValues().fileURL.GetLength() - 1);
-    if (Settings().isLog)
-        WriteLog(CString("MakeReportForm START\n"));
+    if (m_settings.RunValues().fileURL.Right(1) == CString("/"))
+        m_settings.RunValues().fileURL =
+            m_settings.RunValues().fileURL.Left(m_settings.RunValues().fileURL.GetLength() - 1);
+    if (m_settings.Settings().isLog)
+        m_log.Write(CString("MakeReportForm START\n"));
     m_runData.ReportFormText().Empty();
     m_runData.CommonPropertiesText().Empty();
     // Set for a definition file; empty when the server sent the text.
     CString localPath;
 
-    if (!Properties().isLocalFile) {
-        const CString formPath = RunValues().jrfFileDir + name;
-        const CString commonPath = RunValues().jrfFileDir + m_settings.CommonFile();
+    if (!m_settings.Properties().isLocalFile) {
+        const CString formPath = m_settings.RunValues().jrfFileDir + name;
+        const CString commonPath = m_settings.RunValues().jrfFileDir + m_settings.CommonFile();
         const CString body = FormValue(CString("procid")) + CString("=FORM&") +
                              FormValue(CString("filename")) + CString("=") + FormValue(formPath) +
                              CString("&") + FormValue(CString("commonFileName")) + CString("=") +
                              FormValue(commonPath) + CString("&");
         CString serverError;
         bool refused = false;
-        if (!ServerFormRequest(RunValues().ZelServerURL, body, m_runData.ReportFormText(),
-                               m_runData.CommonPropertiesText(), serverError, Settings().isDnsLookup != 0,
-                               ServerRequestLimitMs(), &refused)) {
+        if (!ServerFormRequest(m_settings.RunValues().ZelServerURL, body, m_runData.ReportFormText(),
+                               m_runData.CommonPropertiesText(), serverError,
+                               m_settings.Settings().isDnsLookup != 0, m_settings.ServerRequestLimitMs(),
+                               &refused)) {
             // The server's own word for its refusal, as it gave it.
             if (refused)
                 AfxMessageBox(serverError, MB_OK);
@@ -740,13 +743,13 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     } else {
         const CString folder = LocalReportFolder();
         CString commonPath;
-        if (RunValues().resource.CompareNoCase(CString("fixed")) == 0) {
+        if (m_settings.RunValues().resource.CompareNoCase(CString("fixed")) == 0) {
             m_settings.ImageDir() = CString("./");
             m_settings.ImageDirAbs() = CString("/");
             m_settings.CommonImageDir() = CString("./");
             m_settings.CommonImageDirAbs() = CString("/");
             m_settings.CommonFile() = CString("/commonitem.xml");
-            commonPath = RunValues().fileURL + m_settings.CommonFile();
+            commonPath = m_settings.RunValues().fileURL + m_settings.CommonFile();
         } else {
             commonPath = folder + m_settings.CommonFile();
         }
@@ -756,19 +759,19 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     // Common fonts and pictures are known before the definition that names
     // them is loaded.
     LoadCommonResourcesOnce();
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     CString error;
     IReportModelService& model = *Services().model;
     const bool loaded = localPath.IsEmpty()
                             ? model.LoadReportDefinition(context, form, m_runData.ReportFormText(), error)
                             : model.LoadReportFile(context, form, localPath, error);
     if (!loaded) {
-        HideProgressWindow();
+        m_progress.Hide();
         AfxMessageBox(error, MB_OK);
         return 0;
     }
-    if (Settings().isLog)
-        WriteLog(CString("MakeReportForm END\n"));
+    if (m_settings.Settings().isLog)
+        m_log.Write(CString("MakeReportForm END\n"));
     return 1;
 }
 
@@ -799,7 +802,7 @@ void CZelViewerXCtrl::LoadCommonResourcesOnce() {
     m_runData.CommonValues() = std::make_unique<CMap<CString, CString>>();
     m_runData.CommonImages() = std::make_unique<CMap<CString, CString>>();
     m_runData.CommonFonts() = std::make_unique<CMap<CString, CString>>();
-    ControlEngineContext context(*this);
+    ControlEngineContext context(EngineParts());
     CString failure;
     if (!LoadCommonResources(m_runData.CommonPropertiesText(), *m_runData.CommonValues(),
                              *m_runData.CommonImages(), *m_runData.CommonFonts(), &context, failure))
@@ -807,9 +810,9 @@ void CZelViewerXCtrl::LoadCommonResourcesOnce() {
 }
 
 void CZelViewerXCtrl::ReloadReportForm(const CString& fileName) {
-    if (fileName == RunValues().jrfFileName)
+    if (fileName == m_settings.RunValues().jrfFileName)
         return;
-    RunValues().jrfFileName = fileName;
+    m_settings.RunValues().jrfFileName = fileName;
     ReleaseReportForm();
     m_pReportForm = Services().model->CreateReportForm();
     if (!m_pReportForm)

@@ -13,10 +13,6 @@ void CZelViewerXCtrl::ClearAllRunData() {
     m_runData.GeneratedDatasets() = false;
 }
 
-void CZelViewerXCtrl::ClearSecondaryRunData() {
-    m_runData.ClearSecondary();
-}
-
 void CZelViewerXCtrl::ReleaseReportForm() {
     if (!m_pReportForm)
         return;
@@ -38,11 +34,11 @@ void CZelViewerXCtrl::CloseServerConnection() {
 // ---- host data sets ----
 
 BOOL CZelViewerXCtrl::SetDatasetFromApp(const CString& sqlid, IUnknown* p) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     // Past the last slot nothing is kept.
-    if (!m_runData.AddAppDataset(sqlid, p) && Settings().isLog)
-        WriteLog(CString("SetDatasetFromApp: all data-set slots are used; ") + sqlid +
-                 CString(" is not kept\n"));
+    if (!m_runData.AddAppDataset(sqlid, p) && m_settings.Settings().isLog)
+        m_log.Write(CString("SetDatasetFromApp: all data-set slots are used; ") + sqlid +
+                    CString(" is not kept\n"));
     return TRUE;
 }
 
@@ -51,8 +47,9 @@ BOOL CZelViewerXCtrl::SetDatasetFromApp(const CString& sqlid, IUnknown* p) {
 namespace {
 
 BOOL Refused(CZelViewerXCtrl& ctrl, const CString& path, const CString& reason) {
-    if (ctrl.Settings().isLog)
-        ctrl.WriteLog(CString("The path \"") + path + CString("\" is refused: ") + reason + CString("\n"));
+    if (ctrl.GetControlSettings().Settings().isLog)
+        ctrl.GetLog().Write(CString("The path \"") + path + CString("\" is refused: ") + reason +
+                            CString("\n"));
     return FALSE;
 }
 
@@ -86,22 +83,23 @@ BOOL CZelViewerXCtrl::ConfinePageSource(const CString& source, platform::PathAcc
 }
 
 bool CZelViewerXCtrl::BeginExportToFileName(CString& original) {
-    original = RunValues().exportFileName;
-    m_exportTarget.Close();
+    original = m_settings.RunValues().exportFileName;
+    m_runData.ExportTarget().Close();
     if (original.IsEmpty())
         return true;
-    if (!OpenPagePath(original, platform::PathAccess::Write, m_exportTarget)) {
-        RunValues().exportError = CString("[ZelViewer]The export file may not be written there: ") + original;
-        AfxMessageBox(RunValues().exportError, MB_OK | MB_ICONERROR);
+    if (!OpenPagePath(original, platform::PathAccess::Write, m_runData.ExportTarget())) {
+        m_settings.RunValues().exportError =
+            CString("[ZelViewer]The export file may not be written there: ") + original;
+        AfxMessageBox(m_settings.RunValues().exportError, MB_OK | MB_ICONERROR);
         return false;
     }
     // The exporter writes through the folder opened by the check; the run
     // value names the checked file for what the export reports.
-    RunValues().exportFileName = m_exportTarget.GetResolvedPath();
+    m_settings.RunValues().exportFileName = m_runData.ExportTarget().GetResolvedPath();
     return true;
 }
 
 void CZelViewerXCtrl::EndExportToFileName(const CString& original) {
-    m_exportTarget.Close();
-    RunValues().exportFileName = original;
+    m_runData.ExportTarget().Close();
+    m_settings.RunValues().exportFileName = original;
 }

@@ -1,12 +1,9 @@
 // The searchable document and the search command of the control, and the
 // events the preview raises through the control (keys and page moves).
 
+#include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
-
-void CZelViewerXCtrl::FindText(FindRequest request) {
-    m_search.FindText(std::move(request));
-}
 
 void CZelViewerXCtrl::SetSearchDocument(std::unique_ptr<IZelDocument> document) {
     IZelDocument* shown = document.get();
@@ -39,13 +36,15 @@ void CZelViewerXCtrl::UpdateToolbarPage(int page) {
 }
 
 void CZelViewerXCtrl::OnSearch() {
-    m_search.RunDialog();
+    ControlEngineContext context(EngineParts());
+    m_search.RunDialog(context, *m_services.viewer);
 }
 
 void CZelViewerXCtrl::HandleKeyDown(int16_t nChar, BOOL shift, BOOL ctrl, BOOL alt) {
     // Ctrl+G and Ctrl with the keypad's 6 or 7 open the search window;
     // Ctrl+F is left to the host page, which gets every key as OnKeyDown.
-    if (Settings().PreviewIsSearchable == 1 && ctrl == 1 && (nChar == 0x47 || nChar == 0x66 || nChar == 0x67))
+    if (m_settings.Settings().PreviewIsSearchable == 1 && ctrl == 1 &&
+        (nChar == 0x47 || nChar == 0x66 || nChar == 0x67))
         OnSearch();
     FireOnKeyDown(nChar, shift, ctrl, alt);
 }

@@ -7,24 +7,26 @@
 
 #include "control/ControlPropertyTable.h"
 #include "control/ZelViewerXCtrl.h"
+#include "control/ZelViewerXSettingKeys.h"
 #include "supporter/StrUtil.h"
 #include "supporter/StringSplit.h"
 
 void CZelViewerXCtrl::DecodeLocations(CString (*decode)(const CString&)) {
-    for (CString* p : {&Properties().ZelServerURL, &Properties().fileURL, &Properties().servletRootURL,
-                       &Properties().servletURL1, &Properties().servletURL2, &Properties().jrfFileDir,
-                       &Properties().jrfFileName, &Properties().datasource})
+    for (CString* p : {&m_settings.Properties().ZelServerURL, &m_settings.Properties().fileURL,
+                       &m_settings.Properties().servletRootURL, &m_settings.Properties().servletURL1,
+                       &m_settings.Properties().servletURL2, &m_settings.Properties().jrfFileDir,
+                       &m_settings.Properties().jrfFileName, &m_settings.Properties().datasource})
         *p = decode(*p);
-    RunValues().fileURL = Properties().fileURL;
-    RunValues().servletRootURL = Properties().servletRootURL;
-    RunValues().servletURL1 = Properties().servletURL1;
-    RunValues().servletURL2 = Properties().servletURL2;
-    RunValues().execType = Properties().execType;
-    RunValues().jrfFileName = Properties().jrfFileName;
-    RunValues().datasource = Properties().datasource;
-    RunValues().jrfFileDir = RunValues().execType == CString("TYPE0")
-                                 ? ResolveJrfFileDir(Properties().jrfFileDir)
-                                 : Properties().jrfFileDir;
+    m_settings.RunValues().fileURL = m_settings.Properties().fileURL;
+    m_settings.RunValues().servletRootURL = m_settings.Properties().servletRootURL;
+    m_settings.RunValues().servletURL1 = m_settings.Properties().servletURL1;
+    m_settings.RunValues().servletURL2 = m_settings.Properties().servletURL2;
+    m_settings.RunValues().execType = m_settings.Properties().execType;
+    m_settings.RunValues().jrfFileName = m_settings.Properties().jrfFileName;
+    m_settings.RunValues().datasource = m_settings.Properties().datasource;
+    m_settings.RunValues().jrfFileDir = m_settings.RunValues().execType == CString("TYPE0")
+                                            ? ResolveJrfFileDir(m_settings.Properties().jrfFileDir)
+                                            : m_settings.Properties().jrfFileDir;
 }
 
 const std::vector<std::string>& CZelViewerXCtrl::GetSettableNames() {
@@ -32,7 +34,7 @@ const std::vector<std::string>& CZelViewerXCtrl::GetSettableNames() {
         std::vector<std::string> n;
         for (const ControlProperty& property : GetPropertyTable())
             n.emplace_back(property.name);
-        for (std::string& key : ControlSettings::SettableKeyNames())
+        for (std::string& key : ZelViewerXSettingKeys::SettableKeyNames())
             n.push_back(std::move(key));
         return n;
     }();
@@ -45,7 +47,7 @@ const std::vector<std::string>& CZelViewerXCtrl::GetFlagNames() {
         for (const ControlProperty& property : GetPropertyTable())
             if (property.GetDispType() == DispType::Bool)
                 n.emplace_back(property.name);
-        for (std::string& key : ControlSettings::FlagKeyNames())
+        for (std::string& key : ZelViewerXSettingKeys::FlagKeyNames())
             n.push_back(std::move(key));
         return n;
     }();
@@ -53,12 +55,12 @@ const std::vector<std::string>& CZelViewerXCtrl::GetFlagNames() {
 }
 
 void CZelViewerXCtrl::SetVariable(const CString& key, const CString& value) {
-    WaitForPendingThreads();
-    ControlSettings::SetKey(*this, key, value);
+    m_jobs.WaitForAll();
+    ZelViewerXSettingKeys::SetKey(*this, key, value);
 }
 
 CString CZelViewerXCtrl::GetVariable(const CString& key) {
-    return ControlSettings::GetKey(*this, key);
+    return ZelViewerXSettingKeys::GetKey(*this, key);
 }
 
 void CZelViewerXCtrl::SwitchLanguage(const CString& value) {

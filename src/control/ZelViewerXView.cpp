@@ -138,12 +138,12 @@ int CZelViewerXCtrl::getTotalPage() {
 
 void CZelViewerXCtrl::zoomIn() {
     if (CheckViewerCreated() && m_display.ToolBar())
-        RunValues().scale = m_display.ToolBar()->ZoomIn();
+        m_settings.RunValues().scale = m_display.ToolBar()->ZoomIn();
 }
 
 void CZelViewerXCtrl::zoomOut() {
     if (CheckViewerCreated() && m_display.ToolBar())
-        RunValues().scale = m_display.ToolBar()->ZoomOut();
+        m_settings.RunValues().scale = m_display.ToolBar()->ZoomOut();
 }
 
 void CZelViewerXCtrl::setPageScale(int scale) {
@@ -151,18 +151,18 @@ void CZelViewerXCtrl::setPageScale(int scale) {
 }
 
 int CZelViewerXCtrl::getPageScale() {
-    return RunValues().scale;
+    return m_settings.RunValues().scale;
 }
 
 bool CZelViewerXCtrl::IsPageShown() const {
-    if (RunValues().IsZRF || m_display.ZrfPreview())
+    if (m_settings.RunValues().IsZRF || m_display.ZrfPreview())
         return m_display.ZrfDocument() || m_display.ShownDocument();
     const EngineReportForm* form = EngineReportForm::FromInterface(m_pReportForm.get());
     return form && form->GetRun();
 }
 
 void CZelViewerXCtrl::SetPageScale(int zoom) {
-    RunValues().scale = zoom;
+    m_settings.RunValues().scale = zoom;
     // A zoom of nothing (a control whose page parameters never set one)
     // would draw pages of no size: the view keeps the scale it has.
     if (zoom <= 0 && !IsFitZoom(zoom))
@@ -185,7 +185,7 @@ void CZelViewerXCtrl::SetPageScale(int zoom) {
 void CZelViewerXCtrl::changeScale(int scale) {
     if (!m_pReportForm)
         return;
-    RunValues().scale = scale;
+    m_settings.RunValues().scale = scale;
     if (m_display.ToolBar()) {
         m_display.ToolBar()->SelectZoomEntry(scale);
         // The toolbar applies the entry it has selected, as after a pick in
@@ -233,7 +233,7 @@ void CZelViewerXCtrl::FitWindowToPage() {
 void CZelViewerXCtrl::FitWindowToPage(int pageWidth, int pageHeight) {
     m_display.Sizes().firstPageWidth = pageWidth;
     m_display.Sizes().firstPageHeight = pageHeight;
-    const int zoom = RunValues().scale;
+    const int zoom = m_settings.RunValues().scale;
     const double w = pageWidth, h = pageHeight;
     if (IsFitZoom(zoom)) {
         m_display.Sizes().frameWidth =
@@ -339,7 +339,7 @@ void CZelViewerXCtrl::PlaceStatusBar() {
 // ---- the clipboard's picture ----
 
 BOOL CZelViewerXCtrl::SaveClipBoardImage(const CString& imageName) {
-    WaitForPendingThreads();
+    m_jobs.WaitForAll();
     CxImage picture;
     if (!platform::TryGetClipboardPicture(picture))
         return FALSE;

@@ -50,11 +50,12 @@ void CZelViewerXCtrl::SetExtent(const SIZEL& extent) {
 bool CZelViewerXCtrl::CreateViewerWindows() {
     if (!HasWidgetApplication())
         return true;
-    const CString& type = RunValues().execType;
+    const CString& type = m_settings.RunValues().execType;
     const bool embedded = type == CString("TYPE0") || type == CString("TYPE4");
     const bool printOnly = type == CString("TYPE3") || type == CString("TYPE5");
     m_display.ControlWindow() = std::make_unique<CControlWindow>(
-        *this, type == CString("TYPE4") ? RGB(0x76, 0x76, 0x76) : RGB(0xFF, 0xFF, 0xFF));
+        m_settings, m_display.ToolBar(),
+        type == CString("TYPE4") ? RGB(0x76, 0x76, 0x76) : RGB(0xFF, 0xFF, 0xFF));
     ApplyExtent(m_display.ControlWindow().get(), m_display.Extent());
     if (type == CString("TYPE2"))
         return CreatePreviewFrame() != 0;
@@ -97,8 +98,8 @@ bool CZelViewerXCtrl::CreateViewerWindows() {
     m_display.ReportTree() = tree;
     m_display.ControlWindow()->SetChildren(bar, tree, view);
     // A host page's starting zoom reaches the list and the view now.
-    if (RunValues().scale != 100)
-        SetPageScale(RunValues().scale);
+    if (m_settings.RunValues().scale != 100)
+        SetPageScale(m_settings.RunValues().scale);
     return true;
 }
 
@@ -120,14 +121,16 @@ int CZelViewerXCtrl::CreatePreviewFrame(bool replace) {
         else
             m_display.OtherFrames().push_back(old);
     }
-    auto* frame = new CPreviewFrame(
-        m_xPreviewOwner, CPreviewFrame::MakeTitle(RunValues().ReportTitle, RunValues().jrfFileName));
+    auto* frame =
+        new CPreviewFrame(m_xPreviewOwner, CPreviewFrame::MakeTitle(m_settings.RunValues().ReportTitle,
+                                                                    m_settings.RunValues().jrfFileName));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     m_display.PreviewFrame() = frame;
     frame->Create();
     if (auto* view = dynamic_cast<CPreview*>(m_display.Preview().get()))
-        view->SetBackgroundColor(RunValues().background.IsEmpty() ? CString("243,243,243")
-                                                                  : RunValues().background);
+        view->SetBackgroundColor(m_settings.RunValues().background.IsEmpty()
+                                     ? CString("243,243,243")
+                                     : m_settings.RunValues().background);
     return 1;
 }
 

@@ -111,10 +111,10 @@ protected:
         ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(services));
         auto t = std::make_unique<RecordingToolBar>();
         toolBar = t.get();
-        ctrl->SetToolBar(std::move(t));
+        ctrl->GetDisplay().ToolBar() = std::move(t);
         auto p = std::make_unique<RecordingPreview>();
         preview = p.get();
-        ctrl->SetPreview(std::move(p));
+        ctrl->GetDisplay().Preview() = std::move(p);
         ASSERT_TRUE(events.Connect(ctrl));
     }
     void TearDown() override {
@@ -191,7 +191,7 @@ TEST_F(ControlCommandsTest, PrintAndPrintSetRunThePrintWithAndWithoutDialog) {
     Put(ctrl, "IsZRF", Variant::Bool(false));
 
     ctrl->SetReportForm(std::make_unique<FakeForm>());
-    ctrl->SetCurrentPage(3);
+    ctrl->GetDisplay().CurrentPage() = 3;
     ctrl->OnCommand(32769);
     ctrl->OnCommand(32770);
     EXPECT_EQ(engine.prints, (std::vector<std::pair<int, bool>>{{3, false}, {3, true}}));
@@ -257,7 +257,7 @@ TEST_F(ControlCommandsTest, ExportAndOpenWritesATempFileAndOpensIt) {
         ASSERT_EQ(urls.size(), static_cast<size_t>(n));
         EXPECT_EQ(urls.back(), QUrl::fromLocalFile(QString::fromStdString(written.string())));
         EXPECT_EQ(ExportEnds(), n);
-        EXPECT_EQ(ctrl->RunValues().exportFileName, CString("kept.pdf"));
+        EXPECT_EQ(ctrl->GetControlSettings().RunValues().exportFileName, CString("kept.pdf"));
     }
     // Each command writes a file of its own.
     EXPECT_NE(exporter.names[0], exporter.names[1]);
@@ -296,16 +296,16 @@ TEST_F(ControlCommandsTest, ExportAndOpenThatFailsShowsTheFrameworksReason) {
     EXPECT_EQ(sink.Texts(), std::vector<CString>{CString(
                                 "The pages could not be calculated: the report has no root component")});
     EXPECT_TRUE(opened.Urls().empty());
-    EXPECT_TRUE(ctrl->RunValues().exportFileName.IsEmpty());
+    EXPECT_TRUE(ctrl->GetControlSettings().RunValues().exportFileName.IsEmpty());
 }
 
 TEST_F(ControlCommandsTest, MarginRefreshSearchAndListCommands) {
     Create();
     ctrl->OnCommand(32778);
-    EXPECT_TRUE(ctrl->IsMarginMarksOn());
+    EXPECT_TRUE((ctrl->GetDisplay().MarginMarks() != 0));
     EXPECT_EQ(preview->invalidations, 1);
     ctrl->OnCommand(32778);
-    EXPECT_FALSE(ctrl->IsMarginMarksOn());
+    EXPECT_FALSE((ctrl->GetDisplay().MarginMarks() != 0));
 
     // Refresh runs the report into the preview again.
     const int before = engine.previews;
@@ -395,7 +395,7 @@ TEST(ControlExportAndOpenTest, ThePdfButtonWritesTheReportAndOpensIt) {
     const fs::path pdf = urls[0].toLocalFile().toStdString();
     EXPECT_EQ(pdf.filename().string().rfind("__$$pdf$$__", 0), 0u) << pdf;
     EXPECT_EQ(ReadTextFile(pdf.string()).substr(0, 5), "%PDF-");
-    EXPECT_TRUE(ctrl->RunValues().exportFileName.IsEmpty());
+    EXPECT_TRUE(ctrl->GetControlSettings().RunValues().exportFileName.IsEmpty());
     fs::remove(pdf);
 
     ctrl->Release();

@@ -115,7 +115,7 @@ protected:
         return CString::FromUtf8(path);
     }
     CString Dataset(const char* id) const {
-        const CMap<CString, CString>* map = ctrl->GetDatasetMap();
+        const CMap<CString, CString>* map = ctrl->RunData().FindDatasetTexts();
         CString text("<none>");
         if (map)
             map->Lookup(CString(id), text);
@@ -133,15 +133,15 @@ protected:
 
 TEST_F(ControlDataSetupTest, TheTransferFormIsDecodedForDataSetTextsAndXml) {
     Call(ctrl, "SetVariable", {Variant("IsEncrypt64"), Variant("true")});
-    ctrl->RunValues().IsMultiReport = 1;
+    ctrl->GetControlSettings().RunValues().IsMultiReport = 1;
     Call(ctrl, "SetDataset", {Variant(TransferForm("ds")), Variant(TransferForm("1|2^n3|4"))});
     Call(ctrl, "SetDataset", {Variant(TransferForm("empty")), Variant("")});
     EXPECT_EQ(Dataset("ds"), CString("1|2^n3|4"));
     EXPECT_EQ(Dataset("empty"), CString());
-    EXPECT_EQ(ctrl->RunValues().datasource, CString("ds#\"1|2^n3|4\"#empty#\"\"#"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().datasource, CString("ds#\"1|2^n3|4\"#empty#\"\"#"));
     EXPECT_TRUE(
         Call(ctrl, "SetDatasetXML", {Variant(TransferForm("x")), Variant(TransferForm(kXmlRows))}).Bool());
-    EXPECT_EQ(ctrl->FindXmlDatasetIndex(CString("x")), 0);
+    EXPECT_EQ(ctrl->RunData().FindXmlDatasetIndex(CString("x")), 0);
 
     // Without the setting the texts are kept as they come.
     Call(ctrl, "SetVariable", {Variant("IsEncrypt64"), Variant("false")});
@@ -152,42 +152,42 @@ TEST_F(ControlDataSetupTest, TheTransferFormIsDecodedForDataSetTextsAndXml) {
 TEST_F(ControlDataSetupTest, SetArgReplacesTheWholeArgumentMap) {
     Call(ctrl, "SetArgument", {Variant("early"), Variant("1")});
     Call(ctrl, "setArg", {Variant("#a#1")});
-    ASSERT_NE(ctrl->GetArgumentMap(), nullptr);
-    EXPECT_EQ(*ctrl->GetArgumentMap(), (CMap<CString, CString>{{CString("a"), CString("1")}}));
-    EXPECT_EQ(ctrl->RunValues().arg, CString("#a#1"));
+    ASSERT_NE(ctrl->RunData().FindArgumentMap(), nullptr);
+    EXPECT_EQ(*ctrl->RunData().FindArgumentMap(), (CMap<CString, CString>{{CString("a"), CString("1")}}));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().arg, CString("#a#1"));
     // A plug-in's multi-report page sets its arguments one by one: the text
     // builds no map, and the first SetArgument starts one.
     Call(ctrl, "SetVariable", {Variant("isPlugin"), Variant("true")});
     ASSERT_EQ(Put(ctrl, "IsMultiReport", Variant::Bool(true)), S_OK);
     Call(ctrl, "setArg", {Variant("#a#1")});
-    EXPECT_EQ(ctrl->GetArgumentMap(), nullptr);
+    EXPECT_EQ(ctrl->RunData().FindArgumentMap(), nullptr);
     Call(ctrl, "SetArgument", {Variant("a.1"), Variant("x")});
-    EXPECT_EQ(*ctrl->GetArgumentMap(), (CMap<CString, CString>{{CString("a.1"), CString("x")}}));
+    EXPECT_EQ(*ctrl->RunData().FindArgumentMap(), (CMap<CString, CString>{{CString("a.1"), CString("x")}}));
 }
 
 TEST_F(ControlDataSetupTest, EveryXmlDataSetTakesASlotAndTheLastOfAnIdWins) {
-    EXPECT_EQ(ctrl->FindXmlDatasetIndex(CString("x")), -1);
-    EXPECT_EQ(ctrl->FindAppDatasetIndex(CString("x")), -1); // no list yet
+    EXPECT_EQ(ctrl->RunData().FindXmlDatasetIndex(CString("x")), -1);
+    EXPECT_EQ(ctrl->RunData().FindAppDatasetIndex(CString("x")), -1); // no list yet
     EXPECT_TRUE(ctrl->SetDatasetXML(CString("x"), CString::FromUtf8(kXmlRows)));
     // A text with its own declaration gets a second one, which does not load.
     EXPECT_FALSE(ctrl->SetDatasetXML(CString("y"), CString("<?xml version=\"1.0\"?><d/>")));
     EXPECT_TRUE(ctrl->SetDatasetXML(CString("x"), CString("<d/>")));
-    EXPECT_EQ(ctrl->FindXmlDatasetIndex(CString("x")), 2);
-    EXPECT_EQ(ctrl->FindXmlDatasetIndex(CString("y")), 1);
-    EXPECT_EQ(ctrl->FindXmlDatasetIndex(CString("X")), -1); // ids compare exactly
+    EXPECT_EQ(ctrl->RunData().FindXmlDatasetIndex(CString("x")), 2);
+    EXPECT_EQ(ctrl->RunData().FindXmlDatasetIndex(CString("y")), 1);
+    EXPECT_EQ(ctrl->RunData().FindXmlDatasetIndex(CString("X")), -1); // ids compare exactly
     const auto& slots = ctrl->RunData().GetXmlDatasets();
     EXPECT_EQ(slots[1], nullptr);
     ASSERT_NE(slots[2], nullptr);
     EXPECT_EQ(slots[2]->GetRowCount(), 0);
     EXPECT_TRUE(ctrl->RunData().IsXmlDatasetSource());
-    EXPECT_EQ(ctrl->FindAppDatasetIndex(CString("x")), -1);
+    EXPECT_EQ(ctrl->RunData().FindAppDatasetIndex(CString("x")), -1);
 
     // Past the last slot nothing is kept and the call fails.
     for (int i = 3; i < ControlRunData::kHostDatasetSlots; ++i)
         ASSERT_TRUE(ctrl->RunData().AddXmlDataset(CString("fill"), nullptr));
     EXPECT_FALSE(ctrl->SetDatasetXML(CString("late"), CString("<d/>")));
     EXPECT_EQ(ctrl->RunData().GetXmlDatasetIds()->GetSize(), ControlRunData::kHostDatasetSlots);
-    EXPECT_EQ(ctrl->FindXmlDatasetIndex(CString("late")), -1);
+    EXPECT_EQ(ctrl->RunData().FindXmlDatasetIndex(CString("late")), -1);
 }
 
 TEST_F(ControlDataSetupTest, FilesTheMethodsNameAreReadOnlyInsideTheAllowedFolders) {
@@ -233,33 +233,33 @@ TEST_F(ControlDataSetupTest, LayoutDescriptionsByLinesAndPieces) {
     const CString pipe2 =
         Write(allowed + "/meta2.txt", "H1|H2|NAME|SIZE\r\nA|1|n1|s1\r\nA|1|n2|s2\r\nshort\r\n\r\nB|2|n3|s3");
     Call(ctrl, "SetMetaInfo", {Variant("pipe2"), Variant(pipe2)});
-    EXPECT_EQ(ctrl->GetMetaValue(CString("A|1"), CString("NAME")), CString("n2"));
-    EXPECT_EQ(ctrl->GetMetaValue(CString("A|1"), CString("SIZE")), CString("s2"));
-    EXPECT_EQ(ctrl->GetMetaValueAt(CString("A|1"), 1), CString("s2"));
-    EXPECT_EQ(ctrl->GetMetaValueAt(CString("A|1"), 2), CString()); // one past the last value
-    EXPECT_EQ(ctrl->GetMetaValueAt(CString("A|1"), -1), CString());
-    EXPECT_EQ(ctrl->GetMetaValue(CString("A|1"), CString("OTHER")), CString());
-    EXPECT_EQ(ctrl->GetMetaValue(CString("B|2"), CString("NAME")), CString());
-    EXPECT_EQ(ctrl->GetMetaValue(CString("short|"), CString("NAME")), CString());
+    EXPECT_EQ(ctrl->RunData().GetMetaValue(CString("A|1"), CString("NAME")), CString("n2"));
+    EXPECT_EQ(ctrl->RunData().GetMetaValue(CString("A|1"), CString("SIZE")), CString("s2"));
+    EXPECT_EQ(ctrl->RunData().GetMetaValueAt(CString("A|1"), 1), CString("s2"));
+    EXPECT_EQ(ctrl->RunData().GetMetaValueAt(CString("A|1"), 2), CString()); // one past the last value
+    EXPECT_EQ(ctrl->RunData().GetMetaValueAt(CString("A|1"), -1), CString());
+    EXPECT_EQ(ctrl->RunData().GetMetaValue(CString("A|1"), CString("OTHER")), CString());
+    EXPECT_EQ(ctrl->RunData().GetMetaValue(CString("B|2"), CString("NAME")), CString());
+    EXPECT_EQ(ctrl->RunData().GetMetaValue(CString("short|"), CString("NAME")), CString());
 
     // PIPE3 keys take three pieces, lines end at line feeds, no header.
     const CString pipe3 = Write(allowed + "/meta3.txt", "a|b|c|v0|v1\nx|y\nd|e|f|w0\n");
     Call(ctrl, "SetMetaInfo", {Variant("PIPE3"), Variant(pipe3)});
-    EXPECT_EQ(ctrl->GetMetaValueAt(CString("a|b|c"), 1), CString("v1"));
-    EXPECT_EQ(ctrl->GetMetaValueAt(CString("d|e|f"), 0), CString("w0"));
-    EXPECT_EQ(ctrl->GetMetaValue(CString("a|b|c"), CString("SIZE")), CString("v1"));
+    EXPECT_EQ(ctrl->RunData().GetMetaValueAt(CString("a|b|c"), 1), CString("v1"));
+    EXPECT_EQ(ctrl->RunData().GetMetaValueAt(CString("d|e|f"), 0), CString("w0"));
+    EXPECT_EQ(ctrl->RunData().GetMetaValue(CString("a|b|c"), CString("SIZE")), CString("v1"));
 
     // Other types, and a file outside the allowed folders, do nothing.
     const CString other = Write(allowed + "/meta4.txt", "k|l|m|z\n");
     const CString hidden = Write(outside + "/meta.txt", "H|H|C\nk|l|z\n");
     Call(ctrl, "SetMetaInfo", {Variant("PIPE4"), Variant(other)});
     Call(ctrl, "SetMetaInfo", {Variant("PIPE2"), Variant(hidden)});
-    EXPECT_EQ(ctrl->GetMetaValueAt(CString("k|l|m"), 0), CString());
-    EXPECT_EQ(ctrl->GetMetaValueAt(CString("k|l"), 0), CString());
+    EXPECT_EQ(ctrl->RunData().GetMetaValueAt(CString("k|l|m"), 0), CString());
+    EXPECT_EQ(ctrl->RunData().GetMetaValueAt(CString("k|l"), 0), CString());
 
     Call(ctrl, "SetVariable", {Variant("TR.InitMeta"), Variant("true")});
-    EXPECT_EQ(ctrl->GetMetaValueAt(CString("a|b|c"), 1), CString());
-    EXPECT_EQ(ctrl->GetMetaValue(CString("A|1"), CString("NAME")), CString());
+    EXPECT_EQ(ctrl->RunData().GetMetaValueAt(CString("a|b|c"), 1), CString());
+    EXPECT_EQ(ctrl->RunData().GetMetaValue(CString("A|1"), CString("NAME")), CString());
 }
 
 TEST_F(ControlDataSetupTest, TrEntriesOnePerId) {
@@ -267,7 +267,7 @@ TEST_F(ControlDataSetupTest, TrEntriesOnePerId) {
     Call(ctrl, "SetDatasetTR", {Variant("T1"), Variant("second")});
     Call(ctrl, "SetDatasetTRFile",
          {Variant("T2"), Variant(CString::FromUtf8(allowed + "/t2.dat")), Variant(int16_t{3})});
-    const TrEntryMap& entries = ctrl->GetTrEntries();
+    const TrEntryMap& entries = ctrl->RunData().TrEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries.at(CString("T1"))->GetDataText(), CString("second"));
     EXPECT_FALSE(entries.at(CString("T1"))->IsFromFile());
@@ -283,7 +283,7 @@ TEST_F(ControlDataSetupTest, ABitmapPictureBecomesACommonImageFile) {
          {Variant("../logo/x"), Variant(static_cast<IPicture*>(&bitmap), VT_DISPATCH)});
     Call(ctrl, "SetCommonImage", {Variant("icon"), Variant(static_cast<IPicture*>(&icon), VT_DISPATCH)});
     Call(ctrl, "SetCommonImage", {Variant("none"), Variant()});
-    const auto* images = ctrl->GetCommonImages();
+    const auto* images = ctrl->RunData().FindCommonImages();
     ASSERT_NE(images, nullptr);
     ASSERT_EQ(images->size(), 1u);
     const std::string path = images->at(CString("../logo/x")).ToUtf8();
@@ -303,13 +303,13 @@ TEST_F(ControlDataSetupTest, ABitmapPictureBecomesACommonImageFile) {
     };
     EXPECT_EQ(le32(18), 3);
     EXPECT_EQ(std::abs(le32(22)), 2);
-    EXPECT_TRUE(ctrl->IsModified());
+    EXPECT_TRUE(ctrl->GetControlSettings().IsModified());
 
     // A new picture of the id replaces the file; the control's destruction
     // removes the last one.
     Call(ctrl, "SetCommonImage",
          {Variant("../logo/x"), Variant(static_cast<IPicture*>(&bitmap), VT_DISPATCH)});
-    const std::string second = ctrl->GetCommonImages()->at(CString("../logo/x")).ToUtf8();
+    const std::string second = ctrl->RunData().FindCommonImages()->at(CString("../logo/x")).ToUtf8();
     EXPECT_NE(second, path);
     EXPECT_FALSE(fs::exists(path));
     ctrl->Release();
@@ -351,7 +351,7 @@ protected:
         DataContext context(pictures);
         context.settings.isLocalData = true;
         context.settings.trRecordCountLength = 3;
-        ctrl->AddHostDataToContext(context);
+        ctrl->RunData().AddHostDataToContext(context);
         CStringArray list;
         for (const char* i : ids)
             list.Add(CString(i));
@@ -406,10 +406,10 @@ TEST_F(ControlHostDataLoadTest, TheHostsTrEntriesAndDataSetTextsReachTheLoad) {
     // The data-set texts are the payloads a load may read.
     Call(ctrl, "SetDataset", {Variant("S"), Variant("1|2")});
     DataContext context(pictures);
-    ctrl->AddHostDataToContext(context);
-    ASSERT_EQ(context.payloads, ctrl->GetDatasetMap());
+    ctrl->RunData().AddHostDataToContext(context);
+    ASSERT_EQ(context.payloads, ctrl->RunData().FindDatasetTexts());
     EXPECT_EQ(context.payloads->at(CString("S")), CString("1|2"));
-    EXPECT_EQ(context.trEntries, &ctrl->GetTrEntries());
+    EXPECT_EQ(context.trEntries, &ctrl->RunData().TrEntries());
     EXPECT_FALSE(context.hostDataStep); // the host handed no data-set object or XML
 }
 

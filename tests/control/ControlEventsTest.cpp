@@ -54,7 +54,7 @@ public:
     void GoToPage(int page) override {
         PagingToolBar::GoToPage(page);
         m_engine.Log("page " + std::to_string(page));
-        m_ctrl->SetCurrentPage(page);
+        m_ctrl->GetDisplay().CurrentPage() = page;
         m_ctrl->NotifyPageMove();
     }
 
@@ -78,7 +78,7 @@ TEST(ControlEventsTest, AHostReceivesTheEventsInTheOrderOfItsCalls) {
     void* ole = nullptr;
     ASSERT_EQ(d->QueryInterface(IID_IOleObject, &ole), S_OK);
     ASSERT_EQ(static_cast<IOleObject*>(ole)->DoVerb(OLEIVERB_INPLACEACTIVATE), S_OK);
-    ctrl->SetToolBar(std::make_unique<Toolbar>(ctrl, engine));
+    ctrl->GetDisplay().ToolBar() = std::make_unique<Toolbar>(ctrl, engine);
 
     EventRecorder events;
     ASSERT_TRUE(events.Connect(d));
@@ -103,7 +103,7 @@ TEST(ControlEventsTest, AHostReceivesTheEventsInTheOrderOfItsCalls) {
     Call(d, "Retrieve");
     EXPECT_NE(engine.runThread, std::this_thread::get_id());
     EXPECT_EQ(Call(d, "getTotalPage").I4(), 3);
-    ctrl->SetCurrentPage(1);
+    ctrl->GetDisplay().CurrentPage() = 1;
     EXPECT_EQ(Call(d, "nextPage").I4(), 2);
     EXPECT_EQ(Call(d, "lastPage").I4(), 3);
     Call(d, "print");
@@ -226,8 +226,8 @@ TEST(ControlEventsTest, AnExportJobSaysHowItEnded) {
         engine.reason = CString(c.reason);
         // Each run starts from the outcome of a written one: a failure must
         // not keep what the run before it left.
-        ctrl->RunValues().exportStatus = 0;
-        ctrl->RunValues().exportFilePath = CString("earlier.pdf");
+        ctrl->GetControlSettings().RunValues().exportStatus = 0;
+        ctrl->GetControlSettings().RunValues().exportFilePath = CString("earlier.pdf");
         const std::string method = c.method;
         if (method.starts_with("command ")) {
             ctrl->OnCommand(static_cast<UINT>(std::stoi(method.substr(8))));
@@ -243,7 +243,7 @@ TEST(ControlEventsTest, AnExportJobSaysHowItEnded) {
             EXPECT_EQ(statusAtEnd, "0");
         }
         if (c.path) {
-            EXPECT_EQ(ctrl->RunValues().exportFilePath, CString(c.path));
+            EXPECT_EQ(ctrl->GetControlSettings().RunValues().exportFilePath, CString(c.path));
         }
         EXPECT_EQ(opened.Urls(c.opened).size(), c.opened);
         const auto boxes = sink.Entries();

@@ -126,7 +126,7 @@ TEST_F(ControlHostScriptTest, TheArgumentTextIsDecodedAsTheSettingsSay) {
     script.answers[CString("getArg")] = Variant(text);
     EXPECT_EQ(ctrl->GetHostArgument(), text);
     script.answers[CString("getArg")] = Variant(DeflateToEscapedText(text));
-    ctrl->RunValues().IsEncrypt = 1;
+    ctrl->GetControlSettings().RunValues().IsEncrypt = 1;
     EXPECT_EQ(ctrl->GetHostArgument(), text);
     std::string hex;
     for (unsigned char c : DeflateToBase64(text).ToUtf8())

@@ -93,9 +93,9 @@ public:
     // The pages built and not released at this moment, as the document and
     // the store count them.
     void CountHeld(CZelViewerXCtrl& ctrl) {
-        if (HtmlZrfPageStream* stream = ctrl.GetHtmlZrfStream()) {
+        if (HtmlZrfPageStream* stream = ctrl.GetPageJob().Stream()) {
             mostHeld = std::max(mostHeld, stream->CountHeldPages());
-            mostBuilt = std::max(mostBuilt, ctrl.GetHtmlZrfPageStore().GetBuiltCount());
+            mostBuilt = std::max(mostBuilt, ctrl.GetPageJob().Store().GetBuiltCount());
         }
     }
 
@@ -169,7 +169,9 @@ protected:
     int ExportEnds() const {
         return static_cast<int>(std::count(events.events.begin(), events.events.end(), EVENTID_ExportEnd));
     }
-    std::string ExportedPath() const { return ctrl->RunValues().exportFilePath.ToUtf8(); }
+    std::string ExportedPath() const {
+        return ctrl->GetControlSettings().RunValues().exportFilePath.ToUtf8();
+    }
 
     ScratchFolder scratch;
     std::string root;
@@ -218,7 +220,7 @@ TEST_F(ControlHtmlZrfTest, StreamedPagesArePrintedInOrderWhateverOrderTheyArrive
         EXPECT_EQ(printer->texts, Names(c.current, 6));
         EXPECT_EQ(Status(), 0);
         EXPECT_EQ(PrintEnds(), endsBefore + 1);
-        EXPECT_EQ(ctrl->GetHtmlZrfStream(), nullptr) << "the job's pages are gone after it";
+        EXPECT_EQ(ctrl->GetPageJob().Stream(), nullptr) << "the job's pages are gone after it";
         EXPECT_EQ(Call(ctrl, "getJrfFileName").Text(), CString::FromUtf8(server.Url("/pages")));
     }
     EXPECT_TRUE(messages.Texts().empty());
@@ -239,7 +241,7 @@ TEST_F(ControlHtmlZrfTest, ALongStreamHoldsNoMoreThanTheWindowOfBuiltPages) {
             return;
         // The printer holds the page until the builder (asked for from page
         // 2 on) has filled the window behind it, however slow the machine.
-        const HtmlZrfPageStore& store = c.GetHtmlZrfPageStore();
+        const HtmlZrfPageStore& store = c.GetPageJob().Store();
         const auto end = std::chrono::steady_clock::now() + 60s;
         while (store.GetBuiltCount() < HtmlZrfPageStore::kWindow && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(1ms);
@@ -321,7 +323,7 @@ TEST_F(ControlHtmlZrfTest, AStalledStreamTimesOutAndTheControlGoingAwayEndsTheWa
     std::atomic<bool> released{false};
     const auto releaseOnceGivenUp = [&](const std::string& hold) {
         return std::thread([this, hold, &released] {
-            const HtmlZrfPageStore& store = ctrl->GetHtmlZrfPageStore();
+            const HtmlZrfPageStore& store = ctrl->GetPageJob().Store();
             const auto end = std::chrono::steady_clock::now() + 60s;
             while (!store.IsCancelled() && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(1ms);
@@ -329,7 +331,7 @@ TEST_F(ControlHtmlZrfTest, AStalledStreamTimesOutAndTheControlGoingAwayEndsTheWa
         });
     };
     ASSERT_TRUE(server.Script("/pages", PageStream(Pages(1, 6), ", \"hold\": \"answer\"")));
-    ctrl->SetHtmlZrfPageWait(200ms);
+    ctrl->GetPageJob().SetPageWait(200ms);
     std::thread releaser = releaseOnceGivenUp("answer");
     Print(true, 6, 1, "/pages");
     releaser.join();
@@ -337,12 +339,12 @@ TEST_F(ControlHtmlZrfTest, AStalledStreamTimesOutAndTheControlGoingAwayEndsTheWa
     EXPECT_EQ(printer->prints, 0);
     EXPECT_EQ(Status(), 1);
     EXPECT_EQ(PrintEnds(), 1);
-    EXPECT_FALSE(ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotHtmlZrfDownload));
+    EXPECT_FALSE(ctrl->GetJobs().IsBusy(CZelViewerXCtrl::SlotHtmlZrfDownload));
 
     // The host closes the control while the print waits for its pages (the
     // server holds all but page 1 back until then): the wait ends as
     // cancelled, not timed out, and the job's threads are joined.
-    ctrl->SetHtmlZrfPageWait(60s);
+    ctrl->GetPageJob().SetPageWait(60s);
     ASSERT_TRUE(server.Script("/pages", HeldPageStream(Pages(1, 6), 1, "rest")));
     printer->Reset();
     released = false;
@@ -360,8 +362,8 @@ TEST_F(ControlHtmlZrfTest, AStalledStreamTimesOutAndTheControlGoingAwayEndsTheWa
     EXPECT_EQ(printer->texts, Names(1, 1));
     EXPECT_EQ(printer->ended, StreamedPageWait::Cancelled);
     EXPECT_EQ(Status(), 1);
-    EXPECT_FALSE(ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotHtmlZrfDownload));
-    EXPECT_FALSE(ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotHtmlPageBuild));
+    EXPECT_FALSE(ctrl->GetJobs().IsBusy(CZelViewerXCtrl::SlotHtmlZrfDownload));
+    EXPECT_FALSE(ctrl->GetJobs().IsBusy(CZelViewerXCtrl::SlotHtmlPageBuild));
 }
 
 TEST_F(ControlHtmlZrfTest, TheWholeDocumentIsLoadedFirstWithoutStreaming) {
@@ -383,7 +385,7 @@ TEST_F(ControlHtmlZrfTest, TheWholeDocumentIsLoadedFirstWithoutStreaming) {
     EXPECT_EQ(printer->texts, Names(2, 3));
     EXPECT_EQ(Status(), 0);
     EXPECT_EQ(PrintEnds(), 1);
-    EXPECT_EQ(ctrl->GetHtmlZrfDocument(), nullptr);
+    EXPECT_EQ(ctrl->GetPageJob().Document(), nullptr);
 
     // A document that cannot be had prints nothing and says the print failed.
     printer->Reset();
@@ -416,9 +418,9 @@ TEST_F(ControlHtmlZrfTest, ALongStreamIsExportedAsPdfThroughTheWindowOfBuiltPage
     for (int page : {1, 250, total})
         EXPECT_NE(PdfPageText(pdf, page).find(PageName(page)), std::string::npos) << page;
     EXPECT_EQ(ExportedPath(), pdf);
-    EXPECT_LE(ctrl->GetHtmlZrfPageStore().GetPeakBuiltCount(), HtmlZrfPageStore::kWindow);
+    EXPECT_LE(ctrl->GetPageJob().Store().GetPeakBuiltCount(), HtmlZrfPageStore::kWindow);
     EXPECT_EQ(ExportEnds(), 1);
-    EXPECT_EQ(ctrl->GetHtmlZrfStream(), nullptr);
+    EXPECT_EQ(ctrl->GetPageJob().Stream(), nullptr);
     // Every page was drawn without a resource going missing on the way.
     EXPECT_TRUE(messages.Texts().empty()) << messages.Texts().front().ToUtf8();
 }
@@ -482,8 +484,8 @@ TEST_F(ControlHtmlZrfTest, AnExportOfServerPagesSaysHowItEnded) {
         messages.Clear();
         statusAtEnd.clear();
         // What a written run before it left.
-        ctrl->RunValues().exportStatus = 0;
-        ctrl->RunValues().exportFilePath = CString("earlier.pdf");
+        ctrl->GetControlSettings().RunValues().exportStatus = 0;
+        ctrl->GetControlSettings().RunValues().exportFilePath = CString("earlier.pdf");
         const int endsBefore = ExportEnds();
         const std::string file = Export(c.streaming, c.streaming ? 2 : 1, 1, "/pages", 11, c.file);
         const CString error = c.refused ? CString("[ZelViewer]The export file may not be written there: ") +
@@ -520,7 +522,7 @@ TEST_F(ControlHtmlZrfTest, AWholeDocumentIsExportedAfterItLoads) {
     EXPECT_EQ(PdfPageCount(pdf + ".pdf"), 3);
     EXPECT_NE(PdfPageText(pdf + ".pdf", 2).find(PageName(2)), std::string::npos);
     EXPECT_EQ(ExportEnds(), 1);
-    EXPECT_EQ(ctrl->GetHtmlZrfDocument(), nullptr);
+    EXPECT_EQ(ctrl->GetPageJob().Document(), nullptr);
 }
 
 TEST_F(ControlHtmlZrfTest, AViewerOfItsOwnAsksTheServletForTheZrfResult) {
@@ -540,8 +542,8 @@ TEST_F(ControlHtmlZrfTest, AViewerOfItsOwnAsksTheServletForTheZrfResult) {
         SCOPED_TRACE(c.body);
         Call(ctrl, "SetVariable", {Variant("isBase64"), Variant(c.base64 ? "true" : "false")});
         Call(ctrl, "Retrieve");
-        ASSERT_NE(ctrl->GetZrfDocument(), nullptr);
-        EXPECT_EQ(ctrl->GetZrfDocument()->GetPageCount(), 1);
+        ASSERT_NE(ctrl->GetDisplay().ZrfDocument().get(), nullptr);
+        EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get()->GetPageCount(), 1);
         EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 1);
         const auto requests = server.Requests();
         ASSERT_FALSE(requests.empty());
@@ -552,7 +554,7 @@ TEST_F(ControlHtmlZrfTest, AViewerOfItsOwnAsksTheServletForTheZrfResult) {
     // No result from the servlet: said so, and nothing is shown.
     ASSERT_TRUE(server.Script("/servlet", R"({"status": 500, "body": "down"})"));
     Call(ctrl, "Retrieve");
-    EXPECT_EQ(ctrl->GetZrfDocument(), nullptr);
+    EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get(), nullptr);
     EXPECT_EQ(messages.Texts().back(), CString("ERROR:ZRF FILE DOWN FAIL"));
 }
 
@@ -608,7 +610,7 @@ TEST_F(ControlHtmlZrfTest, AZrfDocumentThatDoesNotLoadIsSaidOnce) {
         messages.Clear();
         c.run();
         EXPECT_EQ(messages.Texts(), std::vector<CString>{c.message});
-        EXPECT_EQ(ctrl->GetZrfDocument(), nullptr);
+        EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get(), nullptr);
         EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("retrieveStatus")}).Text(), CString("1"));
     }
     // The print that had no document failed, and said it ended.

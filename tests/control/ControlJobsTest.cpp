@@ -14,10 +14,10 @@ protected:
     void Make(const EngineServices& services) {
         ctrl = new CZelViewerXCtrl(services);
         ASSERT_TRUE(ctrl->OnCreate());
-        ctrl->RunValues().jrfFileName = CString("sample.jrf");
-        ctrl->RunValues().progress = 1;
+        ctrl->GetControlSettings().RunValues().jrfFileName = CString("sample.jrf");
+        ctrl->GetControlSettings().RunValues().progress = 1;
         // Definitions are read as files, which the engine stand-in answers.
-        ctrl->Properties().isLocalFile = 1;
+        ctrl->GetControlSettings().Properties().isLocalFile = 1;
     }
     void TearDown() override {
         if (ctrl)
@@ -42,12 +42,12 @@ TEST_F(ControlJobsTest, EachControlRunsOnTheServicesItWasMadeWith) {
     HoldingEngine second;
     CZelViewerXCtrl* other = new CZelViewerXCtrl(ServicesOf(second));
     ASSERT_TRUE(other->OnCreate());
-    other->RunValues().jrfFileName = CString("sample.jrf");
-    other->Properties().isLocalFile = 1;
+    other->GetControlSettings().RunValues().jrfFileName = CString("sample.jrf");
+    other->GetControlSettings().Properties().isLocalFile = 1;
     CZelViewerXCtrl* without = new CZelViewerXCtrl(zeltest::WithDoubles());
     ASSERT_TRUE(without->OnCreate());
-    without->RunValues().jrfFileName = CString("sample.jrf");
-    without->Properties().isLocalFile = 1;
+    without->GetControlSettings().RunValues().jrfFileName = CString("sample.jrf");
+    without->GetControlSettings().Properties().isLocalFile = 1;
 
     Call(other, "Retrieve");
     Call(ctrl, "Retrieve");
@@ -68,16 +68,17 @@ TEST_F(ControlJobsTest, RetrieveOnAWorkerShowsProgressAndHidesItAfter) {
     for (auto sw : {Switch{&ZelSettings::ViewerIsRunThread, CZelViewerXCtrl::SlotRetrieve},
                     Switch{&ZelSettings::isPluginAsync, CZelViewerXCtrl::SlotRetrievePlugin},
                     Switch{&ZelSettings::PreviewIsSearchable, CZelViewerXCtrl::SlotRetrieve}}) {
-        ctrl->Settings().ViewerIsRunThread = ctrl->Settings().isPluginAsync =
-            ctrl->Settings().PreviewIsSearchable = 0;
-        ctrl->Settings().*(sw.flag) = 1;
+        ctrl->GetControlSettings().Settings().ViewerIsRunThread =
+            ctrl->GetControlSettings().Settings().isPluginAsync =
+                ctrl->GetControlSettings().Settings().PreviewIsSearchable = 0;
+        ctrl->GetControlSettings().Settings().*(sw.flag) = 1;
         bool slotBusyDuringRun = false;
-        engine.onRun = [&](CZelViewerXCtrl* c) { slotBusyDuringRun = c->IsJobSlotBusy(sw.slot); };
+        engine.onRun = [&](CZelViewerXCtrl* c) { slotBusyDuringRun = c->GetJobs().IsBusy(sw.slot); };
         Call(ctrl, "Retrieve");
         EXPECT_NE(engine.runThread, std::this_thread::get_id());
         EXPECT_TRUE(slotBusyDuringRun);
-        EXPECT_FALSE(ctrl->IsJobSlotBusy(sw.slot));
-        auto* progress = dynamic_cast<HeadlessProgressWindow*>(ctrl->GetProgressWindow());
+        EXPECT_FALSE(ctrl->GetJobs().IsBusy(sw.slot));
+        auto* progress = dynamic_cast<HeadlessProgressWindow*>(ctrl->GetDisplay().ProgressWindow().get());
         ASSERT_NE(progress, nullptr);
         const CStringArray captions = progress->GetCaptionHistory();
         EXPECT_NE(std::find(captions.begin(), captions.end(), CString("Start Report..")), captions.end());
@@ -88,18 +89,18 @@ TEST_F(ControlJobsTest, RetrieveOnAWorkerShowsProgressAndHidesItAfter) {
 }
 
 TEST_F(ControlJobsTest, WithProgressOffNoProgressWindowIsMade) {
-    ctrl->RunValues().progress = 0;
-    ctrl->Settings().ViewerIsRunThread = 1;
+    ctrl->GetControlSettings().RunValues().progress = 0;
+    ctrl->GetControlSettings().Settings().ViewerIsRunThread = 1;
     Call(ctrl, "Retrieve");
     EXPECT_EQ(engine.runs, 1);
-    EXPECT_FALSE(ctrl->GetProgressWindow());
+    EXPECT_FALSE(ctrl->GetDisplay().ProgressWindow().get());
 }
 
 TEST_F(ControlJobsTest, WorkerProgressMessages) {
     ctrl->PostMessage(WM_USER + 1, 1, 5);
     ctrl->PostMessage(WM_USER + 1, 2, 1);
     platform::PumpPendingMessages();
-    auto* popup = dynamic_cast<HeadlessStatusWindow*>(ctrl->GetStatusPopup());
+    auto* popup = dynamic_cast<HeadlessStatusWindow*>(ctrl->GetDisplay().StatusPopup().get());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetCaption(), CString("Page Calculating.. : page 5"));
     EXPECT_EQ(ctrl->getTotalPage(), 1);
@@ -110,15 +111,15 @@ TEST_F(ControlJobsTest, WorkerProgressMessages) {
     EXPECT_FALSE(popup->IsVisible());
     EXPECT_TRUE(popup->IsMinimized());
 
-    ctrl->Settings().PreviewIsSearchable = 1;
+    ctrl->GetControlSettings().Settings().PreviewIsSearchable = 1;
     ctrl->PostMessage(WM_USER + 1, 1, 7);
     platform::PumpPendingMessages();
-    EXPECT_EQ(dynamic_cast<HeadlessStatusWindow*>(ctrl->GetStatusBar())->GetCaption(),
+    EXPECT_EQ(dynamic_cast<HeadlessStatusWindow*>(ctrl->GetDisplay().StatusBar().get())->GetCaption(),
               CString("Generating Report : page 7"));
 }
 
 TEST_F(ControlJobsTest, ASecondCallWaitsForTheRunningJob) {
-    ctrl->Settings().ViewerIsRunThread = 1;
+    ctrl->GetControlSettings().Settings().ViewerIsRunThread = 1;
     engine.hold = true;
     std::chrono::steady_clock::time_point putReturned, getReturned;
     CString seenByGet;
@@ -149,14 +150,14 @@ TEST_F(ControlJobsTest, ASecondCallWaitsForTheRunningJob) {
     EXPECT_EQ(seenByGet, CString("sample.jrf"));
     EXPECT_LT(getReturned, engine.finishedAt);
     EXPECT_GE(putReturned, engine.finishedAt);
-    EXPECT_EQ(ctrl->RunValues().fileURL, CString("changed"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().fileURL, CString("changed"));
 }
 
 TEST_F(ControlJobsTest, AJobThatWaitsForJobsDoesNotWaitForItself) {
-    ctrl->Settings().isPluginAsync = 1;
+    ctrl->GetControlSettings().Settings().isPluginAsync = 1;
     bool returned = false;
     engine.onRun = [&](CZelViewerXCtrl* c) {
-        c->WaitForPendingThreads();
+        c->GetJobs().WaitForAll();
         returned = true;
     };
     Call(ctrl, "Retrieve");
@@ -170,7 +171,7 @@ TEST_F(ControlJobsTest, EventsFromAJobReachSinksOnTheWindowThread) {
     auto* cp = static_cast<IConnectionPoint*>(cpv);
     DWORD cookie = 0;
     ASSERT_EQ(cp->Advise(&sink, &cookie), S_OK);
-    ctrl->Settings().ViewerIsRunThread = 1;
+    ctrl->GetControlSettings().Settings().ViewerIsRunThread = 1;
     engine.onRun = [](CZelViewerXCtrl* c) {
         c->FireOnPageMove(3);
         c->FireLinkButtonDown(CString("a.jrf"), CString("x#1"));
@@ -189,7 +190,7 @@ TEST_F(ControlJobsTest, EventsFromAJobReachSinksOnTheWindowThread) {
 }
 
 TEST_F(ControlJobsTest, ClosingTheWindowDuringAJobStopsAndJoinsIt) {
-    ctrl->Settings().ViewerIsRunThread = 1;
+    ctrl->GetControlSettings().Settings().ViewerIsRunThread = 1;
     engine.hold = true;
     engine.onRun = [&](CZelViewerXCtrl*) {
         platform::PostTask([&] {
@@ -214,13 +215,13 @@ TEST_F(ControlJobsTest, ClosingTheWindowDuringAJobStopsAndJoinsIt) {
 TEST_F(ControlJobsTest, WithoutTheEngineRetrieveFailsWithItsReason) {
     ctrl->Release();
     Make(zeltest::WithDoubles());
-    ctrl->Settings().ViewerIsRunThread = 1;
+    ctrl->GetControlSettings().Settings().ViewerIsRunThread = 1;
     Call(ctrl, "Retrieve");
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_EQ(sink.Texts()[0], CString("The report engine could not make a report form."));
     // An empty report name is not a failure: nothing to run.
     sink.Clear();
-    ctrl->RunValues().jrfFileName.Empty();
+    ctrl->GetControlSettings().RunValues().jrfFileName.Empty();
     Call(ctrl, "Retrieve");
     EXPECT_TRUE(sink.Texts().empty());
 }
@@ -228,14 +229,14 @@ TEST_F(ControlJobsTest, WithoutTheEngineRetrieveFailsWithItsReason) {
 TEST_F(ControlJobsTest, ReportJobsByFileRunInTheirSlots) {
     ctrl->Release();
     Make(zeltest::WithDoubles());
-    ctrl->Settings().isPluginAsync = 1;
+    ctrl->GetControlSettings().Settings().isPluginAsync = 1;
     Call(ctrl, "printReport", {Variant(""), Variant("")});
     Call(ctrl, "exportsetReport", {Variant("a.jrf"), Variant(""), Variant("PDF")});
     // Without a report shown there is nothing to run again.
     Call(ctrl, "refreshFrame", {Variant("b.jrf"), Variant(""), Variant("")});
-    EXPECT_EQ(ctrl->RunValues().jrfFileName, CString("sample.jrf"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().jrfFileName, CString("sample.jrf"));
     for (int i = 0; i < CZelViewerXCtrl::JobSlotCount; ++i)
-        EXPECT_FALSE(ctrl->IsJobSlotBusy(static_cast<CZelViewerXCtrl::JobSlotIndex>(i)));
+        EXPECT_FALSE(ctrl->GetJobs().IsBusy(static_cast<CZelViewerXCtrl::JobSlotIndex>(i)));
     auto texts = sink.Texts();
     ASSERT_EQ(texts.size(), 2u);
     for (const auto& t : texts)

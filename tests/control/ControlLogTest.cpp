@@ -27,11 +27,11 @@ TEST(ControlLogTest, LinesArePrivateTimeStampedAndPerControl) {
     platform::ApplicationScope app;
     auto* a = new CZelViewerXCtrl(zeltest::WithDoubles());
     auto* b = new CZelViewerXCtrl(zeltest::WithDoubles());
-    a->WriteLog(CString("first\n"));
-    a->WriteLog(CString(u"두 번째"));
-    a->WriteLog(CString("third\n"));
-    b->WriteLog(CString("other\n"));
-    CString pathA = a->GetLogPath(), pathB = b->GetLogPath();
+    a->GetLog().Write(CString("first\n"));
+    a->GetLog().Write(CString(u"두 번째"));
+    a->GetLog().Write(CString("third\n"));
+    b->GetLog().Write(CString("other\n"));
+    CString pathA = a->GetLog().GetPath(), pathB = b->GetLog().GetPath();
     a->Release();
     b->Release();
     ASSERT_FALSE(pathA.IsEmpty());
@@ -59,8 +59,8 @@ TEST(ControlLogTest, TheLogStopsAtItsSizeLimit) {
     auto* c = new CZelViewerXCtrl(zeltest::WithDoubles());
     CString chunk(u'x', 64 * 1024);
     for (int i = 0; i < 140; ++i)
-        c->WriteLog(chunk);
-    CString path = c->GetLogPath();
+        c->GetLog().Write(chunk);
+    CString path = c->GetLog().GetPath();
     c->Release();
     bool bom = false;
     int64_t size = 0;

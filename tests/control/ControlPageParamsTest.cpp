@@ -38,20 +38,20 @@ protected:
 TEST_F(ControlPageParamsTest, APageWithoutParametersGetsTheDefaults) {
     Bag bag({});
     Load(bag);
-    const auto& r = ctrl->RunValues();
+    const auto& r = ctrl->GetControlSettings().RunValues();
     EXPECT_EQ(r.execType, CString("TYPE0"));
-    EXPECT_EQ(ctrl->Properties().scale, CString("120"));
+    EXPECT_EQ(ctrl->GetControlSettings().Properties().scale, CString("120"));
     EXPECT_EQ(r.scale, 120);
     EXPECT_EQ(r.toolbar + r.progress + r.margin, 3);
     EXPECT_EQ(r.MultiCount, 1);
     EXPECT_EQ(r.rowdim, CString("^n"));
     EXPECT_EQ(r.coldim, CString("^t"));
-    EXPECT_EQ(ctrl->Settings().sheetName, CString("Sheet"));
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().sheetName, CString("Sheet"));
     EXPECT_EQ(r.DefHangulFontName, CString("굴림체"));
-    EXPECT_EQ(ctrl->Settings().ViewerIsRunThread, 1);
-    EXPECT_EQ(ctrl->Settings().usePDF2, 1);
-    EXPECT_EQ(ctrl->Settings().scaleUnit, 20);
-    EXPECT_EQ(ctrl->Settings().docxTableFixed, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ViewerIsRunThread, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().usePDF2, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().scaleUnit, 20);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().docxTableFixed, 1);
     EXPECT_EQ(r.exportDS, -1.0);
     EXPECT_EQ(r.printcopies, 1);
     EXPECT_EQ(r.printleftmargin, -1);
@@ -79,46 +79,50 @@ TEST_F(ControlPageParamsTest, ValuesAreNormalised) {
              {"execType", "TYPE1"},
              {"jrfFileDir", "forms"}});
     Load(bag);
-    EXPECT_EQ(ctrl->Properties().scale, CString("-9998"));
-    EXPECT_EQ(ctrl->RunValues().scale, -9998);
-    EXPECT_EQ(ctrl->RunValues().printcopies, 1);
-    EXPECT_EQ(ctrl->RunValues().PrintPagesPerSheet, 1);
-    EXPECT_EQ(ctrl->RunValues().PrintOrder, 0);
-    EXPECT_EQ(ctrl->Settings().ExcelSheetPerPageCount, 100);
-    EXPECT_EQ(ctrl->RunValues().exportDS, -1.0);
-    EXPECT_EQ(ctrl->Settings().ExcelSheetPerPage + ctrl->Settings().ExcelSheetPerMasterPage, 0);
-    EXPECT_EQ(ctrl->Settings().ExcelSheetPerReport, 1);
-    EXPECT_EQ(ctrl->Properties().rowdim, CString("TAB"));
-    EXPECT_EQ(ctrl->RunValues().rowdim, CString(u"\t"));
-    EXPECT_EQ(ctrl->Settings().ViewerBorderStyle, 2);
-    EXPECT_EQ(ctrl->RunValues().initPage, 1); // not convertible: the default
+    EXPECT_EQ(ctrl->GetControlSettings().Properties().scale, CString("-9998"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().scale, -9998);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().printcopies, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().PrintPagesPerSheet, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().PrintOrder, 0);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ExcelSheetPerPageCount, 100);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().exportDS, -1.0);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ExcelSheetPerPage +
+                  ctrl->GetControlSettings().Settings().ExcelSheetPerMasterPage,
+              0);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ExcelSheetPerReport, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Properties().rowdim, CString("TAB"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().rowdim, CString(u"\t"));
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ViewerBorderStyle, 2);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().initPage, 1); // not convertible: the default
     EXPECT_EQ(ctrl->RunData().ImageCache().GetCapacity(), 20);
-    EXPECT_EQ(ctrl->RunValues().jrfFileDir, CString("forms")); // resolved only for TYPE0
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().jrfFileDir, CString("forms")); // resolved only for TYPE0
 
     Bag other({{"scale", "abc"}, {"exportDS", "0"}, {"Viewer.Border.Style", "NONE"}});
     Load(other);
-    EXPECT_EQ(ctrl->RunValues().scale, 0);
-    EXPECT_EQ(ctrl->RunValues().exportDS, 0.0);
-    EXPECT_EQ(ctrl->Settings().ViewerBorderStyle, 0);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().scale, 0);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().exportDS, 0.0);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ViewerBorderStyle, 0);
 }
 
 TEST_F(ControlPageParamsTest, ZrfReportFilesAndTheHiddenToolbar) {
     Bag jrf({{"IsZRF", "true"}, {"jrfFileName", "a.JRF"}});
     Load(jrf);
-    EXPECT_EQ(ctrl->RunValues().IsZRF, 0);
-    EXPECT_EQ(ctrl->IsZrfPreview(), 1);
-    EXPECT_TRUE(ctrl->RunValues().invisibletoolbar.IsEmpty());
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().IsZRF, 0);
+    EXPECT_EQ(ctrl->GetDisplay().ZrfPreview(), 1);
+    EXPECT_TRUE(ctrl->GetControlSettings().RunValues().invisibletoolbar.IsEmpty());
 
     Bag zrf({{"IsZRF", "true"}, {"jrfFileName", "a.zrf"}, {"invisibletoolbar", "ZOOM"}});
     Load(zrf);
-    EXPECT_EQ(ctrl->RunValues().IsZRF, 1);
-    EXPECT_EQ(ctrl->IsZrfPreview(), 0);
-    EXPECT_EQ(ctrl->RunValues().invisibletoolbar, CString("ZOOM,PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN"));
-    EXPECT_EQ(ctrl->GetHiddenToolbarButtons().GetSize(), 6);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().IsZRF, 1);
+    EXPECT_EQ(ctrl->GetDisplay().ZrfPreview(), 0);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().invisibletoolbar,
+              CString("ZOOM,PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN"));
+    EXPECT_EQ(ctrl->GetDisplay().HiddenToolbarButtons().GetSize(), 6);
 
     Bag bare({{"IsZRF", "true"}, {"jrfFileName", "a.zrf"}});
     Load(bare);
-    EXPECT_EQ(ctrl->RunValues().invisibletoolbar, CString("PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().invisibletoolbar,
+              CString("PRINTSET,PRINT,EXPORT,REFRESH,FULLSCREEN"));
 }
 
 TEST_F(ControlPageParamsTest, EncodedLocations) {
@@ -129,22 +133,22 @@ TEST_F(ControlPageParamsTest, EncodedLocations) {
               {"ZelServerURL", server.c_str()},
               {"jrfFileName", file.c_str()}});
     Load(both);
-    EXPECT_EQ(ctrl->Properties().IsEncrypt, 0);
-    EXPECT_EQ(ctrl->RunValues().ZelServerURL, CString("http://server/zel"));
-    EXPECT_EQ(ctrl->RunValues().jrfFileName, CString("report.jrf"));
+    EXPECT_EQ(ctrl->GetControlSettings().Properties().IsEncrypt, 0);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().ZelServerURL, CString("http://server/zel"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().jrfFileName, CString("report.jrf"));
 
     std::string escaped = DeflateToEscapedText(CString("http://other/")).ToUtf8();
     Bag inflate({{"IsEncrypt", "true"}, {"fileURL", escaped.c_str()}});
     Load(inflate);
-    EXPECT_EQ(ctrl->RunValues().IsEncrypt, 1);
-    EXPECT_EQ(ctrl->RunValues().fileURL, CString("http://other/"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().IsEncrypt, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().fileURL, CString("http://other/"));
 }
 
 TEST_F(ControlPageParamsTest, SavedStateHoldsNoPassword) {
     Bag in({{"PDF.Password", "s3cret"}, {"ReportTitle", "Sales"}});
     Load(in);
-    EXPECT_EQ(ctrl->Settings().PDFPassword, CString("s3cret"));
-    EXPECT_EQ(ctrl->RunValues().ReportTitle, CString("Sales"));
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().PDFPassword, CString("s3cret"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().ReportTitle, CString("Sales"));
     Bag out({});
     void* p = nullptr;
     ASSERT_EQ(ctrl->QueryInterface(IID_IPersistPropertyBag, &p), S_OK);
@@ -157,8 +161,8 @@ TEST_F(ControlPageParamsTest, SavedStateHoldsNoPassword) {
         EXPECT_NE(value.Text(), CString("s3cret")) << key;
     // A reset gives the defaults again.
     ASSERT_EQ(persist->InitNew(), S_OK);
-    EXPECT_TRUE(ctrl->Settings().PDFPassword.IsEmpty());
-    EXPECT_EQ(ctrl->RunValues().execType, CString("TYPE0"));
+    EXPECT_TRUE(ctrl->GetControlSettings().Settings().PDFPassword.IsEmpty());
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().execType, CString("TYPE0"));
     persist->Release();
 }
 

@@ -117,8 +117,8 @@ TEST_F(ControlPathsTest, ExportsWriteOnlyInsideTheAllowedFolders) {
                                            CString::FromUtf8(c.name));
         }
         // The page's own text stays what it set, and the folder is let go.
-        EXPECT_EQ(ctrl->RunValues().exportFileName.ToUtf8(), c.name);
-        EXPECT_EQ(ctrl->FindExportTarget(), nullptr);
+        EXPECT_EQ(ctrl->GetControlSettings().RunValues().exportFileName.ToUtf8(), c.name);
+        EXPECT_EQ(ctrl->RunData().FindExportTarget(), nullptr);
     }
     // Without a file name the exporter chooses; nothing to check.
     exporter.targets.clear();
@@ -197,7 +197,7 @@ TEST_F(ControlPathsTest, AnUnreadableDefinitionFailsWithItsReason) {
         {allowed + "/none.jrf", "[" + allowed + "/none.jrf] We cannot find the report file" + rule},
         {outside + "/real.jrf", "[" + outside + "/real.jrf] We cannot find the report file" + rule},
     };
-    ControlEngineContext context(*ctrl);
+    ControlEngineContext context(ctrl->EngineParts());
     for (const Case& c : cases) {
         CString text;
         CString error;
@@ -230,14 +230,14 @@ TEST_F(ControlPathsTest, ARefusalIsLoggedWithItsReason) {
     CString resolved;
     EXPECT_FALSE(
         ctrl->ConfinePagePath(CString::FromUtf8(outside + "/x.txt"), platform::PathAccess::Write, resolved));
-    std::string bytes = zeltest::ReadTextFile(ctrl->GetLogPath().ToUtf8());
+    std::string bytes = zeltest::ReadTextFile(ctrl->GetLog().GetPath().ToUtf8());
     std::string text;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
         text.push_back(bytes[i + 1] == 0 ? bytes[i] : '?');
     EXPECT_NE(text.find("/outside/x.txt\" is refused: it lies outside the allowed folders"),
               std::string::npos)
         << text;
-    std::remove(ctrl->GetLogPath().ToUtf8().c_str());
+    std::remove(ctrl->GetLog().GetPath().ToUtf8().c_str());
 }
 
 } // namespace

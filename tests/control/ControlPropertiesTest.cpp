@@ -11,7 +11,7 @@ class ControlPropertiesTest : public testing::Test {
 protected:
     void SetUp() override {
         ctrl = new CZelViewerXCtrl(zeltest::WithDoubles());
-        ctrl->SetStartupDir(CString("/app"));
+        ctrl->GetControlSettings().StartupDir() = CString("/app");
     }
     void TearDown() override { ctrl->Release(); }
     platform::ApplicationScope app;
@@ -19,52 +19,55 @@ protected:
 };
 
 TEST_F(ControlPropertiesTest, ConstructorDefaults) {
-    EXPECT_EQ(ctrl->GetImageDir(), CString("./work/images/"));
-    EXPECT_EQ(ctrl->GetImageDirAbs(), CString("/work/images/"));
-    EXPECT_EQ(ctrl->GetCommonImageDir(), CString("./work/commonimages/"));
-    EXPECT_EQ(ctrl->GetCommonImageDirAbs(), CString("/work/commonimages/"));
-    EXPECT_EQ(ctrl->GetCommonFile(), CString("property/commonitem.xml"));
-    EXPECT_EQ(ctrl->RunValues().exportDS, -1.0);
-    EXPECT_EQ(ctrl->RunValues().MultiCount, 1);
-    EXPECT_EQ(ctrl->Settings().sheetName, CString("Sheet"));
-    EXPECT_EQ(ctrl->RunValues().paramType, CString("00"));
-    EXPECT_EQ(ctrl->Settings().PrintPaperSize, CString("A4"));
-    EXPECT_EQ(ctrl->ItemDefaults().background, 0xFFFFFFu);
-    EXPECT_EQ(ctrl->ItemDefaults().transparent, 1);
-    EXPECT_EQ(ctrl->ItemDefaults().colspan, 1);
-    EXPECT_EQ(ctrl->ItemDefaults().rowspan, 1);
-    EXPECT_EQ(ctrl->Settings().ExcelAdjustPage, 1);
-    EXPECT_EQ(ctrl->Settings().ExcelSheetPerPageCount, 100);
-    EXPECT_EQ(ctrl->Settings().ExportHMLTextWrap, CString("InFrontOfText"));
-    EXPECT_EQ(ctrl->Settings().ExportHMLTableMerge, 1);
-    EXPECT_EQ(ctrl->Settings().ExportHMLDefaultExtension, CString("hml"));
-    EXPECT_EQ(ctrl->Settings().ExportImageDefaultExtension, CString("jpg"));
-    EXPECT_EQ(ctrl->Settings().PDFAllowPrinting + ctrl->Settings().PDFAllowModify +
-                  ctrl->Settings().PDFAllowCopy,
+    EXPECT_EQ(ctrl->GetControlSettings().ImageDir(), CString("./work/images/"));
+    EXPECT_EQ(ctrl->GetControlSettings().ImageDirAbs(), CString("/work/images/"));
+    EXPECT_EQ(ctrl->GetControlSettings().CommonImageDir(), CString("./work/commonimages/"));
+    EXPECT_EQ(ctrl->GetControlSettings().CommonImageDirAbs(), CString("/work/commonimages/"));
+    EXPECT_EQ(ctrl->GetControlSettings().CommonFile(), CString("property/commonitem.xml"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().exportDS, -1.0);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().MultiCount, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().sheetName, CString("Sheet"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().paramType, CString("00"));
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().PrintPaperSize, CString("A4"));
+    EXPECT_EQ(ctrl->GetControlSettings().ItemDefaults().background, 0xFFFFFFu);
+    EXPECT_EQ(ctrl->GetControlSettings().ItemDefaults().transparent, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().ItemDefaults().colspan, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().ItemDefaults().rowspan, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ExcelAdjustPage, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ExcelSheetPerPageCount, 100);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ExportHMLTextWrap, CString("InFrontOfText"));
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ExportHMLTableMerge, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ExportHMLDefaultExtension, CString("hml"));
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ExportImageDefaultExtension, CString("jpg"));
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().PDFAllowPrinting +
+                  ctrl->GetControlSettings().Settings().PDFAllowModify +
+                  ctrl->GetControlSettings().Settings().PDFAllowCopy,
               3);
-    EXPECT_EQ(ctrl->Settings().PrintDialogCopiesEnabled + ctrl->Settings().PrintDialogCollateEnabled +
-                  ctrl->Settings().PrintDialogRangeEnabled + ctrl->Settings().PrintDialogMarginEnabled +
-                  ctrl->Settings().PrintDialogPropertiesEnabled +
-                  ctrl->Settings().PrintDialogPapersizeEnabled,
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().PrintDialogCopiesEnabled +
+                  ctrl->GetControlSettings().Settings().PrintDialogCollateEnabled +
+                  ctrl->GetControlSettings().Settings().PrintDialogRangeEnabled +
+                  ctrl->GetControlSettings().Settings().PrintDialogMarginEnabled +
+                  ctrl->GetControlSettings().Settings().PrintDialogPropertiesEnabled +
+                  ctrl->GetControlSettings().Settings().PrintDialogPapersizeEnabled,
               6);
-    EXPECT_EQ(ctrl->Settings().PrintIsCollate, 1);
-    EXPECT_EQ(ctrl->RunValues().printMsg, 1);
-    EXPECT_EQ(ctrl->RunValues().PrintPagesPerSheet, 1);
-    EXPECT_EQ(ctrl->Settings().ADOCommandTimeout, -1);
-    EXPECT_EQ(ctrl->Settings().scaleUnit, 10);
-    EXPECT_EQ(ctrl->Settings().ViewerBorderStyle, 1);
-    EXPECT_EQ(ctrl->Settings().TRRecordCountLength, 5);
-    EXPECT_EQ(ctrl->Settings().browserDS, 1);
-    EXPECT_EQ(ctrl->Settings().usePDF2, 1);
-    EXPECT_EQ(ctrl->Settings().ViewerIsRunThread, 0);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().PrintIsCollate, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().printMsg, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().PrintPagesPerSheet, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ADOCommandTimeout, -1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().scaleUnit, 10);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ViewerBorderStyle, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().TRRecordCountLength, 5);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().browserDS, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().usePDF2, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ViewerIsRunThread, 0);
     EXPECT_EQ(ctrl->RunData().ImageCache().GetCapacity(), 20);
-    EXPECT_FALSE(ctrl->GetProgressWindow());
-    EXPECT_FALSE(ctrl->GetZrfDocument());
+    EXPECT_FALSE(ctrl->GetDisplay().ProgressWindow().get());
+    EXPECT_FALSE(ctrl->GetDisplay().ZrfDocument().get());
     for (int i = 0; i < CZelViewerXCtrl::JobSlotCount; ++i)
-        EXPECT_FALSE(ctrl->IsJobSlotBusy(static_cast<CZelViewerXCtrl::JobSlotIndex>(i)));
+        EXPECT_FALSE(ctrl->GetJobs().IsBusy(static_cast<CZelViewerXCtrl::JobSlotIndex>(i)));
     // The temp base is the per-user data folder or the system temp path.
-    EXPECT_FALSE(ctrl->GetTempBase().IsEmpty());
-    EXPECT_EQ(ctrl->GetTempBase().Right(1), CString("/"));
+    EXPECT_FALSE(ctrl->GetControlSettings().TempBase().IsEmpty());
+    EXPECT_EQ(ctrl->GetControlSettings().TempBase().Right(1), CString("/"));
 }
 
 // Every row of the property table says what a change does: a step of its
@@ -88,9 +91,9 @@ TEST_F(ControlPropertiesTest, EveryPropertyRowSaysWhatAChangeDoes) {
                 return Value::ToVariant(slot.defaultValue);
             },
             p.slot);
-        ctrl->SetModifiedFlag(FALSE);
+        ctrl->GetControlSettings().SetModified(FALSE);
         ASSERT_EQ(Put(ctrl, p.name, value), S_OK);
-        EXPECT_TRUE(ctrl->IsModified());
+        EXPECT_TRUE(ctrl->GetControlSettings().IsModified());
         EXPECT_TRUE(Get(ctrl, p.name) == value);
     }
 }
@@ -104,43 +107,53 @@ TEST_F(ControlPropertiesTest, ChangeHandlersNormalise) {
     const Case cases[] = {
         {"scale", Variant("PageWidth"),
          [](CZelViewerXCtrl& c) {
-             EXPECT_EQ(c.Properties().scale, CString("-9998"));
-             EXPECT_EQ(c.RunValues().scale, -9998);
+             EXPECT_EQ(c.GetControlSettings().Properties().scale, CString("-9998"));
+             EXPECT_EQ(c.GetControlSettings().RunValues().scale, -9998);
          }},
-        {"scale", Variant("WHOLEPAGE"), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().scale, -9999); }},
-        {"scale", Variant("150"), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().scale, 150); }},
-        {"scale", Variant("abc"), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().scale, 0); }},
+        {"scale", Variant("WHOLEPAGE"),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().scale, -9999); }},
+        {"scale", Variant("150"),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().scale, 150); }},
+        {"scale", Variant("abc"),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().scale, 0); }},
         {"printcopies", Variant(int32_t{0}),
-         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().printcopies, 1); }},
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().printcopies, 1); }},
         {"printcopies", Variant(int32_t{-2}),
-         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().printcopies, -2); }},
-        {"initPage", Variant(int32_t{0}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().initPage, 1); }},
-        {"initPage", Variant(int32_t{-5}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().initPage, 1); }},
-        {"initPage", Variant(int32_t{3}), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().initPage, 3); }},
-        {"exportDS", Variant(-0.5), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().exportDS, -1.0); }},
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().printcopies, -2); }},
+        {"initPage", Variant(int32_t{0}),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().initPage, 1); }},
+        {"initPage", Variant(int32_t{-5}),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().initPage, 1); }},
+        {"initPage", Variant(int32_t{3}),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().initPage, 3); }},
+        {"exportDS", Variant(-0.5),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().exportDS, -1.0); }},
         {"exportDS", Variant(int32_t{-1}),
-         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().exportDS, -1.0); }},
-        {"exportDS", Variant(0.0), [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().exportDS, 0.0); }},
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().exportDS, -1.0); }},
+        {"exportDS", Variant(0.0),
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().exportDS, 0.0); }},
         {"IsZRF", Variant(int32_t{5}),
          [](CZelViewerXCtrl& c) {
-             EXPECT_EQ(c.Properties().IsZRF, 1);
-             EXPECT_EQ(c.RunValues().IsZRF, 1);
+             EXPECT_EQ(c.GetControlSettings().Properties().IsZRF, 1);
+             EXPECT_EQ(c.GetControlSettings().RunValues().IsZRF, 1);
          }},
         {"FontRevision", Variant::Bool(true),
-         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().FontRevision, 1); }},
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().FontRevision, 1); }},
         {"rowdim", Variant("ENTER"),
-         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().rowdim, CString("ENTER")); }},
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().RunValues().rowdim, CString("ENTER")); }},
         {"printname", Variant("Office"),
-         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.RunValues().printname, CString("Office")); }},
+         [](CZelViewerXCtrl& c) {
+             EXPECT_EQ(c.GetControlSettings().RunValues().printname, CString("Office"));
+         }},
         {"DocName", Variant("kept"),
-         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.Properties().DocName, CString("kept")); }},
+         [](CZelViewerXCtrl& c) { EXPECT_EQ(c.GetControlSettings().Properties().DocName, CString("kept")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.property);
-        ctrl->SetModifiedFlag(FALSE);
+        ctrl->GetControlSettings().SetModified(FALSE);
         ASSERT_EQ(Put(ctrl, c.property, c.value), S_OK);
         c.check(*ctrl);
-        EXPECT_TRUE(ctrl->IsModified());
+        EXPECT_TRUE(ctrl->GetControlSettings().IsModified());
     }
     // A property get returns the stored (normalised) property value.
     Put(ctrl, "scale", Variant("pagewidth"));
@@ -151,7 +164,7 @@ TEST_F(ControlPropertiesTest, ChangeHandlersNormalise) {
 }
 
 TEST_F(ControlPropertiesTest, JrfFileDirIsResolvedOnlyForTYPE0) {
-    ctrl->RunValues().execType = CString("TYPE0");
+    ctrl->GetControlSettings().RunValues().execType = CString("TYPE0");
     const std::pair<const char*, const char*> cases[] = {
         {"forms", "/app/forms"},
         {"./forms", "/app/forms"},
@@ -163,13 +176,13 @@ TEST_F(ControlPropertiesTest, JrfFileDirIsResolvedOnlyForTYPE0) {
     };
     for (const auto& [in, out] : cases) {
         Put(ctrl, "jrfFileDir", Variant(in));
-        EXPECT_EQ(ctrl->RunValues().jrfFileDir, CString(out)) << in;
+        EXPECT_EQ(ctrl->GetControlSettings().RunValues().jrfFileDir, CString(out)) << in;
     }
-    ctrl->RunValues().execType = CString("type0");
+    ctrl->GetControlSettings().RunValues().execType = CString("type0");
     Put(ctrl, "jrfFileDir", Variant("forms"));
-    EXPECT_EQ(ctrl->RunValues().jrfFileDir, CString("forms"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().jrfFileDir, CString("forms"));
     // The accessor method copies without resolving.
-    ctrl->RunValues().execType = CString("TYPE0");
+    ctrl->GetControlSettings().RunValues().execType = CString("TYPE0");
     Call(ctrl, "setJrfFileDir", {Variant("forms")});
     EXPECT_EQ(Call(ctrl, "getJrfFileDir").Text(), CString("forms"));
 }
@@ -188,7 +201,7 @@ TEST_F(ControlPropertiesTest, AccessorsWorkOnRunValuesOnly) {
     EXPECT_EQ(Call(ctrl, "getRowdim").Text(), CString("tab"));
 
     Call(ctrl, "setExportDS", {Variant(-0.5)});
-    EXPECT_EQ(ctrl->RunValues().exportDS, -1.0);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().exportDS, -1.0);
     // Flags given as I4: any non-zero value is true, returned as a flag.
     Call(ctrl, "setProgress", {Variant(int32_t{5})});
     Variant p = Call(ctrl, "getProgress");
@@ -196,45 +209,45 @@ TEST_F(ControlPropertiesTest, AccessorsWorkOnRunValuesOnly) {
     EXPECT_TRUE(p.Bool());
     Call(ctrl, "setToolbar", {Variant("0")});
     EXPECT_FALSE(Call(ctrl, "getToolbar").Bool());
-    EXPECT_EQ(ctrl->Properties().toolbar, 0);
+    EXPECT_EQ(ctrl->GetControlSettings().Properties().toolbar, 0);
     Call(ctrl, "setReportTitle", {Variant("T")});
     EXPECT_EQ(Call(ctrl, "getReportTitle").Text(), CString("T"));
     Call(ctrl, "setApp", {Variant(int32_t{-1})});
-    EXPECT_EQ(ctrl->RunValues().isApp, 1);
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().isApp, 1);
     Call(ctrl, "setInVisibleExportTypes", {Variant("PDF,Xlsx")});
-    EXPECT_EQ(ctrl->RunValues().invisibleexporttypes, CString("PDF,Xlsx"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().invisibleexporttypes, CString("PDF,Xlsx"));
     Call(ctrl, "setInvisibletoolbar", {Variant("PRINT,EXPORT")});
-    ASSERT_EQ(ctrl->GetHiddenToolbarButtons().GetSize(), 2);
-    EXPECT_EQ(ctrl->GetHiddenToolbarButtons()[1], CString("EXPORT"));
-    EXPECT_TRUE(ctrl->RunValues().invisibletoolbar.IsEmpty());
+    ASSERT_EQ(ctrl->GetDisplay().HiddenToolbarButtons().GetSize(), 2);
+    EXPECT_EQ(ctrl->GetDisplay().HiddenToolbarButtons()[1], CString("EXPORT"));
+    EXPECT_TRUE(ctrl->GetControlSettings().RunValues().invisibletoolbar.IsEmpty());
 }
 
 TEST_F(ControlPropertiesTest, ArgumentsAndStoredInputs) {
     for (const char* text : {"#a#1#b#2", "a#1#b#2"}) {
         Call(ctrl, "setArg", {Variant(text)});
-        ASSERT_TRUE(ctrl->GetArgumentMap());
-        EXPECT_EQ(ctrl->GetArgumentMap()->size(), 2u);
-        EXPECT_EQ(ctrl->GetArgumentMap()->at(CString("b")), CString("2"));
+        ASSERT_TRUE(ctrl->RunData().FindArgumentMap());
+        EXPECT_EQ(ctrl->RunData().FindArgumentMap()->size(), 2u);
+        EXPECT_EQ(ctrl->RunData().FindArgumentMap()->at(CString("b")), CString("2"));
     }
     Call(ctrl, "setArg", {Variant("a#1#b")});
-    EXPECT_TRUE(ctrl->GetArgumentMap()->at(CString("b")).IsEmpty());
+    EXPECT_TRUE(ctrl->RunData().FindArgumentMap()->at(CString("b")).IsEmpty());
     Call(ctrl, "SetArgument", {Variant("c"), Variant("3")});
-    EXPECT_EQ(ctrl->GetArgumentMap()->size(), 3u);
+    EXPECT_EQ(ctrl->RunData().FindArgumentMap()->size(), 3u);
 
     Call(ctrl, "SetADOConnection", {Variant("p"), Variant("ds"), Variant("u"), Variant("secret")});
-    EXPECT_TRUE(ctrl->HasAdoConnection());
-    EXPECT_EQ(ctrl->GetAdoPassword(), CString("secret"));
+    EXPECT_TRUE(ctrl->RunData().AdoConnection().isSet);
+    EXPECT_EQ(ctrl->RunData().AdoConnection().password, CString("secret"));
 
     Call(ctrl, "SetExportParams", {Variant("compression"), Variant("x")});
-    EXPECT_TRUE(ctrl->Settings().ExportImageCompressionType.IsEmpty());
+    EXPECT_TRUE(ctrl->GetControlSettings().Settings().ExportImageCompressionType.IsEmpty());
     Call(ctrl, "SetExportParams", {Variant("COMPRESSION"), Variant("JPEG")});
-    EXPECT_EQ(ctrl->Settings().ExportImageCompressionType, CString("JPEG"));
+    EXPECT_EQ(ctrl->GetControlSettings().Settings().ExportImageCompressionType, CString("JPEG"));
 
-    ctrl->RunValues().IsMultiReport = 1;
+    ctrl->GetControlSettings().RunValues().IsMultiReport = 1;
     Call(ctrl, "SetDataset", {Variant("ds1"), Variant("a")});
     Call(ctrl, "SetDataset", {Variant("ds1"), Variant("b")});
-    EXPECT_EQ(ctrl->GetDatasetMap()->at(CString("ds1")), CString("b"));
-    EXPECT_EQ(ctrl->RunValues().datasource, CString("ds1#\"a\"#ds1#\"b\"#"));
+    EXPECT_EQ(ctrl->RunData().FindDatasetTexts()->at(CString("ds1")), CString("b"));
+    EXPECT_EQ(ctrl->GetControlSettings().RunValues().datasource, CString("ds1#\"a\"#ds1#\"b\"#"));
 }
 
 TEST_F(ControlPropertiesTest, MethodsThatNeedTheWindowRefuseBeforeIt) {

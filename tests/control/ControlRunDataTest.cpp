@@ -110,7 +110,7 @@ TEST_F(ControlRunDataTest, EachClearingReleasesItsMapsOnly) {
     EXPECT_FALSE(m.secondary.expired());
     EXPECT_FALSE(m.fourth.expired());
     EXPECT_TRUE(ctrl->RunData().PrimaryDatasets().empty());
-    ctrl->ClearSecondaryRunData();
+    ctrl->RunData().ClearSecondary();
     EXPECT_TRUE(m.secondary.expired());
     EXPECT_TRUE(m.fourth.expired());
 
@@ -249,7 +249,7 @@ TEST_F(ControlRunDataTest, InitDataReleasesTheHostDataAndTheRunData) {
     EXPECT_TRUE(xml.expired());
     EXPECT_EQ(ctrl->RunData().GetXmlDatasetIds(), nullptr);
     EXPECT_TRUE(ctrl->RunData().GetXmlDatasets().empty());
-    EXPECT_EQ(ctrl->GetDatasetMap(), nullptr);
+    EXPECT_EQ(ctrl->RunData().FindDatasetTexts(), nullptr);
     EXPECT_TRUE(p.expired());
     EXPECT_TRUE(s.expired());
 }

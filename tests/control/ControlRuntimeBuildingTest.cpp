@@ -46,7 +46,7 @@ protected:
     }
     static void LoadTemplate(CZelViewerXCtrl& control) {
         std::unique_ptr<IReportForm> form = GetEngineLibraryServices().model->CreateReportForm();
-        ControlEngineContext context(control);
+        ControlEngineContext context(control.EngineParts());
         CString error;
         ASSERT_TRUE(
             GetEngineLibraryServices().model->LoadReportDefinition(context, *form, CString(kTemplate), error))
@@ -193,9 +193,9 @@ TEST_F(ControlRuntimeBuildingTest, TheCsvGridFollowsTheEdgesOfTheColumns) {
     AddColumn("COMP1", "DA", "A", 0, 100);
     AddColumn("COMP1", "DA", "B", 100, 200);
     ASSERT_TRUE(Call(ctrl, "MakeSqlBind", {Variant("RT"), Variant("COMP1")}).Bool());
-    EXPECT_EQ(ctrl->GetCsvCellGrid().columns, 2);
-    EXPECT_EQ(ctrl->GetCsvCellGrid().rows, 1);
-    EXPECT_TRUE(ctrl->GetCsvCellGrid().mergedCells.empty());
+    EXPECT_EQ(ctrl->RunData().CsvGrid().columns, 2);
+    EXPECT_EQ(ctrl->RunData().CsvGrid().rows, 1);
+    EXPECT_TRUE(ctrl->RunData().CsvGrid().mergedCells.empty());
 
     // One item over both columns above two: the second cell of its row
     // repeats it.
@@ -204,9 +204,9 @@ TEST_F(ControlRuntimeBuildingTest, TheCsvGridFollowsTheEdgesOfTheColumns) {
     AddColumn("COMP1", "DA", "LEFT", 0, 100, false, 20, 40);
     AddColumn("COMP1", "DA", "RIGHT", 100, 200, false, 20, 40);
     ASSERT_TRUE(Call(ctrl, "MakeSqlBind", {Variant("RT"), Variant("COMP1")}).Bool());
-    EXPECT_EQ(ctrl->GetCsvCellGrid().columns, 2);
-    EXPECT_EQ(ctrl->GetCsvCellGrid().rows, 2);
-    EXPECT_EQ(ctrl->GetCsvCellGrid().mergedCells, std::vector<int>{1});
+    EXPECT_EQ(ctrl->RunData().CsvGrid().columns, 2);
+    EXPECT_EQ(ctrl->RunData().CsvGrid().rows, 2);
+    EXPECT_EQ(ctrl->RunData().CsvGrid().mergedCells, std::vector<int>{1});
 }
 
 TEST_F(ControlRuntimeBuildingTest, EachControlBindsOnlyTheColumnsItWasGiven) {

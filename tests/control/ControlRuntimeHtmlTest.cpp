@@ -102,7 +102,7 @@ protected:
         ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(GetEngineLibraryServices()));
         ASSERT_TRUE(ctrl->OnCreate());
         std::unique_ptr<IReportForm> form = GetEngineLibraryServices().model->CreateReportForm();
-        ControlEngineContext context(*ctrl);
+        ControlEngineContext context(ctrl->EngineParts());
         CString error;
         ASSERT_TRUE(GetEngineLibraryServices().model->LoadReportDefinition(
             context, *form, CString(kGeneratedTemplate), error))
@@ -181,8 +181,8 @@ TEST_F(ControlRuntimeHtmlTest, TheBuilderRunsOnlyWhenAskedAndReplacesItsDataSet)
     Call(ctrl, "SetDataset", {Variant("SQL1"), Variant("old^t^n")});
     Set("IsRuntimeHtml", "true");
     ASSERT_TRUE(Call(ctrl, "RetrieveBind").Bool());
-    ASSERT_NE(ctrl->GetDatasetMap(), nullptr);
-    EXPECT_EQ(ctrl->GetDatasetMap()->at(CString("SQL1")).ToUtf8(),
+    ASSERT_NE(ctrl->RunData().FindDatasetTexts(), nullptr);
+    EXPECT_EQ(ctrl->RunData().FindDatasetTexts()->at(CString("SQL1")).ToUtf8(),
               "North^tApples^t120^t^nSouth^tPears^t75^t^nEast^tPlums^t310^t^n");
 }
 
@@ -290,7 +290,7 @@ TEST_F(ControlRuntimeHtmlTest, AnImageCellFromTheReportServerSizesTheDataRow) {
     ASSERT_EQ(data.GetComponentCount(), 1);
     // 300 high scaled to the column's 250 of 400.
     EXPECT_EQ(data.GetHeight(), 187);
-    EXPECT_EQ(ctrl->GetDatasetMap()->at(CString("SQL1")).ToUtf8(),
+    EXPECT_EQ(ctrl->RunData().FindDatasetTexts()->at(CString("SQL1")).ToUtf8(),
               "red^t" + server.Url("/zel/pic/a.png") + "^t^n");
 }
 

@@ -95,7 +95,7 @@ public:
         pages.push_back(page);
         m_preview->currentPage = page;
         m_preview->hits.reset();
-        m_ctrl->SetCurrentPage(page);
+        m_ctrl->GetDisplay().CurrentPage() = page;
         m_ctrl->NotifyPageMove();
     }
     void ShowButtonGroup(const CString& group, BOOL show) override {
@@ -127,10 +127,10 @@ protected:
         ctrl->GetLocalizedTexts().SetLanguage(CString("US"));
         auto p = std::make_unique<FakePreview>();
         preview = p.get();
-        ctrl->SetPreview(std::move(p));
+        ctrl->GetDisplay().Preview() = std::move(p);
         auto t = std::make_unique<FakeToolBar>(ctrl, preview);
         toolbar = t.get();
-        ctrl->SetToolBar(std::move(t));
+        ctrl->GetDisplay().ToolBar() = std::move(t);
         ASSERT_TRUE(events.Connect(ctrl));
     }
     void TearDown() override {
@@ -147,7 +147,7 @@ protected:
     void At(int page) {
         preview->currentPage = page;
         toolbar->currentPage = page;
-        ctrl->SetCurrentPage(page);
+        ctrl->GetDisplay().CurrentPage() = page;
     }
 
     platform::ApplicationScope app;
@@ -163,7 +163,7 @@ TEST_F(ControlSearchTest, ANewSearchGoesToThePageOfTheFirstHit) {
     FakeDocument* doc = Load({{4, CString("Total")}});
     EXPECT_EQ(preview->shown, doc);
     At(2);
-    ctrl->FindText(Request("total"));
+    ctrl->Search().FindText(Request("total"));
     EXPECT_EQ(doc->resets, 1);
     ASSERT_EQ(doc->searches.size(), 1u);
     EXPECT_EQ(doc->searches[0].start, 2);
@@ -179,18 +179,18 @@ TEST_F(ControlSearchTest, ANewSearchGoesToThePageOfTheFirstHit) {
 TEST_F(ControlSearchTest, AContinuedSearchStepsThroughTheHitsThenThePages) {
     FakeDocument* doc = Load({{2, CString("x")}, {3, CString("x")}});
     At(1);
-    ctrl->FindText(Request("x"));
+    ctrl->Search().FindText(Request("x"));
     EXPECT_EQ(preview->currentPage, 2);
     preview->ShowHits(2);
 
     // The second hit of the page: no page is searched, the view repaints.
     int repaints = preview->invalidations;
-    ctrl->FindText(Request("x"));
+    ctrl->Search().FindText(Request("x"));
     EXPECT_EQ(doc->searches.size(), 1u);
     EXPECT_EQ(preview->invalidations, repaints + 1);
     EXPECT_EQ(preview->hits->GetCurrentHit(), 1);
     // Past the last hit of the page: the search goes on from the next page.
-    ctrl->FindText(Request("x"));
+    ctrl->Search().FindText(Request("x"));
     ASSERT_EQ(doc->searches.size(), 2u);
     EXPECT_EQ(doc->searches[1].start, 3);
     EXPECT_EQ(preview->currentPage, 3);
@@ -198,7 +198,7 @@ TEST_F(ControlSearchTest, AContinuedSearchStepsThroughTheHitsThenThePages) {
 
     // Backward from a page's first hit: the previous page, searched from its end.
     preview->ShowHits(1);
-    ctrl->FindText(Request("x", 0));
+    ctrl->Search().FindText(Request("x", 0));
     ASSERT_EQ(doc->searches.size(), 3u);
     EXPECT_EQ(doc->searches[2].start, 2);
     EXPECT_EQ(doc->searches[2].request.fromEnd, 1);
@@ -212,10 +212,10 @@ TEST_F(ControlSearchTest, AContinuedSearchStepsThroughTheHitsThenThePages) {
 TEST_F(ControlSearchTest, AContinuedSearchPastTheLastMatchSaysSo) {
     FakeDocument* doc = Load({{5, CString("x")}});
     At(4);
-    ctrl->FindText(Request("x"));
+    ctrl->Search().FindText(Request("x"));
     preview->ShowHits(1);
     size_t requests = preview->requests.size();
-    ctrl->FindText(Request("x"));
+    ctrl->Search().FindText(Request("x"));
     EXPECT_EQ(doc->searches.back().start, 6);
     EXPECT_EQ(sink.Texts(), std::vector<CString>{kLastMatch});
     EXPECT_EQ(preview->requests.size(), requests); // the view keeps its request
@@ -240,10 +240,10 @@ TEST_F(ControlSearchTest, ANewSearchWithoutAHitTellsWhetherOneLiesBehind) {
     for (const auto& c : cases) {
         sink.Clear();
         preview->requests.clear();
-        ctrl->ResetZrfDocument();
+        ctrl->GetDisplay().ZrfDocument().reset();
         FakeDocument* doc = Load(c.words);
         At(c.page);
-        ctrl->FindText(Request("x", c.forward, c.wrap));
+        ctrl->Search().FindText(Request("x", c.forward, c.wrap));
         EXPECT_EQ(sink.Texts(), std::vector<CString>{c.message}) << c.page;
         std::vector<int> starts;
         for (const auto& s : doc->searches)
@@ -265,48 +265,48 @@ TEST_F(ControlSearchTest, TheNoticesFollowTheControlsLanguage) {
     ctrl->SetVariable(CString("Language"), CString("KR"));
     Load({});
     At(3);
-    ctrl->FindText(Request("x", 1, 1));
+    ctrl->Search().FindText(Request("x", 1, 1));
     EXPECT_EQ(sink.Texts(), std::vector<CString>{CString("찾는 문자열이 없습니다.")});
     // Spanish has no search texts of its own: the English notice stands in.
     sink.Clear();
     ctrl->SetVariable(CString("Language"), CString("ES"));
-    ctrl->ResetZrfDocument();
+    ctrl->GetDisplay().ZrfDocument().reset();
     Load({});
-    ctrl->FindText(Request("x", 1, 1));
+    ctrl->Search().FindText(Request("x", 1, 1));
     EXPECT_EQ(sink.Texts(), std::vector<CString>{kNotFound});
 }
 
 TEST_F(ControlSearchTest, WhatMakesASearchNew) {
     FakeDocument* doc = Load({{2, CString("Sum")}, {3, CString("Sum")}});
     At(1);
-    ctrl->FindText(Request("Sum"));
+    ctrl->Search().FindText(Request("Sum"));
     EXPECT_EQ(doc->resets, 1);
     preview->ShowHits(1);
     // Only the wrap box changed: the same search goes on.
-    ctrl->FindText(Request("Sum", 1, 1));
+    ctrl->Search().FindText(Request("Sum", 1, 1));
     EXPECT_EQ(doc->resets, 1);
     EXPECT_EQ(preview->currentPage, 3);
     // Another letter case, or match case, or whole word: a new search.
     preview->ShowHits(1);
-    ctrl->FindText(Request("sum", 1, 1));
+    ctrl->Search().FindText(Request("sum", 1, 1));
     EXPECT_EQ(doc->resets, 2);
-    ctrl->FindText(Request("Sum", 1, 1, 1));
+    ctrl->Search().FindText(Request("Sum", 1, 1, 1));
     EXPECT_EQ(doc->resets, 3);
     FindRequest word = Request("Sum", 1, 1, 1);
     word.wholeWord = 1;
-    ctrl->FindText(word);
+    ctrl->Search().FindText(word);
     EXPECT_EQ(doc->resets, 4);
     // The same text on a page without a hit list searches again from the page.
     ASSERT_EQ(preview->hits, nullptr);
     At(2);
-    ctrl->FindText(word);
+    ctrl->Search().FindText(word);
     EXPECT_EQ(doc->resets, 4);
     EXPECT_EQ(doc->searches.back().start, 2);
     EXPECT_TRUE(sink.Texts().empty());
 }
 
 TEST_F(ControlSearchTest, WithoutASearchableDocumentNothingIsSearched) {
-    ctrl->FindText(Request("x"));
+    ctrl->Search().FindText(Request("x"));
     EXPECT_TRUE(sink.Texts().empty());
     EXPECT_TRUE(preview->requests.empty());
     EXPECT_TRUE(ctrl->Search().GetLastRequest().text.IsEmpty());
@@ -317,18 +317,18 @@ TEST_F(ControlSearchTest, TheFirstSearchableDocumentStays) {
     ASSERT_TRUE(ctrl->OnCreate());
     FakeDocument* first = Load({});
     first->destroyed = &firstGone;
-    ASSERT_NE(ctrl->GetStatusBar(), nullptr);
-    EXPECT_TRUE(ctrl->GetStatusBar()->IsVisible());
+    ASSERT_NE(ctrl->GetDisplay().StatusBar().get(), nullptr);
+    EXPECT_TRUE(ctrl->GetDisplay().StatusBar().get()->IsVisible());
     EXPECT_EQ(toolbar->groups, std::vector<CString>{CString("SEARCH+")});
 
     auto d = std::make_unique<FakeDocument>(2, std::map<int, CString>{});
     FakeDocument* second = d.get();
     second->destroyed = &secondGone;
     ctrl->SetSearchDocument(std::move(d));
-    EXPECT_EQ(ctrl->GetZrfDocument(), first);
+    EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get(), first);
     EXPECT_EQ(preview->shown, second); // shown, and kept alive while shown
     EXPECT_FALSE(secondGone);
-    ctrl->FindText(Request("x"));
+    ctrl->Search().FindText(Request("x"));
     EXPECT_EQ(first->searches.size(), 2u);
     EXPECT_TRUE(second->searches.empty());
     events.Disconnect();
@@ -365,7 +365,7 @@ TEST_F(ControlSearchTest, KeysOpenTheSearchWindowAndRaiseTheEvent) {
     for (const auto& c : cases) {
         order.clear();
         events.args.clear();
-        ctrl->Settings().PreviewIsSearchable = c.searchable;
+        ctrl->GetControlSettings().Settings().PreviewIsSearchable = c.searchable;
         ctrl->HandleKeyDown(c.key, TRUE, c.ctrlKey, FALSE);
         EXPECT_EQ(order,
                   c.opens ? (std::vector<std::string>{"dialog", "key"}) : std::vector<std::string>{"key"})
@@ -407,14 +407,14 @@ TEST_F(ControlSearchTest, PageMethodsMoveThroughTheToolbarAndRaiseTheEvent) {
     EXPECT_EQ(moves, (std::vector<int32_t>{5, 4, 1, 3}));
 
     // In ZRF mode the document must be there.
-    ctrl->RunValues().IsZRF = 1;
+    ctrl->GetControlSettings().RunValues().IsZRF = 1;
     Call(ctrl, "firstPage");
     EXPECT_EQ(events.events.size(), 4u);
 }
 
 TEST_F(ControlSearchTest, ALinkClickSetsThePluginScriptBeforeTheEvent) {
     CString seen;
-    events.onEvent = [&](DISPID) { seen = ctrl->Settings().PluginScript; };
+    events.onEvent = [&](DISPID) { seen = ctrl->GetControlSettings().Settings().PluginScript; };
     ctrl->HandleLinkButton(CString("detail.jrf"), CString("#id#7"));
     ASSERT_EQ(events.events, std::vector<DISPID>{EVENTID_LinkButtonDown});
     EXPECT_EQ(seen, CString("detail.jrf"));

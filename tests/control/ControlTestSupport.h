@@ -57,7 +57,7 @@ inline HRESULT Put(IDispatch* d, const char* name, Variant v) {
 
 // The control behind the context the control hands its services.
 inline CZelViewerXCtrl& ControlOf(IEngineContext& context) {
-    return static_cast<ControlEngineContext&>(context).GetControl();
+    return dynamic_cast<CZelViewerXCtrl&>(static_cast<ControlEngineContext&>(context).Site());
 }
 
 class FakeForm : public IReportForm {
@@ -90,9 +90,9 @@ public:
         if (onRun)
             onRun(ctrl);
         std::unique_lock<std::mutex> lock(mutex);
-        while (hold && !ctrl->IsJobCancelled())
+        while (hold && !ctrl->GetJobs().IsCancelled())
             cv.wait_for(lock, std::chrono::milliseconds(5));
-        cancelled = ctrl->IsJobCancelled();
+        cancelled = ctrl->GetJobs().IsCancelled();
         running = false;
         finishedAt = std::chrono::steady_clock::now();
         error = CString("stopped");

@@ -45,14 +45,14 @@ protected:
 };
 
 TEST_F(ControlViewTest, APageScaleBeforeAnyRunWaitsInTheViewAndTheList) {
-    ctrl->SetPreview(std::make_unique<LoggingPreview>(log));
+    ctrl->GetDisplay().Preview() = std::make_unique<LoggingPreview>(log);
     ctrl->SetPageScale(kZoomPageWidth);
     // No toolbar: the view keeps the fit code for the next run.
     EXPECT_EQ(log.calls, std::vector<std::string>{"scale -9998"});
     EXPECT_EQ(ctrl->getPageScale(), kZoomPageWidth);
 
     log.calls.clear();
-    ctrl->SetToolBar(std::make_unique<LoggingToolBar>(log));
+    ctrl->GetDisplay().ToolBar() = std::make_unique<LoggingToolBar>(log);
     Call(ctrl, "setPageScale", {Variant(140)});
     // The list's entry first: the view's fit reads it.
     EXPECT_EQ(log.calls, (std::vector<std::string>{"select 140", "scale 140"}));
@@ -66,8 +66,8 @@ TEST_F(ControlViewTest, APageScaleBeforeAnyRunWaitsInTheViewAndTheList) {
 }
 
 TEST_F(ControlViewTest, ChangeScaleNeedsALoadedForm) {
-    ctrl->SetPreview(std::make_unique<LoggingPreview>(log));
-    ctrl->RunValues().scale = 100;
+    ctrl->GetDisplay().Preview() = std::make_unique<LoggingPreview>(log);
+    ctrl->GetControlSettings().RunValues().scale = 100;
     Call(ctrl, "changeScale", {Variant(200)});
     EXPECT_EQ(Call(ctrl, "getPageScale").I4(), 100);
     EXPECT_TRUE(log.calls.empty());
@@ -100,17 +100,18 @@ TEST_F(ControlViewTest, TheFrameFitsThePageAtTheScaleWithinTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "zoom " << c.zoom << ", page " << c.pageWidth << "x" << c.pageHeight);
-        ctrl->RunValues().scale = c.zoom;
-        ctrl->SetScreenSize(c.screenWidth, c.screenHeight);
+        ctrl->GetControlSettings().RunValues().scale = c.zoom;
+        ctrl->GetDisplay().Sizes().screenWidth = c.screenWidth;
+        ctrl->GetDisplay().Sizes().screenHeight = c.screenHeight;
         ctrl->FitWindowToPage(c.pageWidth, c.pageHeight);
-        EXPECT_EQ(ctrl->GetFrameWidth(), c.frameWidth);
-        EXPECT_EQ(ctrl->GetFrameHeight(), c.frameHeight);
+        EXPECT_EQ(ctrl->GetDisplay().Sizes().frameWidth, c.frameWidth);
+        EXPECT_EQ(ctrl->GetDisplay().Sizes().frameHeight, c.frameHeight);
     }
 }
 
 TEST_F(ControlViewTest, WithoutAWidgetApplicationThereIsNoClipboardNorScreen) {
     ctrl->ReadScreenSize();
-    EXPECT_EQ(ctrl->GetScreenWidth(), 0);
+    EXPECT_EQ(ctrl->GetDisplay().Sizes().screenWidth, 0);
     EXPECT_FALSE(Call(ctrl, "SaveClipBoardImage", {Variant("/tmp/x.png")}).Bool());
     EXPECT_FALSE(ctrl->ShowPropertyPages());
     // A design-time host's Properties verb is refused, not taken as shown.
@@ -147,20 +148,20 @@ TEST_F(ControlViewTest, TheSearchWindowOpensOnlyOverASearchableDocument) {
     };
     // A report alone (no page document): nothing.
     ctrl->SetReportForm(std::make_unique<FakeForm>());
-    ctrl->Settings().PreviewIsSearchable = 1;
+    ctrl->GetControlSettings().Settings().PreviewIsSearchable = 1;
     Call(ctrl, "showSearchWindow");
     EXPECT_EQ(opened, 0);
     // A document without pages: nothing.
     ctrl->SetSearchDocument(std::make_unique<PagesDocument>(0));
     Call(ctrl, "showSearchWindow");
     EXPECT_EQ(opened, 0);
-    ctrl->ResetZrfDocument();
+    ctrl->GetDisplay().ZrfDocument().reset();
     ctrl->SetSearchDocument(std::make_unique<PagesDocument>(2));
     // The setting off: nothing.
-    ctrl->Settings().PreviewIsSearchable = 0;
+    ctrl->GetControlSettings().Settings().PreviewIsSearchable = 0;
     Call(ctrl, "showSearchWindow");
     EXPECT_EQ(opened, 0);
-    ctrl->Settings().PreviewIsSearchable = 1;
+    ctrl->GetControlSettings().Settings().PreviewIsSearchable = 1;
     Call(ctrl, "showSearchWindow");
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(openAgain);

@@ -60,7 +60,7 @@ protected:
 
         ctrl = new CZelViewerXCtrl(zeltest::WithDoubles(GetControlLibraryServices()));
         ASSERT_TRUE(ctrl->OnCreate());
-        ctrl->RunValues().progress = 1;
+        ctrl->GetControlSettings().RunValues().progress = 1;
         Put(ctrl, "execType", Variant("TYPE0"));
         Put(ctrl, "isLocalFile", Variant::Bool(true));
         Put(ctrl, "isLocalData", Variant::Bool(true));
@@ -76,7 +76,7 @@ protected:
     }
 
     HeadlessProgressWindow* Progress() const {
-        return dynamic_cast<HeadlessProgressWindow*>(ctrl->GetProgressWindow());
+        return dynamic_cast<HeadlessProgressWindow*>(ctrl->GetDisplay().ProgressWindow().get());
     }
     CString ProgressCaption() const {
         HeadlessProgressWindow* progress = Progress();
@@ -164,7 +164,7 @@ TEST_F(ExportPageProgressTest, AStopBetweenPagesEndsTheExportWithoutAFile) {
         Export(format, out, [&](const CString& caption) {
             seen.push_back(caption.ToUtf8());
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!ctrl->IsJobCancelled() && std::chrono::steady_clock::now() < end)
+            while (!ctrl->GetJobs().IsCancelled() && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
         EXPECT_EQ(seen, std::vector<std::string>{PageCaption(1)});

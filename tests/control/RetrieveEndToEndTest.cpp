@@ -103,7 +103,7 @@ protected:
     // The captions the progress window showed, in order.
     std::vector<std::string> Captions() const {
         std::vector<std::string> out;
-        if (auto* w = dynamic_cast<HeadlessProgressWindow*>(ctrl->GetProgressWindow()))
+        if (auto* w = dynamic_cast<HeadlessProgressWindow*>(ctrl->GetDisplay().ProgressWindow().get()))
             for (const CString& c : w->GetCaptionHistory())
                 if (!c.IsEmpty() && (out.empty() || out.back() != c.ToUtf8()))
                     out.push_back(c.ToUtf8());
@@ -181,7 +181,7 @@ TEST_F(RetrieveEndToEndTest, DefinitionAndDataFromTheReportServer) {
             "Page Calculating..", "Page Calculating.. : page 1", "Page Calculating.. : page 2",
             "Page Calculating.. : page 3", "Page Calculating.. : page 4", "Page Calculating.. : page 5",
             "Page Calculating.. : page 6", "Page Calculating.. : page 7", "Page Loading..", "Complete"}));
-    EXPECT_FALSE(ctrl->GetProgressWindow()->IsVisible());
+    EXPECT_FALSE(ctrl->GetDisplay().ProgressWindow().get()->IsVisible());
 
     // The FORM request named the definition and the common file under the
     // report folder (taken from the server's root); the data request came
@@ -343,7 +343,8 @@ TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
         EXPECT_NE(sink.Texts().back().ToUtf8().find(c.message), std::string::npos)
             << sink.Texts().back().ToUtf8();
         expectNoPages();
-        EXPECT_FALSE(ctrl->GetProgressWindow() && ctrl->GetProgressWindow()->IsVisible());
+        EXPECT_FALSE(ctrl->GetDisplay().ProgressWindow().get() &&
+                     ctrl->GetDisplay().ProgressWindow().get()->IsVisible());
     }
 
     // No server there: the request fails with the transport's reason.
@@ -482,7 +483,8 @@ TEST_F(RetrieveEndToEndTest, ADefinitionFetchedFromAnAddressIsInTheTrafficLog) {
     auto trafficLogs = [&] {
         std::vector<std::string> logs;
         for (const auto& entry : fs::recursive_directory_iterator(root))
-            if (entry.path().extension() == ".log" && entry.path().string() != ctrl->GetLogPath().ToUtf8()) {
+            if (entry.path().extension() == ".log" &&
+                entry.path().string() != ctrl->GetLog().GetPath().ToUtf8()) {
                 const std::string bytes = ReadTextFile(entry.path().string());
                 std::u16string units;
                 for (size_t i = 2; i + 1 < bytes.size(); i += 2)

@@ -29,11 +29,11 @@ TEST(RetrieveProcedure, ReportFileKinds) {
         {"a.jrf,b.jrf", 2}, {"a.jrf,b.zrf", 3}, {"x.zrfz", 0},    {"", 0},
     };
     for (const Case& c : cases) {
-        ctrl->RunValues().jrfFileName = CString(c.name);
+        ctrl->GetControlSettings().RunValues().jrfFileName = CString(c.name);
         EXPECT_EQ(ctrl->ClassifyReportFile(), c.kind) << c.name;
     }
     // The packed-set setting makes every name a packed set.
-    ctrl->Settings().MaZrfPreview = 1;
+    ctrl->GetControlSettings().Settings().MaZrfPreview = 1;
     EXPECT_EQ(ctrl->ClassifyReportFile(), 4);
     ctrl->Release();
 }

@@ -161,19 +161,19 @@ protected:
                                       "/lines.csv\"")));
     }
 
-    CPreview* View() { return dynamic_cast<CPreview*>(ctrl->GetPreview()); }
+    CPreview* View() { return dynamic_cast<CPreview*>(ctrl->GetDisplay().Preview().get()); }
     // A forward search for the text shows the page with one match marked.
     void ExpectFoundOnPage(const char* text, int page) {
         FindRequest request;
         ResetFindRequest(request);
         request.text = CString(text);
         request.forward = 1;
-        ctrl->FindText(request);
+        ctrl->Search().FindText(request);
         EXPECT_EQ(View()->GetCurrentPage(), page);
         ASSERT_NE(View()->GetHitList(), nullptr);
         EXPECT_EQ(View()->GetHitList()->GetHitCount(), 1);
     }
-    CPreviewToolBar* Bar() { return dynamic_cast<CPreviewToolBar*>(ctrl->GetToolBar()); }
+    CPreviewToolBar* Bar() { return dynamic_cast<CPreviewToolBar*>(ctrl->GetDisplay().ToolBar().get()); }
     QImage Grab() { return ctrl->GetControlWindow()->grab().toImage(); }
     // The dark pixels at the top of the shown page picture in the grabbed
     // window: the title and the first lines of a page of the orders.
@@ -312,7 +312,7 @@ TEST_F(ControlWindowTest, TheContinuousPreviewShowsEveryPageAsOneAndADocumentLea
     platform::ScopedMessageSink scoped(&messages);
     Put(ctrl, "IsZRF", Variant::Bool(true));
     RetrieveOrders("orders.jrf");
-    ASSERT_TRUE(ctrl->IsZrfPreview());
+    ASSERT_TRUE(ctrl->GetDisplay().ZrfPreview());
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0].Left(6), CString(u"ZRF형식의"));
     EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("isPreviewMode")}).Text().ToUtf8(), "false");
@@ -322,7 +322,7 @@ TEST_F(ControlWindowTest, TheContinuousPreviewShowsEveryPageAsOneAndADocumentLea
 TEST_F(ControlWindowTest, ARetrievedZrfFileShowsItsPagesAndExportsThem) {
     ASSERT_NO_FATAL_FAILURE(ShowOrdersAsZrf());
     EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
-    EXPECT_NE(ctrl->GetZrfDocument(), nullptr);
+    EXPECT_NE(ctrl->GetDisplay().ZrfDocument().get(), nullptr);
     CPreview* view = View();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetCurrentPage(), 1);
@@ -361,7 +361,7 @@ TEST_F(ControlWindowTest, ARetrievedZrfFileShowsItsPagesAndExportsThem) {
 
     // A file that is not there shows nothing.
     Call(ctrl, "RetrieveZrf", {Variant(CString::FromUtf8(root + "/missing.zrf"))});
-    EXPECT_EQ(ctrl->GetZrfDocument(), nullptr);
+    EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get(), nullptr);
 }
 
 TEST_F(ControlWindowTest, AReportListAndASearchableReportAreShownAsOnePageDocument) {
@@ -387,8 +387,8 @@ TEST_F(ControlWindowTest, AReportListAndASearchableReportAreShownAsOnePageDocume
         EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), c.pages);
         // The list is kept for the next run.
         EXPECT_EQ(Call(ctrl, "getJrfFileName").Text().ToUtf8(), c.list);
-        ASSERT_NE(ctrl->GetZrfDocument(), nullptr);
-        EXPECT_EQ(ctrl->GetZrfDocument()->GetPageCount(), c.pages);
+        ASSERT_NE(ctrl->GetDisplay().ZrfDocument().get(), nullptr);
+        EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get()->GetPageCount(), c.pages);
         CPreview* view = View();
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(view->GetLastError().IsEmpty()) << view->GetLastError().ToUtf8();
@@ -400,7 +400,7 @@ TEST_F(ControlWindowTest, AReportListAndASearchableReportAreShownAsOnePageDocume
         if (c.searchable) {
             // The status bar counted the pages while they were built.
             platform::PumpPendingMessages();
-            auto* bar = dynamic_cast<CStatusWindowBase*>(ctrl->GetStatusBar());
+            auto* bar = dynamic_cast<CStatusWindowBase*>(ctrl->GetDisplay().StatusBar().get());
             ASSERT_NE(bar, nullptr);
             EXPECT_EQ(bar->GetCaption().ToUtf8(), "Generating Report : page 7");
             // The searchable document finds the text and marks it.
@@ -441,8 +441,8 @@ TEST_F(ControlWindowTest, APackedZrfSetIsShownAsOneDocument) {
     Call(ctrl, "Retrieve");
     EXPECT_TRUE(messages.Texts().empty());
     EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 21);
-    ASSERT_NE(ctrl->GetZrfDocument(), nullptr);
-    EXPECT_EQ(ctrl->GetZrfDocument()->GetPageCount(), 21);
+    ASSERT_NE(ctrl->GetDisplay().ZrfDocument().get(), nullptr);
+    EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get()->GetPageCount(), 21);
     EXPECT_TRUE(fs::exists(root + "/set.pack"));
     CPreview* view = View();
     ASSERT_NE(view, nullptr);
@@ -458,7 +458,7 @@ TEST_F(ControlWindowTest, APackedZrfSetIsShownAsOneDocument) {
         Call(ctrl, "Retrieve");
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_EQ(messages.Texts()[0].Right(16), CString("] File Not Found"));
-        EXPECT_EQ(ctrl->GetZrfDocument(), nullptr);
+        EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get(), nullptr);
     }
 }
 
@@ -828,10 +828,10 @@ TEST_F(ControlWindowTest, AThreadedSpoolShowsItsPagesAsTheyAreRecorded) {
     Call(ctrl, "SetVariable", {Variant("isPreviewThread"), Variant("true")});
     Put(ctrl, "IsZRF", Variant::Bool(true));
     RetrieveOrders("orders.jrf");
-    ASSERT_TRUE(ctrl->IsZrfPreview());
-    ctrl->WaitForThreadPumping(CZelViewerXCtrl::SlotSpool);
+    ASSERT_TRUE(ctrl->GetDisplay().ZrfPreview());
+    ctrl->GetJobs().WaitFor(CZelViewerXCtrl::SlotSpool);
     platform::PumpPendingMessages();
-    EXPECT_FALSE(ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotSpool));
+    EXPECT_FALSE(ctrl->GetJobs().IsBusy(CZelViewerXCtrl::SlotSpool));
     EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
     EXPECT_EQ(Bar()->GetPageCount(), 7);
     CPreview* view = View();
@@ -867,7 +867,7 @@ TEST_F(ControlWindowTest, AReportNotNamedJrfInZrfModeShowsItsPagesAsAReport) {
     Call(ctrl, "SetVariable", {Variant("isPreviewThread"), Variant("true")});
     Put(ctrl, "IsZRF", Variant::Bool(true));
     RetrieveOrders("orders.xml");
-    EXPECT_FALSE(ctrl->IsZrfPreview());
+    EXPECT_FALSE(ctrl->GetDisplay().ZrfPreview());
     const auto pageMoves = [&] {
         return std::count(events.events.begin(), events.events.end(), EVENTID_OnPageMove);
     };
@@ -897,7 +897,7 @@ TEST_F(ControlWindowTest, ASpooledReportShowsAndPrintsItsPagesFromTheSpool) {
     Create("TYPE0");
     Put(ctrl, "IsZRF", Variant::Bool(true));
     RetrieveOrders("orders.jrf");
-    ASSERT_TRUE(ctrl->IsZrfPreview());
+    ASSERT_TRUE(ctrl->GetDisplay().ZrfPreview());
     ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
     CPreview* view = View();
     ASSERT_NE(view, nullptr);
@@ -989,12 +989,12 @@ TEST_F(ControlWindowTest, AStreamedReportPrintsEveryPageOnTheNamedQueue) {
 
 TEST_F(ControlWindowTest, TheSeparateViewerShowsTheRunAndLetsGoWhenClosed) {
     Create("TYPE2");
-    CPreviewFrame* frame = ctrl->GetPreviewFrame();
+    CPreviewFrame* frame = ctrl->GetDisplay().PreviewFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->isVisible());
     ASSERT_NE(View(), nullptr);
     EXPECT_EQ(View()->window(), frame);
-    ASSERT_NE(ctrl->GetToolBar(), nullptr);
+    ASSERT_NE(ctrl->GetDisplay().ToolBar().get(), nullptr);
 
     Put(ctrl, "scale", Variant("120"));
     RetrieveOrders();
@@ -1008,15 +1008,15 @@ TEST_F(ControlWindowTest, TheSeparateViewerShowsTheRunAndLetsGoWhenClosed) {
     EXPECT_EQ(frame->width(), std::min(screen.width(), static_cast<int>(1.2 * 595) + extra));
     EXPECT_EQ(frame->height(), std::min(screen.height() - 30, static_cast<int>(1.2 * 842) + 120));
     EXPECT_EQ(View()->GetCurrentPage(), 1);
-    EXPECT_EQ(ctrl->GetToolBar()->GetPageCount(), 7);
+    EXPECT_EQ(ctrl->GetDisplay().ToolBar().get()->GetPageCount(), 7);
     frame->grab().save("/tmp/control-frame.png");
 
     // Closing the window leaves the control without a view or toolbar, and
     // the page methods find nothing to move.
     frame->close();
-    EXPECT_EQ(ctrl->GetPreviewFrame(), nullptr);
-    EXPECT_EQ(ctrl->GetPreview(), nullptr);
-    EXPECT_EQ(ctrl->GetToolBar(), nullptr);
+    EXPECT_EQ(ctrl->GetDisplay().PreviewFrame(), nullptr);
+    EXPECT_EQ(ctrl->GetDisplay().Preview().get(), nullptr);
+    EXPECT_EQ(ctrl->GetDisplay().ToolBar().get(), nullptr);
     Call(ctrl, "setPage", {Variant(2)});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -1028,20 +1028,20 @@ TEST_F(ControlWindowTest, FullScreenTakesTheViewerOverAndExitLetsItGo) {
     RetrieveOrders();
     Call(ctrl, "setPage", {Variant(2)});
     ctrl->OnCommand(32777);
-    CPreviewFrame* frame = ctrl->GetPreviewFrame();
+    CPreviewFrame* frame = ctrl->GetDisplay().PreviewFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
     ASSERT_NE(View(), nullptr);
     EXPECT_EQ(View()->window(), frame);
     EXPECT_EQ(View()->GetCurrentPage(), 2);
-    EXPECT_EQ(ctrl->GetToolBar()->GetPageCount(), 7);
+    EXPECT_EQ(ctrl->GetDisplay().ToolBar().get()->GetPageCount(), 7);
     // The control's own window lost its viewer and still lays out.
     ctrl->GetControlWindow()->resize(800, 600);
 
     ctrl->OnCommand(32780);
     EXPECT_FALSE(frame->isVisible());
-    EXPECT_EQ(ctrl->GetPreview(), nullptr);
-    EXPECT_EQ(ctrl->GetToolBar(), nullptr);
+    EXPECT_EQ(ctrl->GetDisplay().Preview().get(), nullptr);
+    EXPECT_EQ(ctrl->GetDisplay().ToolBar().get(), nullptr);
     ctrl->OnCommand(32773); // no viewer: nothing happens
 }
 
@@ -1193,8 +1193,8 @@ TEST_F(ControlWindowTest, ASearchableRetrieveTurnsTheExportButtonsOffAndOnAgain)
 TEST_F(ControlWindowTest, TheStatusBarSitsAtTheLowerRightInsideTheScrollSteps) {
     Create("TYPE0");
     ctrl->PlaceStatusBar();
-    auto* bar = dynamic_cast<CStatusWindowBase*>(ctrl->GetStatusBar());
-    auto* popup = dynamic_cast<CStatusWindowBase*>(ctrl->GetStatusPopup());
+    auto* bar = dynamic_cast<CStatusWindowBase*>(ctrl->GetDisplay().StatusBar().get());
+    auto* popup = dynamic_cast<CStatusWindowBase*>(ctrl->GetDisplay().StatusPopup().get());
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(bar->IsVisible());
@@ -1258,7 +1258,7 @@ TEST_F(ControlWindowTest, TheAboutBoxIsAModalDialogOverTheControl) {
     QTimer::singleShot(0, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
-        openWhileShown = ctrl->IsAboutBoxOpen();
+        openWhileShown = ctrl->GetDisplay().AboutBoxOpen();
         title = dialog->windowTitle();
         for (const QLabel* label : dialog->findChildren<QLabel*>())
             if (!label->text().isEmpty())
@@ -1268,7 +1268,7 @@ TEST_F(ControlWindowTest, TheAboutBoxIsAModalDialogOverTheControl) {
     });
     Call(ctrl, "AboutBox");
     EXPECT_TRUE(openWhileShown);
-    EXPECT_FALSE(ctrl->IsAboutBoxOpen());
+    EXPECT_FALSE(ctrl->GetDisplay().AboutBoxOpen());
     EXPECT_EQ(title, QStringLiteral("About ZelViewerX Control"));
     EXPECT_TRUE(texts.contains(QStringLiteral("ZelViewerX4.0 Control")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Version 4, 0, 2312, 801")));
@@ -1383,9 +1383,9 @@ TEST_F(ControlDisplayTypeTest, EveryTypeButTheEmbeddedViewerRunsTheReportWhenIts
         if (c.runs) {
             EXPECT_EQ(script.calls.back().name, CString("finishLoad"));
         }
-        EXPECT_EQ(ctrl->ToolbarTexts()[8], CString("Zoom Out"));
+        EXPECT_EQ(ctrl->GetDisplay().ToolbarTexts()[8], CString("Zoom Out"));
         if (std::string(c.type) == "TYPE2") {
-            EXPECT_TRUE(ctrl->GetPreviewFrame()->isVisible());
+            EXPECT_TRUE(ctrl->GetDisplay().PreviewFrame()->isVisible());
         }
         Destroy();
     }
@@ -1398,8 +1398,8 @@ TEST_F(ControlDisplayTypeTest, TheSeparateViewerOfAFailedRunIsShownWithADataTip)
     EXPECT_FALSE(fs::exists(root + "/missing.xml"));
     EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 0);
     EXPECT_FALSE(messages.Texts().empty());
-    ASSERT_NE(ctrl->GetPreviewFrame(), nullptr);
-    EXPECT_TRUE(ctrl->GetPreviewFrame()->isVisible());
+    ASSERT_NE(ctrl->GetDisplay().PreviewFrame(), nullptr);
+    EXPECT_TRUE(ctrl->GetDisplay().PreviewFrame()->isVisible());
     ASSERT_NE(View(), nullptr);
     EXPECT_NE(View()->GetDataTip(), nullptr);
     EXPECT_EQ(FinishLoads(), 1);
@@ -1425,7 +1425,7 @@ TEST_F(ControlDisplayTypeTest, TheDirectPrintTypePrintsTheReportAtOnceAndThenTel
     // page heard of the control.
     ASSERT_NE(View(), nullptr);
     EXPECT_FALSE(View()->isVisible());
-    EXPECT_EQ(ctrl->GetToolBar(), nullptr);
+    EXPECT_EQ(ctrl->GetDisplay().ToolBar().get(), nullptr);
     EXPECT_EQ(printEndsAtFinishLoad, 1);
     EXPECT_EQ(FinishLoads(), 1);
     EXPECT_EQ(script.calls.back().name, CString("finishLoad"));
@@ -1478,7 +1478,7 @@ TEST_F(ControlDisplayTypeTest, TheReportListShowsEachMergedReportByItsTitle) {
             Call(ctrl, "SetVariable", {Variant("DocTitle"), Variant(c.docTitle)});
             Call(ctrl, "SetVariable", {Variant("ShowDocList"), Variant("true")});
         });
-        auto* tree = dynamic_cast<ReportTree*>(ctrl->GetReportTree());
+        auto* tree = dynamic_cast<ReportTree*>(ctrl->GetDisplay().ReportTree());
         ASSERT_NE(tree, nullptr);
         std::vector<std::string> items;
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -1512,9 +1512,9 @@ TEST_F(ControlDisplayTypeTest, RefreshRunsAReportListAgainIntoANewMergedDocument
     EXPECT_GT(pages, 0);
     EXPECT_LT(pages, 14);
     EXPECT_EQ(pages % 2, 0);
-    ASSERT_NE(ctrl->GetZrfDocument(), nullptr);
-    EXPECT_EQ(ctrl->GetZrfDocument()->GetPageCount(), pages);
-    EXPECT_EQ(ctrl->GetZrfDocument()->GetDocumentCount(), 2);
+    ASSERT_NE(ctrl->GetDisplay().ZrfDocument().get(), nullptr);
+    EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get()->GetPageCount(), pages);
+    EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get()->GetDocumentCount(), 2);
     Call(ctrl, "setPage", {Variant(pages)});
     EXPECT_EQ(View()->GetCurrentPage(), pages);
     EXPECT_TRUE(View()->GetLastError().IsEmpty()) << View()->GetLastError().ToUtf8();
@@ -1597,8 +1597,8 @@ TEST_F(ControlWindowTest, TheSeparateViewerShowsAChartValueInATipWhereThePointer
         Put(ctrl, "datasource", Variant(CString::FromUtf8("SALES#\"LRfile:" + root + "/sales.csv\"")));
     });
     ASSERT_EQ(Call(ctrl, "getTotalPage").I4(), 1);
-    ASSERT_NE(ctrl->GetPreviewFrame(), nullptr);
-    ASSERT_TRUE(ctrl->GetPreviewFrame()->isVisible());
+    ASSERT_NE(ctrl->GetDisplay().PreviewFrame(), nullptr);
+    ASSERT_TRUE(ctrl->GetDisplay().PreviewFrame()->isVisible());
     CPreview* view = View();
     ASSERT_NE(view, nullptr);
     TFXDataTip* tip = view->GetDataTip();
@@ -1685,7 +1685,7 @@ TEST_F(ControlWindowTest, SelectingAnItemShowsItsPageAndFramesItThere) {
     ResetFindRequest(request);
     request.text = CString("Orders");
     request.forward = 1;
-    ctrl->FindText(request);
+    ctrl->Search().FindText(request);
     ASSERT_EQ(view->GetCurrentPage(), 1);
     ASSERT_NE(view->GetHitList(), nullptr);
     const RectArray* rects = view->GetHitList()->GetHitRects(0);
@@ -1740,7 +1740,7 @@ TEST_F(ControlWindowTest, TheSearchWindowOpensBeforeTheControlHasAWindowAndSteps
     platform::ScopedMessageSink scoped(&messages);
     ctrl = new CZelViewerXCtrl(GetControlLibraryServices());
     ASSERT_EQ(ctrl->GetControlWindow(), nullptr);
-    ctrl->Settings().PreviewIsSearchable = 1;
+    ctrl->GetControlSettings().Settings().PreviewIsSearchable = 1;
     auto owned = std::make_unique<RecordingSearchDocument>();
     RecordingSearchDocument* document = owned.get();
     ctrl->SetSearchDocument(std::move(owned));

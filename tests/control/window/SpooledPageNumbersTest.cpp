@@ -74,7 +74,7 @@ protected:
         Call(ctrl, "Retrieve");
     }
 
-    CPreview* View() { return dynamic_cast<CPreview*>(ctrl->GetPreview()); }
+    CPreview* View() { return dynamic_cast<CPreview*>(ctrl->GetDisplay().Preview().get()); }
 
     RecordingMessageSink sink;
     platform::ScopedMessageSink scopedSink{&sink};
@@ -112,7 +112,7 @@ TEST_F(SpooledPageNumbersTest, ThePdfTheHtmlAndTheTextOfASpooledRunShowThePageNu
         Put(ctrl, "FontRevision", Variant::Bool(c.fontRevision));
         RetrieveJrf(GroupedDefinition(true, c.repeatPages, c.numbersInHeader, c.type));
         ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
-        ASSERT_TRUE(ctrl->IsZrfPreview());
+        ASSERT_TRUE(ctrl->GetDisplay().ZrfPreview());
         ASSERT_NE(View(), nullptr);
         ASSERT_NE(View()->GetSpool(), nullptr);
         EXPECT_EQ(View()->GetSpool()->GetPageCount(), 4);

@@ -2,7 +2,7 @@
 // property table converts the type and writes the setting, or starts the
 // work of the control that the setting asks for.
 
-#include "control/ControlSettings.h"
+#include "control/ZelViewerXSettingKeys.h"
 
 #include <algorithm>
 #include <chrono>
@@ -50,13 +50,13 @@ namespace {
 enum SettingAccess : bool { kSetOnly = false, kSetAndGet = true };
 
 ZelSettings& GroupOf(C& c, const ZelSettings*) {
-    return c.Settings();
+    return c.GetControlSettings().Settings();
 }
 ZelRunValues& GroupOf(C& c, const ZelRunValues*) {
-    return c.RunValues();
+    return c.GetControlSettings().RunValues();
 }
 ZelItemDefaults& GroupOf(C& c, const ZelItemDefaults*) {
-    return c.ItemDefaults();
+    return c.GetControlSettings().ItemDefaults();
 }
 
 // A key that writes one member of a value group, converted as the property
@@ -138,31 +138,23 @@ const std::pair<const char*, const char*> kItemExprKeys[] = {
     {"item.htmlconversionExpr", "htmlCodeProc"},
 };
 
-int BorderStyleCode(const CString& v) {
-    if (v.CompareNoCase(CString("none")) == 0)
-        return 0;
-    if (v.CompareNoCase(CString("static")) == 0)
-        return 2;
-    return 1; // "bevel" and anything else
-}
-
 } // namespace
 
-std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
+std::vector<ControlSettingKey> ZelViewerXSettingKeys::BuildKeys() {
     std::vector<ControlSettingKey> k = {
         // client data
         TextKey("ClientType", &ZelSettings::ClientType, kSetOnly),
         {"Nexacro.DatasetInfos",
          [](C& c, const CString& v) {
-             c.Settings().NexacroDatasetInfos = (c.RunValues().IsEncrypt64 && !v.IsEmpty()) ? DecodeTransferText(v) : v;
+             c.GetControlSettings().Settings().NexacroDatasetInfos = (c.GetControlSettings().RunValues().IsEncrypt64 && !v.IsEmpty()) ? DecodeTransferText(v) : v;
          },
          nullptr},
         TextKey("Nexacro.DesignData", &ZelSettings::NexacroDesignData, kSetOnly),
         {"Nexacro.RuntimeData",
          [](C& c, const CString& v) {
-             CString text = (c.RunValues().IsEncrypt64 && !v.IsEmpty()) ? DecodeTransferText(v) : v;
+             CString text = (c.GetControlSettings().RunValues().IsEncrypt64 && !v.IsEmpty()) ? DecodeTransferText(v) : v;
              text.Replace(CString(u"\x1F\x03"), CString(u"\x1F"));
-             c.Settings().NexacroRuntimeData = text;
+             c.GetControlSettings().Settings().NexacroRuntimeData = text;
          },
          nullptr},
         AsFlag({"InitData",
@@ -170,13 +162,13 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
              if (!StringToBool(v))
                  return;
              c.ClearAllRunData();
-             c.ClearSecondaryRunData();
+             c.RunData().ClearSecondary();
              c.RunData().DatasetTexts().reset();
              c.RunData().ReleaseAppDatasets();
              c.RunData().ReleaseXmlDatasets();
-             c.Settings().NexacroDatasetInfos.Empty();
-             c.Settings().NexacroDesignData.Empty();
-             c.Settings().NexacroRuntimeData.Empty();
+             c.GetControlSettings().Settings().NexacroDatasetInfos.Empty();
+             c.GetControlSettings().Settings().NexacroDesignData.Empty();
+             c.GetControlSettings().Settings().NexacroRuntimeData.Empty();
          },
          nullptr}),
         IntKey("TR.RecordCountLength", &ZelSettings::TRRecordCountLength, kSetOnly),
@@ -190,9 +182,9 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
          nullptr}),
         AsFlag({"IsEncrypt64",
          [](C& c, const CString& v) {
-             c.RunValues().IsEncrypt64 = Flag(v);
-             if (c.RunValues().IsEncrypt64)
-                 c.RunValues().IsEncrypt = 0;
+             c.GetControlSettings().RunValues().IsEncrypt64 = Flag(v);
+             if (c.GetControlSettings().RunValues().IsEncrypt64)
+                 c.GetControlSettings().RunValues().IsEncrypt = 0;
          },
          nullptr}),
         // viewer, preview and diagnostics
@@ -201,8 +193,8 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         FlagKey("debug", &ZelSettings::debug, kSetAndGet, FALSE),
         FlagKey("isLog", &ZelSettings::isLog, kSetOnly, FALSE),
         FlagKey("isMultiReportPaging", &ZelRunValues::isMultiReportPaging, kSetOnly, TRUE),
-        {"sheetName", [](C& c, const CString& v) { c.Settings().sheetName = v.IsEmpty() ? CString("Sheet") : v; },
-         [](C& c) { return c.Settings().sheetName; }},
+        {"sheetName", [](C& c, const CString& v) { c.GetControlSettings().Settings().sheetName = v.IsEmpty() ? CString("Sheet") : v; },
+         [](C& c) { return c.GetControlSettings().Settings().sheetName; }},
         FlagKey("MaZrfPreview", &ZelSettings::MaZrfPreview, kSetAndGet, FALSE),
         TextKey("issueNumber", &ZelSettings::issueNumber, kSetAndGet, CString()),
         FlagKey("issueHistory", &ZelSettings::issueHistory, kSetAndGet, FALSE),
@@ -213,8 +205,8 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         FlagKey("ScrollPage", &ZelSettings::ScrollPage, kSetAndGet, FALSE),
         FlagKey("isPreviewMode", &ZelSettings::isPreviewMode, kSetAndGet, FALSE),
         {"DefHangulFontName",
-         [](C& c, const CString& v) { c.RunValues().DefHangulFontName = v.IsEmpty() ? CString("굴림체") : v; },
-         [](C& c) { return c.RunValues().DefHangulFontName; }},
+         [](C& c, const CString& v) { c.GetControlSettings().RunValues().DefHangulFontName = v.IsEmpty() ? CString("굴림체") : v; },
+         [](C& c) { return c.GetControlSettings().RunValues().DefHangulFontName; }},
         TextKey("VersionFileUrl", &ZelSettings::VersionFileUrl, kSetAndGet),
         FlagKey("ApplyReportOption", &ZelSettings::ApplyReportOption, kSetAndGet, FALSE),
         FlagKey("isNewProtocol", &ZelSettings::isNewProtocol, kSetAndGet, FALSE),
@@ -227,20 +219,20 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         IntKey("FreezeRowPos", &ZelSettings::FreezeRowPos, kSetOnly, 0),
         IntKey("FreezeColumnPos", &ZelSettings::FreezeColumnPos, kSetOnly, 0),
         FlagKey("IsPageScrollTop", &ZelSettings::IsPageScrollTop, kSetOnly, FALSE),
-        {"Viewer.Border.Style", [](C& c, const CString& v) { c.Settings().ViewerBorderStyle = BorderStyleCode(v); },
+        {"Viewer.Border.Style", [](C& c, const CString& v) { c.GetControlSettings().Settings().ViewerBorderStyle = ViewerBorderStyleCode(v); },
          nullptr},
         {"Viewer.Border.Color",
          [](C& c, const CString& v) {
              COLORREF color = 0;
-             c.Settings().ViewerBorderColorSet = TryParseRgbColor(v, CString(","), color) ? TRUE : FALSE;
-             c.Settings().ViewerBorderColor = color;
+             c.GetControlSettings().Settings().ViewerBorderColorSet = TryParseRgbColor(v, CString(","), color) ? TRUE : FALSE;
+             c.GetControlSettings().Settings().ViewerBorderColor = color;
          },
          nullptr},
         {"Preview.Border.Color",
          [](C& c, const CString& v) {
              COLORREF color = 0;
-             c.Settings().PreviewBorderColorSet = TryParseRgbColor(v, CString(","), color) ? TRUE : FALSE;
-             c.Settings().PreviewBorderColor = color;
+             c.GetControlSettings().Settings().PreviewBorderColorSet = TryParseRgbColor(v, CString(","), color) ? TRUE : FALSE;
+             c.GetControlSettings().Settings().PreviewBorderColor = color;
          },
          nullptr},
         FlagKey("Preview.IsMultiPageView", &ZelSettings::PreviewIsMultiPageView, kSetOnly, FALSE),
@@ -249,18 +241,18 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         FlagKey("includeImageUrl", &ZelSettings::includeImageUrl, kSetOnly, FALSE),
         FlagKey("Viewer.IsRunThread", &ZelSettings::ViewerIsRunThread, kSetOnly, TRUE),
         // item defaults
-        {"item.foreground", [](C& c, const CString& v) { c.ItemDefaults().foreground = ParseRgbColor(v); }, nullptr},
-        {"item.background", [](C& c, const CString& v) { c.ItemDefaults().background = ParseRgbColor(v); }, nullptr},
+        {"item.foreground", [](C& c, const CString& v) { c.GetControlSettings().ItemDefaults().foreground = ParseRgbColor(v); }, nullptr},
+        {"item.background", [](C& c, const CString& v) { c.GetControlSettings().ItemDefaults().background = ParseRgbColor(v); }, nullptr},
         FlagKey("item.transparent", &ZelItemDefaults::transparent, kSetOnly),
         IntKey("item.colspan", &ZelItemDefaults::colspan, kSetOnly),
         IntKey("item.rowspan", &ZelItemDefaults::rowspan, kSetOnly),
         {"item.margin",
          [](C& c, const CString& v) {
              int m = StringToInt(v);
-             c.ItemDefaults().margin = c.ItemDefaults().leftmargin = c.ItemDefaults().topmargin = c.ItemDefaults().rightmargin =
-                 c.ItemDefaults().bottommargin = m;
+             c.GetControlSettings().ItemDefaults().margin = c.GetControlSettings().ItemDefaults().leftmargin = c.GetControlSettings().ItemDefaults().topmargin = c.GetControlSettings().ItemDefaults().rightmargin =
+                 c.GetControlSettings().ItemDefaults().bottommargin = m;
          },
-         [](C& c) { return IntToString(c.ItemDefaults().margin); }},
+         [](C& c) { return IntToString(c.GetControlSettings().ItemDefaults().margin); }},
         IntKey("item.leftmargin", &ZelItemDefaults::leftmargin, kSetAndGet),
         IntKey("item.topmargin", &ZelItemDefaults::topmargin, kSetAndGet),
         IntKey("item.rightmargin", &ZelItemDefaults::rightmargin, kSetAndGet),
@@ -277,29 +269,29 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         FlagKey("Excel.OrgItemType", &ZelSettings::ExcelOrgItemType, kSetOnly, FALSE),
         AsFlag({"Excel.SheetPerPage",
          [](C& c, const CString& v) {
-             c.Settings().ExcelSheetPerPage = Flag(v);
-             if (c.Settings().ExcelSheetPerPage)
-                 c.Settings().ExcelSheetPerMasterPage = c.Settings().ExcelSheetPerReport = 0;
+             c.GetControlSettings().Settings().ExcelSheetPerPage = Flag(v);
+             if (c.GetControlSettings().Settings().ExcelSheetPerPage)
+                 c.GetControlSettings().Settings().ExcelSheetPerMasterPage = c.GetControlSettings().Settings().ExcelSheetPerReport = 0;
          },
-         [](C& c) { return FlagText(c.Settings().ExcelSheetPerPage); }}),
+         [](C& c) { return FlagText(c.GetControlSettings().Settings().ExcelSheetPerPage); }}),
         AsFlag({"Excel.SheetPerMasterPage",
          [](C& c, const CString& v) {
-             c.Settings().ExcelSheetPerMasterPage = Flag(v);
-             if (c.Settings().ExcelSheetPerMasterPage)
-                 c.Settings().ExcelSheetPerPage = c.Settings().ExcelSheetPerReport = 0;
+             c.GetControlSettings().Settings().ExcelSheetPerMasterPage = Flag(v);
+             if (c.GetControlSettings().Settings().ExcelSheetPerMasterPage)
+                 c.GetControlSettings().Settings().ExcelSheetPerPage = c.GetControlSettings().Settings().ExcelSheetPerReport = 0;
          },
          nullptr}),
         AsFlag({"Excel.SheetPerReport",
          [](C& c, const CString& v) {
-             c.Settings().ExcelSheetPerReport = Flag(v);
-             if (c.Settings().ExcelSheetPerReport)
-                 c.Settings().ExcelSheetPerPage = c.Settings().ExcelSheetPerMasterPage = 0;
+             c.GetControlSettings().Settings().ExcelSheetPerReport = Flag(v);
+             if (c.GetControlSettings().Settings().ExcelSheetPerReport)
+                 c.GetControlSettings().Settings().ExcelSheetPerPage = c.GetControlSettings().Settings().ExcelSheetPerMasterPage = 0;
          },
          nullptr}),
         {"Excel.SheetPerPageCount",
          [](C& c, const CString& v) {
              int n = StringToInt(v);
-             c.Settings().ExcelSheetPerPageCount = n < 1 ? 100 : n;
+             c.GetControlSettings().Settings().ExcelSheetPerPageCount = n < 1 ? 100 : n;
          },
          nullptr},
         TextKey("Excel.PrintPaperSize", &ZelSettings::ExcelPrintPaperSize, kSetAndGet, CString()),
@@ -317,7 +309,7 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         FlagKey("IsTableSkipRow", &ZelSettings::IsTableSkipRow, kSetOnly),
         TextKey("HtmlCSS", &ZelSettings::HtmlCSS, kSetOnly),
         TextKey("HtmlCode", &ZelSettings::HtmlCode, kSetOnly),
-        {"htmlImgScale", [](C& c, const CString& v) { c.Settings().htmlImgScale = StringToDouble(v); }, nullptr},
+        {"htmlImgScale", [](C& c, const CString& v) { c.GetControlSettings().Settings().htmlImgScale = StringToDouble(v); }, nullptr},
         FlagKey("usePDF2", &ZelSettings::usePDF2, kSetAndGet, TRUE),
         IntKey("htmlTableWidth", &ZelSettings::htmlTableWidth, kSetOnly),
         FlagKey("useTobeCSV", &ZelSettings::useTobeCSV, kSetAndGet, FALSE),
@@ -327,24 +319,24 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         IntKey("DataStream.MaxRows", &ZelSettings::DataStreamMaxRows, kSetAndGet),
         {"JobTimeLimit",
          [](C& c, const CString& v) {
-             c.Settings().JobTimeLimit = std::max(StringToInt(v), 0);
-             c.SetJobTimeLimit(std::chrono::seconds(c.Settings().JobTimeLimit));
+             c.GetControlSettings().Settings().JobTimeLimit = std::max(StringToInt(v), 0);
+             c.GetJobs().SetTimeLimit(std::chrono::seconds(c.GetControlSettings().Settings().JobTimeLimit));
          },
-         [](C& c) { return IntToString(c.Settings().JobTimeLimit); }},
+         [](C& c) { return IntToString(c.GetControlSettings().Settings().JobTimeLimit); }},
         {"scaleUnit",
          [](C& c, const CString& v) {
-             c.Settings().scaleUnit = StringToInt(v);
-             if ((c.Settings().scaleUnit == 10 || c.Settings().scaleUnit == 20) && c.GetToolBar())
-                 c.GetToolBar()->RefillZoomList();
+             c.GetControlSettings().Settings().scaleUnit = StringToInt(v);
+             if ((c.GetControlSettings().Settings().scaleUnit == 10 || c.GetControlSettings().Settings().scaleUnit == 20) && c.GetDisplay().ToolBar().get())
+                 c.GetDisplay().ToolBar().get()->RefillZoomList();
          },
-         [](C& c) { return IntToString(c.Settings().scaleUnit); }},
+         [](C& c) { return IntToString(c.GetControlSettings().Settings().scaleUnit); }},
         FlagKey("isRuntimeTable", &ZelSettings::isRuntimeTable, kSetAndGet, FALSE),
         // plug-in mode
         AsFlag({"isPlugin",
          [](C& c, const CString& v) {
-             c.Settings().isPlugin = Flag(v);
-             if (c.Settings().isPlugin)
-                 c.ApplyInvisibleToolbar(c.RunValues().invisibletoolbar);
+             c.GetControlSettings().Settings().isPlugin = Flag(v);
+             if (c.GetControlSettings().Settings().isPlugin)
+                 c.ApplyInvisibleToolbar(c.GetControlSettings().RunValues().invisibletoolbar);
          },
          nullptr}),
         FlagKey("isPluginAsync", &ZelSettings::isPluginAsync, kSetOnly),
@@ -353,8 +345,8 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         TextKey("PluginWebPage", &ZelSettings::PluginWebPage, kSetOnly),
         {"PluginIsEncrypt", [](C& c, const CString&) { c.DecodeLocations(&InflateEscapedText); }, nullptr},
         {"PluginIsEncrypt64", [](C& c, const CString&) { c.DecodeLocations(&DecodeTransferText); }, nullptr},
-        {"PluginDecrypt", [](C& c, const CString& v) { c.Settings().PluginDecrypt = InflateEscapedText(v); }, nullptr},
-        {"PluginDecrypt64", [](C& c, const CString& v) { c.Settings().PluginDecrypt64 = DecodeTransferText(v); },
+        {"PluginDecrypt", [](C& c, const CString& v) { c.GetControlSettings().Settings().PluginDecrypt = InflateEscapedText(v); }, nullptr},
+        {"PluginDecrypt64", [](C& c, const CString& v) { c.GetControlSettings().Settings().PluginDecrypt64 = DecodeTransferText(v); },
          nullptr},
         {"PluginAPIExportSet", [](C& c, const CString&) { c.StartCommandTimer(60000); }, nullptr},
         {"PluginAPIPrintSet", [](C& c, const CString&) { c.StartCommandTimer(60001); }, nullptr},
@@ -400,15 +392,15 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         IntKey("Print.FromIndex", &ZelSettings::PrintFromIndex, kSetAndGet),
         IntKey("Print.ToIndex", &ZelSettings::PrintToIndex, kSetAndGet),
         // read only
-        {"printStatus", nullptr, [](C& c) { return IntToString(c.RunValues().printStatus); }},
-        {"retrieveStatus", nullptr, [](C& c) { return IntToString(c.RunValues().retrieveStatus); }},
-        {"exportStatus", nullptr, [](C& c) { return IntToString(c.RunValues().exportStatus); }},
-        {"exportError", nullptr, [](C& c) { return c.RunValues().exportError; }},
-        {"exportFilePath", nullptr, [](C& c) { return c.RunValues().exportFilePath; }},
-        {"Print.PrinterName", nullptr, [](C& c) { return c.Settings().PrintPrinterName; }},
-        {"Print.PaperSize", nullptr, [](C& c) { return c.Settings().PrintPaperSize; }},
-        {"Print.CurrentPrinterName", nullptr, [](C& c) { return c.Settings().PrintCurrentPrinterName; }},
-        {"Print.CurrentPaperSize", nullptr, [](C& c) { return c.Settings().PrintCurrentPaperSize; }},
+        {"printStatus", nullptr, [](C& c) { return IntToString(c.GetControlSettings().RunValues().printStatus); }},
+        {"retrieveStatus", nullptr, [](C& c) { return IntToString(c.GetControlSettings().RunValues().retrieveStatus); }},
+        {"exportStatus", nullptr, [](C& c) { return IntToString(c.GetControlSettings().RunValues().exportStatus); }},
+        {"exportError", nullptr, [](C& c) { return c.GetControlSettings().RunValues().exportError; }},
+        {"exportFilePath", nullptr, [](C& c) { return c.GetControlSettings().RunValues().exportFilePath; }},
+        {"Print.PrinterName", nullptr, [](C& c) { return c.GetControlSettings().Settings().PrintPrinterName; }},
+        {"Print.PaperSize", nullptr, [](C& c) { return c.GetControlSettings().Settings().PrintPaperSize; }},
+        {"Print.CurrentPrinterName", nullptr, [](C& c) { return c.GetControlSettings().Settings().PrintCurrentPrinterName; }},
+        {"Print.CurrentPaperSize", nullptr, [](C& c) { return c.GetControlSettings().Settings().PrintCurrentPaperSize; }},
         {"Print.PrinterList", nullptr,
          [](C& c) {
              CStringArray names;
@@ -421,15 +413,15 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         {"Print.DefaultPrinterName", nullptr, [](C& c) { return c.Services().viewer->GetDefaultPrinterName(); }},
         {"isEnableNoPage", nullptr,
          [](C& c) {
-             if (c.RunValues().IsZRF || !c.GetReportForm())
+             if (c.GetControlSettings().RunValues().IsZRF || !c.GetReportForm())
                  return FlagText(FALSE);
-             ControlEngineContext context(c);
+             ControlEngineContext context(c.EngineParts());
              return FlagText(c.Services().viewer->IsNoPageExportable(context));
          }},
-        {"Excel.CurrentAdjustPage", nullptr, [](C& c) { return FlagText(c.Settings().ExcelCurrentAdjustPage); }},
-        {"Excel.CurrentIgnorePaging", nullptr, [](C& c) { return FlagText(c.Settings().ExcelCurrentIgnorePaging); }},
+        {"Excel.CurrentAdjustPage", nullptr, [](C& c) { return FlagText(c.GetControlSettings().Settings().ExcelCurrentAdjustPage); }},
+        {"Excel.CurrentIgnorePaging", nullptr, [](C& c) { return FlagText(c.GetControlSettings().Settings().ExcelCurrentIgnorePaging); }},
         {"Excel.CurrentSkipMasterItem", nullptr,
-         [](C& c) { return FlagText(c.Settings().ExcelCurrentSkipMasterItem); }},
+         [](C& c) { return FlagText(c.GetControlSettings().Settings().ExcelCurrentSkipMasterItem); }},
     };
     // The settings that write a property's run value, from the property table.
     for (const ControlProperty& property : C::GetPropertyTable()) {
@@ -438,7 +430,9 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         Setter set = std::visit(
             [](const auto& slot) -> Setter {
                 using Value = typename std::decay_t<decltype(slot)>::ValueType;
-                return [slot](C& c, const CString& v) { c.RunValues().*slot.run = Value::FromSetting(v); };
+                return [slot](C& c, const CString& v) {
+                    c.GetControlSettings().RunValues().*slot.run = Value::FromSetting(v);
+                };
             },
             property.slot);
         ControlSettingKey key{property.name, std::move(set), nullptr};
@@ -451,28 +445,35 @@ std::vector<ControlSettingKey> ControlSettings::BuildKeys() {
         names.push_back(std::string("item.") + b);
         CString name(b);
         k.push_back({names.back().c_str(),
-                     [name](C& c, const CString& v) { c.ItemDefaults().borderSettings[name] = v; }, nullptr});
+                     [name](C& c, const CString& v) {
+                         c.GetControlSettings().ItemDefaults().borderSettings[name] = v;
+                     },
+                     nullptr});
     }
     for (const char* b : kBorderExprKeys) {
         names.push_back(std::string("item.") + b + "Expr");
         CString name(b);
-        k.push_back({names.back().c_str(),
-                     [name](C& c, const CString& v) { c.ItemDefaults().exprSettings[name] = v; }, nullptr});
+        k.push_back(
+            {names.back().c_str(),
+             [name](C& c, const CString& v) { c.GetControlSettings().ItemDefaults().exprSettings[name] = v; },
+             nullptr});
     }
     for (const auto& [key, stored] : kItemExprKeys) {
         CString name(stored);
         k.push_back(
-            {key, [name](C& c, const CString& v) { c.ItemDefaults().exprSettings[name] = v; }, nullptr});
+            {key,
+             [name](C& c, const CString& v) { c.GetControlSettings().ItemDefaults().exprSettings[name] = v; },
+             nullptr});
     }
     return k;
 }
 
-const std::vector<ControlSettingKey>& ControlSettings::Keys() {
+const std::vector<ControlSettingKey>& ZelViewerXSettingKeys::Keys() {
     static const std::vector<ControlSettingKey> keys = BuildKeys();
     return keys;
 }
 
-std::vector<std::string> ControlSettings::SettableKeyNames() {
+std::vector<std::string> ZelViewerXSettingKeys::SettableKeyNames() {
     std::vector<std::string> names;
     for (const auto& k : Keys())
         if (k.set)
@@ -480,7 +481,7 @@ std::vector<std::string> ControlSettings::SettableKeyNames() {
     return names;
 }
 
-std::vector<std::string> ControlSettings::FlagKeyNames() {
+std::vector<std::string> ZelViewerXSettingKeys::FlagKeyNames() {
     std::vector<std::string> names;
     for (const auto& k : Keys())
         if (k.set && k.flag)
@@ -488,7 +489,7 @@ std::vector<std::string> ControlSettings::FlagKeyNames() {
     return names;
 }
 
-const ControlSettingKey* ControlSettings::FindKey(const CString& name, bool forSet) {
+const ControlSettingKey* ZelViewerXSettingKeys::FindKey(const CString& name, bool forSet) {
     for (const auto& k : Keys()) {
         if ((forSet ? static_cast<bool>(k.set) : static_cast<bool>(k.get)) &&
             name.CompareNoCase(CString(k.name)) == 0)
@@ -497,18 +498,26 @@ const ControlSettingKey* ControlSettings::FindKey(const CString& name, bool forS
     return nullptr;
 }
 
-void ControlSettings::ExchangeKeys(CZelViewerXCtrl& control, CPropExchange& px) {
+void ZelViewerXSettingKeys::ExchangeKeys(CZelViewerXCtrl& control, CPropExchange& px) {
     for (const auto& k : Keys())
         if (k.exchange)
             k.exchange(control, px);
 }
 
-void ControlSettings::SetKey(CZelViewerXCtrl& control, const CString& key, const CString& value) {
+void ZelViewerXSettingKeys::SetKey(CZelViewerXCtrl& control, const CString& key, const CString& value) {
     if (const ControlSettingKey* k = FindKey(key, true))
         k->set(control, value);
 }
 
-CString ControlSettings::GetKey(CZelViewerXCtrl& control, const CString& key) {
+CString ZelViewerXSettingKeys::GetKey(CZelViewerXCtrl& control, const CString& key) {
     const ControlSettingKey* k = FindKey(key, false);
     return k ? k->get(control) : CString("NULL");
+}
+
+int ViewerBorderStyleCode(const CString& value) {
+    if (value.CompareNoCase(CString("none")) == 0)
+        return 0;
+    if (value.CompareNoCase(CString("static")) == 0)
+        return 2;
+    return 1; // "bevel" and anything else
 }
