@@ -200,25 +200,17 @@ def retrieve_and_keep():
 
 def printer_flood(count=300):
     """One page asks for the printers again and again without waiting; another page's
-    retrieve meanwhile is served in its own time, not after the whole flood."""
-    import threading
+    retrieve meanwhile is served in its own time, not after the whole flood.
+
+    One thread does all the talking: a TLS connection must not be read and
+    written from two threads at once. The flood's answers wait in the socket
+    until the other page has its answer."""
     a = connect()
     b = connect()
     check("first retrieve", retrieve(b) == b"RETRIEVEEND#")
     started = time.monotonic()
     check("retrieve alone", retrieve(b) == b"RETRIEVEEND#")
     alone = time.monotonic() - started
-    answers = []
-
-    def read_flood():
-        for _ in range(count):
-            reply = recv(a, 300)
-            if reply is None:
-                break
-            answers.append((time.monotonic(), reply))
-
-    reader = threading.Thread(target=read_flood)
-    reader.start()
     flood_started = time.monotonic()
     for _ in range(count):
         a.send(request(("reqtype", "getprinterinfos")))
@@ -226,17 +218,20 @@ def printer_flood(count=300):
     b.send(request(("reqtype", "retrieve"), *REPORT))
     reply = recv(b, 300)
     ended = time.monotonic()
-    reader.join()
+    answers = []
+    for _ in range(count):
+        answer = recv(a, 300)
+        if answer is None:
+            break
+        answers.append(answer)
+    last = time.monotonic()
     check("retrieve during the flood", reply == b"RETRIEVEEND#", reply)
     check("every printer request answered", len(answers) == count, len(answers))
     check("each answer the printer list",
-          all(r.startswith(b"PRINTERINFOS#PRINTERLIST#") for _, r in answers), answers[:1])
-    last = answers[-1][0] if answers else ended
-    print("printers: %r" % (answers[0][1] if answers else None), flush=True)
-    print("retrieve alone %.2f s; during the flood %.2f s; the flood's %d answers took %.2f s, "
-          "the retrieve's answer came %s the flood's last"
-          % (alone, ended - started, len(answers), last - flood_started,
-             "before" if ended < last else "after"), flush=True)
+          all(r.startswith(b"PRINTERINFOS#PRINTERLIST#") for r in answers), answers[:1])
+    print("printers: %r" % (answers[0] if answers else None), flush=True)
+    print("retrieve alone %.2f s; during the flood %.2f s; the flood's %d answers were all read %.2f s "
+          "after it began" % (alone, ended - started, len(answers), last - flood_started), flush=True)
 
 
 def plain_and_refusals():
