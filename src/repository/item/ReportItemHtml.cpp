@@ -618,11 +618,15 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
                 if (writer)
                     writer->BreakMarkupLine();
             }
+            const int padding = platform::SaturatingCast<int>(walk.padding);
             if (writer) {
                 const auto [row, column] = HtmlCellIndexes(*table, cell);
-                writer->EnterMarkupCell(index, row, column);
+                writer->EnterMarkupCell(
+                    index, row, column,
+                    MarkupTextLine::CellBox{cx, cy, cw, ch, padding, border > 0 || !cell.borders.IsEmpty(),
+                                            cell.backColor != 0 ? cell.backColor
+                                                                : static_cast<COLORREF>(-1)});
             }
-            const int padding = platform::SaturatingCast<int>(walk.padding);
             const HtmlCellBox box{cx + padding, cw - 2 * padding};
             int runX = box.left;
             int runY = cy + padding;
