@@ -309,12 +309,12 @@ void AddMarkupPieces(const std::vector<MarkupBlock>& blocks, const std::vector<M
             if (blocks[j].line >= 0)
                 piece.lines.push_back(static_cast<size_t>(blocks[j].line));
         piece.left = left;
-        piece.width = width;
+        piece.width = std::max(1.0, width);
         piece.inset = inset;
         piece.top = blocks[i].top;
         piece.height = std::max(1, blocks[j - 1].bottom - blocks[i].top);
         // A cell that holds nothing but these lines is the piece's box.
-        if (cell && onlyLines) {
+        if (cell && onlyLines && cell->width > 0 && cell->height > 0) {
             piece.top = cell->top;
             piece.height = cell->height;
             piece.wholeCell = true;
