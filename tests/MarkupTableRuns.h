@@ -15,7 +15,7 @@ inline CString PutMarkupTableRuns(ExportCDC& dc) {
         top += 13;
     };
     const auto cell = [&](int table, int row, int column, int width, const char16_t* text) {
-        dc.EnterMarkupCell(table, row, column, width, 1);
+        dc.EnterMarkupCell(table, row, column, MarkupTextLine::CellBox{0, 0, width, 0, 0, true}, 1);
         if (text)
             line(text);
         dc.LeaveMarkupCell();
@@ -25,7 +25,7 @@ inline CString PutMarkupTableRuns(ExportCDC& dc) {
     cell(0, 0, 1, 60, u"B");
     cell(0, 0, 2, 20, u"Z");
     cell(0, 1, 0, 30, u"C");
-    dc.EnterMarkupCell(0, 1, 1, 60, 1);
+    dc.EnterMarkupCell(0, 1, 1, MarkupTextLine::CellBox{0, 0, 60, 0, 0, true}, 1);
     cell(1, 0, 0, 25, u"Q1");
     cell(1, 0, 1, 25, u"120");
     cell(1, 1, 0, 25, u"Q2");

@@ -4,12 +4,12 @@
 
 namespace {
 
-std::vector<MarkupBlock> BlocksOf(const std::vector<MarkupTextLine>& lines, size_t begin, size_t end,
-                                  size_t depth) {
-    std::vector<MarkupBlock> blocks;
+std::vector<MarkupTextBlock> BlocksOf(const std::vector<MarkupTextLine>& lines, size_t begin, size_t end,
+                                      size_t depth) {
+    std::vector<MarkupTextBlock> blocks;
     for (size_t i = begin; i < end;) {
         if (lines[i].cells.size() <= depth) {
-            blocks.push_back(MarkupBlock{static_cast<int>(i), nullptr});
+            blocks.push_back(MarkupTextBlock{static_cast<int>(i), nullptr});
             ++i;
             continue;
         }
@@ -17,14 +17,14 @@ std::vector<MarkupBlock> BlocksOf(const std::vector<MarkupTextLine>& lines, size
         size_t j = i;
         while (j < end && lines[j].cells.size() > depth && lines[j].cells[depth].table == number)
             ++j;
-        auto table = std::make_shared<MarkupTable>();
+        auto table = std::make_shared<MarkupTextTable>();
         table->border = lines[i].cells[depth].border;
         for (size_t r = i; r < j;) {
             const int row = lines[r].cells[depth].row;
             size_t rowEnd = r;
             while (rowEnd < j && lines[rowEnd].cells[depth].row == row)
                 ++rowEnd;
-            MarkupTableRow& out = table->rows.emplace_back();
+            MarkupTextRow& out = table->rows.emplace_back();
             for (size_t c = r; c < rowEnd;) {
                 const MarkupTextLine::CellPlace& place = lines[c].cells[depth];
                 size_t cellEnd = c;
@@ -32,29 +32,29 @@ std::vector<MarkupBlock> BlocksOf(const std::vector<MarkupTextLine>& lines, size
                     ++cellEnd;
                 // Columns the page left without lines keep their place.
                 while (static_cast<int>(out.cells.size()) < place.column)
-                    out.cells.push_back(MarkupTableCell{static_cast<int>(out.cells.size()), 0, {}});
+                    out.cells.push_back(MarkupTextCell{static_cast<int>(out.cells.size()), 0, {}});
                 if (static_cast<int>(out.cells.size()) == place.column)
-                    out.cells.push_back(MarkupTableCell{place.column, place.width, {}});
-                std::vector<MarkupBlock> inner = BlocksOf(lines, c, cellEnd, depth + 1);
-                std::vector<MarkupBlock>& into = out.cells[static_cast<size_t>(place.column)].blocks;
+                    out.cells.push_back(MarkupTextCell{place.column, place.box.width, {}});
+                std::vector<MarkupTextBlock> inner = BlocksOf(lines, c, cellEnd, depth + 1);
+                std::vector<MarkupTextBlock>& into = out.cells[static_cast<size_t>(place.column)].blocks;
                 into.insert(into.end(), inner.begin(), inner.end());
                 c = cellEnd;
             }
             if (out.cells.size() > table->columnWidths.size())
                 table->columnWidths.resize(out.cells.size(), 0);
-            for (const MarkupTableCell& cell : out.cells)
+            for (const MarkupTextCell& cell : out.cells)
                 table->columnWidths[static_cast<size_t>(cell.column)] =
                     std::max(table->columnWidths[static_cast<size_t>(cell.column)], cell.width);
             r = rowEnd;
         }
         // Every row as wide as the table, its cells as wide as their columns.
-        for (MarkupTableRow& row : table->rows) {
+        for (MarkupTextRow& row : table->rows) {
             while (row.cells.size() < table->columnWidths.size())
-                row.cells.push_back(MarkupTableCell{static_cast<int>(row.cells.size()), 0, {}});
-            for (MarkupTableCell& cell : row.cells)
+                row.cells.push_back(MarkupTextCell{static_cast<int>(row.cells.size()), 0, {}});
+            for (MarkupTextCell& cell : row.cells)
                 cell.width = table->columnWidths[static_cast<size_t>(cell.column)];
         }
-        blocks.push_back(MarkupBlock{-1, std::move(table)});
+        blocks.push_back(MarkupTextBlock{-1, std::move(table)});
         i = j;
     }
     return blocks;
@@ -62,7 +62,7 @@ std::vector<MarkupBlock> BlocksOf(const std::vector<MarkupTextLine>& lines, size
 
 } // namespace
 
-std::vector<MarkupBlock> MarkupTextBlocks(const std::vector<MarkupTextLine>& lines) {
+std::vector<MarkupTextBlock> MarkupTextBlocks(const std::vector<MarkupTextLine>& lines) {
     return BlocksOf(lines, 0, lines.size(), 0);
 }
 

@@ -9,29 +9,29 @@
 
 #include "output/WriterDeviceContexts.h"
 
-struct MarkupTable;
+struct MarkupTextTable;
 
 // A line of the entry (its index among the lines), or a table.
-struct MarkupBlock {
+struct MarkupTextBlock {
     int line = -1;
-    std::shared_ptr<const MarkupTable> table;
+    std::shared_ptr<const MarkupTextTable> table;
 };
 
-struct MarkupTableCell {
+struct MarkupTextCell {
     int column = 0;
     // The cell's width on the page (device units); 0 when not known.
     int width = 0;
-    std::vector<MarkupBlock> blocks;
+    std::vector<MarkupTextBlock> blocks;
 };
 
-struct MarkupTableRow {
+struct MarkupTextRow {
     // Every column from the first, a cell the page left without lines
     // empty, so that the cells keep their columns.
-    std::vector<MarkupTableCell> cells;
+    std::vector<MarkupTextCell> cells;
 };
 
-struct MarkupTable {
-    std::vector<MarkupTableRow> rows;
+struct MarkupTextTable {
+    std::vector<MarkupTextRow> rows;
     // The width of each column (device units; 0 when not known) and of the
     // table's lines.
     std::vector<int> columnWidths;
@@ -41,7 +41,7 @@ struct MarkupTable {
 
 // The blocks of the lines, top to bottom. Lines outside tables are line
 // blocks; each run of lines in one table a table block.
-std::vector<MarkupBlock> MarkupTextBlocks(const std::vector<MarkupTextLine>& lines);
+std::vector<MarkupTextBlock> MarkupTextBlocks(const std::vector<MarkupTextLine>& lines);
 
 // Whether any of the lines lies in a table.
 bool MarkupLinesHoldTable(const std::vector<MarkupTextLine>& lines);

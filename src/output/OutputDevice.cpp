@@ -164,6 +164,202 @@ void ExportCDC::ArrangeMarkupLinesAsGrid() {
     m_markupLines = std::move(grid);
 }
 
+namespace {
+
+void CollectMarkupBlocks(const MarkupLines& lines, size_t begin, size_t end, size_t depth,
+                         std::vector<MarkupBlock>& out) {
+    for (size_t i = begin; i < end;) {
+        if (lines[i].cells.size() <= depth) {
+            out.push_back(
+                MarkupBlock{static_cast<int>(i), nullptr, lines[i].top, lines[i].top + lines[i].height});
+            ++i;
+            continue;
+        }
+        const int number = lines[i].cells[depth].table;
+        size_t j = i;
+        while (j < end && lines[j].cells.size() > depth && lines[j].cells[depth].table == number)
+            ++j;
+        auto table = std::make_shared<MarkupTable>();
+        for (size_t c = i; c < j;) {
+            const MarkupTextLine::CellPlace& place = lines[c].cells[depth];
+            size_t cellEnd = c;
+            while (cellEnd < j && lines[cellEnd].cells[depth].row == place.row &&
+                   lines[cellEnd].cells[depth].column == place.column)
+                ++cellEnd;
+            MarkupTableCell& cell = table->cells.emplace_back();
+            cell.row = place.row;
+            cell.column = place.column;
+            cell.box = place.box;
+            CollectMarkupBlocks(lines, c, cellEnd, depth + 1, cell.blocks);
+            c = cellEnd;
+        }
+        MarkupBlock block{-1, nullptr, lines[i].top, lines[i].top};
+        for (size_t k = i; k < j; ++k)
+            block.bottom = std::max(block.bottom, lines[k].top + lines[k].height);
+        for (const MarkupTableCell& cell : table->cells) {
+            block.top = std::min(block.top, cell.box.top);
+            block.bottom = std::max(block.bottom, cell.box.top + cell.box.height);
+        }
+        block.table = std::move(table);
+        out.push_back(std::move(block));
+        i = j;
+    }
+}
+
+} // namespace
+
+std::vector<MarkupBlock> MarkupLineBlocks(const std::vector<MarkupTextLine>& lines) {
+    std::vector<MarkupBlock> blocks;
+    CollectMarkupBlocks(lines, 0, lines.size(), 0, blocks);
+    return blocks;
+}
+
+std::vector<int> MarkupTableEdges(const MarkupTable& table) {
+    std::vector<int> edges;
+    int right = 0;
+    for (const MarkupTableCell& cell : table.cells) {
+        edges.push_back(cell.box.left);
+        right = std::max(right, cell.box.left + cell.box.width);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    if (edges.empty() || right > edges.back())
+        edges.push_back(right);
+    return edges;
+}
+
+std::pair<size_t, size_t> MarkupCellColumns(const std::vector<int>& edges,
+                                            const MarkupTextLine::CellBox& box) {
+    const size_t first =
+        static_cast<size_t>(std::lower_bound(edges.begin(), edges.end(), box.left) - edges.begin());
+    size_t last = first + 1;
+    while (last + 1 < edges.size() && edges[last] < box.left + box.width)
+        ++last;
+    return {first, last - first};
+}
+
+namespace {
+
+struct PieceArea {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+void AddMarkupPieces(const std::vector<MarkupBlock>& blocks, const std::vector<MarkupTextLine>& lines,
+                     double left, double width, int inset, const PieceArea* cell,
+                     std::vector<MarkupPiece>& out);
+
+// A table's cells set edge to edge, the spacing between them taken into
+// the cells, so that a slide's grid sees one table; the table fills
+// `frame` when it is all its cell holds.
+void AddMarkupTablePieces(const MarkupTable& table, const std::vector<MarkupTextLine>& lines,
+                          const PieceArea* frame, std::vector<MarkupPiece>& out) {
+    std::vector<int> edges = MarkupTableEdges(table);
+    std::vector<double> columnEdges(edges.begin(), edges.end());
+    std::vector<double> rowTops;
+    double bottom = 0;
+    for (size_t i = 0; i < table.cells.size(); ++i) {
+        const MarkupTextLine::CellBox& box = table.cells[i].box;
+        if (i == 0 || table.cells[i].row != table.cells[i - 1].row)
+            rowTops.push_back(box.top);
+        rowTops.back() = std::min<double>(rowTops.back(), box.top);
+        bottom = std::max<double>(bottom, box.top + box.height);
+    }
+    if (frame) {
+        columnEdges.front() = frame->left;
+        columnEdges.back() = std::max(columnEdges.back(), frame->left + frame->width);
+        rowTops.front() = frame->top;
+        bottom = std::max(bottom, frame->top + frame->height);
+    }
+    size_t row = 0;
+    for (size_t i = 0; i < table.cells.size(); ++i) {
+        const MarkupTableCell& cell = table.cells[i];
+        if (i > 0 && cell.row != table.cells[i - 1].row)
+            ++row;
+        const auto [first, span] = MarkupCellColumns(edges, cell.box);
+        if (first + span >= columnEdges.size())
+            continue;
+        PieceArea area;
+        area.left = columnEdges[first];
+        area.width = columnEdges[first + span] - area.left;
+        area.top = rowTops[row];
+        area.height = (row + 1 < rowTops.size() ? rowTops[row + 1] : bottom) - area.top;
+        const size_t from = out.size();
+        AddMarkupPieces(cell.blocks, lines, area.left, area.width, cell.box.padding, &area, out);
+        for (size_t k = from; k < out.size(); ++k)
+            if (out[k].wholeCell) {
+                out[k].ruled = cell.box.ruled;
+                out[k].fill = cell.box.fill;
+            }
+    }
+}
+
+void AddMarkupPieces(const std::vector<MarkupBlock>& blocks, const std::vector<MarkupTextLine>& lines,
+                     double left, double width, int inset, const PieceArea* cell,
+                     std::vector<MarkupPiece>& out) {
+    const bool onlyLines = std::none_of(blocks.begin(), blocks.end(),
+                                        [](const MarkupBlock& block) { return block.table != nullptr; });
+    const bool onlyTable = blocks.size() == 1 && blocks.front().table;
+    for (size_t i = 0; i < blocks.size();) {
+        if (blocks[i].table) {
+            AddMarkupTablePieces(*blocks[i].table, lines, onlyTable ? cell : nullptr, out);
+            ++i;
+            continue;
+        }
+        MarkupPiece& piece = out.emplace_back();
+        size_t j = i;
+        for (; j < blocks.size() && !blocks[j].table; ++j)
+            if (blocks[j].line >= 0)
+                piece.lines.push_back(static_cast<size_t>(blocks[j].line));
+        piece.left = left;
+        piece.width = std::max(1.0, width);
+        piece.inset = inset;
+        piece.top = blocks[i].top;
+        piece.height = std::max(1, blocks[j - 1].bottom - blocks[i].top);
+        // A cell that holds nothing but these lines is the piece's box.
+        if (cell && onlyLines && cell->width > 0 && cell->height > 0) {
+            piece.top = cell->top;
+            piece.height = cell->height;
+            piece.wholeCell = true;
+        }
+        if (piece.lines.empty())
+            out.pop_back();
+        i = j;
+    }
+}
+
+} // namespace
+
+CString MarkupPieceText(const std::vector<MarkupTextLine>& lines, const MarkupPiece& piece) {
+    CString text;
+    for (size_t k = 0; k < piece.lines.size(); ++k) {
+        if (k > 0)
+            text += u"\n";
+        text += lines[piece.lines[k]].text;
+    }
+    return text;
+}
+
+EntryMargins MarkupPieceMargins(const MarkupPiece& piece, const EntryMargins& item) {
+    if (piece.inset < 0)
+        return EntryMargins{item.left, item.right, 0, 0};
+    const double inset = piece.inset;
+    const double edge = piece.wholeCell ? inset : 0;
+    return EntryMargins{inset, inset, edge, edge};
+}
+
+std::vector<MarkupPiece> MarkupSlidePieces(const std::vector<MarkupTextLine>& lines, double left,
+                                           double width) {
+    std::vector<MarkupPiece> pieces;
+    if (std::none_of(lines.begin(), lines.end(),
+                     [](const MarkupTextLine& line) { return !line.cells.empty(); }))
+        return pieces;
+    AddMarkupPieces(MarkupLineBlocks(lines), lines, left, width, -1, nullptr, pieces);
+    return pieces;
+}
+
 CString ExportCDC::JoinMarkupLines() const {
     CString text;
     for (size_t i = 0; i < m_markupLines.size(); ++i) {

@@ -82,20 +82,92 @@ struct MarkupTextLine {
     int top = 0;
     int height = 0;
     std::vector<MarkupTextRun> runs;
+    // Where a table cell stands on the device: its box and the inset of
+    // its text from each side.
+    struct CellBox {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        int padding = 0;
+        // Whether the page rules the cell's sides, and its fill (-1 none).
+        bool ruled = false;
+        COLORREF fill = static_cast<COLORREF>(-1);
+        friend bool operator==(const CellBox&, const CellBox&) = default;
+    };
     // The table cells the line lies in, the outermost first (empty outside
-    // tables): the table's number among the value's tables, the row and the
-    // column; the cell's width and the width of the table's lines on the
-    // page (device units).
+    // tables): the table's number among the value's tables, the row, the
+    // column, the cell's box and the width of the table's lines on the page
+    // (device units; 0 for a table without lines).
     struct CellPlace {
         int table = 0;
         int row = 0;
         int column = 0;
-        int width = 0;
+        CellBox box;
         int border = 0;
         friend bool operator==(const CellPlace&, const CellPlace&) = default;
     };
     std::vector<CellPlace> cells;
 };
+
+// Marked-up lines as the page sets them out (MarkupLineBlocks): lines
+// outside tables, and tables whose cells hold lines and tables of their own.
+struct MarkupTable;
+struct MarkupBlock {
+    // The line's index among the lines; -1 for a table.
+    int line = -1;
+    std::shared_ptr<const MarkupTable> table;
+    // Where the block starts and ends on the device.
+    int top = 0;
+    int bottom = 0;
+};
+struct MarkupTableCell {
+    int row = 0;
+    int column = 0;
+    MarkupTextLine::CellBox box;
+    std::vector<MarkupBlock> blocks;
+};
+// The cells with lines, row by row, each row's cells in order.
+struct MarkupTable {
+    std::vector<MarkupTableCell> cells;
+};
+std::vector<MarkupBlock> MarkupLineBlocks(const std::vector<MarkupTextLine>& lines);
+// The columns of a marked-up table as the page sets it out: an edge at each
+// cell's left and one at the right of the widest, in device units.
+std::vector<int> MarkupTableEdges(const MarkupTable& table);
+// The column a cell starts in among the edges and the columns it spans.
+std::pair<size_t, size_t> MarkupCellColumns(const std::vector<int>& edges,
+                                            const MarkupTextLine::CellBox& box);
+
+// A part of marked-up text that a slide, which holds no table inside a text
+// box, sets as a text box of its own where the page shows it: lines outside
+// tables in the item's width, and each table cell's lines in the cell's box
+// (only the lines' height in a cell that also holds a table). `inset` is the
+// cell's padding, -1 for the item's own margins.
+struct MarkupPiece {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    int inset = -1;
+    // Whether the box is the whole cell's: its top and bottom padded too.
+    bool wholeCell = false;
+    // The cell's rules and fill where the piece is a table cell's.
+    bool ruled = false;
+    COLORREF fill = static_cast<COLORREF>(-1);
+    std::vector<size_t> lines;
+};
+// The colour a writer rules a marked-up table's cells in, the page's dark
+// bevel.
+inline constexpr COLORREF kMarkupRuleColor = 0x808080;
+// The piece's lines' texts, a line feed between them.
+CString MarkupPieceText(const std::vector<MarkupTextLine>& lines, const MarkupPiece& piece);
+// The piece's text insets: the cell's padding, or the item's own margins at
+// the sides (`item`) outside tables.
+EntryMargins MarkupPieceMargins(const MarkupPiece& piece, const EntryMargins& item);
+// Nothing when no line lies in a table.
+std::vector<MarkupPiece> MarkupSlidePieces(const std::vector<MarkupTextLine>& lines, double left,
+                                           double width);
 
 // Where an item shows on a device: the screen preview, paper (printing and
 // every export), or both (a page document, shown first and printed later).
@@ -162,10 +234,11 @@ public:
     // The next run starts a line of its own (a table cell begins).
     void BreakMarkupLine() { m_markupBreak = true; }
     // The runs until LeaveMarkupCell lie in the cell at (row, column) of the
-    // value's table `table`, inside the cells entered before; the cell is
-    // `width` wide, the table's lines `border` (device units).
-    void EnterMarkupCell(int table, int row, int column, int width = 0, int border = 0) {
-        m_markupCells.push_back(MarkupTextLine::CellPlace{table, row, column, width, border});
+    // value's table `table`, inside the cells entered before; the cell
+    // stands in `box`, the table's lines are `border` wide (device units).
+    void EnterMarkupCell(int table, int row, int column, const MarkupTextLine::CellBox& box = {},
+                         int border = 0) {
+        m_markupCells.push_back(MarkupTextLine::CellPlace{table, row, column, box, border});
         m_markupBreak = true;
     }
     void LeaveMarkupCell() {

@@ -278,6 +278,126 @@ def rtf_tables(path):
     return done
 
 
+# The fixture's table as the page sets it out, row by row: the nested
+# table's rows lie beside the cell "North" (which spans them).
+TABLE_ROWS = GRID
+NO_TABLE = "the cells are not a table's rows as the page has them"
+
+_ODF_TABLE = "{urn:oasis:names:tc:opendocument:xmlns:table:1.0}"
+_ODF_TEXT = "{urn:oasis:names:tc:opendocument:xmlns:text:1.0}"
+_DRAWING = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+
+
+def _holds_rows(rows, wanted=TABLE_ROWS):
+    """Whether the rows (lists of cell texts, empty cells left out) hold
+    the wanted rows one after another."""
+    rows = [[c for c in r if c] for r in rows]
+    rows = [r for r in rows if r]
+    return any(rows[i:i + len(wanted)] == wanted for i in range(len(rows)))
+
+
+def _merge_parts(parts):
+    """One table row from its cells' rows: row k of the result is row k of
+    every cell that has one, side by side."""
+    out = []
+    for k in range(max((len(p) for p in parts), default=0)):
+        out.append([c for p in parts if k < len(p) for c in p[k]])
+    return out
+
+
+def _odf_cell_text(cell):
+    """The cell's own paragraphs' text, without the tables it holds."""
+    words = []
+
+    def walk(node):
+        if node.tag == _ODF_TABLE + "table":
+            return
+        if node.text:
+            words.append(node.text)
+        for child in node:
+            if child.tag in (_ODF_TEXT + "s", _ODF_TEXT + "tab"):
+                words.append(" ")
+            walk(child)
+            if child.tail:
+                words.append(child.tail)
+
+    for child in cell:
+        walk(child)
+    return " ".join("".join(words).split())
+
+
+def _odf_rows(table):
+    """The table's own rows, not those of the tables its cells hold."""
+    for child in table:
+        if child.tag == _ODF_TABLE + "table-row":
+            yield child
+        elif child.tag in (_ODF_TABLE + "table-rows", _ODF_TABLE + "table-header-rows"):
+            yield from _odf_rows(child)
+
+
+def _odf_table_rows(table):
+    """A table's rows as texts; a cell that holds a table gives that
+    table's rows to its row and the rows below."""
+    rows = []
+    for row in _odf_rows(table):
+        parts = []
+        for cell in row:
+            if cell.tag not in (_ODF_TABLE + "table-cell", _ODF_TABLE + "covered-table-cell"):
+                continue
+            text = _odf_cell_text(cell)
+            part = [[text]] if text else []
+            for nested in cell:
+                if nested.tag == _ODF_TABLE + "table":
+                    part += _odf_table_rows(nested)
+            parts.append(part)
+        rows.extend(_merge_parts(parts))
+    return rows
+
+
+def table_rows_of(ext, path):
+    """Whether the file keeps the fixture's table as a table, rows and
+    cells as the page has them (tables of the format's own), or in a
+    spreadsheet's cell as lines of tab-separated cells."""
+    import xml.etree.ElementTree as ET
+
+    parts = readers.zip_xml(path)
+    if ext in ("odt", "odp"):
+        root = ET.fromstring(parts.get("content.xml", ""))
+        return any(_holds_rows(_odf_table_rows(t)) for t in root.iter(_ODF_TABLE + "table"))
+    if ext == "pptx":
+        for name, xml in parts.items():
+            if not re.match(r"ppt/slides/slide\d+\.xml$", name):
+                continue
+            for tbl in ET.fromstring(xml).iter(_DRAWING + "tbl"):
+                rows = [["".join(t.text or "" for t in tc.iter(_DRAWING + "t")).strip() for tc in tr.iter(_DRAWING + "tc")]
+                        for tr in tbl.iter(_DRAWING + "tr")]
+                if _holds_rows(rows):
+                    return True
+        return False
+    if ext == "ods":
+        root = ET.fromstring(parts.get("content.xml", ""))
+        for cell in root.iter(_ODF_TABLE + "table-cell"):
+            lines = []
+            for p in cell.iter(_ODF_TEXT + "p"):
+                words = []
+
+                def walk(node):
+                    if node.text:
+                        words.append(node.text)
+                    for child in node:
+                        words.append("\t" if child.tag == _ODF_TEXT + "tab" else " " if child.tag == _ODF_TEXT + "s" else "")
+                        walk(child)
+                        if child.tail:
+                            words.append(child.tail)
+
+                walk(p)
+                lines.append("".join(words))
+            if _holds_rows([[c.strip() for c in line.split("\t")] for line in lines]):
+                return True
+        return False
+    return None
+
+
 def _run_xml(xml, word, run_pattern):
     """The XML of the run element that holds the word."""
     for m in re.finditer(run_pattern, xml, re.S):
@@ -474,6 +594,8 @@ def outcomes(fmt, path, pdf=None):
         o["markup.table-cells"] = table_cells_outcome(structure(path), fmt)
     elif ext == "hwp" and o["markup.table-cells"][0] == "carried":
         o["markup.table-cells"] = ("approximated", HWP_CELLS)
+    if o["markup.table-cells"][0] == "carried" and ext in ("odt", "odp", "pptx", "ods"):
+        o["markup.table-cells"] = ("carried", "") if table_rows_of(ext, path) else ("absent", NO_TABLE)
     styles = None
     if ext == "txt":
         styles = {a: ("absent", NO_STYLE) for a in ATTRIBUTES[3:]}

@@ -208,3 +208,77 @@ TEST(TextEntryState, MarkupTablesArrangeAsRowsOfCells) {
     EXPECT_EQ(style.GetStyle(0).fontstyle, 1);
     EXPECT_EQ(style.GetStyle(style.GetStyleCount() - 1).fontstyle, 2);
 }
+
+// A slide sets each cell's lines as a box of its own: the cells edge to
+// edge (the spacing between them taken in), a nested table filling the
+// cell that holds it, the lines around the table in the item's width, and
+// the cells' rules and fills kept.
+TEST(TextEntryState, MarkupTablesBecomeSlidePiecesEdgeToEdge) {
+    StateLog writer;
+    const auto run = [](const char16_t* text) {
+        return MarkupTextRun{CString(text), CString(u"Face"), 10, 0, 0, false, false};
+    };
+    using Box = MarkupTextLine::CellBox;
+    writer.AppendMarkupRun(0, 12, run(u"Note"));
+    const auto cell = [&](int table, int row, int column, const char16_t* text, const Box& box) {
+        writer.EnterMarkupCell(table, row, column, box);
+        writer.AppendMarkupRun(box.top + box.padding, 12, run(text));
+        writer.LeaveMarkupCell();
+    };
+    // Two columns at 12 and 54 with 2 units of spacing; the second row's
+    // second cell holds a table of two rows.
+    cell(0, 0, 0, u"Region", Box{12, 20, 40, 16, 2, true, 0xFFF0E0});
+    cell(0, 0, 1, u"Figures", Box{54, 20, 50, 16, 2, true});
+    cell(0, 1, 0, u"North", Box{12, 38, 40, 40, 2, true});
+    writer.EnterMarkupCell(0, 1, 1, Box{54, 38, 50, 40, 2, true});
+    cell(1, 0, 0, u"Q1", Box{58, 42, 20, 16, 2, true});
+    cell(1, 0, 1, u"120", Box{80, 42, 20, 16, 2, true});
+    cell(1, 1, 0, u"Q2", Box{58, 60, 20, 16, 2, true});
+    cell(1, 1, 1, u"140", Box{80, 60, 20, 16, 2, true});
+    writer.LeaveMarkupCell();
+    writer.AppendMarkupRun(90, 12, run(u"End"));
+    const std::vector<MarkupTextLine>& lines = writer.GetMarkupLines();
+    const std::vector<MarkupPiece> pieces = MarkupSlidePieces(lines, 10, 300);
+
+    struct Expected {
+        const char* text;
+        double left, top, width, height;
+        int inset;
+    };
+    const Expected expected[] = {
+        {"Note", 10, 0, 300, 12, -1}, {"Region", 12, 20, 42, 18, 2}, {"Figures", 54, 20, 50, 18, 2},
+        {"North", 12, 38, 42, 40, 2}, {"Q1", 54, 38, 26, 22, 2},     {"120", 80, 38, 24, 22, 2},
+        {"Q2", 54, 60, 26, 18, 2},    {"140", 80, 60, 24, 18, 2},    {"End", 10, 90, 300, 12, -1},
+    };
+    ASSERT_EQ(pieces.size(), std::size(expected));
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(expected[i].text);
+        const MarkupPiece& piece = pieces[i];
+        EXPECT_EQ(MarkupPieceText(lines, piece).ToUtf8(), expected[i].text);
+        EXPECT_EQ(piece.left, expected[i].left);
+        EXPECT_EQ(piece.top, expected[i].top);
+        EXPECT_EQ(piece.width, expected[i].width);
+        EXPECT_EQ(piece.height, expected[i].height);
+        EXPECT_EQ(piece.inset, expected[i].inset);
+        EXPECT_EQ(piece.ruled, expected[i].inset >= 0);
+    }
+    EXPECT_EQ(pieces[1].fill, 0xFFF0E0u);
+    EXPECT_EQ(pieces[2].fill, static_cast<COLORREF>(-1));
+
+    // The same lines as blocks: the nested table inside its cell.
+    const std::vector<MarkupBlock> blocks = MarkupLineBlocks(lines);
+    ASSERT_EQ(blocks.size(), 3u);
+    ASSERT_TRUE(blocks[1].table);
+    const std::vector<MarkupTableCell>& cells = blocks[1].table->cells;
+    ASSERT_EQ(cells.size(), 4u);
+    ASSERT_EQ(cells[3].blocks.size(), 1u);
+    ASSERT_TRUE(cells[3].blocks[0].table);
+    EXPECT_EQ(cells[3].blocks[0].table->cells.size(), 4u);
+    EXPECT_EQ(blocks[1].top, 20);
+    EXPECT_EQ(blocks[1].bottom, 78);
+
+    // Text without a table is no piece at all: the writer keeps its path.
+    StateLog plain;
+    plain.AppendMarkupRun(0, 12, run(u"Only"));
+    EXPECT_TRUE(MarkupSlidePieces(plain.GetMarkupLines(), 0, 100).empty());
+}

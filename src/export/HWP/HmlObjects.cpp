@@ -662,25 +662,25 @@ struct HmlMarkupWriter {
         return index < layout.lineHeights.size() ? std::max(layout.lineHeights[index], 1) : 1;
     }
     // A cell's height: its lines' and tables', and a point above and below.
-    int BlocksHeight(const std::vector<MarkupBlock>& blocks) const {
+    int BlocksHeight(const std::vector<MarkupTextBlock>& blocks) const {
         int height = 0;
-        for (const MarkupBlock& block : blocks)
+        for (const MarkupTextBlock& block : blocks)
             height += block.table ? TableHeight(*block.table) : LineHeight(block.line);
         return height + 2;
     }
-    int RowHeight(const MarkupTableRow& row) const {
+    int RowHeight(const MarkupTextRow& row) const {
         int height = 2;
-        for (const MarkupTableCell& cell : row.cells)
+        for (const MarkupTextCell& cell : row.cells)
             height = std::max(height, BlocksHeight(cell.blocks));
         return height;
     }
-    int TableHeight(const MarkupTable& table) const {
+    int TableHeight(const MarkupTextTable& table) const {
         int height = 0;
-        for (const MarkupTableRow& row : table.rows)
+        for (const MarkupTextRow& row : table.rows)
             height += RowHeight(row);
         return height;
     }
-    static int TableWidth(const MarkupTable& table) {
+    static int TableWidth(const MarkupTextTable& table) {
         int width = 0;
         for (const int w : table.columnWidths)
             width += std::max(w, 1);
@@ -708,7 +708,8 @@ struct HmlMarkupWriter {
     }
 
     // The blocks into `list`, whose first paragraph `first` is open already.
-    void Blocks(const hml::Element& list, hml::Element first, const std::vector<MarkupBlock>& blocks) const {
+    void Blocks(const hml::Element& list, hml::Element first,
+                const std::vector<MarkupTextBlock>& blocks) const {
         bool opened = false;
         const auto paragraph = [&] {
             if (!opened) {
@@ -717,7 +718,7 @@ struct HmlMarkupWriter {
             }
             return Add(list, "P");
         };
-        for (const MarkupBlock& block : blocks) {
+        for (const MarkupTextBlock& block : blocks) {
             const hml::Element p = paragraph();
             if (!block.table) {
                 Line(p, block.line);
@@ -732,7 +733,7 @@ struct HmlMarkupWriter {
             Set(first, "ParaShape", paraShapeId);
     }
 
-    void Table(const hml::Element& parent, const MarkupTable& table) const {
+    void Table(const hml::Element& parent, const MarkupTextTable& table) const {
         hml::Element node = Add(parent, "TABLE");
         Set(node, "RowCount", static_cast<int>(table.rows.size()));
         Set(node, "ColCount", static_cast<int>(table.ColumnCount()));
@@ -752,10 +753,10 @@ struct HmlMarkupWriter {
         for (const char* side : {"Left", "Right", "Top", "Bottom"})
             Set(margin, side, "0");
         for (size_t r = 0; r < table.rows.size(); ++r) {
-            const MarkupTableRow& row = table.rows[r];
+            const MarkupTextRow& row = table.rows[r];
             const int height = RowHeight(row);
             hml::Element rowNode = Add(node, "ROW");
-            for (const MarkupTableCell& cell : row.cells) {
+            for (const MarkupTextCell& cell : row.cells) {
                 hml::Element cellNode = Add(rowNode, "CELL");
                 Set(cellNode, "ColAddr", cell.column);
                 Set(cellNode, "RowAddr", static_cast<int>(r));

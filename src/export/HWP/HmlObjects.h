@@ -43,7 +43,7 @@ struct HmlRun {
 // nested in the cell's text; the lines' heights in points, and the border
 // fill of the nested tables' cells (lined, or none).
 struct HmlMarkupLayout {
-    std::vector<MarkupBlock> blocks;
+    std::vector<MarkupTextBlock> blocks;
     std::vector<int> lineHeights;
     int linedBorderFillId = 1;
     int plainBorderFillId = 1;

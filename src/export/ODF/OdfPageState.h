@@ -101,6 +101,48 @@ public:
         m_lineGap = 0;
         m_lineHeights.clear();
         m_lineRuns.clear();
+        m_markupBlocks.clear();
+    }
+    // Marked-up text holding a table, on a slide, which nests no table in a
+    // text box: each piece where the page shows it (MarkupSlidePieces), so
+    // that the table's cells become cells of the slide's own table and the
+    // lines around it boxes above and below. False, with nothing added, for
+    // text without a table.
+    bool AddMarkupSlidePieces(const PageTextEntry& entry) {
+        if (entry.pictureFrame || !entry.markup || DocumentTextEntryLayout(entry) != TextEntryLayout::Text)
+            return false;
+        if (!this->GetMarkupLinesText(this->TextEntrySource(entry)))
+            return false;
+        const std::vector<MarkupTextLine>& lines = this->GetMarkupLines();
+        const std::vector<MarkupPiece> pieces = MarkupSlidePieces(lines, entry.box.left, entry.box.width);
+        if (pieces.empty())
+            return false;
+        this->LoadTextEntryState(entry);
+        this->SetWrappedLinePitch(0);
+        const EntryMargins item = WithSideInsets(entry.margins);
+        // The pieces stand where the page has them: the item's border and
+        // vertical place are not theirs.
+        m_vAlign = 0;
+        const int transparent = m_transparent;
+        const COLORREF back = m_backColor;
+        for (const MarkupPiece& piece : pieces) {
+            for (const size_t k : piece.lines) {
+                m_lineHeights.push_back(lines[k].height);
+                m_lineRuns.push_back(lines[k].runs);
+            }
+            m_lineHeight = 0;
+            // A table cell keeps the page's rules and fill.
+            const OdfBorderLine rule = piece.ruled ? OdfBorderLine{1, 1, kMarkupRuleColor} : OdfBorderLine{};
+            m_lines = OdfBorderLines{rule, rule, rule, rule};
+            m_transparent = piece.fill == static_cast<COLORREF>(-1) ? transparent : 0;
+            m_backColor = m_transparent ? back : piece.fill;
+            this->AddText(piece.left, piece.top, piece.width, piece.height, MarkupPieceText(lines, piece),
+                          MarkupPieceMargins(piece, item));
+            m_lineHeights.clear();
+            m_lineRuns.clear();
+        }
+        this->ClearMarkupLines();
+        return true;
     }
     // A shape entry as the document keeps it (MakeOdfEntryShape); its line
     // colour, fill and transparent flag become the current state, and the
@@ -139,10 +181,14 @@ protected:
         std::optional<CString> text = this->GetMarkupLinesText(source);
         if (!text)
             return false;
-        for (const MarkupTextLine& line : this->GetMarkupLines()) {
+        const std::vector<MarkupTextLine>& lines = this->GetMarkupLines();
+        for (const MarkupTextLine& line : lines) {
             m_lineHeights.push_back(line.height);
             m_lineRuns.push_back(line.runs);
         }
+        if (std::any_of(lines.begin(), lines.end(),
+                        [](const MarkupTextLine& line) { return !line.cells.empty(); }))
+            m_markupBlocks = MarkupLineBlocks(lines);
         source = *text;
         return true;
     }
@@ -231,6 +277,9 @@ protected:
     // The runs of each marked-up line, each with its own look; empty when
     // the text is not marked up.
     std::vector<std::vector<MarkupTextRun>> m_lineRuns;
+    // The next cell's lines and tables as the page sets them out, where the
+    // marked-up text holds a table: the lines are m_lineRuns' by number.
+    std::vector<MarkupBlock> m_markupBlocks;
 
 private:
     OdfShape MakeShape(OdfShape::Kind kind, double x, double y, double width, double height, int lineType,

@@ -21,7 +21,8 @@ TextEntryLayout OdpPageDevice::GetTextEntryLayout(const PageTextEntry& entry) co
 }
 
 void OdpPageDevice::AddTextEntry(const PageTextEntry& entry) {
-    AddDocumentTextEntry(entry);
+    if (!AddMarkupSlidePieces(entry))
+        AddDocumentTextEntry(entry);
 }
 
 void OdsPageDevice::AddTextEntry(const PageTextEntry& entry) {
@@ -57,6 +58,30 @@ void OdsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     const CString& shown = !entry.tableCell ? (number ? entry.lines : WholeCellText(entry))
                            : number         ? entry.shownText
                                             : entry.text;
+    // Marked-up text keeps each run's look, a paragraph for each line the
+    // page shows; a table's rows stay rows in the cell, their cells side by
+    // side.
+    if (entry.markup && entry.item.checkBox == 0 && GetMarkupLinesText(shown)) {
+        ArrangeMarkupLinesAsGrid();
+        const CString text = JoinMarkupLines();
+        const size_t first = m_markupRuns.size();
+        for (const MarkupTextLine& line : GetMarkupLines()) {
+            if (&line != &GetMarkupLines().front())
+                m_markupRuns.push_back({CString(u"\n"), -1});
+            if (line.runs.empty())
+                m_markupRuns.push_back({line.text, -1});
+            for (const MarkupTextRun& run : line.runs)
+                m_markupRuns.push_back({run.text, m_document.AddSpanStyle(RunTextStyle(run))});
+        }
+        ClearMarkupLines();
+        // Lines that all have the cell's look are a plain text.
+        if (std::all_of(m_markupRuns.begin() + static_cast<long>(first), m_markupRuns.end(),
+                        [](const auto& run) { return run.second < 0; }))
+            m_markupRuns.resize(first);
+        AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, text.View());
+        return;
+    }
+    ClearMarkupLines();
     if (entry.item.checkBox == 0)
         AddCell(entry.box.left, entry.box.top, entry.box.width, entry.box.height, shown.View());
     else

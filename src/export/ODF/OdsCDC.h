@@ -9,7 +9,7 @@ public:
     using ExportCDC::ExportCDC;
     int GetOutputDeviceKind() const override { return kDeviceOds; }
     TextLineHabits GetTextLineHabits() const override {
-        return {.takesItemText = true, .takesLegacyLines = true};
+        return {.takesItemText = true, .takesLegacyLines = true, .takesMarkupRunLines = true};
     }
     virtual void AddImage(int x, int y, int width, int height, const CxImage& picture) = 0;
     // Appends a cell and resets the type, value and format.

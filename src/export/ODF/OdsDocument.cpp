@@ -188,6 +188,30 @@ void WriteCellText(XmlText& xml, std::u16string_view text) {
     }
 }
 
+void WriteCellRuns(XmlText& xml, const OdsPageItems& page, const OdsItemInfo& item) {
+    xml.Raw("<text:p>");
+    for (size_t r = item.runsBegin; r < item.runsEnd && r < page.runs.size(); ++r) {
+        const OdsTextRun& run = page.runs[r];
+        std::u16string_view rest = page.TextOf(run.text);
+        while (true) {
+            const size_t end = rest.find(u'\n');
+            const std::u16string_view piece = rest.substr(0, end);
+            if (!piece.empty() && run.style >= 0) {
+                xml.Raw("<text:span text:style-name=\"T").Int(run.style + 1).Raw("\">");
+                AppendOdfTextLine(xml, piece);
+                xml.Raw("</text:span>");
+            } else if (!piece.empty()) {
+                AppendOdfTextLine(xml, piece);
+            }
+            if (end == std::u16string_view::npos)
+                break;
+            xml.Raw("</text:p><text:p>");
+            rest.remove_prefix(end + 1);
+        }
+    }
+    xml.Raw("</text:p>");
+}
+
 int GridIndex(const std::vector<int>& grid, int value) {
     const auto it = std::lower_bound(grid.begin(), grid.end(), value);
     return it != grid.end() && *it == value ? static_cast<int>(it - grid.begin()) : -1;
@@ -256,6 +280,15 @@ int OdsDocument::AddTextStyle(const OdfTextStyle& style) {
     if (std::find(m_fontFaces.begin(), m_fontFaces.end(), style.face) == m_fontFaces.end())
         m_fontFaces.push_back(style.face);
     return static_cast<int>(it - m_textStyles.begin());
+}
+
+int OdsDocument::AddSpanStyle(const OdfTextStyle& style) {
+    auto it = std::find(m_spanStyles.begin(), m_spanStyles.end(), style);
+    if (it == m_spanStyles.end())
+        it = m_spanStyles.insert(m_spanStyles.end(), style);
+    if (std::find(m_fontFaces.begin(), m_fontFaces.end(), style.face) == m_fontFaces.end())
+        m_fontFaces.push_back(style.face);
+    return static_cast<int>(it - m_spanStyles.begin());
 }
 
 CString OdsDocument::GetNumberStyle(const CString& mask) {
@@ -495,6 +528,8 @@ void OdsDocument::WriteCell(XmlText& xml, const OdsPageItems& page, const OdsIte
             .Raw(".png\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/><svg:desc>")
             .Text(text)
             .Raw(".png</svg:desc></draw:frame>");
+    } else if (item.runsEnd > item.runsBegin) {
+        WriteCellRuns(xml, page, item);
     } else {
         WriteCellText(xml, text);
     }
@@ -696,6 +731,22 @@ void AppendCellParagraph(XmlText& xml, const OdsCellLook& look) {
     xml.Raw("/>");
 }
 
+// The attributes of a text look: size, face, colour, weight, slant and lines.
+void AppendTextProperties(XmlText& xml, const OdfTextStyle& text) {
+    for (const char* name : {"style:font-size-complex", "style:font-size-asian", "fo:font-size"})
+        xml.Raw(" ").Raw(name).Raw("=\"").Int(text.size).Raw("pt\"");
+    for (const char* name : {"style:font-name-complex", "style:font-name-asian", "style:font-name"})
+        xml.Raw(" ").Raw(name).Raw("=\"").Text(text.face).Raw("\"");
+    xml.Raw(" fo:color=\"");
+    AppendOdfColor(xml, text.color);
+    xml.Raw("\"");
+    AppendOdfFontWeightAndStyle(xml, text.style);
+    if (text.underline)
+        xml.Raw(" style:text-underline-type=\"single\" style:text-underline-style=\"solid\"");
+    if (text.strikeOut)
+        xml.Raw(" style:text-line-through-style=\"solid\"");
+}
+
 } // namespace
 
 void OdsDocument::WriteCellStyles(XmlText& xml) const {
@@ -723,20 +774,8 @@ void OdsDocument::WriteCellStyles(XmlText& xml) const {
         xml.Raw("/>");
         AppendCellParagraph(xml, style.look);
         if (style.textStyle >= 0 && style.textStyle < static_cast<int>(m_textStyles.size())) {
-            const OdfTextStyle& text = m_textStyles[static_cast<size_t>(style.textStyle)];
             xml.Raw("<style:text-properties");
-            for (const char* name : {"style:font-size-complex", "style:font-size-asian", "fo:font-size"})
-                xml.Raw(" ").Raw(name).Raw("=\"").Int(text.size).Raw("pt\"");
-            for (const char* name : {"style:font-name-complex", "style:font-name-asian", "style:font-name"})
-                xml.Raw(" ").Raw(name).Raw("=\"").Text(text.face).Raw("\"");
-            xml.Raw(" fo:color=\"");
-            AppendOdfColor(xml, text.color);
-            xml.Raw("\"");
-            AppendOdfFontWeightAndStyle(xml, text.style);
-            if (text.underline)
-                xml.Raw(" style:text-underline-type=\"single\" style:text-underline-style=\"solid\"");
-            if (text.strikeOut)
-                xml.Raw(" style:text-line-through-style=\"solid\"");
+            AppendTextProperties(xml, m_textStyles[static_cast<size_t>(style.textStyle)]);
             if (style.look.letterSpacing > 0)
                 xml.Raw(" fo:letter-spacing=\"").Int(style.look.letterSpacing).Raw("pt\"");
             xml.Raw("/>");
@@ -759,6 +798,13 @@ bool OdsDocument::WriteContent(XmlText& xml, CString& error) {
         "<style:style style:name=\"ce0\" style:data-style-name=\"N0\" style:parent-style-name=\"Default\" "
         "style:family=\"table-cell\"/>");
     WriteCellStyles(xml);
+    for (size_t i = 0; i < m_spanStyles.size(); ++i) {
+        const OdfTextStyle& text = m_spanStyles[i];
+        xml.Raw("<style:style style:name=\"T").Int(static_cast<long long>(i + 1));
+        xml.Raw("\" style:family=\"text\"><style:text-properties");
+        AppendTextProperties(xml, text);
+        xml.Raw("/></style:style>");
+    }
     xml.Raw("<style:style style:name=\"co0\" style:family=\"table-column\"><style:table-column-properties "
             "style:column-width=\"2.32833333333333cm\" fo:break-before=\"auto\"/></style:style>");
     for (size_t i = 0; i < m_columnWidths.size(); ++i)

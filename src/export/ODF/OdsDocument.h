@@ -116,12 +116,25 @@ struct OdsItemInfo {
     OdsTextSpan value;
     OdsCellKind kind = OdsCellKind::String;
     int style = 0;
+    // Marked-up text's runs, [runsBegin, runsEnd) of the page's runs; none
+    // for a text in the cell's own look.
+    size_t runsBegin = 0;
+    size_t runsEnd = 0;
+};
+
+// A run of a cell's text in a look of its own: `style` numbers the span
+// style "T<style + 1>", -1 for the cell's look. A line feed in the text
+// starts a paragraph.
+struct OdsTextRun {
+    OdsTextSpan text;
+    int style = -1;
 };
 
 // A page's cells and the texts they hold.
 struct OdsPageItems {
     std::vector<OdsItemInfo> items;
     std::u16string texts;
+    std::vector<OdsTextRun> runs;
     std::u16string_view TextOf(OdsTextSpan span) const {
         return std::u16string_view(texts).substr(span.begin, span.end - span.begin);
     }
@@ -188,6 +201,9 @@ public:
     bool TryOpen(CString& error);
 
     int AddTextStyle(const OdfTextStyle& style);
+    // The number of the span style of a run's look (see OdsTextRun), made
+    // when new.
+    int AddSpanStyle(const OdfTextStyle& style);
     // Empty for an empty mask.
     CString GetNumberStyle(const CString& mask);
     // The mask's separators are none a number style can show: its cells
@@ -276,6 +292,7 @@ private:
     OdsPageLayout m_page;
     OdfPackage m_package;
     std::vector<OdfTextStyle> m_textStyles;
+    std::vector<OdfTextStyle> m_spanStyles;
     std::vector<CString> m_fontFaces;
     std::vector<OdsCellStyle> m_cellStyles;
     std::vector<OdsNumberStyle> m_numberStyles;

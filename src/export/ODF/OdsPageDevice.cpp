@@ -40,8 +40,10 @@ void OdsPageDevice::AddText(double x, double y, double width, double height, con
 }
 
 void OdsPageDevice::AddCell(double x, double y, double width, double height, std::u16string_view text) {
-    if (width == 0 || height == 0)
+    if (width == 0 || height == 0) {
+        m_markupRuns.clear();
         return;
+    }
     static const CString kNumberKind(u"NUMBER");
     OdsItemInfo item;
     item.style = CellStyleOfState();
@@ -53,6 +55,11 @@ void OdsPageDevice::AddCell(double x, double y, double width, double height, std
     // report shows.
     if (m_cellType.CompareNoCase(kNumberKind) == 0 && !m_lastShowsText)
         item.kind = OdsCellKind::Float;
+    item.runsBegin = m_page.runs.size();
+    for (const auto& [runText, style] : m_markupRuns)
+        m_page.runs.push_back(OdsTextRun{m_page.Keep(runText.View()), style});
+    item.runsEnd = m_page.runs.size();
+    m_markupRuns.clear();
     m_page.items.push_back(item);
     // Emptied in place: the next cell's state is written into the same room.
     m_cellType.Empty();

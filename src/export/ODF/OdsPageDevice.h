@@ -8,6 +8,7 @@
 // the current sheet from the start row on.
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "export/ODF/OdfPageState.h"
@@ -88,6 +89,9 @@ private:
     EntryMargins m_padding;
     int m_letterSpacing = 0;
     int m_lineHeight = 0;
+    // The next cell's marked-up runs: text and span style (-1 for the
+    // cell's look), a line feed a run of its own; empty for a plain text.
+    std::vector<std::pair<CString, int>> m_markupRuns;
     CellState m_lastState;
     // 0 before the first cell.
     int m_lastStyle = 0;

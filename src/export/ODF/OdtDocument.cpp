@@ -148,6 +148,94 @@ void OdtDocument::AddTable(const GridTable& table) {
 
 namespace {
 
+// Each marked-up table of the blocks, a nested one after the table that
+// holds it, with its name: the cell table's name, "M" and its number.
+void ForEachMarkupTable(const std::vector<MarkupBlock>& blocks, const CString& prefix, int& count,
+                        const std::function<void(const MarkupBlock&, const CString&)>& visit) {
+    for (const MarkupBlock& block : blocks) {
+        if (!block.table)
+            continue;
+        visit(block, prefix + FormatString(CString("M%d"), ++count));
+        for (const MarkupTableCell& cell : block.table->cells)
+            ForEachMarkupTable(cell.blocks, prefix, count, visit);
+    }
+}
+
+// The lines and tables of marked-up text in a cell, in their order: each
+// line through `line` (by its number), each table a table of the cell's
+// own, its rows and cells as the page has them (named as ForEachMarkupTable
+// names them).
+void WriteMarkupBlocks(XmlText& xml, const std::vector<MarkupBlock>& blocks,
+                       const std::function<void(size_t)>& line, const CString& prefix, int& count) {
+    for (const MarkupBlock& block : blocks) {
+        if (!block.table) {
+            if (block.line >= 0)
+                line(static_cast<size_t>(block.line));
+            continue;
+        }
+        const CString name = prefix + FormatString(CString("M%d"), ++count);
+        const std::vector<MarkupTableCell>& cells = block.table->cells;
+        const std::vector<int> edges = MarkupTableEdges(*block.table);
+        const size_t columns = edges.size() - 1;
+        xml.Raw("<table:table table:name=\"").Text(name).Raw("\" table:style-name=\"").Text(name);
+        xml.Raw("\"><table:table-columns>");
+        for (size_t c = 1; c <= columns; ++c)
+            xml.Raw("<table:table-column table:style-name=\"")
+                .Text(name)
+                .Raw(".C")
+                .Int(static_cast<long long>(c))
+                .Raw("\"/>");
+        xml.Raw("</table:table-columns>");
+        const auto emptyCell = [&] {
+            xml.Raw("<table:table-cell table:style-name=\"")
+                .Text(name)
+                .Raw(".A\"><text:p text:style-name=\"P3\"/>");
+            xml.Raw("</table:table-cell>");
+        };
+        int rowNumber = 0;
+        for (size_t i = 0; i < cells.size();) {
+            size_t j = i;
+            while (j < cells.size() && cells[j].row == cells[i].row)
+                ++j;
+            xml.Raw("<table:table-row table:style-name=\"").Text(name).Raw(".R").Int(++rowNumber).Raw("\">");
+            size_t at = 0;
+            for (size_t k = i; k < j; ++k) {
+                auto [first, span] = MarkupCellColumns(edges, cells[k].box);
+                // A cell the page sets over its neighbour takes the next place.
+                first = std::max(first, at);
+                if (first >= columns)
+                    first = columns - 1;
+                span = std::max<size_t>(1, std::min(span, columns - first));
+                for (; at < first; ++at)
+                    emptyCell();
+                if (at > first)
+                    continue;
+                xml.Raw("<table:table-cell table:style-name=\"")
+                    .Text(name)
+                    .Raw(".A")
+                    .Int(static_cast<long long>(k + 1));
+                xml.Raw("\"");
+                if (span > 1)
+                    xml.Raw(" table:number-columns-spanned=\"").Int(static_cast<long long>(span)).Raw("\"");
+                xml.Raw(">");
+                WriteMarkupBlocks(xml, cells[k].blocks, line, prefix, count);
+                // A cell ends with a paragraph.
+                if (cells[k].blocks.empty() || cells[k].blocks.back().table)
+                    xml.Raw("<text:p text:style-name=\"P3\"/>");
+                xml.Raw("</table:table-cell>");
+                for (size_t c = 1; c < span; ++c)
+                    xml.Raw("<table:covered-table-cell/>");
+                at = first + span;
+            }
+            for (; at < columns; ++at)
+                emptyCell();
+            xml.Raw("</table:table-row>");
+            i = j;
+        }
+        xml.Raw("</table:table>");
+    }
+}
+
 void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const CString& styleName) {
     const OdfCellGrid grid(OdfCellList(cells));
     xml.Raw("<table:table table:name=\"").Text(styleName).Raw("\" table:style-name=\"").Text(styleName);
@@ -170,8 +258,7 @@ void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const CStri
                 xml.Raw(" table:number-columns-spanned=\"").Int(slot.columnSpan).Raw("\"");
             xml.Raw(">");
             size_t lines = 0;
-            ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) {
-                const size_t index = lines++;
+            const auto writeLine = [&](size_t index, std::u16string_view line) {
                 const CString& style = OdfLineParagraphStyle(cell, index);
                 xml.Raw("<text:p text:style-name=\"").Text(style).Raw("\">");
                 if (index < cell.lineSpans.size() && !cell.lineSpans[index].empty()) {
@@ -186,7 +273,22 @@ void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const CStri
                 xml.Raw("<text:span text:style-name=\"").Text(cell.textStyle).Raw("\">");
                 AppendOdfTextLine(xml, line);
                 xml.Raw("</text:span></text:p>");
-            });
+            };
+            if (!cell.markupBlocks.empty()) {
+                std::vector<std::u16string_view> texts;
+                ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) { texts.push_back(line); });
+                lines = texts.size();
+                int count = 0;
+                WriteMarkupBlocks(
+                    xml, cell.markupBlocks,
+                    [&](size_t index) {
+                        if (index < texts.size())
+                            writeLine(index, texts[index]);
+                    },
+                    styleName, count);
+            } else {
+                ForEachOdfLine(cell.text.View(), [&](std::u16string_view line) { writeLine(lines++, line); });
+            }
             // A cell holds at least one paragraph.
             if (lines == 0)
                 xml.Raw("<text:p text:style-name=\"P3\"/>");
@@ -296,6 +398,80 @@ void OdtDocument::AppendContentHead(XmlText& xml) const {
     }
 }
 
+namespace {
+
+// The styles of a marked-up table and of those nested in it: its width and
+// place below the block above (`above`, -1 for none), its columns and rows
+// as the page has them, and its cells' padding. The page draws the table's
+// lines and fills itself.
+void AppendMarkupTableStyles(XmlText& xml, const MarkupBlock& table, int above, const CString& prefix,
+                             int& count) {
+    ForEachMarkupTable({table}, prefix, count, [&](const MarkupBlock& block, const CString& name) {
+        const std::vector<MarkupTableCell>& cells = block.table->cells;
+        const std::vector<int> edges = MarkupTableEdges(*block.table);
+        xml.Raw("<style:style style:family=\"table\" style:name=\"").Text(name);
+        xml.Raw("\"><style:table-properties style:width=\"");
+        Mm(xml, edges.back() - edges.front());
+        xml.Raw("\" table:align=\"left\" table:border-model=\"collapsing\"");
+        if (block.table == table.table && above >= 0 && block.top > above) {
+            xml.Raw(" fo:margin-top=\"");
+            Mm(xml, block.top - above);
+            xml.Raw("\"");
+        }
+        xml.Raw("/></style:style>");
+        for (size_t c = 1; c < edges.size(); ++c) {
+            xml.Raw("<style:style style:family=\"table-column\" style:name=\"").Text(name).Raw(".C");
+            xml.Int(static_cast<long long>(c)).Raw("\"><style:table-column-properties style:column-width=\"");
+            Mm(xml, edges[c] - edges[c - 1]);
+            xml.Raw("\"/></style:style>");
+        }
+        int rowNumber = 0;
+        for (size_t i = 0; i < cells.size();) {
+            int height = 0;
+            size_t j = i;
+            for (; j < cells.size() && cells[j].row == cells[i].row; ++j)
+                height = std::max(height, cells[j].box.height);
+            xml.Raw("<style:style style:family=\"table-row\" style:name=\"").Text(name).Raw(".R");
+            xml.Int(++rowNumber).Raw("\"><style:table-row-properties style:min-row-height=\"");
+            Mm(xml, height);
+            xml.Raw("\"/></style:style>");
+            i = j;
+        }
+        // ".A" for the places without a cell, ".A<n>" for cell n, ruled
+        // and filled as the page has it.
+        for (size_t k = 0; k <= cells.size(); ++k) {
+            const MarkupTextLine::CellBox& box = k > 0 ? cells[k - 1].box : MarkupTextLine::CellBox{};
+            xml.Raw("<style:style style:family=\"table-cell\" style:name=\"").Text(name).Raw(".A");
+            if (k > 0)
+                xml.Int(static_cast<long long>(k));
+            xml.Raw("\"><style:table-cell-properties style:vertical-align=\"top\" fo:border=\"");
+            if (box.ruled) {
+                xml.Raw("0.5pt solid ");
+                AppendOdfColor(xml, kMarkupRuleColor);
+            } else {
+                xml.Raw("none");
+            }
+            if (box.fill != static_cast<COLORREF>(-1)) {
+                xml.Raw("\" fo:background-color=\"");
+                AppendOdfColor(xml, box.fill);
+            }
+            // The reader's glyphs run a little wider than the page's: half
+            // the padding at the sides keeps a cell's words on their line.
+            xml.Raw("\" fo:padding-top=\"");
+            Mm(xml, box.padding);
+            xml.Raw("\" fo:padding-bottom=\"");
+            Mm(xml, box.padding);
+            xml.Raw("\" fo:padding-left=\"");
+            MmDouble(xml, box.padding / 2.0);
+            xml.Raw("\" fo:padding-right=\"");
+            MmDouble(xml, box.padding / 2.0);
+            xml.Raw("\"/></style:style>");
+        }
+    });
+}
+
+} // namespace
+
 void OdtDocument::AppendPageStyles(XmlText& xml, size_t p, Page& page) {
     for (size_t t = 0; t < page.tables.size(); ++t) {
         Table& table = page.tables[t];
@@ -333,6 +509,16 @@ void OdtDocument::AppendPageStyles(XmlText& xml, size_t p, Page& page) {
                 .Raw("\"><style:table-row-properties style:row-height=\"");
             Mm(xml, table.rowEdges[k] - table.rowEdges[k - 1]);
             xml.Raw("\"/></style:style>");
+        }
+        int count = 0;
+        for (const OdtTextCell& cell : table.cells) {
+            // The table stands below the line before it as far as the page has it.
+            int above = -1;
+            for (const MarkupBlock& block : cell.markupBlocks) {
+                if (block.table)
+                    AppendMarkupTableStyles(xml, block, above, table.styleName, count);
+                above = block.bottom;
+            }
         }
     }
     for (const ImageFrame& image : page.images) {

@@ -15,6 +15,7 @@
 #include "export/ODF/OdfContent.h"
 #include "export/ODF/OdfPackage.h"
 #include "export/grid/PageCellGrid.h"
+#include "output/WriterDeviceContexts.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
 #include "supporter/XmlSpool.h"
@@ -71,6 +72,10 @@ struct OdtTextCell : GridCell {
     // The spans of each line (text and text style) where the runs of a line
     // differ in look; empty for one span a line in textStyle.
     std::vector<std::vector<std::pair<CString, CString>>> lineSpans;
+    // Marked-up text holding a table: the lines (by number) and tables in
+    // their order, each table a table of the cell's own; empty for the
+    // lines alone.
+    std::vector<MarkupBlock> markupBlocks;
 };
 
 struct OdtPageSetup : OdfPageSetup {};

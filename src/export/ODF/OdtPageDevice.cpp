@@ -40,6 +40,7 @@ void OdtPageDevice::AddText(double x, double y, double width, double height, con
             spans.emplace_back(run.text, m_document.GetTextStyle(
                                              OdtTextStyleKey{RunTextStyle(run), m_textWidth, m_textSpace}));
     }
+    cell.markupBlocks = m_markupBlocks;
     m_cells.push_back(std::move(cell));
     m_transparent = 1;
     m_textWidth = 100;

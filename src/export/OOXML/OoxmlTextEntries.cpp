@@ -37,6 +37,8 @@ void PptxPageDevice::AddTextEntry(const PageTextEntry& entry) {
         return;
     }
     LoadTextEntryState(entry);
+    if (AddMarkupSlidePieces(entry))
+        return;
     const float pitch = GetWrappedLinePitch();
     SetWrappedLinePitch(0);
     const bool engineLines = GetTextEntryLayout(entry) == TextEntryLayout::Text && !entry.markup;
@@ -72,6 +74,51 @@ bool PptxPageDevice::TakeMarkupLines(CString& source) {
             m_lineRuns.push_back(line.runs);
     }
     source = *text;
+    return true;
+}
+
+bool PptxPageDevice::AddMarkupSlidePieces(const PageTextEntry& entry) {
+    if (!entry.markup || entry.item.checkBox != 0 || GetTextEntryLayout(entry) != TextEntryLayout::Text)
+        return false;
+    const std::vector<MarkupTextLine>& lines = GetMarkupLines();
+    if (std::any_of(lines.begin(), lines.end(), [](const MarkupTextLine& line) { return line.height < 1; }) ||
+        !GetMarkupLinesText(TextEntrySource(entry)))
+        return false;
+    const std::vector<MarkupPiece> pieces = MarkupSlidePieces(lines, entry.box.left, entry.box.width);
+    if (pieces.empty())
+        return false;
+    SetWrappedLinePitch(0);
+    const EntryMargins item = WithBorderInset(entry.margins);
+    // The pieces stand where the page has them: the item's border and
+    // vertical place are not theirs.
+    m_vAlign = 0;
+    const bool transparent = m_transparent;
+    const COLORREF back = m_backColor;
+    for (const MarkupPiece& piece : pieces) {
+        const bool styled = std::all_of(piece.lines.begin(), piece.lines.end(), [&](size_t k) {
+            return !lines[k].runs.empty() || lines[k].text.IsEmpty();
+        });
+        for (const size_t k : piece.lines) {
+            m_lineHeights.push_back(
+                platform::SaturatingCast<int>(static_cast<long long>(lines[k].height) * 100));
+            if (styled)
+                m_lineRuns.push_back(lines[k].runs);
+        }
+        m_linePitch = m_lineHeights.front();
+        // A table cell keeps the page's rules and fill.
+        m_borders = PptxBorderSet{};
+        for (const int side : {kPptxSideLeft, kPptxSideRight, kPptxSideTop, kPptxSideBottom})
+            m_borders[static_cast<size_t>(side)] =
+                piece.ruled ? BorderLine{0, 1, kMarkupRuleColor} : BorderLine{};
+        m_transparent = piece.fill == static_cast<COLORREF>(-1) ? transparent : false;
+        m_backColor = m_transparent ? back : piece.fill;
+        AddTextMoved(piece.left, piece.top, piece.width, piece.height, MarkupPieceText(lines, piece),
+                     CString(), MarkupPieceMargins(piece, item));
+        m_lineHeights.clear();
+        m_lineRuns.clear();
+    }
+    m_linePitch = 0;
+    ClearMarkupLines();
     return true;
 }
 

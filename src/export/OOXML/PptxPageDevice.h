@@ -87,6 +87,11 @@ private:
     // `source`: `source` becomes their texts, one line each, and their
     // heights the next cell's.
     bool TakeMarkupLines(CString& source);
+    // Marked-up text holding a table, which a slide nests in no text box:
+    // each piece as a cell where the page shows it (MarkupSlidePieces), so
+    // that the table's cells become cells of the slide's own table. False,
+    // with nothing added, for text without a table.
+    bool AddMarkupSlidePieces(const PageTextEntry& entry);
     void AddEntry(double x, double y, double width, double height, CString text, const CString& kind,
                   const Margins& margins, const CxImage* picture, const CString& key);
     struct LineStyle {

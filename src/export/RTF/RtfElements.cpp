@@ -249,10 +249,10 @@ struct RtfMarkupWriter {
     }
 
     // The blocks; `endsCell` ends the last paragraph as the cell's end.
-    void Blocks(const std::vector<MarkupBlock>& blocks, int depth, bool endsCell) {
+    void Blocks(const std::vector<MarkupTextBlock>& blocks, int depth, bool endsCell) {
         const char* cellEnd = depth > 1 ? "\\nestcell " : "\\cell ";
         for (size_t i = 0; i < blocks.size(); ++i) {
-            const MarkupBlock& block = blocks[i];
+            const MarkupTextBlock& block = blocks[i];
             if (block.table) {
                 Table(*block.table, depth + 1);
                 continue;
@@ -266,7 +266,7 @@ struct RtfMarkupWriter {
         }
     }
 
-    void RowProperties(const MarkupTable& table, int depth) {
+    void RowProperties(const MarkupTextTable& table, int depth) {
         out.Write("\\trowd\\trgaph0\\trleft");
         out.WriteTwips(depth == 1 ? std::max(0, format.margins[0]) : 0);
         int right = 0;
@@ -283,9 +283,9 @@ struct RtfMarkupWriter {
         }
     }
 
-    void Table(const MarkupTable& table, int depth) {
-        for (const MarkupTableRow& row : table.rows) {
-            for (const MarkupTableCell& cell : row.cells)
+    void Table(const MarkupTextTable& table, int depth) {
+        for (const MarkupTextRow& row : table.rows) {
+            for (const MarkupTextCell& cell : row.cells)
                 Blocks(cell.blocks, depth, true);
             if (depth == 1) {
                 RowProperties(table, depth);

@@ -81,7 +81,7 @@ struct RtfCellFormat {
     // Marked-up lines that hold a table, set out as the page has them (each
     // line block the index of its line in `text`): the lines paragraphs,
     // the tables the format's own, nested in their cells. Empty otherwise.
-    std::vector<MarkupBlock> markupBlocks;
+    std::vector<MarkupTextBlock> markupBlocks;
     std::array<RtfBorder, 6> borders{};
     std::vector<RtfBlock> runs;
 };

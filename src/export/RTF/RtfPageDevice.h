@@ -102,7 +102,7 @@ private:
     // own; empty for m_linePitch.
     std::vector<int> m_lineHeights;
     // The next text's marked-up lines set out with their table.
-    std::vector<MarkupBlock> m_markupBlocks;
+    std::vector<MarkupTextBlock> m_markupBlocks;
     std::vector<std::unique_ptr<RtfTextCell>> m_cells;
     struct PendingTextBox {
         int x, y, width, height;

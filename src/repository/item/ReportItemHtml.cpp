@@ -618,12 +618,16 @@ int CReportItem::DrawHtmlTable(CDC* dc, int x, int y, int index) {
                 if (writer)
                     writer->BreakMarkupLine();
             }
+            const int padding = platform::SaturatingCast<int>(walk.padding);
             if (writer) {
                 const auto [row, column] = HtmlCellIndexes(*table, cell);
                 const bool lined = border > 0 || !cell.borders.IsEmpty();
-                writer->EnterMarkupCell(index, row, column, cw, lined ? std::max(border, 1) : 0);
+                writer->EnterMarkupCell(
+                    index, row, column,
+                    MarkupTextLine::CellBox{cx, cy, cw, ch, padding, lined,
+                                            cell.backColor != 0 ? cell.backColor : static_cast<COLORREF>(-1)},
+                    lined ? std::max(border, 1) : 0);
             }
-            const int padding = platform::SaturatingCast<int>(walk.padding);
             const HtmlCellBox box{cx + padding, cw - 2 * padding};
             int runX = box.left;
             int runY = cy + padding;

@@ -97,7 +97,7 @@ private:
     // its lines differ; empty for m_lineHeight.
     std::vector<int> m_lineHeights;
     std::vector<std::vector<MarkupTextRun>> m_lineRuns;
-    std::vector<MarkupBlock> m_markupBlocks;
+    std::vector<MarkupTextBlock> m_markupBlocks;
     int m_underline = 0;
     COLORREF m_underlineColor = 0;
     int m_strikeOut = 0;

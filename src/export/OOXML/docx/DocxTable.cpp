@@ -335,10 +335,10 @@ void DocxTableCell::AppendFieldRunsXml(XmlText& xml, std::u16string_view result,
     run("<w:fldChar w:fldCharType=\"end\"/>");
 }
 
-void DocxTableCell::AppendMarkupBlocksXml(XmlText& xml, const std::vector<MarkupBlock>& blocks,
+void DocxTableCell::AppendMarkupBlocksXml(XmlText& xml, const std::vector<MarkupTextBlock>& blocks,
                                           const std::vector<CString>& lines, int width, bool& shapes) const {
     bool endsInParagraph = false;
-    for (const MarkupBlock& block : blocks) {
+    for (const MarkupTextBlock& block : blocks) {
         if (block.table) {
             AppendMarkupTableXml(xml, *block.table, lines, width, shapes);
             endsInParagraph = false;
@@ -356,7 +356,7 @@ void DocxTableCell::AppendMarkupBlocksXml(XmlText& xml, const std::vector<Markup
         xml.Raw(kFloatHolderParagraph);
 }
 
-void DocxTableCell::AppendMarkupTableXml(XmlText& xml, const MarkupTable& table,
+void DocxTableCell::AppendMarkupTableXml(XmlText& xml, const MarkupTextTable& table,
                                          const std::vector<CString>& lines, int width, bool& shapes) const {
     // Columns the page gave no width share what the others leave of the
     // text's width.
@@ -388,9 +388,9 @@ void DocxTableCell::AppendMarkupTableXml(XmlText& xml, const MarkupTable& table,
     for (const int w : widths)
         xml.Raw("<w:gridCol w:w=\"").Int(PointsToTwips(w)).Raw("\"/>");
     xml.Raw("</w:tblGrid>");
-    for (const MarkupTableRow& row : table.rows) {
+    for (const MarkupTextRow& row : table.rows) {
         xml.Raw("<w:tr>");
-        for (const MarkupTableCell& cell : row.cells) {
+        for (const MarkupTextCell& cell : row.cells) {
             const int w = widths[static_cast<size_t>(cell.column)];
             xml.Raw("<w:tc><w:tcPr><w:tcW w:w=\"").Int(PointsToTwips(w)).Raw("\" w:type=\"dxa\"/></w:tcPr>");
             AppendMarkupBlocksXml(xml, cell.blocks, lines, w, shapes);

@@ -66,7 +66,7 @@ struct DocxCellInfo {
     // The marked-up lines set out as the page has them where they hold a
     // table (each line block the index of its line); empty otherwise, the
     // lines then one paragraph each.
-    std::vector<MarkupBlock> markupBlocks;
+    std::vector<MarkupTextBlock> markupBlocks;
     // The letter spacing, in points.
     int textSpace = 0;
     int wordWrap = 0;
@@ -139,9 +139,9 @@ private:
     // The blocks of a marked-up text holding a table: its lines as
     // paragraphs, its tables as tables of their own with the cells' lines
     // inside, in `width` points. Ends with a paragraph, as a cell must.
-    void AppendMarkupBlocksXml(XmlText& xml, const std::vector<MarkupBlock>& blocks,
+    void AppendMarkupBlocksXml(XmlText& xml, const std::vector<MarkupTextBlock>& blocks,
                                const std::vector<CString>& lines, int width, bool& shapes) const;
-    void AppendMarkupTableXml(XmlText& xml, const MarkupTable& table, const std::vector<CString>& lines,
+    void AppendMarkupTableXml(XmlText& xml, const MarkupTextTable& table, const std::vector<CString>& lines,
                               int width, bool& shapes) const;
 
     static DocxCellInfo DefaultInfo() {
