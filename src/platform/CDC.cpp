@@ -636,12 +636,10 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
     const platform::FontFace* runFace = nullptr;
     QRawFont runFont;
     for (int i = 0; i < count && !shaping; ++i) {
-        char32_t cp = text[i];
-        int units = 1;
-        if (platform::IsHighSurrogate(text[i]) && i + 1 < count && platform::IsLowSurrogate(text[i + 1])) {
-            cp = platform::CombineSurrogates(text[i], text[i + 1]);
-            units = 2;
-        }
+        size_t pairUnits = 1;
+        char32_t cp = platform::CodePointAt(std::u16string_view(text, static_cast<size_t>(count)),
+                                            static_cast<size_t>(i), pairUnits);
+        const int units = static_cast<int>(pairUnits);
         if (cp >= 0x20) {
             uint32_t glyph = face.GlyphIndex(cp);
             std::shared_ptr<const platform::FontFace> drawnFace = fi->face;
