@@ -450,9 +450,6 @@ CPen* CDC::GetCurrentPen() const {
 CBrush* CDC::GetCurrentBrush() const {
     return m_brush;
 }
-CBitmap* CDC::GetCurrentBitmap() const {
-    return m_bitmap;
-}
 
 COLORREF CDC::SetTextColor(COLORREF color) {
     COLORREF old = m_textColor;
@@ -534,15 +531,6 @@ BOOL CDC::GetTextAdvances(const char16_t* text, int count, int* advances) const 
     if (count < 0 || (count > 0 && (!text || !advances)))
         return FALSE;
     CurrentFontInstance()->Advances(text, count, advances);
-    return TRUE;
-}
-
-BOOL CDC::GetCharWidth32(UINT first, UINT last, int* widths) const {
-    if (!widths || last < first || last > 0x10FFFF)
-        return FALSE;
-    auto fi = CurrentFontInstance();
-    for (UINT c = first; c <= last; ++c)
-        widths[c - first] = fi->Advance(static_cast<char32_t>(c));
     return TRUE;
 }
 
