@@ -16,6 +16,7 @@ class CChart;
 class CCVector;
 class CDC;
 class CFont;
+class CGrid;
 
 class CAxis : public CObject {
 public:
@@ -322,6 +323,31 @@ private:
     int SecondaryOffset(CDC* dc);
     // The sum of the side bands of the secondary axes left of the plot.
     int LeftSecondaryBands(CDC* dc);
+
+    // The steps of DrawLabelsAndMarks and what they share.
+    struct LabelPass;
+    bool StartLabelPass(CDC* dc, LabelPass& p);
+    void MakeAxisLegendTexts();
+    void PlaceTitleAndLabels(CDC* dc, LabelPass& p);
+    void DrawAxisTitle(CDC* dc, const LabelPass& p, int ox, int oy, double scale);
+    // The x or y of the k-th of the tick vectors (a box chart's corners); 0
+    // past them.
+    int TickCorner(int k, bool wantY) const;
+    CString LabelText(int i) const;
+    double TickValue(int i) const;
+    void CategoryLabelBox(CDC* dc, const LabelPass& p, int i, int& x, int& w, int& y);
+    int ValueLabelTop(const LabelPass& p, int i);
+    int TickOnBoxEdge(int low, int high, int i) const;
+    void ChooseLabelInterval(CDC* dc, LabelPass& p);
+    // True when the thinning interval leaves label i out.
+    bool DropsLabel(const LabelPass& p, int i) const;
+    void DrawAxisLabels(CDC* dc, const LabelPass& p, int ox, int oy, double scale);
+    void DrawAxisLegendRow(CDC* dc, const LabelPass& p, int ox, int oy, double scale);
+    void DrawTickMark(CDC* dc, const LabelPass& p, int at, int marktype, int length, int ox, int oy,
+                      double scale);
+    void DrawMajorTicks(CDC* dc, const LabelPass& p, CGrid* grid, int ox, int oy, double scale);
+    void DrawMinorTicks(CDC* dc, const LabelPass& p, CGrid* grid, bool majorOnly, int ox, int oy,
+                        double scale);
 
     int type = 0;
     int thickness = 0;

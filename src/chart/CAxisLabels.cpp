@@ -59,43 +59,112 @@ int MarkOffset(MarkSide side, int marktype, int length) {
 
 } // namespace
 
+// What the steps of drawing an axis' labels and marks share: the plot and
+// chart areas, the kind of chart, the font sizes, and what the earlier steps
+// worked out (where the title, labels and tick base go, the thinning
+// interval).
+struct CAxis::LabelPass {
+    int px = 0, py = 0, pw = 0, ph = 0; // the plot rectangle
+    int cx = 0, cy = 0, cw = 0, ch = 0; // the plot area
+    int mt = 0;
+    bool box = false, radar = false, numericX = false, statistical = false;
+    int fs = 0, tfs = 0, h = 0, lh = 0, T = 0;
+    int Lm = 0, Rm = 0, Bm = 0, z0 = 0, z1 = 0, depth = 0;
+    int catCount = 1, ticks = 1;
+    bool axisLegend = false;
+    // Where the title box, the labels and the tick base go.
+    int tx = 0, ty = 0, tw = 0, th = 0;
+    int labelX = 0, labelY = 0, legendY = 0, base = 0, fw = 0;
+    MarkSide side = MarkSide::Secondary;
+    // The tick labels: their count, and the category box's width and slot.
+    int n = 0, boxWidth = 0, slot = 0;
+    // Thinning: an interval j that drops label i when i mod j > 0.
+    int j = 0, firstEnd = 0, lastIndex = -1, lastX = 0;
+};
+
 void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
-    if (!chart || !dc)
+    LabelPass p;
+    if (!StartLabelPass(dc, p))
         return;
+    MakeAxisLegendTexts();
+    PlaceTitleAndLabels(dc, p);
+    DrawAxisTitle(dc, p, ox, oy, scale);
+
+    p.n = tickvalues ? tickvalues->GetSize() : 0;
+    p.boxWidth = p.box ? TickCorner(6, false) - TickCorner(1, false) : p.pw;
+    p.slot = p.statistical ? DivideOrSelf(p.boxWidth, p.ticks) : DivideOrSelf(p.boxWidth, p.catCount);
+
+    ChartFontScope labelFont(dc, CreateChartFont(labelfontname, labelfontstyle, p.fs));
+    ChooseLabelInterval(dc, p);
+    if (labelvisible) {
+        ChartTextColorScope color(dc, labelcolor);
+        DrawAxisLabels(dc, p, ox, oy, scale);
+        DrawAxisLegendRow(dc, p, ox, oy, scale);
+    }
+
+    // The category axis starts the grid's recording.
+    CGrid* grid = chart->GetGrid();
+    if (type == 0 && grid)
+        grid->SetPlotArea(p.pw, p.ph, p.px, p.py);
+    const bool majorOnly = !grid || grid->GetIsMajor();
+
+    ChartColorPenScope pen(dc, color);
+    DrawMajorTicks(dc, p, grid, ox, oy, scale);
+    DrawMinorTicks(dc, p, grid, majorOnly, ox, oy, scale);
+}
+
+// The plot and chart areas and the chart's kind; false when there is
+// nothing to draw on.
+bool CAxis::StartLabelPass(CDC* dc, LabelPass& p) {
+    if (!chart || !dc)
+        return false;
     CAxisController* controller = chart->GetAxisController();
     if (!controller)
         throw CInvalidArgException();
     const CRect* plot = chart->GetPlotRect();
     const CRect* area = chart->GetPlotArea() ? chart->GetPlotArea() : plot;
     if (!plot || !area)
-        return;
-    const int px = plot->left, py = plot->top, pw = plot->right - plot->left, ph = plot->bottom - plot->top;
-    const int cx = area->left, cy = area->top, cw = area->right - area->left, ch = area->bottom - area->top;
+        return false;
+    p.px = plot->left, p.py = plot->top, p.pw = plot->right - plot->left, p.ph = plot->bottom - plot->top;
+    p.cx = area->left, p.cy = area->top, p.cw = area->right - area->left, p.ch = area->bottom - area->top;
     const int mt = MajorType();
+    p.mt = mt;
     const CGraph* majorGraph = chart->GetMajorGraph();
-    const bool box = majorGraph && majorGraph->GetSubType() == 3;
-    const bool radar = mt == chart_type::kRadar;
-    const bool numericX = mt == 7 || mt == 18 || mt == 20 || (mt == 19 && valuekind == 2);
-    const bool statistical = mt >= 10 && mt <= 15;
-    const int fs = labelfontsize, tfs = titlefontsize;
-    const int h = labellines * fs, lh = legendlines * fs;
-    const int T = type == 0 ? ch / 100 : cw / 100;
-    const int Lm = controller->GetLeftMargin(), Rm = controller->GetRightMargin(),
-              Bm = controller->GetBottomMargin();
-    const int z0 = controller->GetAxis(0)->GetZeroPosition();
-    const int z1 = controller->GetAxis(1)->GetZeroPosition();
-    const int depth = chart->GetDimension() == 3 ? chart->GetDepth() : 0;
-    const int catCount = categorycount == 0 ? 1 : categorycount;
-    const int ticks = tickcount == 0 ? 1 : tickcount;
-    auto corner = [this](int k, bool wantY) {
-        if (k < 0 || k >= static_cast<int>(tickvectors.size()))
-            return 0;
-        return platform::SaturatingCast<int>(wantY ? tickvectors[static_cast<size_t>(k)]->y
-                                                   : tickvectors[static_cast<size_t>(k)]->x);
-    };
+    p.box = majorGraph && majorGraph->GetSubType() == 3;
+    p.radar = mt == chart_type::kRadar;
+    p.numericX = mt == 7 || mt == 18 || mt == 20 || (mt == 19 && valuekind == 2);
+    p.statistical = mt >= 10 && mt <= 15;
+    p.fs = labelfontsize, p.tfs = titlefontsize;
+    p.h = labellines * p.fs, p.lh = legendlines * p.fs;
+    p.T = type == 0 ? p.ch / 100 : p.cw / 100;
+    p.Lm = controller->GetLeftMargin(), p.Rm = controller->GetRightMargin(),
+    p.Bm = controller->GetBottomMargin();
+    p.z0 = controller->GetAxis(0)->GetZeroPosition();
+    p.z1 = controller->GetAxis(1)->GetZeroPosition();
+    p.depth = chart->GetDimension() == 3 ? chart->GetDepth() : 0;
+    p.catCount = categorycount == 0 ? 1 : categorycount;
+    p.ticks = tickcount == 0 ? 1 : tickcount;
+    p.axisLegend = type == 0 && mt == chart_type::kBar && legendvisible;
+    return true;
+}
 
-    // 1. The axis legend's texts: every series name once per category.
-    const bool axisLegend = type == 0 && mt == chart_type::kBar && legendvisible;
+int CAxis::TickCorner(int k, bool wantY) const {
+    if (k < 0 || k >= static_cast<int>(tickvectors.size()))
+        return 0;
+    return platform::SaturatingCast<int>(wantY ? tickvectors[static_cast<size_t>(k)]->y
+                                               : tickvectors[static_cast<size_t>(k)]->x);
+}
+
+CString CAxis::LabelText(int i) const {
+    return TextAt(labeltexts.get(), i);
+}
+
+double CAxis::TickValue(int i) const {
+    return ParseDouble(TextAt(tickvalues.get(), i));
+}
+
+// The axis legend's texts: every series name once per category.
+void CAxis::MakeAxisLegendTexts() {
     if (!legendtexts) {
         legendtexts = std::make_unique<CStringArray>();
         for (int c = 0; c < categorycount; ++c)
@@ -104,12 +173,23 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
                 legendtexts->Add(TextAt(names, s));
             }
     }
+}
 
-    // 2. Positions of the title box, the labels and the tick base.
-    int tx = 0, ty = 0, tw = 0, th = 0;
-    int labelX = 0, labelY = 0, legendY = 0, base = 0;
-    const int fw = std::max(fs, labelwidth);
-    MarkSide side = MarkSide::Secondary;
+// Where the title box, the labels and the tick base go.
+void CAxis::PlaceTitleAndLabels(CDC* dc, LabelPass& p) {
+    const int px = p.px, py = p.py, pw = p.pw, ph = p.ph, cx = p.cx, cy = p.cy, cw = p.cw, ch = p.ch;
+    const int mt = p.mt, fs = p.fs, tfs = p.tfs, h = p.h, lh = p.lh, Lm = p.Lm, Rm = p.Rm, Bm = p.Bm;
+    const int z0 = p.z0, z1 = p.z1, depth = p.depth;
+    const bool box = p.box, radar = p.radar, axisLegend = p.axisLegend;
+    int& tx = p.tx;
+    int& ty = p.ty;
+    int& tw = p.tw;
+    int& th = p.th;
+    int& labelX = p.labelX;
+    int& labelY = p.labelY;
+    int& legendY = p.legendY;
+    int& base = p.base;
+    p.fw = std::max(fs, labelwidth);
     auto bottomRow = [&] {
         tx = cx + Lm - 2;
         ty = titlevisible ? cy + ch - vgap - tfs : cy + ch;
@@ -121,7 +201,7 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         tx = cx + hgap - 4, ty = cy, tw = tfs + 4, th = ch - Bm;
         labelX = titlevisible ? cx + tfs + 2 * hgap : cx + hgap;
         base = px + z1;
-        side = MarkSide::VerticalLeft;
+        p.side = MarkSide::VerticalLeft;
     } else if (type == 0) {
         const int yb = bottomRow();
         const bool rotatedOneLine = rotatedlabels && onelinelabel;
@@ -151,26 +231,26 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         if (drawonzero && axislabelposition && z1 != ph)
             labelY = py + z1 + vgap;
         base = drawonzero ? py + z1 : py + ph;
-        side = MarkSide::Horizontal;
+        p.side = MarkSide::Horizontal;
     } else if (type == 1 && mt == chart_type::kHBar) {
         const int yb = bottomRow();
         labelY = yb - h - vgap;
         base = py + ph;
-        side = MarkSide::Horizontal;
+        p.side = MarkSide::Horizontal;
     } else if (type == 1 && radar) {
         labelX = px + pw / 2 - labelwidth - 7;
         base = px + pw / 2 - 2;
-        side = MarkSide::VerticalLeft;
+        p.side = MarkSide::VerticalLeft;
     } else if (type == 1) {
         const int sL = LeftSecondaryBands(dc);
         tx = cx + hgap - 4 + sL, ty = cy, tw = tfs + 4, th = ch - Bm;
         labelX = titlevisible ? cx + tfs + 2 * hgap + sL : cx + hgap + sL;
         if (box && !titlevisible)
-            labelX = corner(0, false) - hgap + sL;
+            labelX = TickCorner(0, false) - hgap + sL;
         if (axislabelposition && z0 != 0)
             labelX = px + z0 - hgap - labelwidth;
         base = px + z0;
-        side = MarkSide::VerticalLeft;
+        p.side = MarkSide::VerticalLeft;
     } else if (type == 3) {
         tx = titlevisible ? cx + cw - hgap - tfs - 4 : cx + cw - hgap, ty = cy, tw = tfs + 4, th = ch - Bm;
         labelX = px + pw + depth + hgap;
@@ -190,9 +270,11 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         }
         ty = cy, tw = tfs + 4, th = ch - Bm;
     }
+}
 
-    // 3. The title.
-    if (titlevisible && !radar) {
+void CAxis::DrawAxisTitle(CDC* dc, const LabelPass& p, int ox, int oy, double scale) {
+    const int mt = p.mt, fs = p.fs, tfs = p.tfs, tx = p.tx, ty = p.ty, tw = p.tw, th = p.th;
+    if (titlevisible && !p.radar) {
         ChartTextColorScope color(dc, titlecolor);
         ChartFontScope font(dc, CreateChartFont(titlefontname, titlefontstyle, tfs));
         const CString text = EvaluateChartExpression(chart, CString(), Title, CString("String"));
@@ -206,90 +288,96 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
             DrawRotatedLabelText(dc, text, tx, ty + (th - W) / 2, tw, th, ox, oy, scale, titlerotation, 1);
         }
     }
+}
 
-    const int n = tickvalues ? tickvalues->GetSize() : 0;
-    auto label = [this](int i) { return TextAt(labeltexts.get(), i); };
-    auto value = [this](int i) { return ParseDouble(TextAt(tickvalues.get(), i)); };
+// The box of category label i: its x and width before alignment.
+void CAxis::CategoryLabelBox(CDC* dc, const LabelPass& p, int i, int& x, int& w, int& y) {
+    const int px = p.px, py = p.py, pw = p.pw, ph = p.ph, mt = p.mt, fs = p.fs, catCount = p.catCount;
+    const int ticks = p.ticks, labelX = p.labelX, labelY = p.labelY, boxWidth = p.boxWidth, slot = p.slot;
+    const bool box = p.box, numericX = p.numericX, statistical = p.statistical;
+    w = std::max(fs, slot);
+    if (tickcount < categorycount && (numericX || statistical))
+        w = DivideOrSelf(pw, ticks);
+    y = labelY;
+    const int step = platform::SaturatingCast<int>(i * majorstep * pw / catCount);
+    // Turned labels keep the band under the plot; in a box chart each
+    // stands under its category's slot of the box's front edge.
+    if (rotatedlabels && box) {
+        x = platform::SaturatingCast<int>(i * majorstep * boxWidth / catCount) + TickCorner(1, false);
+        return;
+    }
+    if (rotatedlabels) {
+        x = step + px;
+        return;
+    }
+    if (onelinelabel) {
+        w = std::max(GetTextWidth(dc, LabelText(i)), fs);
+    }
+    w = std::max(w, fs);
+    if (box) {
+        x = platform::SaturatingCast<int>(i * majorstep * boxWidth / catCount) + TickCorner(1, false) +
+            (onelinelabel ? slot / 2 - w / 2 : 0);
+        y = YAtX(TickCorner(1, false), TickCorner(1, true), TickCorner(6, false), TickCorner(6, true), x) +
+            vgap;
+    } else if (mt == chart_type::kHBar) {
+        x = labelX;
+        w = labelwidth;
+        // Label i names category i * majorstep, whose slot it stands in.
+        const int category = platform::SaturatingCast<int>(i * majorstep);
+        y = category * ph / catCount + ph / (2 * catCount) + py - fs * labellines / 2;
+    } else if (numericX || statistical) {
+        x = px + ValueToPixel(TickValue(i)) - w / 2;
+    } else {
+        x = step + px + (onelinelabel ? slot / 2 - w / 2 : 0);
+    }
+    if (labelalignment == 0)
+        x -= w / 2;
+    else if (labelalignment == 2)
+        x += w / 2;
+    // An end label centred on the plot's edge would run past the
+    // chart's edge and be cut off there: it moves inwards until its box
+    // ends at the chart's edge. The thinning below sees the moved box.
+    if (mt != chart_type::kHBar)
+        x = std::max(0, std::min(x, chart->GetWidth() - w));
+}
 
-    // The box of category label i: its x and width before alignment.
-    const int boxWidth = box ? corner(6, false) - corner(1, false) : pw;
-    const int slot = statistical ? DivideOrSelf(boxWidth, ticks) : DivideOrSelf(boxWidth, catCount);
-    auto categoryBox = [&](int i, int& x, int& w, int& y) {
-        w = std::max(fs, slot);
-        if (tickcount < categorycount && (numericX || statistical))
-            w = DivideOrSelf(pw, ticks);
-        y = labelY;
-        const int step = platform::SaturatingCast<int>(i * majorstep * pw / catCount);
-        // Turned labels keep the band under the plot; in a box chart each
-        // stands under its category's slot of the box's front edge.
-        if (rotatedlabels && box) {
-            x = platform::SaturatingCast<int>(i * majorstep * boxWidth / catCount) + corner(1, false);
-            return;
-        }
-        if (rotatedlabels) {
-            x = step + px;
-            return;
-        }
-        if (onelinelabel) {
-            w = std::max(GetTextWidth(dc, label(i)), fs);
-        }
-        w = std::max(w, fs);
-        if (box) {
-            x = platform::SaturatingCast<int>(i * majorstep * boxWidth / catCount) + corner(1, false) +
-                (onelinelabel ? slot / 2 - w / 2 : 0);
-            y = YAtX(corner(1, false), corner(1, true), corner(6, false), corner(6, true), x) + vgap;
-        } else if (mt == chart_type::kHBar) {
-            x = labelX;
-            w = labelwidth;
-            // Label i names category i * majorstep, whose slot it stands in.
-            const int category = platform::SaturatingCast<int>(i * majorstep);
-            y = category * ph / catCount + ph / (2 * catCount) + py - fs * labellines / 2;
-        } else if (numericX || statistical) {
-            x = px + ValueToPixel(value(i)) - w / 2;
-        } else {
-            x = step + px + (onelinelabel ? slot / 2 - w / 2 : 0);
-        }
-        if (labelalignment == 0)
-            x -= w / 2;
-        else if (labelalignment == 2)
-            x += w / 2;
-        // An end label centred on the plot's edge would run past the
-        // chart's edge and be cut off there: it moves inwards until its box
-        // ends at the chart's edge. The thinning below sees the moved box.
-        if (mt != chart_type::kHBar)
-            x = std::max(0, std::min(x, chart->GetWidth() - w));
-    };
-    auto valueTop = [&](int i) { return py + ValueToPixel(value(i)) - h / 2; };
-    // Where tick i stands on an upright box edge from `low` (the scale's
-    // minimum) to `high`: at its value's share of the scale, as the boxes
-    // reach their values, so that a given end off the step grid and the
-    // grid values next to it stand at their own heights. A tick on the grid
-    // keeps its whole-pixel step, the last one (after tickcount steps) on
-    // the edge's top corner.
-    auto onBoxEdge = [&](int low, int high, int i) {
-        const double span = scalemax - scalemin;
-        const double share = span > 0 ? (value(i) - scalemin) / span : 0.0;
-        const double steps = share * tickcount;
-        if (tickcount > 0 && std::fabs(steps - std::round(steps)) < 1e-9)
-            return Interpolate(low, high, platform::SaturatingCast<int>(std::round(steps)), tickcount);
-        return low + platform::SaturatingCast<int>((high - low) * share);
-    };
+// The top of the box of value label i, centred on its tick.
+int CAxis::ValueLabelTop(const LabelPass& p, int i) {
+    return p.py + ValueToPixel(TickValue(i)) - p.h / 2;
+}
 
-    ChartFontScope labelFont(dc, CreateChartFont(labelfontname, labelfontstyle, fs));
-    // 4. Thinning: an interval j that drops label i when i mod j > 0.
-    int j = 0;
-    int firstEnd = 0;
-    int lastIndex = -1;
+// Where tick i stands on an upright box edge from `low` (the scale's
+// minimum) to `high`: at its value's share of the scale, as the boxes
+// reach their values, so that a given end off the step grid and the
+// grid values next to it stand at their own heights. A tick on the grid
+// keeps its whole-pixel step, the last one (after tickcount steps) on
+// the edge's top corner.
+int CAxis::TickOnBoxEdge(int low, int high, int i) const {
+    const double span = scalemax - scalemin;
+    const double share = span > 0 ? (TickValue(i) - scalemin) / span : 0.0;
+    const double steps = share * tickcount;
+    if (tickcount > 0 && std::fabs(steps - std::round(steps)) < 1e-9)
+        return Interpolate(low, high, platform::SaturatingCast<int>(std::round(steps)), tickcount);
+    return low + platform::SaturatingCast<int>((high - low) * share);
+}
+
+// The thinning interval, and where the first and last labels end.
+void CAxis::ChooseLabelInterval(CDC* dc, LabelPass& p) {
+    const int px = p.px, py = p.py, pw = p.pw, ph = p.ph, fs = p.fs, h = p.h, catCount = p.catCount;
+    const int n = p.n, slot = p.slot;
+    int& j = p.j;
+    int& firstEnd = p.firstEnd;
+    int& lastIndex = p.lastIndex;
+    int& lastX = p.lastX;
     for (int i = n - 1; i >= 0; --i)
-        if (!label(i).IsEmpty()) {
+        if (!LabelText(i).IsEmpty()) {
             lastIndex = i;
             break;
         }
-    int lastX = 0;
     if (autospace && labelvisible && lastIndex >= 0) {
         if (type == 0) {
             int lx = 0, lw = 0, ly = 0;
-            categoryBox(lastIndex, lx, lw, ly);
+            CategoryLabelBox(dc, p, lastIndex, lx, lw, ly);
             if (lastvalueend && chart->GetWidth() < lx + lw)
                 lx = px + pw - lw / 2;
             lastX = lx;
@@ -299,10 +387,10 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
             else if (!onelinelabel)
                 e0 = px + DivideOrSelf(categorylabelwidth, labellines);
             for (int i = 0; i < n; ++i) {
-                if (label(i).IsEmpty())
+                if (LabelText(i).IsEmpty())
                     continue;
                 int x = 0, w = 0, y = 0;
-                categoryBox(i, x, w, y);
+                CategoryLabelBox(dc, p, i, x, w, y);
                 if (x >= e0) {
                     j = i;
                     break;
@@ -332,30 +420,37 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         } else {
             const int limit = py + ph - h / 2 - fs;
             for (int i = 0; i < n; ++i)
-                if (!label(i).IsEmpty() && valueTop(i) <= limit) {
+                if (!LabelText(i).IsEmpty() && ValueLabelTop(p, i) <= limit) {
                     j = i;
                     break;
                 }
         }
     }
-    auto dropped = [&](int i) {
-        if (j <= 0 || i % j == 0)
-            return false;
-        if (type == 0 && lastvalueend && i == lastIndex)
-            return false;
-        return true;
-    };
+}
 
-    // 5. Labels.
-    // Labels placed at their values can stand closer than the texts are
-    // large: on a dense numeric x axis, on a logarithmic one, at the close
-    // ticks of probability paper. Where the ticks are evenly spaced, only
-    // every k-th label is drawn, k the smallest interval at which the kept
-    // labels stand apart (flat labels: by half a letter); an off-grid end
-    // label is not counted in that search. Then any label that would still
-    // reach the one drawn before it is left out, so an off-grid end label
-    // gives way to the last grid one. The last label that is always drawn
-    // (`lastvalueend`) keeps its place and the labels before it give way.
+bool CAxis::DropsLabel(const LabelPass& p, int i) const {
+    const int j = p.j;
+    if (j <= 0 || i % j == 0)
+        return false;
+    if (type == 0 && lastvalueend && i == p.lastIndex)
+        return false;
+    return true;
+}
+
+// The tick labels, in the label colour. Labels placed at their values can
+// stand closer than the texts are large: on a dense numeric x axis, on a
+// logarithmic one, at the close ticks of probability paper. Where the ticks
+// are evenly spaced, only every k-th label is drawn, k the smallest interval
+// at which the kept labels stand apart (flat labels: by half a letter); an
+// off-grid end label is not counted in that search. Then any label that would
+// still reach the one drawn before it is left out, so an off-grid end label
+// gives way to the last grid one. The last label that is always drawn
+// (`lastvalueend`) keeps its place and the labels before it give way.
+void CAxis::DrawAxisLabels(CDC* dc, const LabelPass& p, int ox, int oy, double scale) {
+    const int px = p.px, pw = p.pw, mt = p.mt, fs = p.fs, h = p.h, labelX = p.labelX, labelY = p.labelY;
+    const int fw = p.fw, n = p.n, slot = p.slot, firstEnd = p.firstEnd, lastIndex = p.lastIndex,
+              lastX = p.lastX;
+    const bool box = p.box, radar = p.radar, numericX = p.numericX, statistical = p.statistical;
     const bool flatByValue = !box && !rotatedlabels &&
                              ((type == 0 && (numericX || statistical) && mt != chart_type::kHBar) ||
                               (type == 1 && mt == chart_type::kHBar));
@@ -377,7 +472,7 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
     auto offGrid = [&](int i) {
         if (majorstep <= 0 || n < 2)
             return false;
-        const double steps = (value(i) - value(0)) / majorstep;
+        const double steps = (TickValue(i) - TickValue(0)) / majorstep;
         return std::abs(steps - std::round(steps)) > 1e-6;
     };
     int labelStride = 1;
@@ -386,18 +481,18 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         std::vector<std::pair<int, int>> placed;
         std::vector<int> placedIndex;
         for (int i = 0; i < n; ++i) {
-            const CString text = label(i);
-            if (text.IsEmpty() || dropped(i) || (i == n - 1 && i > 0 && offGrid(i)))
+            const CString text = LabelText(i);
+            if (text.IsEmpty() || DropsLabel(p, i) || (i == n - 1 && i > 0 && offGrid(i)))
                 continue;
             int x = 0, w = 0, y = 0;
             if (type == 0) {
-                categoryBox(i, x, w, y);
+                CategoryLabelBox(dc, p, i, x, w, y);
                 placed.push_back(extentAlong(x, w, text));
             } else if (flatByValue) {
                 w = std::max(fs, GetTextWidth(dc, text));
-                placed.push_back(extentAlong(px + ValueToPixel(value(i)) - w / 2, w, text));
+                placed.push_back(extentAlong(px + ValueToPixel(TickValue(i)) - w / 2, w, text));
             } else {
-                y = valueTop(i);
+                y = ValueLabelTop(p, i);
                 if (labelalignment == 0)
                     y -= h / 2;
                 else if (labelalignment == 2)
@@ -419,10 +514,10 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
     int keptStart = INT_MAX;
     if (flatByValue && type == 0 && lastvalueend && lastIndex >= 0) {
         int lx = 0, lw = 0, ly = 0;
-        categoryBox(lastIndex, lx, lw, ly);
+        CategoryLabelBox(dc, p, lastIndex, lx, lw, ly);
         if (labelalignment == 2 && chart->GetWidth() < lx + lw)
             lx = px + pw - lw / 2;
-        keptStart = extentAlong(lx, lw, label(lastIndex)).first;
+        keptStart = extentAlong(lx, lw, LabelText(lastIndex)).first;
     }
     // False when label i, in the box from `at` of length `room`, is left out.
     auto clearOfPrevious = [&](int i, int at, int room, const CString& text, bool kept) {
@@ -439,134 +534,135 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         drawn = e;
         return true;
     };
-    if (labelvisible) {
-        ChartTextColorScope color(dc, labelcolor);
-        for (int i = 0; i < n; ++i) {
-            const CString text = label(i);
-            if (text.IsEmpty() || dropped(i))
+    for (int i = 0; i < n; ++i) {
+        const CString text = LabelText(i);
+        if (text.IsEmpty() || DropsLabel(p, i))
+            continue;
+        if (type == 0) {
+            int x = 0, w = 0, y = 0;
+            CategoryLabelBox(dc, p, i, x, w, y);
+            if (rotatedlabels) {
+                DrawRotatedLabelText(dc, text, x, y, std::max(slot, fs + 1), h + 4, ox, oy, scale,
+                                     labelrotation, onelinelabel ? 1 : labellines);
                 continue;
-            if (type == 0) {
-                int x = 0, w = 0, y = 0;
-                categoryBox(i, x, w, y);
-                if (rotatedlabels) {
-                    DrawRotatedLabelText(dc, text, x, y, std::max(slot, fs + 1), h + 4, ox, oy, scale,
-                                         labelrotation, onelinelabel ? 1 : labellines);
-                    continue;
-                }
-                const bool last = i == lastIndex;
-                // The turned box may start left of the plot; its first
-                // category is centred on the box's own first slot.
-                const int firstLeft = box ? std::min(px, corner(1, false)) : px;
-                if (autospace && onelinelabel &&
-                    ((!firstvaluestart && x < firstLeft) || (lastvalueend && !last && x + w > lastX)))
-                    continue;
-                const int hcode = mt == chart_type::kHBar ? 2 : 1;
-                if (lastvalueend && last) {
-                    if (labelalignment == 2 && chart->GetWidth() < x + w)
-                        x = px + pw - w / 2;
-                    if (clearOfPrevious(i, x, w, text, true))
-                        DrawLabelText(dc, text, x, y, w, h + 4, hcode, 0, ox, oy, scale);
-                    continue;
-                }
-                const bool fits = !firstvaluestart || x + w <= px + pw;
-                const bool clear = i == 0 || x >= firstEnd || x <= firstEnd - categorylabelwidth;
-                if (fits && clear && clearOfPrevious(i, x, w, text, false))
+            }
+            const bool last = i == lastIndex;
+            // The turned box may start left of the plot; its first
+            // category is centred on the box's own first slot.
+            const int firstLeft = box ? std::min(px, TickCorner(1, false)) : px;
+            if (autospace && onelinelabel &&
+                ((!firstvaluestart && x < firstLeft) || (lastvalueend && !last && x + w > lastX)))
+                continue;
+            const int hcode = mt == chart_type::kHBar ? 2 : 1;
+            if (lastvalueend && last) {
+                if (labelalignment == 2 && chart->GetWidth() < x + w)
+                    x = px + pw - w / 2;
+                if (clearOfPrevious(i, x, w, text, true))
                     DrawLabelText(dc, text, x, y, w, h + 4, hcode, 0, ox, oy, scale);
-            } else if (type == 1) {
-                int x = labelX, y = 0, w = fw;
-                if (box) {
-                    // Right-aligned against the box's front upright edge at the
-                    // tick's own height, outside the box: inside it the boxes
-                    // drawn later would cover them.
-                    const int yi = onBoxEdge(corner(1, true), corner(0, true), i);
-                    x = onBoxEdge(corner(1, false), corner(0, false), i) - hgap - fw;
-                    y = yi - h / 2;
-                } else if (mt == chart_type::kHBar) {
-                    w = std::max(fs, GetTextWidth(dc, text));
-                    x = px + ValueToPixel(value(i)) - w / 2;
-                    y = labelY;
-                } else {
-                    y = valueTop(i);
-                }
-                if (mt != chart_type::kHBar) {
-                    if (labelalignment == 0)
-                        y -= h / 2;
-                    else if (labelalignment == 2)
-                        y += h / 2;
-                }
-                if (mt == chart_type::kHBar) {
-                    if (clearOfPrevious(i, x, w, text, false))
-                        DrawLabelText(dc, text, x, y, w, h + 4, 1, 0, ox, oy, scale);
-                } else if (clearOfPrevious(i, y, h + 4, text, false)) {
-                    DrawLabelText(dc, text, x, y, w, h + 4, 2, 1, ox, oy, scale);
-                }
+                continue;
+            }
+            const bool fits = !firstvaluestart || x + w <= px + pw;
+            const bool clear = i == 0 || x >= firstEnd || x <= firstEnd - categorylabelwidth;
+            if (fits && clear && clearOfPrevious(i, x, w, text, false))
+                DrawLabelText(dc, text, x, y, w, h + 4, hcode, 0, ox, oy, scale);
+        } else if (type == 1) {
+            int x = labelX, y = 0, w = fw;
+            if (box) {
+                // Right-aligned against the box's front upright edge at the
+                // tick's own height, outside the box: inside it the boxes
+                // drawn later would cover them.
+                const int yi = TickOnBoxEdge(TickCorner(1, true), TickCorner(0, true), i);
+                x = TickOnBoxEdge(TickCorner(1, false), TickCorner(0, false), i) - hgap - fw;
+                y = yi - h / 2;
+            } else if (mt == chart_type::kHBar) {
+                w = std::max(fs, GetTextWidth(dc, text));
+                x = px + ValueToPixel(TickValue(i)) - w / 2;
+                y = labelY;
             } else {
-                int x = labelX, y = valueTop(i);
-                if (box) {
-                    x = Interpolate(corner(6, false), corner(5, false), i + 1, tickcount + 1) + hgap;
-                    y = Interpolate(corner(6, true), corner(5, true), i + 1, tickcount + 1) - h / 2;
-                }
+                y = ValueLabelTop(p, i);
+            }
+            if (mt != chart_type::kHBar) {
                 if (labelalignment == 0)
                     y -= h / 2;
                 else if (labelalignment == 2)
                     y += h / 2;
-                DrawLabelText(dc, text, x, y, fw, h + 4, minorAxisPosition == 1 ? 0 : 2, 0, ox, oy, scale);
             }
+            if (mt == chart_type::kHBar) {
+                if (clearOfPrevious(i, x, w, text, false))
+                    DrawLabelText(dc, text, x, y, w, h + 4, 1, 0, ox, oy, scale);
+            } else if (clearOfPrevious(i, y, h + 4, text, false)) {
+                DrawLabelText(dc, text, x, y, w, h + 4, 2, 1, ox, oy, scale);
+            }
+        } else {
+            int x = labelX, y = ValueLabelTop(p, i);
+            if (box) {
+                x = Interpolate(TickCorner(6, false), TickCorner(5, false), i + 1, tickcount + 1) + hgap;
+                y = Interpolate(TickCorner(6, true), TickCorner(5, true), i + 1, tickcount + 1) - h / 2;
+            }
+            if (labelalignment == 0)
+                y -= h / 2;
+            else if (labelalignment == 2)
+                y += h / 2;
+            DrawLabelText(dc, text, x, y, fw, h + 4, minorAxisPosition == 1 ? 0 : 2, 0, ox, oy, scale);
         }
+    }
+}
 
-        // The axis legend: the series names under each category.
-        if (axisLegend && legendtexts) {
-            const int entries = legendtexts->GetSize();
-            const int slots = seriescount * categorycount == 0 ? 1 : seriescount * categorycount;
-            const int lw = pw / slots;
-            for (int e = 0; e < entries; ++e) {
-                CString text = legendtexts->GetAt(e);
-                if (text.IsEmpty())
-                    continue;
-                int bw = entries < seriescount * categorycount ? DivideOrSelf(pw, entries) : std::max(fs, lw);
-                int x = platform::SaturatingCast<int>(e * majorstep * pw / slots) + px;
-                if (rotatedlabels) {
-                    DrawRotatedLabelText(dc, text, x, legendY, std::max(lw, fs + 1), lh + 4, ox, oy, scale,
-                                         labelrotation, 1);
-                } else if (legendtextdir == 1) {
-                    CString stacked;
-                    for (int c = 0; c < text.GetLength(); ++c) {
-                        stacked += text.Mid(c, 1);
-                        stacked += CString("\n");
-                    }
-                    DrawLabelText(dc, stacked, x, legendY, std::max(lw, fs + 1), lh + 4, 1, 0, ox, oy, scale);
-                } else {
-                    if (onelinelabel) {
-                        bw = std::max(GetTextWidth(dc, text), fs);
-                        x += lw / 2 - bw / 2;
-                    }
-                    DrawLabelText(dc, text, x, legendY, bw, lh + 4, 1, 0, ox, oy, scale);
+// The axis legend: the series names under each category.
+void CAxis::DrawAxisLegendRow(CDC* dc, const LabelPass& p, int ox, int oy, double scale) {
+    const int px = p.px, pw = p.pw, fs = p.fs, lh = p.lh, legendY = p.legendY;
+    if (p.axisLegend && legendtexts) {
+        const int entries = legendtexts->GetSize();
+        const int slots = seriescount * categorycount == 0 ? 1 : seriescount * categorycount;
+        const int lw = pw / slots;
+        for (int e = 0; e < entries; ++e) {
+            CString text = legendtexts->GetAt(e);
+            if (text.IsEmpty())
+                continue;
+            int bw = entries < seriescount * categorycount ? DivideOrSelf(pw, entries) : std::max(fs, lw);
+            int x = platform::SaturatingCast<int>(e * majorstep * pw / slots) + px;
+            if (rotatedlabels) {
+                DrawRotatedLabelText(dc, text, x, legendY, std::max(lw, fs + 1), lh + 4, ox, oy, scale,
+                                     labelrotation, 1);
+            } else if (legendtextdir == 1) {
+                CString stacked;
+                for (int c = 0; c < text.GetLength(); ++c) {
+                    stacked += text.Mid(c, 1);
+                    stacked += CString("\n");
                 }
+                DrawLabelText(dc, stacked, x, legendY, std::max(lw, fs + 1), lh + 4, 1, 0, ox, oy, scale);
+            } else {
+                if (onelinelabel) {
+                    bw = std::max(GetTextWidth(dc, text), fs);
+                    x += lw / 2 - bw / 2;
+                }
+                DrawLabelText(dc, text, x, legendY, bw, lh + 4, 1, 0, ox, oy, scale);
             }
         }
     }
+}
 
-    // 6. The category axis starts the grid's recording.
-    CGrid* grid = chart->GetGrid();
-    if (type == 0 && grid)
-        grid->SetPlotArea(pw, ph, px, py);
-    const bool majorOnly = !grid || grid->GetIsMajor();
+// A tick mark across the axis at `at`, `length` long, placed by its type.
+void CAxis::DrawTickMark(CDC* dc, const LabelPass& p, int at, int marktype, int length, int ox, int oy,
+                         double scale) {
+    const bool noMarks = p.box && type != 1;
+    if (marktype < 0 || marktype > 2 || noMarks || (type == 1 && (p.radar || p.box)))
+        return;
+    const int from = p.base + MarkOffset(p.side, marktype, length);
+    if (p.side == MarkSide::Horizontal)
+        DrawScaledThinLine(dc, at, from, at, from + length, ox, oy, scale);
+    else
+        DrawScaledThinLine(dc, from, at, from + length, at, ox, oy, scale);
+}
 
-    ChartColorPenScope pen(dc, color);
-    const bool horizontalMarks = side == MarkSide::Horizontal;
-    const bool noMarks = box && type != 1;
-    auto mark = [&](int at, int marktype, int length) {
-        if (marktype < 0 || marktype > 2 || noMarks || (type == 1 && (radar || box)))
-            return;
-        const int from = base + MarkOffset(side, marktype, length);
-        if (horizontalMarks)
-            DrawScaledThinLine(dc, at, from, at, from + length, ox, oy, scale);
-        else
-            DrawScaledThinLine(dc, from, at, from + length, at, ox, oy, scale);
-    };
+// The major ticks, and the grid lines they record.
+void CAxis::DrawMajorTicks(CDC* dc, const LabelPass& p, CGrid* grid, int ox, int oy, double scale) {
+    const int px = p.px, py = p.py, pw = p.pw, ph = p.ph, mt = p.mt, h = p.h, T = p.T, n = p.n;
+    const bool box = p.box, radar = p.radar, numericX = p.numericX, statistical = p.statistical;
     const int resetCount = std::max(tickcount, n) + 1;
-
-    // 7. Major ticks and grid lines.
+    auto mark = [&](int at, int marktype, int length) {
+        DrawTickMark(dc, p, at, marktype, length, ox, oy, scale);
+    };
     if (majorstep != 0) {
         if (grid && type == 0)
             mt == chart_type::kHBar ? grid->ResetMajorLines(resetCount)
@@ -577,7 +673,7 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
         const int cxr = px + pw / 2, cyr = py + ph / 2;
         const std::vector<double> angles = radar ? RadarAngles() : std::vector<double>();
         for (int i = 0; i < n; ++i) {
-            if (label(i).IsEmpty())
+            if (LabelText(i).IsEmpty())
                 continue;
             if (type == 0) {
                 if (mt == chart_type::kHBar) {
@@ -587,7 +683,7 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
                         grid->AddMajorLine(px, y);
                 } else {
                     const int x = numericX || statistical
-                                      ? px + ValueToPixel(value(i))
+                                      ? px + ValueToPixel(TickValue(i))
                                       : platform::SaturatingCast<int>(i * majorstep * pixelstep) + px;
                     mark(x, majormarktype, T);
                     if (grid)
@@ -595,14 +691,14 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
                 }
             } else if (type == 1) {
                 if (mt == chart_type::kHBar) {
-                    const int x = px + ValueToPixel(value(i));
+                    const int x = px + ValueToPixel(TickValue(i));
                     mark(x, majormarktype, T);
                     if (grid)
                         grid->AddVerticalLine(x, py);
                 } else if (radar) {
                     if (i == 0 || !grid)
                         continue;
-                    const int r = cyr - (py + ValueToPixel(value(i)) - h / 2 + 7);
+                    const int r = cyr - (py + ValueToPixel(TickValue(i)) - h / 2 + 7);
                     std::vector<int> xs, ys;
                     for (double a : angles) {
                         xs.push_back(RoundHalfUp(cxr + std::cos(a) * r));
@@ -614,26 +710,35 @@ void CAxis::DrawLabelsAndMarks(CDC* dc, int ox, int oy, double scale) {
                         continue;
                     int xe[3], ye[3];
                     for (int k = 0; k < 3; ++k) {
-                        xe[k] = onBoxEdge(corner(2 * k + 1, false), corner(2 * k, false), i);
-                        ye[k] = onBoxEdge(corner(2 * k + 1, true), corner(2 * k, true), i);
+                        xe[k] = TickOnBoxEdge(TickCorner(2 * k + 1, false), TickCorner(2 * k, false), i);
+                        ye[k] = TickOnBoxEdge(TickCorner(2 * k + 1, true), TickCorner(2 * k, true), i);
                     }
                     grid->AddFirstWallSegment(xe[0], ye[0], xe[1], ye[1]);
                     grid->AddSecondWallSegment(xe[1], ye[1], xe[2], ye[2]);
                 } else {
-                    const int y = py + ValueToPixel(value(i));
+                    const int y = py + ValueToPixel(TickValue(i));
                     mark(y, majormarktype, T);
                     if (grid)
                         grid->AddMajorLine(px, y);
                 }
             } else {
-                mark(py + ValueToPixel(value(i)), majormarktype, T);
+                mark(py + ValueToPixel(TickValue(i)), majormarktype, T);
             }
         }
         if (grid && type == 0 && mt != chart_type::kHBar && !numericX && !statistical)
             grid->AddVerticalLine(px + pw, py);
     }
+}
 
-    // 8. Minor ticks and grid lines.
+// The minor ticks, and the grid lines they record unless the grid shows
+// major lines only.
+void CAxis::DrawMinorTicks(CDC* dc, const LabelPass& p, CGrid* grid, bool majorOnly, int ox, int oy,
+                           double scale) {
+    const int px = p.px, py = p.py, pw = p.pw, ph = p.ph, mt = p.mt, h = p.h, T = p.T;
+    const bool box = p.box, radar = p.radar, numericX = p.numericX, statistical = p.statistical;
+    auto mark = [&](int at, int marktype, int length) {
+        DrawTickMark(dc, p, at, marktype, length, ox, oy, scale);
+    };
     const int m = minortickvalues ? minortickvalues->GetSize() : 0;
     if (minorstep != 0 && type != 3 && !(type == 1 && box)) {
         auto minorValue = [this](int i) { return ParseDouble(TextAt(minortickvalues.get(), i)); };

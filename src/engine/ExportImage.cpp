@@ -43,11 +43,6 @@ bool IsFaxCompression(const CString& name) {
 
 } // namespace
 
-const ImageFormatRow* GetImageFormatRows(int& count) {
-    count = static_cast<int>(std::size(kImageFormats));
-    return kImageFormats;
-}
-
 CString ExtensionOfPath(const CString& path) {
     const CString dotted = ExportExe::DottedExtension(path);
     return dotted.IsEmpty() ? CString() : dotted.Mid(1);

@@ -21,8 +21,6 @@ struct ImageFormatRow {
     const char* description;
     const char* patterns;
 };
-// The rows in the dialog's order.
-const ImageFormatRow* GetImageFormatRows(int& count);
 
 // The characters after the last "." of the file's name; "" when it has
 // none (a dot in a folder name is none).

@@ -147,11 +147,6 @@ void RunCleanup::SetHardDeadline(std::chrono::steady_clock::time_point at, std::
     Wake();
 }
 
-void RunCleanup::ClearHardDeadline() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_hasDeadline = false;
-}
-
 void RunCleanup::AddOutputFolder(const std::string& folder) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_outputFolders.push_back(folder);

@@ -48,7 +48,6 @@ public:
     // After `at`, a run that is still going is ended: `message` goes to
     // standard error, the leftovers are removed and the process exits 1.
     void SetHardDeadline(std::chrono::steady_clock::time_point at, std::string message);
-    void ClearHardDeadline();
 
     // One more folder the run writes work files into (a picture folder
     // beside an HTML page, made by the run).

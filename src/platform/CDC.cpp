@@ -450,9 +450,6 @@ CPen* CDC::GetCurrentPen() const {
 CBrush* CDC::GetCurrentBrush() const {
     return m_brush;
 }
-CBitmap* CDC::GetCurrentBitmap() const {
-    return m_bitmap;
-}
 
 COLORREF CDC::SetTextColor(COLORREF color) {
     COLORREF old = m_textColor;
@@ -534,15 +531,6 @@ BOOL CDC::GetTextAdvances(const char16_t* text, int count, int* advances) const 
     if (count < 0 || (count > 0 && (!text || !advances)))
         return FALSE;
     CurrentFontInstance()->Advances(text, count, advances);
-    return TRUE;
-}
-
-BOOL CDC::GetCharWidth32(UINT first, UINT last, int* widths) const {
-    if (!widths || last < first || last > 0x10FFFF)
-        return FALSE;
-    auto fi = CurrentFontInstance();
-    for (UINT c = first; c <= last; ++c)
-        widths[c - first] = fi->Advance(static_cast<char32_t>(c));
     return TRUE;
 }
 
@@ -636,12 +624,10 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
     const platform::FontFace* runFace = nullptr;
     QRawFont runFont;
     for (int i = 0; i < count && !shaping; ++i) {
-        char32_t cp = text[i];
-        int units = 1;
-        if (platform::IsHighSurrogate(text[i]) && i + 1 < count && platform::IsLowSurrogate(text[i + 1])) {
-            cp = platform::CombineSurrogates(text[i], text[i + 1]);
-            units = 2;
-        }
+        size_t pairUnits = 1;
+        char32_t cp = platform::CodePointAt(std::u16string_view(text, static_cast<size_t>(count)),
+                                            static_cast<size_t>(i), pairUnits);
+        const int units = static_cast<int>(pairUnits);
         if (cp >= 0x20) {
             uint32_t glyph = face.GlyphIndex(cp);
             std::shared_ptr<const platform::FontFace> drawnFace = fi->face;

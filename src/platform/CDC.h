@@ -71,7 +71,6 @@ public:
     virtual CFont* GetCurrentFont() const;
     virtual CPen* GetCurrentPen() const;
     virtual CBrush* GetCurrentBrush() const;
-    CBitmap* GetCurrentBitmap() const;
 
     virtual COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const { return m_textColor; }
@@ -98,8 +97,6 @@ public:
     // The advance of each UTF-16 unit of the text: a surrogate pair's goes to
     // its high unit, its low unit gets 0.
     BOOL GetTextAdvances(const char16_t* text, int count, int* advances) const;
-    // The advances of the code points first .. last.
-    BOOL GetCharWidth32(UINT first, UINT last, int* widths) const;
     // The code units the selected font covers; returns the number of runs,
     // 0 when no font coverage can be read.
     DWORD GetFontUnicodeRanges(std::vector<WCRANGE>* ranges) const;

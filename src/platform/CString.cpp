@@ -560,13 +560,6 @@ CString CString::SpanIncluding(const CString& set) const {
     return Left(static_cast<int>(i));
 }
 
-CString CString::SpanExcluding(const CString& set) const {
-    size_t i = 0;
-    while (i < m_str.size() && !InSet(m_str[i], set.m_str))
-        ++i;
-    return Left(static_cast<int>(i));
-}
-
 int CString::Find(char16_t ch, int start) const {
     if (start < 0 || start >= GetLength())
         return -1;
@@ -706,11 +699,6 @@ CString& CString::MakeUpper() {
 CString& CString::MakeLower() {
     for (auto& c : m_str)
         c = platform::ToLowerUnit(c);
-    return *this;
-}
-
-CString& CString::MakeReverse() {
-    std::reverse(m_str.begin(), m_str.end());
     return *this;
 }
 

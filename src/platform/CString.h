@@ -122,7 +122,6 @@ public:
     CString Left(int count) const;
     CString Right(int count) const;
     CString SpanIncluding(const CString& set) const;
-    CString SpanExcluding(const CString& set) const;
 
     // Searches return the index of the first code unit or -1.
     int Find(char16_t ch, int start = 0) const;
@@ -150,7 +149,6 @@ public:
 
     CString& MakeUpper();
     CString& MakeLower();
-    CString& MakeReverse();
 
     // The next token after `start` separated by any of `delimiters`; `start`
     // moves past it and becomes -1 when the text is used up.

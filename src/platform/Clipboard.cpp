@@ -37,12 +37,4 @@ bool TryGetClipboardPicture(CxImage& picture) {
     return picture.IsValid();
 }
 
-bool SetClipboardPicture(const CxImage& picture) {
-    QClipboard* clipboard = FindClipboard();
-    if (!clipboard || !picture.IsValid())
-        return false;
-    clipboard->setImage(picture.Image());
-    return true;
-}
-
 } // namespace platform

@@ -11,8 +11,4 @@ namespace platform {
 // picture may be (32767 pixels a side, 2^28 pixels in all).
 bool TryGetClipboardPicture(CxImage& picture);
 
-// Puts the picture on the clipboard; false without a GUI application or
-// without pixels.
-bool SetClipboardPicture(const CxImage& picture);
-
 } // namespace platform

@@ -658,12 +658,6 @@ BYTE CxImage::GetPixelIndex(long x, long y) const {
     return static_cast<BYTE>(m_image->pixelIndex(static_cast<int>(x), static_cast<int>(y)));
 }
 
-RGBQUAD CxImage::GetPaletteColor(BYTE index) const {
-    if (!IsIndexed(*m_image) || index >= m_image->colorCount())
-        return RGBQUAD{};
-    return FromQRgb(m_image->color(index), false);
-}
-
 void CxImage::SetPaletteColor(BYTE index, RGBQUAD color) {
     if (!IsIndexed(*m_image) || index >= m_image->colorCount())
         return;
@@ -696,19 +690,6 @@ void CxImage::AlphaCreate() {
         return;
     *m_image = m_image->convertToFormat(QImage::Format_ARGB32);
     m_bpp = 32;
-}
-
-void CxImage::AlphaDelete() {
-    if (!AlphaIsValid())
-        return;
-    QImage out = m_image->copy();
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            line[x] |= 0xFF000000u;
-    }
-    *m_image = out.convertToFormat(QImage::Format_RGB32);
-    m_bpp = 24;
 }
 
 void CxImage::AlphaStrip() {
@@ -838,24 +819,10 @@ bool CxImage::Resample2(long newWidth, long newHeight, InterpolationMethod metho
     return static_cast<const CxImage*>(this)->Resample2(newWidth, newHeight, method, overflow, this);
 }
 
-bool CxImage::RotateLeft() {
-    if (!IsValid())
-        return false;
-    *m_image = m_image->transformed(QTransform().rotate(-90));
-    return true;
-}
-
 bool CxImage::RotateRight() {
     if (!IsValid())
         return false;
     *m_image = m_image->transformed(QTransform().rotate(90));
-    return true;
-}
-
-bool CxImage::Rotate180() {
-    if (!IsValid())
-        return false;
-    *m_image = m_image->transformed(QTransform().rotate(180));
     return true;
 }
 
@@ -869,13 +836,6 @@ bool CxImage::Rotate(double degrees) {
     *m_image = out.convertToFormat(QImage::Format_ARGB32);
     m_bpp = 32;
     m_transIndex = -1;
-    return true;
-}
-
-bool CxImage::Mirror() {
-    if (!IsValid())
-        return false;
-    *m_image = m_image->mirrored(true, false);
     return true;
 }
 

@@ -133,7 +133,6 @@ public:
     RGBQUAD GetPixelColor(long x, long y, bool getAlpha = true) const;
     void SetPixelColor(long x, long y, RGBQUAD color, bool setAlpha = false);
     BYTE GetPixelIndex(long x, long y) const;
-    RGBQUAD GetPaletteColor(BYTE index) const;
     void SetPaletteColor(BYTE index, RGBQUAD color);
 
     long GetTransIndex() const { return m_transIndex; }
@@ -144,7 +143,6 @@ public:
 
     bool AlphaIsValid() const;
     void AlphaCreate();
-    void AlphaDelete();
     // Blends the alpha channel (and a transparent palette entry) with the
     // transparent colour and drops it.
     void AlphaStrip();
@@ -159,13 +157,10 @@ public:
                    OverflowMethod overflow = OM_REPEAT, CxImage* dst = nullptr) const;
     bool Resample2(long newWidth, long newHeight, InterpolationMethod method = IM_BICUBIC2,
                    OverflowMethod overflow = OM_REPEAT);
-    bool RotateLeft();
     bool RotateRight();
-    bool Rotate180();
     // Any angle in degrees, clockwise; the picture grows to hold the turn and
     // the corners become transparent.
     bool Rotate(double degrees);
-    bool Mirror();
     bool Flip();
 
     // Draws the picture into rect on the device context, cut to clip when

@@ -1066,8 +1066,10 @@ void FontInstance::Advances(const char16_t* text, int count, int* out) const {
     AdvanceCache* cache = UsableCache();
     for (int i = 0; i < count; ++i) {
         char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            char32_t cp = CombineSurrogates(c, text[i + 1]);
+        size_t units = 1;
+        const char32_t cp =
+            CodePointAt(std::u16string_view(text, static_cast<size_t>(count)), static_cast<size_t>(i), units);
+        if (units == 2) {
             out[i] = MeasuredAdvance(cp, cache);
             out[i + 1] = 0;
             ++i;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/GdiTypes.h"
+#include "platform/UnicodeText.h"
 
 namespace platform {
 
@@ -176,17 +177,6 @@ struct FallbackGlyph {
 };
 FallbackGlyph FindFallbackGlyph(char32_t codePoint, bool bold, const FontFace* like = nullptr,
                                 bool trueTypeOnly = false);
-
-// Appends a code point as one UTF-16 unit or a surrogate pair.
-inline void AppendCodePoint(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-        return;
-    }
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-}
 
 // Receives the characters that no installed face can show, so that a run can
 // tell the user which text came out as replacement glyphs.

@@ -197,13 +197,6 @@ bool GraphicsPath::IsEmpty() const {
     return m_figures.empty();
 }
 
-int GraphicsPath::GetPointCount() const {
-    size_t n = 0;
-    for (const Figure& f : m_figures)
-        n += f.points.size();
-    return static_cast<int>(n);
-}
-
 bool GraphicsPath::GetLastPoint(PathPoint* point) const {
     if (m_figures.empty() || m_figures.back().points.empty())
         return false;

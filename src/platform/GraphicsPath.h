@@ -60,7 +60,6 @@ public:
 
     const std::vector<Figure>& Figures() const { return m_figures; }
     bool IsEmpty() const;
-    int GetPointCount() const;
     // The last point added; false for an empty path.
     bool GetLastPoint(PathPoint* point) const;
     // The first point of the path; false for an empty path.

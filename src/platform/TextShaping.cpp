@@ -9,6 +9,8 @@
 #include <fribidi.h>
 #include <hb.h>
 
+#include "platform/UnicodeText.h"
+
 namespace platform {
 
 bool HasRightToLeft(const char16_t* text, int count) {
@@ -69,12 +71,10 @@ std::vector<LevelRun> LevelRuns(const char16_t* text, int count, bool rtl) {
     chars.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         unitOf.push_back(i);
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        chars.push_back(c);
+        size_t units = 1;
+        chars.push_back(CodePointAt(std::u16string_view(text, static_cast<size_t>(count)),
+                                    static_cast<size_t>(i), units));
+        i += static_cast<int>(units) - 1;
     }
     const auto n = static_cast<FriBidiStrIndex>(chars.size());
     std::vector<FriBidiCharType> types(chars.size());

@@ -59,8 +59,9 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
             out.push_back(static_cast<char>(c));
             continue;
         }
-        if (IsHigh(static_cast<char16_t>(c)) && i + 1 < n && IsLow(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        size_t units = 1;
+        if (const char32_t cp = CodePointAt(text, i, units); units == 2) {
+            c = cp;
             ++i;
         } else if (IsHigh(static_cast<char16_t>(c)) || IsLow(static_cast<char16_t>(c))) {
             c = 0xFFFD;

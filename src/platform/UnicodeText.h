@@ -23,6 +23,30 @@ constexpr char32_t CombineSurrogates(char32_t high, char32_t low) {
     return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
 }
 
+// The character that starts at text[i] (i < text.size()) and the units it
+// takes: a surrogate pair's code point and 2, any other unit itself and 1
+// (a surrogate without its partner too, for the caller to judge).
+constexpr char32_t CodePointAt(std::u16string_view text, size_t i, size_t& units) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        units = 2;
+        return CombineSurrogates(c, text[i + 1]);
+    }
+    units = 1;
+    return c;
+}
+
+// Appends a code point as one UTF-16 unit or a surrogate pair.
+inline void AppendCodePoint(std::u16string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out.push_back(static_cast<char16_t>(cp));
+        return;
+    }
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+}
+
 // The sequence at p[0] (a byte of 0x80 or more, n >= 1 bytes available):
 // its length with its code point in `cp` when well formed; else minus the
 // length of the ill-formed piece (at least 1), which reads as one U+FFFD.

@@ -393,8 +393,4 @@ void WebSocketServer::Close(ConnectionId connection) {
         lws_cancel_service(m_impl->context);
 }
 
-int WebSocketServer::GetPort() const {
-    return m_impl->settings.port;
-}
-
 } // namespace platform

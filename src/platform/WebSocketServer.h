@@ -77,7 +77,6 @@ public:
 
     // Whether the origin may open a connection under the settings.
     static bool IsOriginAllowed(const WebSocketServerSettings& settings, const std::string* origin);
-    int GetPort() const;
     // Whether the IPv6 loopback listener came up beside the IPv4 one.
     bool ListensOnIpv6Loopback() const;
 

@@ -5,11 +5,6 @@
 
 namespace platform {
 
-QImage BitmapImage(const CBitmap& bitmap) {
-    auto data = bitmap.GetData();
-    return data ? data->image : QImage();
-}
-
 LentPainter::LentPainter(CDC& dc, QPainter& painter) : m_dc(dc) {
     PaintTarget::Attach(dc, &painter);
 }

@@ -10,10 +10,6 @@ class QPainter;
 
 namespace platform {
 
-// The bitmap's pixels (shared with the bitmap until either changes); a null
-// picture for a bitmap that was never created.
-QImage BitmapImage(const CBitmap& bitmap);
-
 // The device context draws on the painter while the scope lasts; the
 // painter's own transformation stays and the device's viewport origin is
 // applied on top.

@@ -96,18 +96,6 @@ XmlNode XmlDocument::CreateComment(const CString& text) {
     return XmlNode(m_state, s.tree, n.internal_object());
 }
 
-XmlNode XmlDocument::CreateProcessingInstruction(const CString& target, const CString& data) {
-    XmlDocumentState& s = State();
-    NeedName(target);
-    // The declaration is not an instruction one can add.
-    if (target.CompareNoCase(CString("xml")) == 0)
-        throw ComError(E_FAIL);
-    xml_node n = s.tree->Orphanage().append_child(pugi::node_pi);
-    if (!n || !n.set_name(target.ToUtf8().c_str()) || !n.set_value(Utf8Of(data).c_str()))
-        throw ComError(E_OUTOFMEMORY);
-    return XmlNode(m_state, s.tree, n.internal_object());
-}
-
 XmlNode XmlDocument::ImportNode(const XmlNode& node, bool deep) {
     XmlDocumentState& s = State();
     xml_node source = Node(node.Need());

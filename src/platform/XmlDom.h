@@ -85,9 +85,6 @@ public:
     friend bool operator==(const XmlNode& a, const XmlNode& b) { return a.m_node == b.m_node; }
 
     XmlNodeType NodeType() const;
-    // "element", "text", "cdatasection", "comment", "processinginstruction",
-    // "document", "documenttype".
-    CString NodeTypeString() const;
     // Tag name with its prefix; "#text", "#cdata-section", "#comment",
     // "#document"; a processing instruction's target ("xml" for the
     // declaration); the document type's root name.
@@ -104,7 +101,6 @@ public:
     XmlNode LastChild() const;
     XmlNode NextSibling() const;
     XmlNode PreviousSibling() const;
-    bool HasChildNodes() const;
     XmlNodeList ChildNodes() const;
     int ChildCount() const;
     // Null when index is out of range.
@@ -222,7 +218,6 @@ public:
     XmlNode CreateTextNode(const CString& text);
     XmlNode CreateCDataSection(const CString& text);
     XmlNode CreateComment(const CString& text);
-    XmlNode CreateProcessingInstruction(const CString& target, const CString& data);
     // A detached copy of a node of any document.
     XmlNode ImportNode(const XmlNode& node, bool deep);
 

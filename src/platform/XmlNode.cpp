@@ -48,27 +48,6 @@ XmlNodeType XmlNode::NodeType() const {
     }
 }
 
-CString XmlNode::NodeTypeString() const {
-    switch (NodeType()) {
-    case XmlNodeType::Element:
-        return CString("element");
-    case XmlNodeType::Text:
-        return CString("text");
-    case XmlNodeType::CData:
-        return CString("cdatasection");
-    case XmlNodeType::Comment:
-        return CString("comment");
-    case XmlNodeType::ProcessingInstruction:
-        return CString("processinginstruction");
-    case XmlNodeType::Document:
-        return CString("document");
-    case XmlNodeType::DocumentType:
-        return CString("documenttype");
-    default:
-        return CString();
-    }
-}
-
 CString XmlNode::NodeName() const {
     xml_node n = Node(Need());
     switch (n.type()) {
@@ -167,10 +146,6 @@ XmlNode XmlNode::PreviousSibling() const {
     if (IsDetached(*m_tree, n))
         return XmlNode();
     return Wrap(VisibleBackFrom(*m_tree, n.previous_sibling()).internal_object());
-}
-
-bool XmlNode::HasChildNodes() const {
-    return !FirstChild().IsNull();
 }
 
 XmlNodeList XmlNode::ChildNodes() const {

@@ -17,6 +17,12 @@ static void AppendCharRef(std::string& out, unsigned char c) {
     out += buf;
 }
 
+// The rules of a saved page document, kept apart from the writers' XmlText
+// (supporter, above this layer) on purpose: a line feed goes out as a
+// carriage return and a line feed, and a control character as a character
+// reference rather than being dropped, so that a document read back has the
+// text it was saved with. The HML writer (export/HWP/HmlXml.cpp) follows the
+// same rules.
 static void AppendEscapedText(std::string& out, std::string_view s) {
     for (char ch : s) {
         unsigned char c = static_cast<unsigned char>(ch);

@@ -379,13 +379,6 @@ std::span<const ToolbarPictureIds> ToolbarPictureTable() {
     return kPictures;
 }
 
-const ToolbarPictureIds* FindToolbarPictures(UINT command) {
-    for (const auto& entry : kPictures)
-        if (entry.command == command)
-            return &entry;
-    return nullptr;
-}
-
 void RegisterToolbarPictures() {
     static bool registered = false;
     if (registered)

@@ -20,8 +20,6 @@ struct ToolbarPictureIds {
 
 // Every button command with the ids of its three pictures.
 std::span<const ToolbarPictureIds> ToolbarPictureTable();
-// The ids of the command's pictures, or null for a command without any.
-const ToolbarPictureIds* FindToolbarPictures(UINT command);
 
 // Draws and registers all pictures; later calls do nothing. Needs the GUI
 // application (the badges' letters use its fonts); window thread only.

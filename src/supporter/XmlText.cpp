@@ -1,5 +1,6 @@
 #include "supporter/XmlText.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/UnicodeText.h"
@@ -17,17 +18,11 @@ bool IsXmlCharacter(char32_t c) {
 // write, and the characters XML forbids are dropped.
 template <class Emit> void ForEachXmlCharacter(std::u16string_view text, Emit&& emit) {
     for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-                c = platform::CombineSurrogates(c, text[i + 1]);
-                ++i;
-            } else {
-                c = 0xFFFD;
-            }
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+        size_t units = 1;
+        char32_t c = platform::CodePointAt(text, i, units);
+        i += units - 1;
+        if (c >= 0xD800 && c <= 0xDFFF)
             c = 0xFFFD;
-        }
         if (IsXmlCharacter(c))
             emit(c);
     }
@@ -53,21 +48,74 @@ CString EscapeXml(const CString& text) {
             out += u"&gt;";
             break;
         default:
-            if (c >= 0x10000) {
-                out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-                out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            } else {
-                out.push_back(static_cast<char16_t>(c));
-            }
+            platform::AppendCodePoint(out, c);
         }
     });
     return CString(std::move(out));
 }
 
-XmlText& XmlText::Text(std::u16string_view text) {
-    // Escaped and encoded straight into the buffer: every shared string
-    // passes here.
-    std::string& out = m_text;
+namespace {
+
+// A character of a UTF-16 text as XML 1.0 has it, in UTF-8 at `at`: the
+// four characters markup reads escaped, the characters XML forbids dropped,
+// an unpaired surrogate as U+FFFD; `i` moves past a surrogate pair. Returns
+// the end of what was written (at most six bytes).
+char* PutXmlCharacter(char* at, std::u16string_view text, size_t& i) {
+    const char32_t c = text[i];
+    if (c < 0x80) {
+        switch (c) {
+        case u'"':
+            return std::copy_n("&quot;", 6, at);
+        case u'&':
+            return std::copy_n("&amp;", 5, at);
+        case u'<':
+            return std::copy_n("&lt;", 4, at);
+        case u'>':
+            return std::copy_n("&gt;", 4, at);
+        case u'\t':
+        case u'\n':
+        case u'\r':
+            break;
+        default:
+            if (c < 0x20)
+                return at;
+            break;
+        }
+        *at = static_cast<char>(c);
+        return at + 1;
+    }
+    if (c < 0x800) {
+        at[0] = static_cast<char>(0xC0 | (c >> 6));
+        at[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return at + 2;
+    }
+    char32_t code = c;
+    if (c >= 0xD800 && c <= 0xDFFF) {
+        size_t units = 1;
+        code = platform::CodePointAt(text, i, units);
+        if (units == 2) {
+            ++i;
+            at[0] = static_cast<char>(0xF0 | (code >> 18));
+            at[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            at[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            at[3] = static_cast<char>(0x80 | (code & 0x3F));
+            return at + 4;
+        }
+        code = 0xFFFD;
+    } else if (c >= 0xFFFE) {
+        return at;
+    }
+    at[0] = static_cast<char>(0xE0 | (code >> 12));
+    at[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    at[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return at + 3;
+}
+
+} // namespace
+
+void XmlText::AppendEscaped(std::string& out, std::u16string_view text) {
+    // Escaped and encoded straight into the buffer: every shared string and
+    // every slide cell's text passes here.
     // Most texts start with, or are wholly, printable ASCII that needs no
     // escape (every style name does): that run is copied a character to a
     // byte, and only what follows it takes the general way.
@@ -85,41 +133,17 @@ XmlText& XmlText::Text(std::u16string_view text) {
             out[at + i] = static_cast<char>(text[i]);
         text.remove_prefix(plain);
     }
-    ForEachXmlCharacter(text, [&out](char32_t c) {
-        switch (c) {
-        case U'"':
-            out += "&quot;";
-            return;
-        case U'&':
-            out += "&amp;";
-            return;
-        case U'<':
-            out += "&lt;";
-            return;
-        case U'>':
-            out += "&gt;";
-            return;
-        default:
-            break;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            const char bytes[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-            out.append(bytes, 2);
-        } else if (c < 0x10000) {
-            const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)),
-                                  static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                                  static_cast<char>(0x80 | (c & 0x3F))};
-            out.append(bytes, 3);
-        } else {
-            const char bytes[] = {
-                static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-            out.append(bytes, 4);
-        }
-    });
-    return *this;
+    if (text.empty())
+        return;
+    // Six bytes at most for each UTF-16 unit ("&quot;"); the rest is cut off
+    // again after.
+    const size_t start = out.size();
+    out.resize(start + text.size() * 6);
+    char* const begin = out.data() + start;
+    char* at = begin;
+    for (size_t i = 0; i < text.size(); ++i)
+        at = PutXmlCharacter(at, text, i);
+    out.resize(start + static_cast<size_t>(at - begin));
 }
 
 XmlText& XmlText::Int(long long value) {

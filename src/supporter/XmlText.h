@@ -32,7 +32,12 @@ public:
     }
     // Escaped text of an element or attribute value.
     XmlText& Text(const CString& text) { return Text(text.View()); }
-    XmlText& Text(std::u16string_view text);
+    XmlText& Text(std::u16string_view text) {
+        AppendEscaped(m_text, text);
+        return *this;
+    }
+    // The text escaped as Text escapes it, appended to `out`.
+    static void AppendEscaped(std::string& out, std::u16string_view text);
     XmlText& Int(long long value);
     // Fixed two decimals ("%.2f").
     XmlText& Fixed2(double value) { return Fixed(value, 2); }

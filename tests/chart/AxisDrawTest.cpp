@@ -505,26 +505,9 @@ TEST(AxisFrameDumps, RadarSpokesPointAtTheCategoryAngles) {
 
 // --- Raster pictures of whole frames, reviewed by eye ----------------------
 
-// Compares the sheet with its reviewed picture under tests/data/chart/axes;
-// with ZEL_UPDATE_CHART_IMAGES=1 the sheet is written there instead, to be
-// looked at before it is kept.
+// Compares the sheet with its reviewed picture under tests/data/chart/axes.
 void ExpectAxisSheet(RasterDC& sheet, const std::string& name, long allowedPixels) {
-    const std::string path = chart_dump::ChartDataPath("axes/" + name);
-    const char* update = std::getenv("ZEL_UPDATE_CHART_IMAGES");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(sheet.SavePng(CString::FromUtf8(path))) << path;
-        return;
-    }
-    CxImage expected;
-    ASSERT_TRUE(expected.Load(CString::FromUtf8(path), CXIMAGE_FORMAT_PNG))
-        << "no reference picture " << path;
-    const std::string actualPath = ::testing::TempDir() + "actual-axes-" + name;
-    ASSERT_TRUE(sheet.SavePng(CString::FromUtf8(actualPath)));
-    CxImage actual;
-    ASSERT_TRUE(actual.Load(CString::FromUtf8(actualPath), CXIMAGE_FORMAT_PNG));
-    const long different = chart_toolkit_draw::CountDifferentPixels(actual, expected, 40);
-    EXPECT_GE(different, 0) << name << ": the size differs from the reference";
-    EXPECT_LE(different, allowedPixels) << name << ": drawn sheet kept at " << actualPath;
+    zeltest::ExpectReferencePicture(sheet, chart_dump::ChartDataPath("axes/" + name), allowedPixels, 40);
 }
 
 TEST(AxisFramePictures, SheetOfFrames) {

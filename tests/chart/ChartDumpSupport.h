@@ -28,6 +28,7 @@
 #include "chart/csupporter/CGraph.h"
 #include "chart/csupporter/CProbPaperGraph.h"
 #include "chart/csupporter/CPsrMapGraph.h"
+#include "support/ReviewedFile.h"
 
 namespace chart_dump {
 
@@ -437,15 +438,9 @@ inline std::string ReadChartDataFile(const std::string& name) {
     return s.str();
 }
 
-// Compares a dump with its reviewed text. With ZEL_UPDATE_CHART_DUMPS=1 in
-// the environment the text is written instead, for review with git diff.
+// Compares a dump with its reviewed text (ReviewedFile.h).
 inline void ExpectChartDump(const std::string& dump, const std::string& name) {
-    const char* update = std::getenv("ZEL_UPDATE_CHART_DUMPS");
-    if (update && std::string(update) == "1") {
-        std::ofstream(ChartDataPath(name), std::ios::binary) << dump;
-        return;
-    }
-    EXPECT_EQ(dump, ReadChartDataFile(name)) << name;
+    zeltest::ExpectTextAsReviewed(dump, ChartDataPath(name));
 }
 
 } // namespace chart_dump

@@ -585,8 +585,7 @@ TEST(ChartLayoutPictures, TitlesAndLegendsInSeveralPositions) {
         std::unique_ptr<CChart> chart = MakeChart(s);
         chart->Draw(&sheet, static_cast<int>(k % 3) * cellW + 5, static_cast<int>(k / 3) * cellH + 5, 1);
     }
-    zeltest::ExpectReferencePicture(sheet, chart_dump::ChartDataPath("layout/legends.png"),
-                                    "ZEL_UPDATE_CHART_IMAGES", 60, 40);
+    zeltest::ExpectReferencePicture(sheet, chart_dump::ChartDataPath("layout/legends.png"), 60, 40);
 }
 
 } // namespace chart_layout_test

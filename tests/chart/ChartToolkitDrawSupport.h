@@ -46,12 +46,9 @@ inline std::vector<std::string> RecordedFillBrushes(const RecordingDC& dc) {
 
 using zeltest::CountDifferentPixels;
 
-// Compares the sheet with its reviewed reference picture. With
-// ZEL_UPDATE_CHART_IMAGES=1 in the environment the sheet is written as the
-// new reference instead, to be looked at before it is kept.
+// Compares the sheet with its reviewed reference picture.
 inline void ExpectSheet(RasterDC& sheet, const std::string& name, long allowedPixels = 20) {
-    zeltest::ExpectReferencePicture(sheet, ToolkitDataPath(name), "ZEL_UPDATE_CHART_IMAGES", allowedPixels,
-                                    40);
+    zeltest::ExpectReferencePicture(sheet, ToolkitDataPath(name), allowedPixels, 40);
 }
 
 // A recorded filled quadrilateral as the rectangle it covers (the toolkit

@@ -557,7 +557,7 @@ TEST(ContourGraph, SampleFieldSheet) {
     RasterDC sheet(500, 400);
     ContourOf(*chart)->Draw(&sheet, 0, 0, 1);
     zeltest::ExpectReferencePicture(sheet, std::string(ZEL_TEST_DATA_DIR) + "/chart/contour/sample-field.png",
-                                    "ZEL_UPDATE_CHART_IMAGES", 20, 40);
+                                    20, 40);
 }
 
 } // namespace contour_graph_test

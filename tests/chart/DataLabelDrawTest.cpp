@@ -611,7 +611,7 @@ TEST(DataLabelChart, ReferenceSheet) {
         ++k;
     }
     zeltest::ExpectReferencePicture(sheet, std::string(ZEL_TEST_DATA_DIR) + "/chart/labels/data-labels.png",
-                                    "ZEL_UPDATE_CHART_IMAGES", 60, 40);
+                                    60, 40);
 }
 
 } // namespace data_label_draw_test

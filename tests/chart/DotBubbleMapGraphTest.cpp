@@ -193,7 +193,7 @@ void ExpectPointHitGrid(Graph& graph, CChart& chart, const std::vector<ExpectedP
 
 void ExpectGraphSheet(RasterDC& sheet, const std::string& name) {
     zeltest::ExpectReferencePicture(sheet, std::string(ZEL_TEST_DATA_DIR) + "/chart/dot_bubble_map/" + name,
-                                    "ZEL_UPDATE_CHART_IMAGES", 20, 40);
+                                    20, 40);
 }
 
 bool IsWhite(COLORREF c) {

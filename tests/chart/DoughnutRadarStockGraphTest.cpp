@@ -49,12 +49,10 @@ using graph_test_support::SetNumberedTable;
 
 const COLORREF kWhite = RGB(255, 255, 255);
 
-// Compares a sheet with its reviewed picture in this area's data folder;
-// ZEL_UPDATE_CHART_IMAGES=1 writes the sheet as the new picture instead.
+// Compares a sheet with its reviewed picture in this area's data folder.
 void ExpectAreaSheet(RasterDC& sheet, const std::string& name) {
-    zeltest::ExpectReferencePicture(sheet,
-                                    std::string(ZEL_TEST_DATA_DIR) + "/chart/doughnut-radar-stock/" + name,
-                                    "ZEL_UPDATE_CHART_IMAGES", 20, 40);
+    zeltest::ExpectReferencePicture(
+        sheet, std::string(ZEL_TEST_DATA_DIR) + "/chart/doughnut-radar-stock/" + name, 20, 40);
 }
 
 COLORREF SeriesColour(int i) {

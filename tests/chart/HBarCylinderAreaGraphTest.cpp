@@ -1341,8 +1341,7 @@ TEST(HBarCylinderAreaSheet, EveryFormOnOneSheet) {
         auto chart = MakeChart(s);
         chart->Draw(&sheet, static_cast<int>(k % 4) * cellW + 5, static_cast<int>(k / 4) * cellH + 5, 1);
     }
-    zeltest::ExpectReferencePicture(sheet, chart_dump::ChartDataPath("hbar_cylinder_area/sheet.png"),
-                                    "ZEL_UPDATE_CHART_IMAGES", 60, 40);
+    zeltest::ExpectReferencePicture(sheet, chart_dump::ChartDataPath("hbar_cylinder_area/sheet.png"), 60, 40);
 }
 
 } // namespace hbar_cylinder_area_test

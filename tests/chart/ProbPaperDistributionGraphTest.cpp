@@ -815,7 +815,7 @@ TEST(ProbPaperDistributionGraph, ReferenceSheet) {
     }
     zeltest::ExpectReferencePicture(
         sheet, std::string(ZEL_TEST_DATA_DIR) + "/chart/probpaper_distribution/prob_paper_distribution.png",
-        "ZEL_UPDATE_CHART_IMAGES", 40, 40);
+        40, 40);
 }
 
 } // namespace prob_paper_distribution_test

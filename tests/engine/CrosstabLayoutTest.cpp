@@ -222,7 +222,7 @@ TEST(CrosstabLayout, BothPassesBreakAtTheSameLines) {
 
 // The pages of a crosstab in two slices as the screen shows them: framed
 // cells, shaded headers, the corner header and the totals, compared with
-// reviewed pictures (ZEL_UPDATE_CROSSTAB_IMAGES=1 writes them instead).
+// reviewed pictures.
 TEST(CrosstabLayout, DrawnPagesMatchTheirReferencePictures) {
     CrosstabDefinition d = SalesCrosstab();
     const std::string noBorder = "border=\"0\" ";
@@ -257,8 +257,7 @@ TEST(CrosstabLayout, DrawnPagesMatchTheirReferencePictures) {
     const PageLoopResult result = RunPageLoop(run.form, page, options, [&](int number) {
         const std::string name = "crosstab_slice_page" + std::to_string(number) + ".png";
         names.push_back(name);
-        zeltest::ExpectReferencePicture(page, std::string(ZEL_TEST_DATA_DIR) + "/crosstab/" + name,
-                                        "ZEL_UPDATE_CROSSTAB_IMAGES", 60, 48);
+        zeltest::ExpectReferencePicture(page, std::string(ZEL_TEST_DATA_DIR) + "/crosstab/" + name, 60, 48);
         page.FillSolidRect(CRect(0, 0, width, height), RGB(255, 255, 255));
         return true;
     });

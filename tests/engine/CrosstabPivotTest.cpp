@@ -18,6 +18,7 @@
 
 #include "CrosstabTestSupport.h"
 #include "repository/component/CCRTitleItem.h"
+#include "support/ReviewedFile.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -331,15 +332,7 @@ TEST_P(CrosstabPivot, MatchesSqliteAndTheReviewedDump) {
 
     dump += DumpTitles(*crosstab);
     const std::string kept = PivotDataPath(std::string(f.name) + ".dump");
-    const char* update = std::getenv("ZEL_UPDATE_LAYOUT_DUMPS");
-    if (update && std::string(update) == "1") {
-        std::ofstream(kept, std::ios::binary) << dump;
-        return;
-    }
-    std::ifstream in(kept, std::ios::binary);
-    std::ostringstream reviewed;
-    reviewed << in.rdbuf();
-    EXPECT_EQ(dump, reviewed.str()) << kept;
+    zeltest::ExpectTextAsReviewed(dump, kept);
 }
 
 // One placed data cell of the layout dump: page, box, text, lines.

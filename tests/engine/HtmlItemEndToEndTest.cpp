@@ -116,8 +116,8 @@ TEST(HtmlItemEndToEnd, TheRasterPageMatchesItsReviewedPicture) {
     ASSERT_TRUE(run.status.Ok()) << run.status.message.ToUtf8();
     RasterDC page(kHtmlPageWidth, kHtmlPageHeight);
     RunHtmlPage(run, page, 1.0);
-    zeltest::ExpectReferencePicture(page, std::string(ZEL_TEST_DATA_DIR) + "/html/html_text_page.png",
-                                    "ZEL_UPDATE_HTML_PICTURES", 400, 48);
+    zeltest::ExpectReferencePicture(page, std::string(ZEL_TEST_DATA_DIR) + "/html/html_text_page.png", 400,
+                                    48);
 }
 
 TEST(HtmlItemEndToEnd, PdftotextReadsTheNoteInReadingOrder) {

@@ -26,6 +26,7 @@
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
 #include "repository/component/CDataComponent.h"
+#include "support/ReviewedFile.h"
 
 namespace zeltest {
 
@@ -40,15 +41,9 @@ inline std::string ReadLayoutFile(const std::string& name) {
     return s.str();
 }
 
-// Compares a dump with its reviewed text. With ZEL_UPDATE_LAYOUT_DUMPS=1 in
-// the environment the text is written instead, for review with git diff.
+// Compares a dump with its reviewed text (ReviewedFile.h).
 inline void ExpectDump(const std::string& dump, const std::string& name) {
-    const char* update = std::getenv("ZEL_UPDATE_LAYOUT_DUMPS");
-    if (update && std::string(update) == "1") {
-        std::ofstream(LayoutDataPath(name), std::ios::binary) << dump;
-        return;
-    }
-    EXPECT_EQ(dump, ReadLayoutFile(name)) << name;
+    zeltest::ExpectTextAsReviewed(dump, LayoutDataPath(name));
 }
 
 // The control's "FastMode" setting on, as the loader sees it: the data

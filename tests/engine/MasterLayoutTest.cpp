@@ -82,15 +82,9 @@ CMasterDataComponent* MasterOf(LayoutRun& run) {
     return dynamic_cast<CMasterDataComponent*>(run.form.FindComponent(CString("M")));
 }
 
-// The reviewed dump, or with ZEL_WRITE_DUMPS set the dump written for
-// review.
+// Compares the run's dump with its reviewed text (ReviewedFile.h).
 void ExpectDump(const LayoutRun& run, const std::string& name) {
-    const std::string file = name + ".dump";
-    if (std::getenv("ZEL_WRITE_DUMPS")) {
-        std::ofstream(LayoutDataPath(file), std::ios::binary) << run.dump.Text();
-        return;
-    }
-    EXPECT_EQ(run.dump.Text(), ReadLayoutFile(file)) << file;
+    zeltest::ExpectTextAsReviewed(run.dump.Text(), LayoutDataPath(name + ".dump"));
 }
 
 // The pages on which each item id appears, in order.

@@ -214,18 +214,12 @@ TEST(PptxExportTest, FixtureReportsReadBackInEveryReader) {
                             &status);
         ASSERT_EQ(status, 0);
         const std::string reference = kData + "/export/pptx/" + file.name + ".png";
-        if (std::getenv("ZEL_UPDATE_PPTX_REFERENCES")) {
-            std::filesystem::copy_file(picture + ".png", reference,
-                                       std::filesystem::copy_options::overwrite_existing);
-            continue;
-        }
-        CxImage drawn, expected;
+        CxImage drawn;
         ASSERT_TRUE(drawn.Load(CString::FromUtf8(picture + ".png"), CXIMAGE_FORMAT_PNG));
-        ASSERT_TRUE(expected.Load(CString::FromUtf8(reference), CXIMAGE_FORMAT_PNG)) << reference;
         // Font builds move glyph edges a little.
-        const long different = zeltest::CountDifferentPixels(drawn, expected, 64);
-        EXPECT_GE(different, 0) << "sizes differ";
-        EXPECT_LT(different, static_cast<long>(drawn.GetWidth() * drawn.GetHeight() / 50)) << reference;
+        zeltest::ExpectPictureFileAsReviewed(picture + ".png", reference,
+                                             static_cast<long>(drawn.GetWidth() * drawn.GetHeight() / 50) - 1,
+                                             64);
     }
 }
 

@@ -185,8 +185,7 @@ TEST_F(ExamplesCommandLineTest, SalesLedgerOnItsSQLiteDatabase) {
 }
 
 // Every chart kind on one page, as the image export draws it, against the
-// reviewed picture tests/data/chart/gallery/chart_gallery.png (written there
-// instead with ZEL_UPDATE_CHART_IMAGES=1, to be looked at before it is kept).
+// reviewed picture tests/data/chart/gallery/chart_gallery.png.
 TEST_F(ExamplesCommandLineTest, ChartGalleryLooksAsReviewed) {
     std::string datasource = "datasource=";
     for (const char* set : {"SALES", "GAPS", "PRICES", "POINTS"}) {
@@ -201,23 +200,8 @@ TEST_F(ExamplesCommandLineTest, ChartGalleryLooksAsReviewed) {
                 " --set isLocalData=true --set " + zeltest::ShellQuote(datasource) +
                 " --format Image --out " + zeltest::ShellQuote(root + "/gallery.png"));
     ASSERT_EQ(r.status, 0) << r.errors;
-    const std::string drawn = root + "/gallery.png";
-    const std::string reference = std::string(ZEL_TEST_DATA_DIR) + "/chart/gallery/chart_gallery.png";
-    const char* update = std::getenv("ZEL_UPDATE_CHART_IMAGES");
-    if (update && std::string(update) == "1") {
-        std::filesystem::copy_file(drawn, reference, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-    CxImage actual, expected;
-    ASSERT_TRUE(actual.Load(CString::FromUtf8(drawn), CXIMAGE_FORMAT_PNG)) << drawn;
-    ASSERT_TRUE(expected.Load(CString::FromUtf8(reference), CXIMAGE_FORMAT_PNG)) << reference;
-    const long different = zeltest::CountDifferentPixels(actual, expected, 40);
-    // The scratch folder goes away with the test; a page that differs is kept.
-    const std::string kept = ::testing::TempDir() + "actual-chart_gallery.png";
-    if (different < 0 || different > 400)
-        std::filesystem::copy_file(drawn, kept, std::filesystem::copy_options::overwrite_existing);
-    EXPECT_GE(different, 0) << "the page's size differs from the reference; drawn page kept at " << kept;
-    EXPECT_LE(different, 400) << "drawn page kept at " << kept;
+    zeltest::ExpectPictureFileAsReviewed(
+        root + "/gallery.png", std::string(ZEL_TEST_DATA_DIR) + "/chart/gallery/chart_gallery.png", 400, 40);
 }
 
 // The charts of each region as poppler draws the PDF export: bars in the

@@ -2,10 +2,7 @@
 // references in tests/data/output/render-*.png. The comparison forgives
 // anti-aliasing: a pixel matches when a pixel of the reference within one
 // pixel of it has nearly its colour, and a few stray pixels are allowed.
-//
-// Every run writes its pictures to the build folder (render-*.png) for a
-// look; ZEL_UPDATE_REFERENCES=1 writes them over the references instead,
-// which must then be reviewed before they are committed.
+// A picture that differs is left for review (support/ReviewedFile.h).
 
 #include <gtest/gtest.h>
 
@@ -19,6 +16,7 @@
 #include "output/ReportFont.h"
 #include "output/RichTextSupporter.h"
 #include "output/TextSupporter.h"
+#include "support/ReviewedFile.h"
 
 namespace {
 
@@ -64,19 +62,20 @@ double MismatchShare(const CxImage& got, const CxImage& want) {
 }
 
 void CompareWithReference(RasterDC& dc, const std::string& name) {
-    std::string out = std::string(ZEL_TEST_BINARY_DIR) + "/render-" + name + ".png";
+    const std::string reference = ReferencePath(name);
+    const std::string out = zeltest::ReviewCopyPath(reference);
+    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
     ASSERT_TRUE(dc.SavePng(CString::FromUtf8(out)));
-    const char* update = std::getenv("ZEL_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(dc.SavePng(CString::FromUtf8(ReferencePath(name))));
-        GTEST_SKIP() << "reference written: " << ReferencePath(name);
-    }
+    const std::string hint = zeltest::ReviewHint(out, reference);
     CxImage got, want;
     ASSERT_TRUE(got.Load(CString::FromUtf8(out)));
-    ASSERT_TRUE(want.Load(CString::FromUtf8(ReferencePath(name)))) << "no reference " << ReferencePath(name);
-    ASSERT_EQ(got.GetWidth(), want.GetWidth());
-    ASSERT_EQ(got.GetHeight(), want.GetHeight());
-    EXPECT_LE(MismatchShare(got, want), 0.004) << "see " << out;
+    ASSERT_TRUE(want.Load(CString::FromUtf8(reference))) << "no reference " << reference << "; " << hint;
+    ASSERT_EQ(got.GetWidth(), want.GetWidth()) << hint;
+    ASSERT_EQ(got.GetHeight(), want.GetHeight()) << hint;
+    const double share = MismatchShare(got, want);
+    EXPECT_LE(share, 0.004) << hint;
+    if (share <= 0.004 && !zeltest::LeavesEveryResultForReview())
+        std::filesystem::remove(out);
 }
 
 std::unique_ptr<CFont> Font(const char16_t* face, int size, int style = 0) {

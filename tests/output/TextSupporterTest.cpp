@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 #include "TextTestSupport.h"
 #include "output/RichTextSupporter.h"
@@ -141,13 +142,24 @@ TEST_P(WrapEdgeCases, TabsWidenToEightTimesTheirWidthOrTakeWhatIsLeft) {
     EXPECT_FLOAT_EQ(s->widths[0], 8 * tab);
 
     // A tab where the line is full takes exactly the rest and ends the line.
-    auto t = Make(u"abcdefg\tx");
-    int upToTab = Width(*t, 0, 7);
-    int box = upToTab + static_cast<int>(t->baseWidths[7]) / 2;
-    if (upToTab % static_cast<int>(8 * t->baseWidths[7]) == 0)
-        GTEST_SKIP() << "the tab stop falls exactly on the text";
-    EXPECT_EQ(Wrap(*t, box, 0), (Lines{"abcdefg\t", "x"}));
-    EXPECT_FLOAT_EQ(t->widths[7], static_cast<float>(box - upToTab));
+    // The text before it must not end on a tab stop (a tab on a stop takes
+    // a whole stop, as the first one above): the first of these that does
+    // not in this face is taken.
+    bool tried = false;
+    for (const char16_t* text : {u"abcdefg\tx", u"abcdef\tx", u"abcdefgh\tx", u"abcde\tx"}) {
+        auto t = Make(text);
+        const int tabAt = static_cast<int>(std::u16string_view(text).find(u'\t'));
+        const int upToTab = Width(*t, 0, tabAt);
+        if (upToTab % static_cast<int>(8 * t->baseWidths[static_cast<size_t>(tabAt)]) == 0)
+            continue;
+        const int box = upToTab + static_cast<int>(t->baseWidths[static_cast<size_t>(tabAt)]) / 2;
+        const std::string before = CString(text).Left(tabAt).ToUtf8();
+        EXPECT_EQ(Wrap(*t, box, 0), (Lines{before + "\t", "x"}));
+        EXPECT_FLOAT_EQ(t->widths[static_cast<size_t>(tabAt)], static_cast<float>(box - upToTab));
+        tried = true;
+        break;
+    }
+    EXPECT_TRUE(tried) << "every text before the tab ends on a tab stop";
 }
 
 TEST_P(WrapEdgeCases, JustifyStretchesBrokenLinesOnlyAndDistributeEveryLine) {

@@ -449,7 +449,7 @@ TEST(PreviewCharts, EachChartCommandChangesTheChartAndDrawsItAgainInThePagePictu
                          static_cast<int>(image.bytesPerLine() / 4), nullptr, false);
     }
     zeltest::ExpectReferencePicture(sheet, std::string(ZEL_TEST_DATA_DIR) + "/chart/preview/chart_menu.png",
-                                    "ZEL_UPDATE_CHART_IMAGES", 60, 40);
+                                    60, 40);
 }
 
 TEST(PreviewCharts, NoLegendLeavesTheLegendAreaWithoutItsSwatches) {

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
+#include "support/ReviewedFile.h"
 
 namespace zeltest {
 
@@ -32,28 +34,41 @@ inline long CountDifferentPixels(const CxImage& a, const CxImage& b, int channel
     return different;
 }
 
-// Compares the drawn picture with the reference at `path`: at most
-// `allowedPixels` pixels may differ by more than `channelTolerance`. With
-// `updateVariable`=1 in the environment the picture is written as the new
-// reference instead, to be looked at before it is kept.
-inline void ExpectReferencePicture(const RasterDC& drawn, const std::string& path, const char* updateVariable,
-                                   long allowedPixels, int channelTolerance) {
-    const char* update = std::getenv(updateVariable);
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(drawn.SavePng(CString::FromUtf8(path))) << path;
-        return;
-    }
+// Compares the picture left for review at `copy` with the reference at
+// `path`: at most `allowedPixels` pixels may differ by more than
+// `channelTolerance`. The copy stays for a look when it differs (and the
+// test fails) or when every result is left for review.
+inline void ExpectLeftPictureAsReviewed(const std::string& copy, const std::string& path, long allowedPixels,
+                                        int channelTolerance) {
+    const std::string hint = ReviewHint(copy, path);
     CxImage expected;
     ASSERT_TRUE(expected.Load(CString::FromUtf8(path), CXIMAGE_FORMAT_PNG))
-        << "no reference picture " << path;
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    const std::string actualPath = ::testing::TempDir() + "actual-" + name;
-    ASSERT_TRUE(drawn.SavePng(CString::FromUtf8(actualPath)));
+        << "no reference picture " << path << "; " << hint;
     CxImage actual;
-    ASSERT_TRUE(actual.Load(CString::FromUtf8(actualPath), CXIMAGE_FORMAT_PNG));
+    ASSERT_TRUE(actual.Load(CString::FromUtf8(copy), CXIMAGE_FORMAT_PNG)) << copy;
     const long different = CountDifferentPixels(actual, expected, channelTolerance);
-    EXPECT_GE(different, 0) << name << ": the size differs from the reference";
-    EXPECT_LE(different, allowedPixels) << name << ": drawn picture kept at " << actualPath;
+    EXPECT_GE(different, 0) << path << ": the size differs from the reference; " << hint;
+    EXPECT_LE(different, allowedPixels) << path << ": " << different << " pixels differ; " << hint;
+    if (different >= 0 && different <= allowedPixels && !LeavesEveryResultForReview())
+        std::filesystem::remove(copy);
+}
+
+// The same for a picture drawn on a raster device.
+inline void ExpectReferencePicture(const RasterDC& drawn, const std::string& path, long allowedPixels,
+                                   int channelTolerance) {
+    const std::string copy = ReviewCopyPath(path);
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    ASSERT_TRUE(drawn.SavePng(CString::FromUtf8(copy))) << copy;
+    ExpectLeftPictureAsReviewed(copy, path, allowedPixels, channelTolerance);
+}
+
+// The same for a PNG file a program wrote.
+inline void ExpectPictureFileAsReviewed(const std::string& drawnFile, const std::string& path,
+                                        long allowedPixels, int channelTolerance) {
+    const std::string copy = ReviewCopyPath(path);
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    std::filesystem::copy_file(drawnFile, copy, std::filesystem::copy_options::overwrite_existing);
+    ExpectLeftPictureAsReviewed(copy, path, allowedPixels, channelTolerance);
 }
 
 } // namespace zeltest

@@ -154,10 +154,6 @@ const GraphValueTable* CGraph::GetChartValueTable() const {
     return m_chart ? m_chart->GetValueTable() : nullptr;
 }
 
-const GraphValueTable* CGraph::GetChartExtraValueTable() const {
-    return m_chart ? m_chart->GetExtraValueTable() : nullptr;
-}
-
 void CGraph::SetSubType(int subtype) {
     m_definedSubtype = subtype;
     bool oneSeries = m_chart && m_chart->GetSeriesCount() == 1;

@@ -200,7 +200,6 @@ public:
     // The chart's value tables as read, null without a chart or table.
     const GraphValueTable* GetChartValueTable() const;
     const GraphValueTable* GetRawValues() const { return GetChartValueTable(); }
-    const GraphValueTable* GetChartExtraValueTable() const;
     const std::vector<double>& GetPositiveSums() const { return m_positiveSums; }
     const std::vector<double>& GetNegativeSums() const { return m_negativeSums; }
     const std::vector<double>& GetTotals() const { return m_totals; }

@@ -22,7 +22,11 @@ void AppendCharRef(std::string& out, unsigned char c) {
 // The escapes of the page document's saved text: in text "&amp;", "&lt;",
 // "&gt;", a line feed as carriage return and line feed, a tab as itself; in
 // an attribute value "&amp;", "&lt;", "&quot;", U+0000 left out. Other
-// controls are character references in both.
+// controls are character references in both. These are not XmlText's rules
+// (which drop the controls and keep a line feed as it is) on purpose: an HML
+// reader reads the file as the page document's saver writes it. It differs
+// from the DOM's serialiser (platform/XmlSerialise.cpp) only in leaving a
+// U+0000 in an attribute out.
 void AppendEscaped(std::string& out, std::string_view s, bool text) {
     for (const char ch : s) {
         const auto c = static_cast<unsigned char>(ch);

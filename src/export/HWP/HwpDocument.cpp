@@ -13,6 +13,7 @@
 #include "export/grid/PageCellGrid.h"
 #include "platform/CheckedCast.h"
 #include "platform/SpoolFile.h"
+#include "platform/UnicodeText.h"
 
 namespace {
 
@@ -976,12 +977,7 @@ namespace {
 
 CString CharacterText(char32_t c) {
     std::u16string units;
-    if (c >= 0x10000) {
-        units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-        units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-        units.push_back(static_cast<char16_t>(c));
-    }
+    platform::AppendCodePoint(units, c);
     return CString(units);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/CodePage.h"
+#include "platform/UnicodeText.h"
 
 namespace {
 
@@ -96,12 +97,7 @@ void AddLostCharacters(std::u16string_view text, std::u32string& lost) {
         if (c < 0x80 || (c >= 0xAC00 && c < 0xAC00 + kSyllables))
             continue;
         size_t units = 1;
-        char32_t point = c;
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            point = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            units = 2;
-        }
+        const char32_t point = platform::CodePointAt(text, i, units);
         if (lost.find(point) == std::u32string::npos && ToCp949(text.substr(i, units)) == "?")
             lost.push_back(point);
         i += units - 1;

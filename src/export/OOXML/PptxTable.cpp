@@ -11,7 +11,6 @@
 #include "export/XLS/SortUniqueInts.h"
 #include "platform/CheckedCast.h"
 #include "platform/HexDigits.h"
-#include "platform/UnicodeText.h"
 #include "supporter/XmlText.h"
 
 PptxFace::PptxFace(const CString& name) {
@@ -57,74 +56,6 @@ void AppendColor(XmlText& xml, COLORREF color) {
     xml.Raw("<a:solidFill><a:srgbClr val=\"");
     AppendRgb(xml, color);
     xml.Raw("\"/></a:solidFill>");
-}
-
-// A character of a UTF-16 text as XML 1.0 has it, in UTF-8 at `at`: the
-// four characters markup reads escaped, the characters XML forbids dropped,
-// an unpaired surrogate as U+FFFD; `i` moves past a surrogate pair. Returns
-// the end of what was written (at most six bytes).
-char* PutXmlCharacter(char* at, std::u16string_view text, size_t& i) {
-    const char32_t c = text[i];
-    if (c < 0x80) {
-        switch (c) {
-        case u'"':
-            return std::copy_n("&quot;", 6, at);
-        case u'&':
-            return std::copy_n("&amp;", 5, at);
-        case u'<':
-            return std::copy_n("&lt;", 4, at);
-        case u'>':
-            return std::copy_n("&gt;", 4, at);
-        case u'\t':
-        case u'\n':
-        case u'\r':
-            break;
-        default:
-            if (c < 0x20)
-                return at;
-            break;
-        }
-        *at = static_cast<char>(c);
-        return at + 1;
-    }
-    if (c < 0x800) {
-        at[0] = static_cast<char>(0xC0 | (c >> 6));
-        at[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return at + 2;
-    }
-    char32_t code = c;
-    if (c >= 0xD800 && c <= 0xDFFF) {
-        if (c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            code = platform::CombineSurrogates(c, text[i + 1]);
-            ++i;
-            at[0] = static_cast<char>(0xF0 | (code >> 18));
-            at[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            at[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            at[3] = static_cast<char>(0x80 | (code & 0x3F));
-            return at + 4;
-        }
-        code = 0xFFFD;
-    } else if (c >= 0xFFFE) {
-        return at;
-    }
-    at[0] = static_cast<char>(0xE0 | (code >> 12));
-    at[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    at[2] = static_cast<char>(0x80 | (code & 0x3F));
-    return at + 3;
-}
-
-// The text escaped as XmlText::Text escapes it, written straight into the
-// slide's text: every cell's text passes here.
-void AppendEscapedText(std::string& out, std::u16string_view text) {
-    // Six bytes at most for each UTF-16 unit ("&quot;"); the rest is cut off
-    // again after.
-    const size_t start = out.size();
-    out.resize(start + text.size() * 6);
-    char* const begin = out.data() + start;
-    char* at = begin;
-    for (size_t i = 0; i < text.size(); ++i)
-        at = PutXmlCharacter(at, text, i);
-    out.resize(start + static_cast<size_t>(at - begin));
 }
 
 void AppendInt(std::string& out, long long value) {
@@ -470,7 +401,7 @@ void AppendCellXml(std::string& out, const PptxSlot& entry, PptxCellFormats& for
     if (cell.linePitch > 0) {
         size_t line = 0;
         for (size_t end = rest.find(u'\n'); end != std::u16string_view::npos; end = rest.find(u'\n')) {
-            AppendEscapedText(out, rest.substr(0, end));
+            XmlText::AppendEscaped(out, rest.substr(0, end));
             ++line;
             const int height = line < cell.lineHeights.size() ? cell.lineHeights[line] : cell.linePitch;
             if (height == cell.linePitch) {
@@ -485,7 +416,7 @@ void AppendCellXml(std::string& out, const PptxSlot& entry, PptxCellFormats& for
             rest.remove_prefix(end + 1);
         }
     }
-    AppendEscapedText(out, rest);
+    XmlText::AppendEscaped(out, rest);
     out += format.tail;
 }
 
@@ -538,7 +469,7 @@ const char* PptxDashName(int lineType) {
 
 std::string PptxEscapedText(const CString& text) {
     std::string out;
-    AppendEscapedText(out, text.View());
+    XmlText::AppendEscaped(out, text.View());
     return out;
 }
 

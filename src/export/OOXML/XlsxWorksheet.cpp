@@ -219,20 +219,19 @@ namespace {
 size_t EncodeStoredText(std::u16string_view text, char* out) {
     char* p = out;
     for (size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
+        size_t units = 1;
+        const char32_t c = platform::CodePointAt(text, i, units);
         if (c < 0x80) {
             *p++ = static_cast<char>(c);
         } else if (c < 0x800) {
             *p++ = static_cast<char>(0xC0 | (c >> 6));
             *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                   text[i + 1] < 0xE000) {
-            const char32_t code = platform::CombineSurrogates(c, text[i + 1]);
+        } else if (units == 2) {
             ++i;
-            *p++ = static_cast<char>(0xF0 | (code >> 18));
-            *p++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (code & 0x3F));
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
             *p++ = static_cast<char>(0xE0 | (c >> 12));
             *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -262,8 +261,7 @@ void DecodeStoredText(std::string_view bytes, std::u16string& out) {
         } else {
             const char32_t code = ((lead & 0x07) << 18) | ((b[i + 1] & 0x3F) << 12) |
                                   ((b[i + 2] & 0x3F) << 6) | (b[i + 3] & 0x3F);
-            out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+            platform::AppendCodePoint(out, code);
             i += 4;
         }
     }

@@ -260,13 +260,6 @@ void BaseFont::FreeBaseFontStatics() {
     g_fontCache.reset();
 }
 
-const PdfName* BaseFont::StandardFontName(const CString& name) {
-    if (!g_standardFontNames)
-        return nullptr;
-    const auto found = g_standardFontNames->find(name);
-    return found == g_standardFontNames->end() ? nullptr : found->second.get();
-}
-
 const std::array<const char*, 64>& BaseFont::CodePageNames() {
     static const std::array<const char*, 64> names = {"1252 Latin 1",
                                                       "1250 Latin 2: Eastern Europe",

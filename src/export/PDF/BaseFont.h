@@ -128,9 +128,6 @@ public:
 
     static void InitPdfStandardFontNames();
     static void FreeBaseFontStatics();
-    // The name object of a standard font; null for other names or before
-    // InitPdfStandardFontNames.
-    static const PdfName* StandardFontName(const CString& name);
     // The names of the OS/2 code-page range bits 0-63; empty for reserved bits.
     static const std::array<const char*, 64>& CodePageNames();
     // Entries in the font cache that hold a font (for tests and diagnostics).

@@ -536,13 +536,10 @@ public:
     std::vector<TextPiece> Split(const char16_t* text, int count) {
         std::vector<TextPiece> pieces;
         for (int i = 0; i < count;) {
-            int units = 1;
-            char32_t cp = text[i];
-            if (platform::IsHighSurrogate(text[i]) && i + 1 < count &&
-                platform::IsLowSurrogate(text[i + 1])) {
-                cp = platform::CombineSurrogates(text[i], text[i + 1]);
-                units = 2;
-            }
+            size_t pairUnits = 1;
+            const char32_t cp = platform::CodePointAt(std::u16string_view(text, static_cast<size_t>(count)),
+                                                      static_cast<size_t>(i), pairUnits);
+            const int units = static_cast<int>(pairUnits);
             TextPiece piece = Classify(cp, std::u16string_view(text + i, static_cast<size_t>(units)),
                                        pieces.empty() ? nullptr : &pieces.back());
             piece.first = i;

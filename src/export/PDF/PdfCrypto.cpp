@@ -76,13 +76,6 @@ std::vector<uint8_t> AesCbcEncryptNoPadding(const uint8_t* key, size_t keyLength
     return Run(CbcCipher(keyLength), true, false, key, iv, data, count);
 }
 
-std::vector<uint8_t> AesCbcDecryptNoPadding(const uint8_t* key, size_t keyLength, const uint8_t* iv,
-                                            const uint8_t* data, size_t count) {
-    if (count % 16 != 0)
-        Fail();
-    return Run(CbcCipher(keyLength), false, false, key, iv, data, count);
-}
-
 std::vector<uint8_t> Aes256CbcEncrypt(const uint8_t* key, const uint8_t* iv, const uint8_t* data,
                                       size_t count) {
     return Run(EVP_aes_256_cbc(), true, true, key, iv, data, count);

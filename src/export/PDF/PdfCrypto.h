@@ -15,8 +15,6 @@ std::vector<uint8_t> Sha512(const uint8_t* data, size_t count);
 // CBC without padding; count must be a multiple of 16. Key of 16 or 32 bytes.
 std::vector<uint8_t> AesCbcEncryptNoPadding(const uint8_t* key, size_t keyLength, const uint8_t* iv,
                                             const uint8_t* data, size_t count);
-std::vector<uint8_t> AesCbcDecryptNoPadding(const uint8_t* key, size_t keyLength, const uint8_t* iv,
-                                            const uint8_t* data, size_t count);
 // AES-256-CBC with PKCS#7 padding.
 std::vector<uint8_t> Aes256CbcEncrypt(const uint8_t* key, const uint8_t* iv, const uint8_t* data,
                                       size_t count);

@@ -463,10 +463,6 @@ BlipStoreEntry::BlipStoreEntry(EscherRecordData data) : EscherAtom(std::move(dat
     m_referenceCount = Get32(m_body, 24);
 }
 
-const BlipType& BlipStoreEntry::GetBlipType() const {
-    return BlipType::FromValue(GetInstance());
-}
-
 std::vector<uint8_t> BlipStoreEntry::Serialize() const {
     std::vector<uint8_t> body = m_body;
     if (body.size() >= 28) {

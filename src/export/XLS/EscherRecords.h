@@ -295,7 +295,6 @@ public:
     BlipStoreEntry(const std::vector<uint8_t>& picture, int referenceCount);
     explicit BlipStoreEntry(EscherRecordData data);
     std::vector<uint8_t> Serialize() const override;
-    const BlipType& GetBlipType() const;
     int GetReferenceCount() const { return m_referenceCount; }
     std::vector<uint8_t> GetPictureBytes() const;
     void DropReference();

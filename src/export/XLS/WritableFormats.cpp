@@ -314,11 +314,6 @@ WritableCellFormat& WritableDefaults::DefaultDateFormat() {
     return format;
 }
 
-bool WritableDefaults::IsStatic(const XFRecord* xf) {
-    return xf == &NormalStyle() || xf == &HyperlinkStyle() || xf == &HiddenStyle() ||
-           xf == &DefaultDateFormat();
-}
-
 void WritableDefaults::Reset() {
     DefaultFont().Uninitialize();
     HyperlinkFont().Uninitialize();

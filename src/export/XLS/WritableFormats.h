@@ -175,7 +175,6 @@ struct WritableDefaults {
     static WritableCellFormat& HyperlinkStyle();
     static WritableCellFormat& HiddenStyle();
     static WritableCellFormat& DefaultDateFormat();
-    static bool IsStatic(const XFRecord* xf);
     static void Reset();
 };
 

@@ -12,10 +12,6 @@
 #include "repository/item/ColumnItemSupport.h"
 #include "repository/item/ItemWriterState.h"
 
-CString CountedPictureName(const CString& name, int number) {
-    return NumberPictureName(name, number);
-}
-
 void CColumnItem::LoadPicture(double scale) {
     // The item holds its share of the picture only: the owner's image cache
     // may hold it too, and evicting it there leaves this share valid.

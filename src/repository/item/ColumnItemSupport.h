@@ -52,11 +52,6 @@ private:
 void DrawColumnFrame(const CReportItem& item, CDC* dc, int kind, const ItemDeviceBox& box, double scale,
                      bool ownPen);
 
-// The name a page document registers a picture under: the number added
-// before the extension of the last part ("logo.png", 3 -> "logo_3.png"), so
-// that two items with the same value never overwrite each other's picture.
-CString CountedPictureName(const CString& name, int number);
-
 // Where a drawn size sits in a box by the alignment (0 start, 1 centre,
 // 2 end); 0 when it fills or exceeds the box.
 inline double PictureOffsetInBox(double box, int drawn, int align) {

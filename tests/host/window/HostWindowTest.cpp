@@ -380,10 +380,6 @@ int DarkPixels(const QImage& image, const QRect& rect) {
     return dark;
 }
 
-// The folder the test program started in (the build's), where a differing
-// shot is left; the test itself moves into its scratch folder.
-[[maybe_unused]] const std::string& kStartFolder = zeltest::ShotStartFolder();
-
 void ExpectLooksAsReviewed(const QImage& shot, const std::string& name) {
     zeltest::ExpectShotAsReviewed(shot, "host/window/" + name);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/RecordingDC.h"
+#include "support/ReviewedFile.h"
 
 namespace itemrec {
 
@@ -621,19 +622,7 @@ std::string RecordItemRowOnEveryDevice(CReportItem& item, double x, double y, in
 
 void ExpectItemTable(const std::string& table, const std::string& name) {
     const std::string path = std::string(ZEL_TEST_DATA_DIR) + "/item/" + name;
-    const char* update = std::getenv("ZEL_UPDATE_ITEM_TABLES");
-    if (update && std::string(update) == "1") {
-        std::ofstream out(path, std::ios::binary);
-        ASSERT_TRUE(out) << "cannot write " << path;
-        out << table;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "no expected table " << path << " (ZEL_UPDATE_ITEM_TABLES=1 writes it)";
-    std::ostringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(table, expected.str()) << "table of " << name
-                                     << " differs; ZEL_UPDATE_ITEM_TABLES=1 rewrites it";
+    zeltest::ExpectTextAsReviewed(table, path);
 }
 
 } // namespace itemrec

@@ -354,9 +354,8 @@ std::string RecordItemOnEveryDevice(CReportItem& item, double x, double y, doubl
 // that grow with their text).
 std::string RecordItemRowOnEveryDevice(CReportItem& item, double x, double y, int draw, double scale);
 
-// Compares the table with tests/data/item/<name>; with ZEL_UPDATE_ITEM_TABLES=1
-// in the environment the table is written as the new expected file instead,
-// to be read before it is kept.
+// Compares the table with its reviewed file tests/data/item/<name>
+// (support/ReviewedFile.h).
 void ExpectItemTable(const std::string& table, const std::string& name);
 
 } // namespace itemrec

@@ -44,11 +44,9 @@ using zeltest::CountDifferentPixels;
 
 // Compares the page with its reviewed reference picture: at most
 // `allowedPixels` pixels may differ (smoothed text edges vary a little
-// between font renderer builds). With ZEL_UPDATE_ITEM_IMAGES=1 in the
-// environment the page is written as the new reference instead, to be looked
-// at before it is kept.
+// between font renderer builds).
 inline void ExpectPicture(RasterDC& page, const std::string& name, long allowedPixels = 40) {
-    zeltest::ExpectReferencePicture(page, ItemDataPath(name), "ZEL_UPDATE_ITEM_IMAGES", allowedPixels, 48);
+    zeltest::ExpectReferencePicture(page, ItemDataPath(name), allowedPixels, 48);
 }
 
 } // namespace itemtest

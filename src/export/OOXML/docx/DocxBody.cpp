@@ -320,14 +320,6 @@ bool DocxBody::AppendBodyXml(XmlText& xml, const std::function<void(XmlText&, in
     return true;
 }
 
-bool DocxBody::AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CString& error) const {
-    return AppendHeaderPageXml(xml, GetHeaderPage(index), headerHeight, error);
-}
-
-bool DocxBody::AppendFooterBodyXml(XmlText& xml, int index, int footerHeight, CString& error) const {
-    return AppendFooterPageXml(xml, GetFooterPage(index), footerHeight, error);
-}
-
 bool DocxBody::AppendHeaderPageXml(XmlText& xml, const DocxPage* header, int headerHeight, CString& error) {
     if (!header)
         return true;

@@ -112,8 +112,6 @@ public:
     // its section, else a page break; the half before its shapes or after.
     static void AppendPageEndXml(XmlText& xml, bool afterShapes, int index,
                                  const std::function<void(XmlText&, int)>& section);
-    bool AppendHeaderBodyXml(XmlText& xml, int index, int headerHeight, CString& error) const;
-    bool AppendFooterBodyXml(XmlText& xml, int index, int footerHeight, CString& error) const;
     // The same of a header or footer page itself (nothing for none).
     static bool AppendHeaderPageXml(XmlText& xml, const DocxPage* header, int headerHeight, CString& error);
     static bool AppendFooterPageXml(XmlText& xml, const DocxPage* footer, int footerHeight, CString& error);

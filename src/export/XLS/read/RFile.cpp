@@ -20,12 +20,6 @@ RFile::RFile(std::vector<uint8_t> fileBytes) {
         ThrowReadError("compound file: no workbook stream");
 }
 
-RFile RFile::FromStream(std::vector<uint8_t> stream) {
-    RFile f;
-    f.m_data = std::move(stream);
-    return f;
-}
-
 RawRecord RFile::NextRecord() {
     if (m_position + 4 > m_data.size())
         ThrowReadError("record header at stream offset " + std::to_string(m_position) +

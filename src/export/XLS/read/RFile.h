@@ -42,8 +42,6 @@ public:
     // Takes the workbook stream ("Workbook", or "Book" as older writers name
     // it) out of the compound document; raises when there is none.
     explicit RFile(std::vector<uint8_t> fileBytes);
-    // A workbook stream as it stands (tests, copies).
-    static RFile FromStream(std::vector<uint8_t> stream);
 
     RawRecord NextRecord();
     // Steps over the rest of a substream whose BOF was just read, nested

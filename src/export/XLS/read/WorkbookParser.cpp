@@ -276,13 +276,6 @@ SheetImpl* WorkbookParser::GetSheetByName(const CString& name) {
     return nullptr;
 }
 
-std::vector<CString> WorkbookParser::GetSheetNames() const {
-    std::vector<CString> names;
-    for (const auto& s : m_sheets)
-        names.push_back(s->GetName());
-    return names;
-}
-
 std::vector<CString> WorkbookParser::GetRangeNames() const {
     std::vector<CString> names;
     for (const RNameRecord& n : m_names)

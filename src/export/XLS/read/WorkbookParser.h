@@ -49,7 +49,6 @@ public:
     // CInvalidArgException for an index outside the sheet list.
     SheetImpl* GetSheet(int index);
     SheetImpl* GetSheetByName(const CString& name);
-    std::vector<CString> GetSheetNames() const;
     bool IsProtected() const { return m_protected; }
     bool IsNineteenFour() const { return m_nineteenFour; }
     bool IsBiff8() const { return m_bof.IsBiff8(); }
