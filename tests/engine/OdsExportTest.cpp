@@ -472,7 +472,8 @@ TEST_F(OdsSheetFixture, TextsAreEscapedAndKeepTheirSpaces) {
     const std::string content = Content();
     EXPECT_NE(content.find("<text:p>a &amp; b &lt; c &gt; d &quot;q&quot;</text:p>"), std::string::npos)
         << content;
-    EXPECT_NE(content.find("<text:p>two <text:s/>spaces<text:tab/>and a tab</text:p><text:p>line 2</text:p>"),
+    // A sheet shows a text:tab in a cell as nothing; the character it keeps.
+    EXPECT_NE(content.find("<text:p>two <text:s/>spaces&#9;and a tab</text:p><text:p>line 2</text:p>"),
               std::string::npos)
         << content;
     EXPECT_NE(content.find("<text:p><text:s text:c=\"3\"/>lead</text:p>"), std::string::npos) << content;

@@ -136,7 +136,7 @@ void AppendOdfStrokeDashes(XmlText& xml) {
             "draw:dots1-length=\"6pt\" draw:dots2=\"1\" draw:dots2-length=\"0.2pt\" draw:distance=\"3pt\"/>");
 }
 
-void AppendOdfTextLine(XmlText& xml, std::u16string_view line) {
+void AppendOdfTextLine(XmlText& xml, std::u16string_view line, bool tabAsCharacter) {
     size_t i = 0;
     size_t plain = 0;
     auto flush = [&](size_t end) {
@@ -146,7 +146,7 @@ void AppendOdfTextLine(XmlText& xml, std::u16string_view line) {
     while (i < line.size()) {
         if (line[i] == u'\t') {
             flush(i);
-            xml.Raw("<text:tab/>");
+            xml.Raw(tabAsCharacter ? "&#9;" : "<text:tab/>");
             plain = ++i;
         } else if (line[i] == u' ') {
             size_t end = i;

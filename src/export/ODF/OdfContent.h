@@ -154,8 +154,11 @@ void AppendOdfPageMargins(XmlText& xml, const OdfPageSetup& setup, OdfLength len
 
 // One line of cell text, escaped. Readers collapse runs of white space, so
 // spaces beyond a single inner one and every tab are written as text:s and
-// text:tab; a carriage return is dropped.
-void AppendOdfTextLine(XmlText& xml, std::u16string_view line);
+// text:tab; a carriage return is dropped. A spreadsheet cell's tab is
+// written as the character itself (`tabAsCharacter`): a spreadsheet shows a
+// text:tab in a cell as nothing, which runs the words on either side of it
+// together, but keeps and shows the character.
+void AppendOdfTextLine(XmlText& xml, std::u16string_view line, bool tabAsCharacter = false);
 // The lines of a cell text split at "\n"; a text ending in "\n" has no
 // empty last line, and an empty text has none.
 void ForEachOdfLine(std::u16string_view text, const std::function<void(std::u16string_view)>& line);

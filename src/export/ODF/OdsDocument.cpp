@@ -180,7 +180,7 @@ void WriteCellText(XmlText& xml, std::u16string_view text) {
     while (true) {
         const size_t end = rest.find(u'\n');
         xml.Raw("<text:p>");
-        AppendOdfTextLine(xml, rest.substr(0, end));
+        AppendOdfTextLine(xml, rest.substr(0, end), true);
         xml.Raw("</text:p>");
         if (end == std::u16string_view::npos)
             break;
@@ -198,10 +198,10 @@ void WriteCellRuns(XmlText& xml, const OdsPageItems& page, const OdsItemInfo& it
             const std::u16string_view piece = rest.substr(0, end);
             if (!piece.empty() && run.style >= 0) {
                 xml.Raw("<text:span text:style-name=\"T").Int(run.style + 1).Raw("\">");
-                AppendOdfTextLine(xml, piece);
+                AppendOdfTextLine(xml, piece, true);
                 xml.Raw("</text:span>");
             } else if (!piece.empty()) {
-                AppendOdfTextLine(xml, piece);
+                AppendOdfTextLine(xml, piece, true);
             }
             if (end == std::u16string_view::npos)
                 break;

@@ -45,6 +45,20 @@ TEST(OdfTextLine, SpacesTabsAndCharactersAreKept) {
         AppendOdfTextLine(xml, c.line);
         EXPECT_EQ(xml.Str(), c.written) << CString(c.line).ToUtf8();
     }
+    // A spreadsheet cell keeps its tabs as characters; its spaces as above.
+    struct CellCase {
+        const char16_t* line;
+        const char* written;
+    } cellCases[] = {
+        {u"a\tb", "a&#9;b"},
+        {u"\tQ2\t140", "&#9;Q2&#9;140"},
+        {u"a \tb", "a<text:s/>&#9;b"},
+    };
+    for (const CellCase& c : cellCases) {
+        XmlText xml;
+        AppendOdfTextLine(xml, c.line, true);
+        EXPECT_EQ(xml.Str(), c.written) << CString(c.line).ToUtf8();
+    }
 }
 
 TEST(OdfTextLine, TextsSplitIntoLines) {
