@@ -110,65 +110,6 @@ struct MarkupTextLine {
     std::vector<CellPlace> cells;
 };
 
-// Marked-up lines as the page sets them out (MarkupLineBlocks): lines
-// outside tables, and tables whose cells hold lines and tables of their own.
-struct MarkupTable;
-struct MarkupBlock {
-    // The line's index among the lines; -1 for a table.
-    int line = -1;
-    std::shared_ptr<const MarkupTable> table;
-    // Where the block starts and ends on the device.
-    int top = 0;
-    int bottom = 0;
-};
-struct MarkupTableCell {
-    int row = 0;
-    int column = 0;
-    MarkupTextLine::CellBox box;
-    std::vector<MarkupBlock> blocks;
-};
-// The cells with lines, row by row, each row's cells in order.
-struct MarkupTable {
-    std::vector<MarkupTableCell> cells;
-};
-std::vector<MarkupBlock> MarkupLineBlocks(const std::vector<MarkupTextLine>& lines);
-// The columns of a marked-up table as the page sets it out: an edge at each
-// cell's left and one at the right of the widest, in device units.
-std::vector<int> MarkupTableEdges(const MarkupTable& table);
-// The column a cell starts in among the edges and the columns it spans.
-std::pair<size_t, size_t> MarkupCellColumns(const std::vector<int>& edges,
-                                            const MarkupTextLine::CellBox& box);
-
-// A part of marked-up text that a slide, which holds no table inside a text
-// box, sets as a text box of its own where the page shows it: lines outside
-// tables in the item's width, and each table cell's lines in the cell's box
-// (only the lines' height in a cell that also holds a table). `inset` is the
-// cell's padding, -1 for the item's own margins.
-struct MarkupPiece {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-    int inset = -1;
-    // Whether the box is the whole cell's: its top and bottom padded too.
-    bool wholeCell = false;
-    // The cell's rules and fill where the piece is a table cell's.
-    bool ruled = false;
-    COLORREF fill = static_cast<COLORREF>(-1);
-    std::vector<size_t> lines;
-};
-// The colour a writer rules a marked-up table's cells in, the page's dark
-// bevel.
-inline constexpr COLORREF kMarkupRuleColor = 0x808080;
-// The piece's lines' texts, a line feed between them.
-CString MarkupPieceText(const std::vector<MarkupTextLine>& lines, const MarkupPiece& piece);
-// The piece's text insets: the cell's padding, or the item's own margins at
-// the sides (`item`) outside tables.
-EntryMargins MarkupPieceMargins(const MarkupPiece& piece, const EntryMargins& item);
-// Nothing when no line lies in a table.
-std::vector<MarkupPiece> MarkupSlidePieces(const std::vector<MarkupTextLine>& lines, double left,
-                                           double width);
-
 // Where an item shows on a device: the screen preview, paper (printing and
 // every export), or both (a page document, shown first and printed later).
 enum class ItemMedium { Screen, Paper, ScreenAndPaper };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "export/XLS/XLSCDC.h"
+#include "output/MarkupTextBlocks.h"
 #include "output/OutputDevice.h"
 
 namespace {
@@ -266,14 +267,14 @@ TEST(TextEntryState, MarkupTablesBecomeSlidePiecesEdgeToEdge) {
     EXPECT_EQ(pieces[2].fill, static_cast<COLORREF>(-1));
 
     // The same lines as blocks: the nested table inside its cell.
-    const std::vector<MarkupBlock> blocks = MarkupLineBlocks(lines);
+    const std::vector<MarkupTextBlock> blocks = MarkupTextBlocks(lines);
     ASSERT_EQ(blocks.size(), 3u);
     ASSERT_TRUE(blocks[1].table);
-    const std::vector<MarkupTableCell>& cells = blocks[1].table->cells;
+    const std::vector<const MarkupTextCell*> cells = MarkupPlacedCells(*blocks[1].table);
     ASSERT_EQ(cells.size(), 4u);
-    ASSERT_EQ(cells[3].blocks.size(), 1u);
-    ASSERT_TRUE(cells[3].blocks[0].table);
-    EXPECT_EQ(cells[3].blocks[0].table->cells.size(), 4u);
+    ASSERT_EQ(cells[3]->blocks.size(), 1u);
+    ASSERT_TRUE(cells[3]->blocks[0].table);
+    EXPECT_EQ(MarkupPlacedCells(*cells[3]->blocks[0].table).size(), 4u);
     EXPECT_EQ(blocks[1].top, 20);
     EXPECT_EQ(blocks[1].bottom, 78);
 
@@ -281,4 +282,53 @@ TEST(TextEntryState, MarkupTablesBecomeSlidePiecesEdgeToEdge) {
     StateLog plain;
     plain.AppendMarkupRun(0, 12, run(u"Only"));
     EXPECT_TRUE(MarkupSlidePieces(plain.GetMarkupLines(), 0, 100).empty());
+}
+
+// One tree serves both kinds of writer: a row the page left a column empty
+// in is padded for the word processors' grid, but the padding is no cell
+// of the page's, so it moves no edge of the table the slides and ODT set.
+TEST(TextEntryState, MarkupTableGridPadsColumnsThePlacedCellsLeaveOut) {
+    StateLog writer;
+    const auto run = [](const char16_t* text) {
+        return MarkupTextRun{CString(text), CString(u"Face"), 10, 0, 0, false, false};
+    };
+    using Box = MarkupTextLine::CellBox;
+    const auto cell = [&](int row, int column, const char16_t* text, const Box& box) {
+        writer.EnterMarkupCell(0, row, column, box);
+        writer.AppendMarkupRun(box.top, 12, run(text));
+        writer.LeaveMarkupCell();
+    };
+    cell(0, 0, u"A", Box{10, 0, 30, 14});
+    cell(0, 2, u"C", Box{80, 0, 40, 14});
+    cell(1, 0, u"D", Box{10, 14, 30, 14});
+    cell(1, 1, u"E", Box{40, 14, 36, 20});
+    const std::vector<MarkupTextBlock> blocks = MarkupTextBlocks(writer.GetMarkupLines());
+    ASSERT_EQ(blocks.size(), 1u);
+    ASSERT_TRUE(blocks[0].table);
+    const MarkupTextTable& table = *blocks[0].table;
+    EXPECT_EQ(blocks[0].top, 0);
+    EXPECT_EQ(blocks[0].bottom, 34);
+
+    EXPECT_EQ(table.columnWidths, (std::vector<int>{30, 36, 40}));
+    ASSERT_EQ(table.rows.size(), 2u);
+    const std::vector<bool> placed[] = {{true, false, true}, {true, true, false}};
+    for (size_t r = 0; r < 2; ++r) {
+        ASSERT_EQ(table.rows[r].cells.size(), 3u);
+        for (size_t c = 0; c < 3; ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            const MarkupTextCell& at = table.rows[r].cells[c];
+            EXPECT_EQ(at.row, static_cast<int>(r));
+            EXPECT_EQ(at.column, static_cast<int>(c));
+            EXPECT_EQ(at.width, table.columnWidths[c]);
+            EXPECT_EQ(at.placed, placed[r][c]);
+            EXPECT_EQ(at.blocks.empty(), !placed[r][c]);
+        }
+    }
+
+    const std::vector<const MarkupTextCell*> cells = MarkupPlacedCells(table);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[1]->box.left, 80);
+    EXPECT_EQ(cells[3]->box.left, 40);
+    EXPECT_EQ(MarkupTableEdges(table), (std::vector<int>{10, 40, 80, 120}));
+    EXPECT_EQ(MarkupCellColumns(MarkupTableEdges(table), cells[1]->box), (std::pair<size_t, size_t>{2, 1}));
 }

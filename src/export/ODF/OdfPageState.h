@@ -14,6 +14,7 @@
 #include "output/BorderLines.h"
 #include "output/CheckBoxMark.h"
 #include "output/DeviceShapes.h"
+#include "output/MarkupTextBlocks.h"
 #include "output/ShapeEntryHelpers.h"
 #include "output/WriterDeviceContexts.h"
 
@@ -186,9 +187,8 @@ protected:
             m_lineHeights.push_back(line.height);
             m_lineRuns.push_back(line.runs);
         }
-        if (std::any_of(lines.begin(), lines.end(),
-                        [](const MarkupTextLine& line) { return !line.cells.empty(); }))
-            m_markupBlocks = MarkupLineBlocks(lines);
+        if (MarkupLinesHoldTable(lines))
+            m_markupBlocks = MarkupTextBlocks(lines);
         source = *text;
         return true;
     }
@@ -279,7 +279,7 @@ protected:
     std::vector<std::vector<MarkupTextRun>> m_lineRuns;
     // The next cell's lines and tables as the page sets them out, where the
     // marked-up text holds a table: the lines are m_lineRuns' by number.
-    std::vector<MarkupBlock> m_markupBlocks;
+    std::vector<MarkupTextBlock> m_markupBlocks;
 
 private:
     OdfShape MakeShape(OdfShape::Kind kind, double x, double y, double width, double height, int lineType,

@@ -150,14 +150,14 @@ namespace {
 
 // Each marked-up table of the blocks, a nested one after the table that
 // holds it, with its name: the cell table's name, "M" and its number.
-void ForEachMarkupTable(const std::vector<MarkupBlock>& blocks, const CString& prefix, int& count,
-                        const std::function<void(const MarkupBlock&, const CString&)>& visit) {
-    for (const MarkupBlock& block : blocks) {
+void ForEachMarkupTable(const std::vector<MarkupTextBlock>& blocks, const CString& prefix, int& count,
+                        const std::function<void(const MarkupTextBlock&, const CString&)>& visit) {
+    for (const MarkupTextBlock& block : blocks) {
         if (!block.table)
             continue;
         visit(block, prefix + FormatString(CString("M%d"), ++count));
-        for (const MarkupTableCell& cell : block.table->cells)
-            ForEachMarkupTable(cell.blocks, prefix, count, visit);
+        for (const MarkupTextCell* cell : MarkupPlacedCells(*block.table))
+            ForEachMarkupTable(cell->blocks, prefix, count, visit);
     }
 }
 
@@ -165,16 +165,16 @@ void ForEachMarkupTable(const std::vector<MarkupBlock>& blocks, const CString& p
 // line through `line` (by its number), each table a table of the cell's
 // own, its rows and cells as the page has them (named as ForEachMarkupTable
 // names them).
-void WriteMarkupBlocks(XmlText& xml, const std::vector<MarkupBlock>& blocks,
+void WriteMarkupBlocks(XmlText& xml, const std::vector<MarkupTextBlock>& blocks,
                        const std::function<void(size_t)>& line, const CString& prefix, int& count) {
-    for (const MarkupBlock& block : blocks) {
+    for (const MarkupTextBlock& block : blocks) {
         if (!block.table) {
             if (block.line >= 0)
                 line(static_cast<size_t>(block.line));
             continue;
         }
         const CString name = prefix + FormatString(CString("M%d"), ++count);
-        const std::vector<MarkupTableCell>& cells = block.table->cells;
+        const std::vector<const MarkupTextCell*> cells = MarkupPlacedCells(*block.table);
         const std::vector<int> edges = MarkupTableEdges(*block.table);
         const size_t columns = edges.size() - 1;
         xml.Raw("<table:table table:name=\"").Text(name).Raw("\" table:style-name=\"").Text(name);
@@ -195,12 +195,12 @@ void WriteMarkupBlocks(XmlText& xml, const std::vector<MarkupBlock>& blocks,
         int rowNumber = 0;
         for (size_t i = 0; i < cells.size();) {
             size_t j = i;
-            while (j < cells.size() && cells[j].row == cells[i].row)
+            while (j < cells.size() && cells[j]->row == cells[i]->row)
                 ++j;
             xml.Raw("<table:table-row table:style-name=\"").Text(name).Raw(".R").Int(++rowNumber).Raw("\">");
             size_t at = 0;
             for (size_t k = i; k < j; ++k) {
-                auto [first, span] = MarkupCellColumns(edges, cells[k].box);
+                auto [first, span] = MarkupCellColumns(edges, cells[k]->box);
                 // A cell the page sets over its neighbour takes the next place.
                 first = std::max(first, at);
                 if (first >= columns)
@@ -218,9 +218,9 @@ void WriteMarkupBlocks(XmlText& xml, const std::vector<MarkupBlock>& blocks,
                 if (span > 1)
                     xml.Raw(" table:number-columns-spanned=\"").Int(static_cast<long long>(span)).Raw("\"");
                 xml.Raw(">");
-                WriteMarkupBlocks(xml, cells[k].blocks, line, prefix, count);
+                WriteMarkupBlocks(xml, cells[k]->blocks, line, prefix, count);
                 // A cell ends with a paragraph.
-                if (cells[k].blocks.empty() || cells[k].blocks.back().table)
+                if (cells[k]->blocks.empty() || cells[k]->blocks.back().table)
                     xml.Raw("<text:p text:style-name=\"P3\"/>");
                 xml.Raw("</table:table-cell>");
                 for (size_t c = 1; c < span; ++c)
@@ -404,10 +404,10 @@ namespace {
 // place below the block above (`above`, -1 for none), its columns and rows
 // as the page has them, and its cells' padding. The page draws the table's
 // lines and fills itself.
-void AppendMarkupTableStyles(XmlText& xml, const MarkupBlock& table, int above, const CString& prefix,
+void AppendMarkupTableStyles(XmlText& xml, const MarkupTextBlock& table, int above, const CString& prefix,
                              int& count) {
-    ForEachMarkupTable({table}, prefix, count, [&](const MarkupBlock& block, const CString& name) {
-        const std::vector<MarkupTableCell>& cells = block.table->cells;
+    ForEachMarkupTable({table}, prefix, count, [&](const MarkupTextBlock& block, const CString& name) {
+        const std::vector<const MarkupTextCell*> cells = MarkupPlacedCells(*block.table);
         const std::vector<int> edges = MarkupTableEdges(*block.table);
         xml.Raw("<style:style style:family=\"table\" style:name=\"").Text(name);
         xml.Raw("\"><style:table-properties style:width=\"");
@@ -429,8 +429,8 @@ void AppendMarkupTableStyles(XmlText& xml, const MarkupBlock& table, int above, 
         for (size_t i = 0; i < cells.size();) {
             int height = 0;
             size_t j = i;
-            for (; j < cells.size() && cells[j].row == cells[i].row; ++j)
-                height = std::max(height, cells[j].box.height);
+            for (; j < cells.size() && cells[j]->row == cells[i]->row; ++j)
+                height = std::max(height, cells[j]->box.height);
             xml.Raw("<style:style style:family=\"table-row\" style:name=\"").Text(name).Raw(".R");
             xml.Int(++rowNumber).Raw("\"><style:table-row-properties style:min-row-height=\"");
             Mm(xml, height);
@@ -440,7 +440,7 @@ void AppendMarkupTableStyles(XmlText& xml, const MarkupBlock& table, int above, 
         // ".A" for the places without a cell, ".A<n>" for cell n, ruled
         // and filled as the page has it.
         for (size_t k = 0; k <= cells.size(); ++k) {
-            const MarkupTextLine::CellBox& box = k > 0 ? cells[k - 1].box : MarkupTextLine::CellBox{};
+            const MarkupTextLine::CellBox& box = k > 0 ? cells[k - 1]->box : MarkupTextLine::CellBox{};
             xml.Raw("<style:style style:family=\"table-cell\" style:name=\"").Text(name).Raw(".A");
             if (k > 0)
                 xml.Int(static_cast<long long>(k));
@@ -514,7 +514,7 @@ void OdtDocument::AppendPageStyles(XmlText& xml, size_t p, Page& page) {
         for (const OdtTextCell& cell : table.cells) {
             // The table stands below the line before it as far as the page has it.
             int above = -1;
-            for (const MarkupBlock& block : cell.markupBlocks) {
+            for (const MarkupTextBlock& block : cell.markupBlocks) {
                 if (block.table)
                     AppendMarkupTableStyles(xml, block, above, table.styleName, count);
                 above = block.bottom;

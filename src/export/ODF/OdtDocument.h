@@ -15,6 +15,7 @@
 #include "export/ODF/OdfContent.h"
 #include "export/ODF/OdfPackage.h"
 #include "export/grid/PageCellGrid.h"
+#include "output/MarkupTextBlocks.h"
 #include "output/WriterDeviceContexts.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
@@ -75,7 +76,7 @@ struct OdtTextCell : GridCell {
     // Marked-up text holding a table: the lines (by number) and tables in
     // their order, each table a table of the cell's own; empty for the
     // lines alone.
-    std::vector<MarkupBlock> markupBlocks;
+    std::vector<MarkupTextBlock> markupBlocks;
 };
 
 struct OdtPageSetup : OdfPageSetup {};

@@ -7,6 +7,7 @@
 #include "export/OOXML/XlsxPageDevice.h"
 #include "export/XLS/SpreadsheetRules.h"
 #include "output/CheckBoxMark.h"
+#include "output/MarkupTextBlocks.h"
 #include "platform/CheckedCast.h"
 
 // The engine's own lines, the author's text too, so that the slide shows the
