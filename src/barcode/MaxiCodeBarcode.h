@@ -46,6 +46,9 @@ public:
     void Draw(CDC* dc, int x, int y, double scale, int width, int height);
     // Why the last drawing painted no symbol; empty when it painted one.
     const CString& GetEncodeError() const { return m_encodeError; }
+    // The error report the person is to be shown for the last drawing
+    // (a carrier message too short to read its fields); empty for none.
+    const CString& GetEncodeReport() const { return m_encodeReport; }
 
     // --- encoding ----------------------------------------------------------------
     // Whether the text is a structured message: "[)>" first, and every
@@ -124,4 +127,5 @@ private:
     int m_codeSetTableSize = 277;
     int m_mode = 2;
     CString m_encodeError;
+    CString m_encodeReport;
 };

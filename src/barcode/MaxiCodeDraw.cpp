@@ -177,6 +177,7 @@ void MaxiCodeBarcode::Draw(CDC* dc, int x, int y, double scale, int width, int h
     m_moduleColor = RGB(0, 0, 0);
     m_backgroundColor = RGB(255, 255, 255);
     m_encodeError.Empty();
+    m_encodeReport.Empty();
     if (m_text.IsEmpty()) {
         m_mode = 4;
         SetDataText(CString("NO DATA ENTERED"));
@@ -238,8 +239,7 @@ bool MaxiCodeBarcode::Paint(CDC* surface) {
         if (error == CString("A structured carrier message needs at least six characters")) {
             // The carrier fields cannot be read from so short a text: the
             // user is told, as for any failure of the carrier message.
-            CInvalidArgException invalid;
-            FormatHResultError(CString("MaxiCode"), 2715, invalid);
+            m_encodeReport = FormatHResultError(CString("MaxiCode"), 2715, CInvalidArgException());
         }
         return false;
     }

@@ -1,12 +1,6 @@
 #include "chart/CColorInfo.h"
 
-#include "platform/Exceptions.h"
-#include "supporter/ErrorText.h"
-
 namespace {
-
-// Where the report of a bad condition index says it comes from.
-constexpr uint32_t kConditionColorLine = 81;
 
 std::unique_ptr<CStringArray> CopyConditionList(const std::unique_ptr<CStringArray>& list) {
     return list ? std::make_unique<CStringArray>(*list) : nullptr;
@@ -21,7 +15,8 @@ CColorInfo::CColorInfo(const CColorInfo& other)
 CString CColorInfo::GetConditionColor(int index) const {
     if (condcolor && index >= 0 && index < condcolor->GetSize())
         return condcolor->GetAt(index);
-    FormatHResultError(CString("chart/ColorInfo"), kConditionColorLine, CInvalidArgException());
+    // The readers make both lists the same length, so no condition of a
+    // definition or a page file lacks its colour.
     return CString();
 }
 

@@ -26,8 +26,8 @@ public:
     const CStringArray* GetConditionColors() const { return condcolor.get(); }
     const CStringArray* GetConditionExpressions() const { return expression.get(); }
 
-    // The colour text of condition `index`; an index outside the list is
-    // reported through the common error report and gives the empty text.
+    // The colour text of condition `index`; the empty text for an index
+    // outside the list.
     CString GetConditionColor(int index) const;
     // The expression of condition `index`; empty outside the list.
     CString GetConditionExpression(int index) const;

@@ -30,8 +30,11 @@ bool HtmlZrfPageStream::Start(const Job& job) {
 }
 
 void HtmlZrfPageStream::HtmlZrfDownloadThreadProc() {
+    CString report;
     DownloadHtmlZrfPages(*this, m_job.pageUrl, CString(), m_job.cookie, m_job.dnsLookup,
-                         m_settings.ServerRequestLimitMs());
+                         m_settings.ServerRequestLimitMs(), &report);
+    if (!report.IsEmpty())
+        AfxMessageBox(report, MB_OK);
     // Whether the stream failed or ended, no block comes any more: a wait
     // for a page whose block never came ends now instead of at its time-out.
     m_store.SetDownloadOk(false);

@@ -227,9 +227,10 @@ void ReportFontInstaller::Install(const CString& fontList, const CString& fileUR
             if (step == Step::Done)
                 m_installed = true;
         } catch (CException& e) {
-            FormatHResultError(CString("ZelViewerXCtl"), kExceptionLine, e);
+            AfxMessageBox(FormatHResultError(CString("ZelViewerXCtl"), kExceptionLine, e), MB_OK);
         } catch (std::bad_alloc&) {
-            FormatHResultError(CString("ZelViewerXCtl"), kExceptionLine, CMemoryException());
+            AfxMessageBox(FormatHResultError(CString("ZelViewerXCtl"), kExceptionLine, CMemoryException()),
+                          MB_OK);
         }
     }
     if (m_installed)

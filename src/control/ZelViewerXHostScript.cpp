@@ -147,10 +147,14 @@ CString CZelViewerXCtrl::GetHostArgument() {
 
 CString CZelViewerXCtrl::RenderHtmlToPng(const CString& html, int width, int height) {
     CString error;
-    const CString made = RenderHtmlToPngFile(m_services.helper, html, width, height, error);
-    // The helper's own failures are shown here; a missing or broken helper
-    // has shown its installation message already.
-    if (made.IsEmpty() && !error.IsEmpty() && error.Find(CString("ZelViewer not install correct")) != 0)
+    bool helperMissing = false;
+    const CString made = RenderHtmlToPngFile(m_services.helper, html, width, height, error, &helperMissing);
+    // The helper's own failures are shown here, and so is a helper that is
+    // not there; one that could not be started or called has shown its
+    // installation message already.
+    if (made.IsEmpty() && helperMissing)
+        MessageBoxWithCaption(error, CString("Error"), MB_OK | MB_ICONERROR);
+    else if (made.IsEmpty() && !error.IsEmpty() && error.Find(CString("ZelViewer not install correct")) != 0)
         MessageBoxWithCaption(error, CString("AutoWrap()"), MB_OK | MB_ICONERROR);
     return made;
 }

@@ -10,6 +10,7 @@
 #include "control/PropExchange.h"
 #include "control/ZelViewerXCtrl.h"
 #include "control/ZelViewerXSettingKeys.h"
+#include "platform/Notifier.h"
 #include "supporter/Compression.h"
 #include "supporter/ErrorText.h"
 #include "supporter/ValueConvert.h"
@@ -146,8 +147,9 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     r.jrfFileName = p.jrfFileName;
     r.datasource = p.datasource;
     if (s.debug)
-        FormatError(CString("ZelViewerXCtl"), 1588,
-                    FormatString(CString("[jrfFileName]\t: %s"), r.jrfFileName));
+        AfxMessageBox(FormatError(CString("ZelViewerXCtl"), 1588,
+                                  FormatString(CString("[jrfFileName]\t: %s"), r.jrfFileName)),
+                      MB_OK);
     r.jrfFileDir = r.execType == CString("TYPE0") ? ResolveJrfFileDir(p.jrfFileDir) : p.jrfFileDir;
 
     r.UtfData = p.UtfData;

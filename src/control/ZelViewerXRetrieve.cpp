@@ -702,7 +702,8 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     // runs while the control's report name may be empty.
     if (name.IsEmpty()) {
         if (m_settings.Settings().debug)
-            FormatError(CString(kRetrieveModule), 1030, CString("MAKEREPORTFORM ERROR"));
+            AfxMessageBox(FormatError(CString(kRetrieveModule), 1030, CString("MAKEREPORTFORM ERROR")),
+                          MB_OK);
         if (m_settings.Settings().isLog)
             m_log.Write(CString("ReportFile is Empty\n"));
         return 0;
@@ -735,8 +736,9 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
                                m_runData.CommonPropertiesText(), serverError,
                                m_settings.Settings().isDnsLookup != 0, m_settings.ServerRequestLimitMs(),
                                &refused)) {
-            // The server's own word for its refusal, as it gave it.
-            if (refused)
+            // The server's own word for its refusal, as it gave it, or the
+            // report of an exchange or reply that failed.
+            if (refused || !serverError.IsEmpty())
                 AfxMessageBox(serverError, MB_OK);
             return 0;
         }

@@ -219,8 +219,8 @@ CString AdoCellText(const AdoValue& value, CPictureStore& pictures) {
     return cell;
 }
 
-void FetchAdoRecordset(std::unique_ptr<platform::AdoRecordset> recordset, DATASET_DATAINFO& record,
-                       CPictureStore& pictures) {
+CString FetchAdoRecordset(std::unique_ptr<platform::AdoRecordset> recordset, DATASET_DATAINFO& record,
+                          CPictureStore& pictures) {
     if (!recordset)
         throw ComError(E_POINTER);
     try {
@@ -239,8 +239,9 @@ void FetchAdoRecordset(std::unique_ptr<platform::AdoRecordset> recordset, DATASE
         }
         recordset->Close();
     } catch (const CException& e) {
-        FormatHResultError(CString("db/CADOResultSet"), 0, e);
+        return FormatHResultError(CString("db/CADOResultSet"), 0, e);
     }
+    return CString();
 }
 
 CString FormatSqlError(const ComError& error) {

@@ -52,9 +52,10 @@ std::unique_ptr<platform::AdoRecordset> ExecuteQuery(platform::AdoCommand& comma
 // Appends one row of `record.columnCount` cells per record, then closes the
 // recordset. Fields beyond the record's column count are not read. Raises
 // ComError(E_POINTER) for no recordset and lets ComError of the reading
-// pass; rows read before a class-library exception stay.
-void FetchAdoRecordset(std::unique_ptr<platform::AdoRecordset> recordset, DATASET_DATAINFO& record,
-                       CPictureStore& pictures);
+// pass; rows read before a class-library exception stay, and the report of
+// that exception is returned (empty when every record was read).
+CString FetchAdoRecordset(std::unique_ptr<platform::AdoRecordset> recordset, DATASET_DATAINFO& record,
+                          CPictureStore& pictures);
 
 // The cell text of a field value; byte arrays become pictures of the store.
 CString AdoCellText(const platform::AdoValue& value, CPictureStore& pictures);

@@ -43,12 +43,15 @@ bool RunSqlIntoDataset(DataContext& context, platform::AdoConnection* connection
             context.ShowMessage(failure);
             return false;
         }
-        FetchAdoRecordset(std::move(recordset), *record, context.Pictures());
+        // The rows read before a failure are kept; the person is told of it.
+        const CString fetchFailure = FetchAdoRecordset(std::move(recordset), *record, context.Pictures());
+        if (!fetchFailure.IsEmpty())
+            context.ShowMessage(fetchFailure);
     } catch (const ComError& e) {
         error = FormatSqlError(e);
         return false;
     } catch (const CException& e) {
-        FormatHResultError(CString("DataConnector"), 150, e);
+        context.ShowMessage(FormatHResultError(CString("DataConnector"), 150, e));
         return false;
     } catch (const std::exception&) {
         error = CString("Execute Exception : ") + text;

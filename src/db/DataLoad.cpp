@@ -172,7 +172,7 @@ bool LoadFromDatabase(DataContext& context, CReportForm& form, const CStringArra
             ok = false;
         }
     } catch (const CException& e) {
-        FormatHResultError(CString("DataConnector"), 0, e);
+        context.ShowMessage(FormatHResultError(CString("DataConnector"), 0, e));
         try {
             if (!CloseAdoConnection(connection, failure))
                 context.ShowMessage(failure);

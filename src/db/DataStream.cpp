@@ -618,12 +618,15 @@ bool ReceiveDataset(DataContext& context, const CReportForm& form, DatasetMap& t
     int sent = 0;
     ServerRequestFailure failure = ServerRequestFailure::None;
     CString reason;
+    CString report;
     try {
         sent = ServerRequest(context.settings.ZelServerURL, body, buffer, context.settings.isDnsLookup,
-                             StreamLimits(context), failure, reason);
+                             StreamLimits(context), failure, reason, &report);
     } catch (const CException&) {
         sent = 0;
     }
+    if (!report.IsEmpty())
+        context.ShowMessage(report);
     context.WriteLog(CString("ReceiveDataset END\n"));
     if (failure == ServerRequestFailure::TooLarge) {
         error = reason.Left(reason.GetLength() - 1) +
@@ -651,8 +654,11 @@ CString RequestMetaValue(DataContext& context, const CString& first, const CStri
         std::vector<uint8_t> buffer;
         ServerRequestFailure failure = ServerRequestFailure::None;
         CString reason;
+        CString report;
         ServerRequest(context.settings.ZelServerURL, BuildMetaValueRequest(first, second), buffer,
-                      context.settings.isDnsLookup, StreamLimits(context), failure, reason);
+                      context.settings.isDnsLookup, StreamLimits(context), failure, reason, &report);
+        if (!report.IsEmpty())
+            context.ShowMessage(report);
         if (!buffer.empty()) {
             result = DecodeUtf8(buffer.data(), buffer.size());
             result = context.Pictures().ResolveBlobMarkers(result, context.settings.UtfData);

@@ -3,7 +3,6 @@
 #include <limits>
 #include <vector>
 
-#include "platform/Notifier.h"
 #include "repository/CReportForm.h"
 #include "supporter/HttpURLUtil.h"
 #include "supporter/StrUtil.h"
@@ -42,7 +41,7 @@ std::unique_ptr<IPkiDecryptControl> CreatePkiDecryptControl() {
     return nullptr;
 }
 
-std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext&, const CReportForm& form,
+std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext& context, const CReportForm& form,
                                                        const CString& sqlid, const CString& payload,
                                                        IPkiDecryptControl* control) {
     if (payload.IsEmpty())
@@ -81,7 +80,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext&, const CRepo
         control = created.get();
     }
     if (control == nullptr) {
-        MessageBoxWithCaption(CString(kPkiLoadFailedText), CString("Error"), MB_OK | MB_ICONERROR);
+        context.ShowMessage(CString(kPkiLoadFailedText));
         return nullptr;
     }
     control->SetOption(CString("CHAR_SET"), CString("UTF-8"));

@@ -29,7 +29,8 @@ std::unique_ptr<IPkiDecryptControl> CreatePkiDecryptControl();
 extern const char16_t* const kPkiLoadFailedText;
 
 // `control`: the control to use; null creates the platform's one, and when
-// there is none shows kPkiLoadFailedText and gives no data set.
+// there is none says kPkiLoadFailedText to the person (the context's message
+// sink) and gives no data set.
 std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext& context, const CReportForm& form,
                                                        const CString& sqlid, const CString& payload,
                                                        IPkiDecryptControl* control = nullptr);

@@ -72,7 +72,12 @@ bool EngineItemOwner::FindCommonImage(const CString& id, CString& path) const {
 
 std::shared_ptr<CxImage> EngineItemOwner::RenderHtmlToPicture(const CString& html, int width, int height) {
     CString error;
-    const CString png = RenderHtmlToPngFile(m_helper, html, width, height, error);
+    bool helperMissing = false;
+    const CString png = RenderHtmlToPngFile(m_helper, html, width, height, error, &helperMissing);
+    // Without the helper the item is drawn without its picture; the run
+    // says why.
+    if (png.IsEmpty() && helperMissing)
+        WarnOfItem(error);
     if (png.IsEmpty())
         return nullptr;
     auto picture = std::make_shared<CxImage>();

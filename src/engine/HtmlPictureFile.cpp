@@ -8,7 +8,6 @@
 #include "engine/EngineServices.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
-#include "platform/Notifier.h"
 #include "supporter/AutoWrap.h"
 #include "supporter/TempFileManager.h"
 
@@ -37,8 +36,10 @@ bool IsFileThere(const CString& path) {
 } // namespace
 
 CString RenderHtmlToPngFile(IElevatedHelperService* helper, const CString& html, int width, int height,
-                            CString& error) {
+                            CString& error, bool* helperMissing) {
     error.Empty();
+    if (helperMissing)
+        *helperMissing = false;
     std::vector<uint8_t> bytes;
     if (!Utf16FileBytes(html, bytes)) {
         error = CString("The HTML text is too long to be rendered.");
@@ -58,7 +59,9 @@ CString RenderHtmlToPngFile(IElevatedHelperService* helper, const CString& html,
     if (pngPath.IsEmpty()) {
         // Nothing to render.
     } else if (!helper || !helper->IsAvailable()) {
-        MessageBoxWithCaption(HelperInstallErrorText(1), CString("Error"), MB_OK | MB_ICONERROR);
+        error = HelperInstallErrorText(1);
+        if (helperMissing)
+            *helperMissing = true;
     } else if (helper->HtmlToImage4(htmlPath, pngPath, width, height, error) && IsFileThere(pngPath)) {
         // A picture is handed on only when the helper has written it.
         made = pngPath;

@@ -9,8 +9,8 @@ class IElevatedHelperService;
 
 // The PNG file the helper made of `html` rendered in a window of width x
 // height pixels, which the caller then owns; empty with the reason when
-// nothing was made (the reason is empty when the helper is missing, null or
-// not available: its message has been shown). The temp page is removed
-// either way.
+// nothing was made. When the helper is null or not available the reason is
+// its installation message and `helperMissing`, when given, is set: nothing
+// has shown it yet. The temp page is removed either way.
 CString RenderHtmlToPngFile(IElevatedHelperService* helper, const CString& html, int width, int height,
-                            CString& error);
+                            CString& error, bool* helperMissing = nullptr);

@@ -56,14 +56,15 @@ bool ReportModelService::LoadReportDefinition(IEngineContext& context, IReportFo
         return ReadChartDefinition(element, width, height, &warnings);
     });
     ReportLoadStatus status = loader.LoadReportDefinition(own->GetForm(), definition);
-    if (!status.Ok()) {
-        error = status.message;
-        return false;
-    }
-    // What the load left out or doubted goes to the log the control keeps.
+    // What the load left out or doubted, or the internal report of a failed
+    // load, goes to the log the control keeps.
     if (context.IsLogOn()) {
         for (const CString& warning : status.warnings)
             context.WriteLog(CString("[Load] ") + warning + CString("\n"));
+    }
+    if (!status.Ok()) {
+        error = status.message;
+        return false;
     }
     return true;
 }

@@ -124,6 +124,15 @@ CString WhatTheTextIs(const CString& text) {
     return CString();
 }
 
+// The load fails with its own words; the internal report of the exception
+// goes with it as the failure's one warning.
+ReportLoadStatus OutOfMemoryStatus(const CException& e) {
+    ReportLoadStatus status = ReportLoadStatus::Failure(
+        ReportLoadError::OutOfMemory, CString("Out of memory while reading the report definition."));
+    status.warnings.Add(FormatHResultError(CString("XMLManager"), kOutOfMemoryLine, e));
+    return status;
+}
+
 } // namespace
 
 XMLManager::XMLManager(ILoaderHost* owner, const IExpressionParser* parser)
@@ -230,13 +239,9 @@ ReportLoadStatus XMLManager::LoadReportDefinition(CReportForm& form, const CStri
             FormatString(CString("The report definition could not be read (DOM error 0x%08x)."),
                          static_cast<uint32_t>(e.Error())));
     } catch (const CMemoryException& e) {
-        FormatHResultError(CString("XMLManager"), kOutOfMemoryLine, e);
-        return ReportLoadStatus::Failure(ReportLoadError::OutOfMemory,
-                                         CString("Out of memory while reading the report definition."));
+        return OutOfMemoryStatus(e);
     } catch (const std::bad_alloc&) {
-        FormatHResultError(CString("XMLManager"), kOutOfMemoryLine, CMemoryException());
-        return ReportLoadStatus::Failure(ReportLoadError::OutOfMemory,
-                                         CString("Out of memory while reading the report definition."));
+        return OutOfMemoryStatus(CMemoryException());
     } catch (const CException& e) {
         return ReportLoadStatus::Failure(ReportLoadError::Internal,
                                          CString("The report definition could not be read: ") +

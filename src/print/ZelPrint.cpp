@@ -137,7 +137,7 @@ void ZelPrint::PrintReportFile(EngineReportForm& form, int currentPage, const CS
         const CString paper = paperName.IsEmpty() ? ReportPaperName(m_run.get()) : paperName;
         SetupAndPrint(currentPage, m_run->GetPageCount(), paper, withDialog);
     } catch (const CException& e) {
-        FormatHResultError(kModule, 0, e);
+        AfxMessageBox(FormatHResultError(kModule, 0, e), MB_OK);
         m_owner.SetPrintStatus(1);
     }
     if (m_values.isLog) {
@@ -153,7 +153,7 @@ void ZelPrint::StartDocumentPrint(ZelDocument& document, int currentPage, bool w
     try {
         SetupAndPrint(currentPage, document.GetPageCount(), document.GetPaperName(), withDialog);
     } catch (const CException& e) {
-        FormatHResultError(kModule, 0, e);
+        AfxMessageBox(FormatHResultError(kModule, 0, e), MB_OK);
         m_owner.SetPrintStatus(1);
     }
     m_document = nullptr;
@@ -344,7 +344,7 @@ void ZelPrint::ExecutePrint(const PrintSettings& settings) {
             else
                 m_owner.SetPrintStatus(1);
         } catch (const CException& e) {
-            FormatHResultError(CString("print\\ZelPrintExe"), 0, e);
+            AfxMessageBox(FormatHResultError(CString("print\\ZelPrintExe"), 0, e), MB_OK);
             m_owner.SetPrintStatus(1);
         }
     }
@@ -360,7 +360,7 @@ void ZelPrint::ExecutePrint(const PrintSettings& settings) {
         script = m_run->RunReportScript(m_owner.GetEngineContext(), CString("sqlPrintEnd"),
                                         ScriptHookErrors::ShowAll);
     } catch (const CException& e) {
-        FormatHResultError(kModule, 0, e);
+        AfxMessageBox(FormatHResultError(kModule, 0, e), MB_OK);
         script = 3;
     }
     if (script > 0)

@@ -161,7 +161,7 @@ int RunScriptHook(CReportForm& form, const CString& hookName, const ScriptEnviro
     } catch (const CException& e) {
         if (errors == ScriptHookErrors::PassAll)
             throw;
-        FormatHResultError(CString(__FILE__), __LINE__, e);
+        show(FormatHResultError(CString(__FILE__), __LINE__, e));
     } catch (...) {
         if (errors != ScriptHookErrors::ShowAll)
             throw;

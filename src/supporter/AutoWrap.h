@@ -3,8 +3,8 @@
 // helper's, a host's), and the host-name look-up through the helper.
 //
 // A call that cannot be made is a status code the caller handles: a missing
-// object or an unknown method shows its message and comes back as a
-// failure; nothing here ends the process.
+// object or an unknown method comes back as a failure with its message for
+// the caller to show; nothing here shows it or ends the process.
 
 #include <vector>
 
@@ -20,17 +20,25 @@ constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 // of a helper that is missing or cannot be called.
 CString HelperInstallErrorText(int number);
 
+// A failed call's message and the caption of the box that shows it.
+struct AutoWrapMessage {
+    CString text;
+    CString caption;
+};
+
 // Calls `name` on `object` with the call kind (DISPATCH_METHOD,
 // DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT, whose one argument is the
 // new value) and the arguments in declaration order, as the platform's
-// dispatch interface takes them. Returns the call's status:
-// - no object: E_POINTER after the "(Err 03)" message;
-// - a name the object does not know: the look-up's failure after the
-//   "(Err 04)" message;
-// - a failed call: its status after the "AutoWrap()" message.
+// dispatch interface takes them. Returns the call's status, and its message
+// in `message` when given:
+// - no object: E_POINTER with the "(Err 03)" message, caption "Error";
+// - a name the object does not know: the look-up's failure with the
+//   "(Err 04)" message, caption "Error";
+// - a failed call: its status with the "IDispatch::Invoke" message, caption
+//   "AutoWrap()".
 // `result` (may be null) gets the call's result.
 HRESULT AutoWrap(DISPFLAGS kind, Variant* result, IDispatch* object, const CString& name,
-                 std::vector<Variant> args);
+                 std::vector<Variant> args, AutoWrapMessage* message = nullptr);
 
 // The host-name look-up through the helper's "GetDnsQueryIp" (the caller
 // token of the helper's start, then the host). An object that lacks the

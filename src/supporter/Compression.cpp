@@ -163,9 +163,9 @@ size_t OutputBlockSize(size_t count) {
     return count <= kSmallInputLimit ? kSmallBlockSize : count + kBlockSlack;
 }
 
-void ReportReadError(const CString& path, int err) {
-    FormatHResultError(CString(u"StrUtil"), 304,
-                       CFileException(CFileException::CauseFromErrno(err), err, path));
+CString ReadErrorReport(const CString& path, int err) {
+    return FormatHResultError(CString(u"StrUtil"), 304,
+                              CFileException(CFileException::CauseFromErrno(err), err, path));
 }
 
 } // namespace
@@ -298,7 +298,7 @@ bool InflateToBuffer(const uint8_t* bytes, int count, std::vector<uint8_t>& out)
     return result == InflateResult::Ok;
 }
 
-CString InflateFileToString(const CString& path) {
+CString InflateFileToString(const CString& path, CString* report) {
     if (path.IsEmpty())
         return CString();
     const std::string name = path.ToUtf8();
@@ -328,7 +328,8 @@ CString InflateFileToString(const CString& path) {
         reader, [&text](const uint8_t* data, size_t size) { text.Add(data, size); }, TextLimit());
     close(fd);
     if (result == InflateResult::ReadError) {
-        ReportReadError(path, readError);
+        if (report)
+            *report = ReadErrorReport(path, readError);
         return CString();
     }
     return result == InflateResult::Ok ? text.ToString() : CString();

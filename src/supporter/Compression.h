@@ -38,8 +38,8 @@ CString InflateToString(const uint8_t* bytes, int count, bool* ok = nullptr);
 bool InflateToBuffer(const uint8_t* bytes, int count, std::vector<uint8_t>& out);
 // The file's one compressed stream, decompressed and read as ANSI text up to
 // the first zero byte; empty when the file cannot be opened or the stream
-// fails. A read error is also reported in a message box.
-CString InflateFileToString(const CString& path);
+// fails. The error report of a read error goes to `report` when given.
+CString InflateFileToString(const CString& path, CString* report = nullptr);
 
 // Base64 of the deflated ANSI bytes of the text; empty for an empty text.
 CString DeflateToBase64(const CString& text);

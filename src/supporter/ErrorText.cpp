@@ -1,7 +1,5 @@
 #include "supporter/ErrorText.h"
 
-#include "platform/Notifier.h"
-
 namespace {
 
 CString CutModuleName(const CString& module) {
@@ -26,14 +24,14 @@ CString LimitMessage(const CString& message) {
 
 } // namespace
 
-void FormatError(const CString& module, uint32_t line, const CString& message) {
+CString FormatError(const CString& module, uint32_t line, const CString& message) {
     CString text;
     text.Format(CString(u"[FILE]\t: %s\n[LINE]\t: %d\n[MSG]\t: %s"), CutModuleName(module),
                 static_cast<int32_t>(line), message);
-    AfxMessageBox(text, MB_OK);
+    return text;
 }
 
-void FormatHResultError(const CString& module, uint32_t line, const CException& e) {
+CString FormatHResultError(const CString& module, uint32_t line, const CException& e) {
     // GetStatus gives what the class library reports: the OLE code of an OLE
     // exception, E_OUTOFMEMORY, E_NOTIMPL, or E_UNEXPECTED for the rest.
     const uint32_t status = static_cast<uint32_t>(e.GetStatus());
@@ -46,5 +44,5 @@ void FormatHResultError(const CString& module, uint32_t line, const CException& 
     CString text;
     text.Format(CString(u"[FILE]\t: %s\n[LINE]\t: %d\n[SCODE]\t: %x\n[MSG]\t: %s"), CutModuleName(module),
                 static_cast<int32_t>(line), status, message);
-    AfxMessageBox(text, MB_OK);
+    return text;
 }

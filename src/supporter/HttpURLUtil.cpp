@@ -434,13 +434,15 @@ int HttpFetchWithCookie(const CString& url, const CString& targetPath, int& stat
     return ok ? 1 : 0;
 }
 
-int HttpPostToFile(const CString& url, const CString& body, const CString& targetPath, bool dnsLookup) {
+int HttpPostToFile(const CString& url, const CString& body, const CString& targetPath, bool dnsLookup,
+                   CString* report) {
     platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
     r.timeouts = platform::DefaultHttpTimeouts();
     r.timeouts.totalMs = kDefaultServerRequestLimitMs;
     platform::HttpReply reply;
     if (!HttpDownloadToFile(r, targetPath, false, reply)) {
-        FormatError(CString(kUrlUtilModule), 809, HttpFailureText(reply));
+        if (report)
+            *report = FormatError(CString(kUrlUtilModule), 809, HttpFailureText(reply));
         return 0;
     }
     return 1;
@@ -542,7 +544,7 @@ void LogHttpReceivedText(const CString& text) {
 }
 
 CString HttpRequestInflated(const CString& url, const CString& body, const CString& cookie, int verb,
-                            bool log, bool dnsLookup) {
+                            bool log, bool dnsLookup, CString* report) {
     // The platform keeps no cache of its own, so there is no entry to delete
     // first. Redirects are followed inside the exchange, within its bounds.
     platform::HttpRequest r = SetUpHttpRequest(url, body, cookie, verb, dnsLookup);
@@ -554,7 +556,8 @@ CString HttpRequestInflated(const CString& url, const CString& body, const CStri
             WriteHttpTrafficLog(CString("\n"));
             WriteHttpTrafficLog(CString("[status != Z_OK]\n"));
         }
-        FormatError(CString(kUrlUtilModule), 586, HttpFailureText(reply));
+        if (report)
+            *report = FormatError(CString(kUrlUtilModule), 586, HttpFailureText(reply));
         return CString();
     }
     if (inflateFailed || !reader.Finished()) {

@@ -64,15 +64,17 @@ int HttpFetchWithCookie(const CString& url, const CString& targetPath, int& stat
                         bool dnsLookup);
 
 // POSTs the form body and writes the reply into the target file. 1 when a 2xx
-// reply was written whole; else 0 after the error report, with no file left
-// at the target path.
-int HttpPostToFile(const CString& url, const CString& body, const CString& targetPath, bool dnsLookup);
+// reply was written whole; else 0, with no file left at the target path and
+// the error report in `report` when given.
+int HttpPostToFile(const CString& url, const CString& body, const CString& targetPath, bool dnsLookup,
+                   CString* report = nullptr);
 
 // Sends the request and returns its reply, one zlib stream, inflated and read
 // as ANSI text. Empty text when the exchange fails or the stream does not
-// decode whole.
+// decode whole; `report`, when given, gets the error report of an exchange
+// that failed or was refused.
 CString HttpRequestInflated(const CString& url, const CString& body, const CString& cookie, int verb,
-                            bool log, bool dnsLookup);
+                            bool log, bool dnsLookup, CString* report = nullptr);
 
 // Sends the request and keeps its reply's body as it came (at most the
 // reply limit). False, with the reason, when the exchange fails,

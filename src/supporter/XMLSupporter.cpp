@@ -1,11 +1,9 @@
 #include "supporter/XMLSupporter.h"
 
-#include <new>
 #include <optional>
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
-#include "supporter/ErrorText.h"
 #include "supporter/ValueConvert.h"
 
 using platform::XmlDocument;
@@ -13,33 +11,18 @@ using platform::XmlNode;
 
 namespace {
 
-const CString kModule("supporter\\XMLSupporter.cpp");
-
-// The fixed report lines of the attribute readers.
-constexpr uint32_t kStringLine = 138;
-constexpr uint32_t kIntLine = 166;
-constexpr uint32_t kDoubleLine = 198;
-constexpr uint32_t kBoolLine = 229;
-constexpr uint32_t kColorLine = 262;
-
-// Reads the attribute as text and converts a non-empty one. A class-library
-// exception while reading (a string that cannot be allocated) is reported and
-// gives the default; a failing DOM call (ComError) is the caller's.
+// Reads the attribute as text and converts a non-empty one. A failing DOM
+// call (ComError) and a class-library exception while reading (a string that
+// cannot be allocated) are the caller's: a default in place of a value that
+// could not be read would pass for what the file says.
 template <class T, class Convert>
-T ReadAttribute(const XmlNode& element, const CString& name, T defaultValue, uint32_t line, Convert convert) {
+T ReadAttribute(const XmlNode& element, const CString& name, T defaultValue, Convert convert) {
     if (element.IsNull())
         throw ComError(E_POINTER);
-    try {
-        CString text = element.GetAttribute(name).value_or(CString());
-        if (text.IsEmpty())
-            return defaultValue;
-        return convert(text);
-    } catch (const CException& e) {
-        FormatHResultError(kModule, line, e);
-    } catch (const std::bad_alloc&) {
-        FormatHResultError(kModule, line, CMemoryException());
-    }
-    return defaultValue;
+    CString text = element.GetAttribute(name).value_or(CString());
+    if (text.IsEmpty())
+        return defaultValue;
+    return convert(text);
 }
 
 XmlNode NeedNode(const XmlNode& node) {
@@ -73,27 +56,24 @@ CString XMLSupporter::StripXmlEncoding(const CString& text) {
 
 CString XMLSupporter::GetStringAttribute(const XmlNode& element, const CString& name,
                                          const CString& defaultValue) {
-    return ReadAttribute<CString>(element, name, defaultValue, kStringLine,
-                                  [](const CString& t) { return t; });
+    return ReadAttribute<CString>(element, name, defaultValue, [](const CString& t) { return t; });
 }
 
 int XMLSupporter::GetIntAttribute(const XmlNode& element, const CString& name, int defaultValue) {
-    return ReadAttribute<int>(element, name, defaultValue, kIntLine,
-                              [](const CString& t) { return StringToInt(t); });
+    return ReadAttribute<int>(element, name, defaultValue, [](const CString& t) { return StringToInt(t); });
 }
 
 double XMLSupporter::GetDoubleAttribute(const XmlNode& element, const CString& name, double defaultValue) {
-    return ReadAttribute<double>(element, name, defaultValue, kDoubleLine,
+    return ReadAttribute<double>(element, name, defaultValue,
                                  [](const CString& t) { return StringToDouble(t); });
 }
 
 bool XMLSupporter::GetBoolAttribute(const XmlNode& element, const CString& name, bool defaultValue) {
-    return ReadAttribute<bool>(element, name, defaultValue, kBoolLine,
-                               [](const CString& t) { return StringToBool(t); });
+    return ReadAttribute<bool>(element, name, defaultValue, [](const CString& t) { return StringToBool(t); });
 }
 
 COLORREF XMLSupporter::GetColorAttribute(const XmlNode& element, const CString& name, COLORREF defaultValue) {
-    return ReadAttribute<COLORREF>(element, name, defaultValue, kColorLine,
+    return ReadAttribute<COLORREF>(element, name, defaultValue,
                                    [](const CString& t) { return ParseRgbColor(t); });
 }
 

@@ -59,14 +59,16 @@ bool ReplyArrived(const platform::HttpReply& reply) {
 
 } // namespace
 
-int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>& out, bool dnsLookup) {
+int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>& out, bool dnsLookup,
+                  CString* report) {
     ServerRequestFailure failure = ServerRequestFailure::None;
     CString reason;
-    return ServerRequest(url, body, out, dnsLookup, ServerRequestLimits(), failure, reason);
+    return ServerRequest(url, body, out, dnsLookup, ServerRequestLimits(), failure, reason, report);
 }
 
 int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>& out, bool dnsLookup,
-                  const ServerRequestLimits& limits, ServerRequestFailure& failure, CString& reason) {
+                  const ServerRequestLimits& limits, ServerRequestFailure& failure, CString& reason,
+                  CString* report) {
     failure = ServerRequestFailure::None;
     reason.Empty();
     platform::HttpRequest r = SetUpHttpRequest(url, body, CString(), HTTP_VERB_POST, dnsLookup);
@@ -92,7 +94,8 @@ int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>&
         failure = reply.result == platform::HttpResult::DeadlineExceeded ? ServerRequestFailure::Deadline
                                                                          : ServerRequestFailure::Exchange;
         reason = HttpFailureText(reply);
-        FormatError(CString(kServerUtilModule), 332, reason);
+        if (report)
+            *report = FormatError(CString(kServerUtilModule), 332, reason);
         return 0;
     }
     // A reply that does not inflate whole gives nothing; the callers judge
@@ -118,7 +121,7 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
     platform::HttpBodyCollector reader(uint64_t{1} + 8 + uint64_t{2} * kMaxFormPartBytes, false);
     platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
     if (!ReplyArrived(reply)) {
-        FormatError(CString(kServerUtilModule), 152, HttpFailureText(reply));
+        error = FormatError(CString(kServerUtilModule), 152, HttpFailureText(reply));
         return 0;
     }
     const std::vector<uint8_t>& b = reader.bytes;
@@ -137,8 +140,9 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
         return 0;
     }
 
-    auto formatFailure = [] {
-        FormatError(CString(kServerUtilModule), 152, CString("The form reply is damaged or cut short."));
+    auto formatFailure = [&error] {
+        error =
+            FormatError(CString(kServerUtilModule), 152, CString("The form reply is damaged or cut short."));
         return 0;
     };
     // Every length is checked in 64 bits against the bytes that arrived.
@@ -166,8 +170,8 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
     // UTF-8 text keeps its characters.
     CString reason;
     if (!DefinitionTextOfBytes(text1, first, reason, kMaxLoadedTextBytes)) {
-        FormatError(CString(kServerUtilModule), 152,
-                    CString("The form reply's report definition: ") + reason);
+        error = FormatError(CString(kServerUtilModule), 152,
+                            CString("The form reply's report definition: ") + reason);
         return 0;
     }
     if (l2 > 0)
@@ -176,7 +180,7 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
 }
 
 int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, const CString& body,
-                         const CString& cookie, bool dnsLookup, long pageLimitMs) {
+                         const CString& cookie, bool dnsLookup, long pageLimitMs, CString* report) {
     platform::HttpRequest r = SetUpHttpRequest(pageUrl, body, cookie, HTTP_VERB_POST, dnsLookup);
     // The limit restarts with each page that arrives (the reader's progress
     // mark): a report of thousands of pages streams as long as they come.
@@ -185,8 +189,8 @@ int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, cons
     platform::HttpReply reply = platform::SendHttpRequest(r, &reader);
     if (ReplyArrived(reply) && reader.Complete())
         return 1;
-    if (!reader.FormatFailed() && !ReplyArrived(reply))
-        FormatError(CString(kServerUtilModule), 510, HttpFailureText(reply));
+    if (!reader.FormatFailed() && !ReplyArrived(reply) && report)
+        *report = FormatError(CString(kServerUtilModule), 510, HttpFailureText(reply));
     if (control.IsDebugLogOn())
         control.WriteDebugLog(FormatString(CString("[GetHtmlZrf ERROR] page: %d"), reader.Position()));
     return 0;
@@ -201,7 +205,8 @@ CString DownloadZrfToTempFile(const CString& url, const CString& body, const CSt
     r.timeouts.totalMs = totalLimitMs;
     platform::HttpReply reply;
     if (!HttpDownloadToFile(r, path, false, reply)) {
-        FormatError(CString(kServerUtilModule), 161, HttpFailureText(reply));
+        if (tempFailure)
+            *tempFailure = FormatError(CString(kServerUtilModule), 161, HttpFailureText(reply));
         return CString();
     }
     return path;

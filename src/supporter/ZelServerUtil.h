@@ -48,20 +48,24 @@ struct ServerRequestLimits {
 enum class ServerRequestFailure : uint8_t { None, Exchange, Deadline, Cancelled, TooLarge, NotInflated };
 
 // POSTs the body; the reply is one zlib stream whose inflated bytes are
-// appended to `out`. 0 after an exchange failure (error report shown); 1
+// appended to `out`. 0 after an exchange failure (its error report in
+// `report` when given); 1
 // otherwise, with nothing appended when the reply does not inflate whole.
-int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>& out, bool dnsLookup);
+int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>& out, bool dnsLookup,
+                  CString* report = nullptr);
 // The same within the limits; `failure` and `reason` (a sentence) say why
 // nothing was appended. A reply that inflates past the limit is refused
-// whole (TooLarge) and no error report is shown for it: the caller says so.
+// whole (TooLarge): the caller says so. After an exchange failure `report`,
+// when given, gets the error report for the caller to show.
 int ServerRequest(const CString& url, const CString& body, std::vector<uint8_t>& out, bool dnsLookup,
-                  const ServerRequestLimits& limits, ServerRequestFailure& failure, CString& reason);
+                  const ServerRequestLimits& limits, ServerRequestFailure& failure, CString& reason,
+                  CString* report = nullptr);
 
 // POSTs the body; the reply is the form reply. 1 on a success reply (the
 // first text set, the second when the reply carries one); 0 on a failure
 // reply (its message, empty when it sent none, in `error` and `refused`
 // set, for the caller to show) or after an exchange or format failure
-// (texts unchanged, error report shown).
+// (texts unchanged, the error report in `error`, `refused` not set).
 int ServerFormRequest(const CString& url, const CString& body, CString& first, CString& second,
                       CString& error, bool dnsLookup, long totalLimitMs = kDefaultServerRequestLimitMs,
                       bool* refused = nullptr);
@@ -70,16 +74,18 @@ int ServerFormRequest(const CString& url, const CString& body, CString& first, C
 // blocks go to the control's store as they arrive. 1 when the whole stream
 // was read; 0 otherwise (pages handed over before stay in the store). A
 // stream of many pages may run long: the total limit bounds the wait for
-// each next page, not the whole stream.
+// each next page, not the whole stream. `report`, when given, gets the
+// error report of an exchange that failed, for the caller to show.
 int DownloadHtmlZrfPages(IHtmlZrfPageSink& control, const CString& pageUrl, const CString& body,
                          const CString& cookie, bool dnsLookup,
-                         long pageLimitMs = kDefaultServerRequestLimitMs);
+                         long pageLimitMs = kDefaultServerRequestLimitMs, CString* report = nullptr);
 
 // POSTs the body with the cookie and stores the reply, a ZRF file, in a new
 // temp file. The file's path; empty text (and no file) when the exchange
 // failed, the status was not 2xx or the reply was cut short; `tempFailure`,
 // when given, gets the reason when no temp file could be made
-// (MakeTempFilePath), for the caller to show.
+// (MakeTempFilePath) or the error report of a failed download, for the
+// caller to show.
 CString DownloadZrfToTempFile(const CString& url, const CString& body, const CString& cookie, bool dnsLookup,
                               long totalLimitMs = kDefaultServerRequestLimitMs,
                               CString* tempFailure = nullptr);

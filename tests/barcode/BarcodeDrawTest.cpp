@@ -535,11 +535,13 @@ TEST_F(BarcodeDraw, MaxiCodeWithoutASymbolDrawsNothing) {
     EXPECT_FALSE(full.GetEncodeError().IsEmpty());
     EXPECT_EQ(CountDark(dc), 0);
     EXPECT_TRUE(sink.Texts().empty());
-    // Too short for the carrier fields: the error box, and nothing drawn.
+    EXPECT_TRUE(full.GetEncodeReport().IsEmpty());
+    // Too short for the carrier fields: the error report for the caller to
+    // show, and nothing drawn.
     MaxiCodeBarcode shortText(0, 0, 100, 100, RGB(0, 0, 0), "[)>~030");
     shortText.SetMode(2);
     shortText.Draw(&dc, 0, 0, 1.0, 100, 100);
     EXPECT_EQ(CountDark(dc), 0);
-    ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_NE(sink.Texts()[0].Find(CString("[FILE]\t: MaxiCode\n[LINE]\t: 2715")), -1);
+    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_NE(shortText.GetEncodeReport().Find(CString("[FILE]\t: MaxiCode\n[LINE]\t: 2715")), -1);
 }

@@ -244,24 +244,28 @@ TEST_F(AutoWrapTest, CallsByNameWithTheArgumentsInOrder) {
 }
 
 TEST_F(AutoWrapTest, AMissingObjectOrMethodIsAStatusNotAnExit) {
-    // Each failure shows its message and comes back to the caller, which
-    // goes on (the test would end here if the process did).
-    EXPECT_EQ(AutoWrap(DISPATCH_METHOD, nullptr, nullptr, CString("HtmlToImage4"), {}), E_POINTER);
+    // Each failure comes back to the caller with its message, which it
+    // shows or not, and the caller goes on (the test would end here if the
+    // process did).
+    AutoWrapMessage messages[3];
+    EXPECT_EQ(AutoWrap(DISPATCH_METHOD, nullptr, nullptr, CString("HtmlToImage4"), {}, &messages[0]),
+              E_POINTER);
     FakeDispatch object;
     object.unknownNames = {"GetDnsQueryIp"};
-    EXPECT_EQ(AutoWrap(DISPATCH_METHOD, nullptr, &object, CString("GetDnsQueryIp"), {}), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(AutoWrap(DISPATCH_METHOD, nullptr, &object, CString("GetDnsQueryIp"), {}, &messages[1]),
+              DISP_E_UNKNOWNNAME);
     EXPECT_TRUE(object.events.empty());
     FakeDispatch failing(FakeDispatch::Answer::Fail);
-    EXPECT_EQ(AutoWrap(DISPATCH_METHOD, nullptr, &failing, CString("FileMove"), {}), E_FAIL);
+    EXPECT_EQ(AutoWrap(DISPATCH_METHOD, nullptr, &failing, CString("FileMove"), {}, &messages[2]), E_FAIL);
+    EXPECT_EQ(AutoWrap(DISPATCH_METHOD, nullptr, nullptr, CString("Quiet"), {}), E_POINTER);
 
-    const std::vector<RecordingMessageSink::Entry> shown = sink.Entries();
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0].text, CString("ZelViewer not install correct. Please reinstall. (Err 03)"));
-    EXPECT_EQ(shown[0].caption, CString("Error"));
-    EXPECT_EQ(shown[0].type & MB_ICONERROR, unsigned{MB_ICONERROR});
-    EXPECT_EQ(shown[1].text, CString("ZelViewer not install correct. Please reinstall. (Err 04)"));
-    EXPECT_EQ(shown[2].text, CString("IDispatch::Invoke(\"FileMove\"=00000000) failed w/err 0x80004005"));
-    EXPECT_EQ(shown[2].caption, CString("AutoWrap()"));
+    EXPECT_TRUE(sink.Entries().empty());
+    EXPECT_EQ(messages[0].text, CString("ZelViewer not install correct. Please reinstall. (Err 03)"));
+    EXPECT_EQ(messages[0].caption, CString("Error"));
+    EXPECT_EQ(messages[1].text, CString("ZelViewer not install correct. Please reinstall. (Err 04)"));
+    EXPECT_EQ(messages[1].caption, CString("Error"));
+    EXPECT_EQ(messages[2].text, CString("IDispatch::Invoke(\"FileMove\"=00000000) failed w/err 0x80004005"));
+    EXPECT_EQ(messages[2].caption, CString("AutoWrap()"));
 }
 
 TEST_F(AutoWrapTest, TheHostLookUpKeepsTheHostWhenTheHelperCannotAnswer) {

@@ -360,10 +360,12 @@ TEST_F(LocalDataTest, PayloadsChooseTheirReader) {
     ids.Add(CString("Z"));
     RecordingMessageSink sink;
     platform::ScopedMessageSink scoped(&sink);
+    std::vector<std::string> told;
+    context.messageSink = [&told](const CString& text) { told.push_back(text.ToUtf8()); };
     EXPECT_FALSE(ReceiveDatasets(context, *form, ids, &payloads, target, true, error));
     EXPECT_NE(error.ToUtf8().find("ZORed"), std::string::npos);
-    ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_EQ(sink.Texts()[0].ToUtf8(), "TrustPKI Load FAILED. (Err 01)");
+    EXPECT_TRUE(sink.Texts().empty());
+    EXPECT_EQ(told, std::vector<std::string>{"TrustPKI Load FAILED. (Err 01)"});
     std::shared_ptr<DATASET_DATAINFO> r;
     ASSERT_TRUE(target.Lookup(CString("D"), r));
     EXPECT_EQ(Rows(*r), (Table{{"1", "2"}}));

@@ -10,6 +10,7 @@
 #include "engine/EngineLayoutServices.h"
 #include "output/ReportFont.h"
 #include "platform/CDC.h"
+#include "platform/Notifier.h"
 #include "repository/item/ItemTextSupport.h"
 #include "supporter/Base64Codec.h"
 
@@ -165,3 +166,17 @@ TEST(EngineItemOwnerServices, PrintingBreaksLegacyTextLinesAsTheScreenDoes) {
 }
 
 } // namespace
+
+// Without the helper an HTML item has no picture, and the run says why
+// instead of a box in the middle of drawing.
+TEST(EngineItemOwnerHtml, WithoutTheHelperTheRunIsWarnedAndNothingIsShown) {
+    RecordingMessageSink sink;
+    platform::ScopedMessageSink scoped(&sink);
+    EngineItemOwner owner;
+    std::vector<CString> warnings;
+    owner.SetWarningSink([&warnings](const CString& text) { warnings.push_back(text); });
+    EXPECT_EQ(owner.RenderHtmlToPicture(CString("<b>x</b>"), 10, 20), nullptr);
+    EXPECT_TRUE(sink.Entries().empty());
+    EXPECT_EQ(warnings,
+              std::vector<CString>{CString("ZelViewer not install correct. Please reinstall. (Err 01)")});
+}

@@ -81,6 +81,7 @@ protected:
         env.output = [this](const std::string& s) { output += s; };
         env.errorOutput = [this](const std::string& s) { errors += s; };
         env.showMessage = [this](const CString& text) { shown.push_back(text.ToUtf8()); };
+        context.messageSink = [this](const CString& text) { dataMessages.push_back(text.ToUtf8()); };
     }
 
     // The preview's run sequence around the data load.
@@ -101,6 +102,8 @@ protected:
     ScriptEnvironment env;
     // What the hooks hand the control to show, a box each.
     std::vector<std::string> shown;
+    // What the data layer hands the control to show.
+    std::vector<std::string> dataMessages;
     std::string output, errors;
     CString error;
     RecordingMessageSink sink;
@@ -161,10 +164,11 @@ TEST_F(ScriptHookTest, AQueryOnAnUnknownDataSourceAsksNoServer) {
     EXPECT_EQ(RunScriptHook(*form, CString("sqlPost"), env, ScriptHookErrors::PassAll), 0);
     EXPECT_EQ(output, "Value of n : 0\nValue of m : 0\n");
     // Only the second query reached the server; its failure is the
-    // exchange's own box, and the script goes on with an empty result.
+    // exchange's own report, and the script goes on with an empty result.
     EXPECT_EQ(server.Requests().size(), 1u);
-    ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_NE(sink.Texts()[0].ToUtf8().find("status 500"), std::string::npos);
+    EXPECT_TRUE(sink.Texts().empty());
+    ASSERT_EQ(dataMessages.size(), 1u);
+    EXPECT_NE(dataMessages[0].find("status 500"), std::string::npos);
 }
 
 TEST_F(ScriptHookTest, AFailingPreScriptIsShownAndTheLoadStillRuns) {
@@ -189,12 +193,15 @@ TEST_F(ScriptHookTest, EachCallerTreatsErrorsItsOwnWay) {
                  CInvalidArgException);
     EXPECT_TRUE(sink.Texts().empty());
     EXPECT_EQ(RunScriptHook(*form, CString("sqlPost"), env, ScriptHookErrors::ShowLibraryErrors), 3);
-    ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_NE(sink.Texts()[0].ToUtf8().find("[MSG]"), std::string::npos);
+    EXPECT_TRUE(sink.Texts().empty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("[FILE]\t: QmxScript.cpp\n"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("[MSG]"), std::string::npos);
     // A syntax error is only a line on standard error.
     EXPECT_EQ(RunScriptHook(*form, CString("sqlPrintEnd"), env, ScriptHookErrors::ShowAll), 1);
     EXPECT_EQ(errors, "Syntax error: parse error\n");
-    EXPECT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(sink.Texts().empty());
     // Every failed run gave the engine back.
     EXPECT_EQ(scripttest::RunScript("x = 1; write x;").out, "Value of x : 1\n");
 }

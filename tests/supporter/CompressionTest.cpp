@@ -276,18 +276,18 @@ TEST(Compression, InflateFileToString) {
     EXPECT_EQ(InflateFileToString(CString::FromUtf8(path)), text + CString(std::u16string(20000, u'x')));
     const std::string cut = WriteTempFile(stream.substr(0, stream.size() - 3));
     RecordingMessageSink sink;
-    {
-        platform::ScopedMessageSink scoped(&sink);
-        EXPECT_EQ(InflateFileToString(CString::FromUtf8(cut)), CString());
-        EXPECT_EQ(InflateFileToString(CString::FromUtf8(path + ".missing")), CString());
-        EXPECT_EQ(InflateFileToString(CString(u"/tmp")), CString());
-        EXPECT_EQ(InflateFileToString(CString()), CString());
-        EXPECT_TRUE(sink.Texts().empty());
-        // A file that opens but cannot be read is reported.
-        EXPECT_EQ(InflateFileToString(CString(u"/proc/self/mem")), CString());
+    platform::ScopedMessageSink scoped(&sink);
+    CString report;
+    for (const CString& quiet :
+         {CString::FromUtf8(cut), CString::FromUtf8(path + ".missing"), CString(u"/tmp"), CString()}) {
+        EXPECT_EQ(InflateFileToString(quiet, &report), CString());
+        EXPECT_TRUE(report.IsEmpty()) << quiet.ToUtf8();
     }
-    ASSERT_EQ(sink.Texts().size(), 1u);
-    const std::string message = sink.Texts()[0].ToUtf8();
+    // A file that opens but cannot be read is reported to the caller; nothing
+    // is shown.
+    EXPECT_EQ(InflateFileToString(CString(u"/proc/self/mem"), &report), CString());
+    EXPECT_TRUE(sink.Texts().empty());
+    const std::string message = report.ToUtf8();
     const std::string head = "[FILE]\t: StrUtil\n[LINE]\t: 304\n[SCODE]\t: 8000ffff\n[MSG]\t: ";
     EXPECT_EQ(message.substr(0, head.size()), head) << message;
     EXPECT_NE(message.find("/proc/self/mem"), std::string::npos) << message;

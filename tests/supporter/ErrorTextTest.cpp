@@ -5,27 +5,20 @@
 
 namespace {
 
+// The reports are texts for the caller to hand on: making one shows nothing.
 class ErrorTextTest : public ::testing::Test {
 protected:
     RecordingMessageSink sink;
     platform::ScopedMessageSink scoped{&sink};
 
-    CString OnlyMessage() {
-        auto entries = sink.Entries();
-        EXPECT_EQ(entries.size(), 1u);
-        if (entries.empty())
-            return CString();
-        EXPECT_EQ(entries[0].type, static_cast<unsigned>(MB_OK));
-        sink.Clear();
-        return entries[0].text;
-    }
+    void TearDown() override { EXPECT_TRUE(sink.Entries().empty()); }
 };
 
 class NoMessageException : public CException {};
 
 } // namespace
 
-TEST_F(ErrorTextTest, FormatErrorShowsFileLineAndMessage) {
+TEST_F(ErrorTextTest, FormatErrorGivesFileLineAndMessage) {
     struct Case {
         const char* module;
         const char* shown;
@@ -37,14 +30,13 @@ TEST_F(ErrorTextTest, FormatErrorShowsFileLineAndMessage) {
         {"trailing\\", ""},
     };
     for (const auto& c : cases) {
-        FormatError(CString(c.module), 138, CString("word"));
-        EXPECT_EQ(OnlyMessage(),
+        EXPECT_EQ(FormatError(CString(c.module), 138, CString("word")),
                   CString("[FILE]\t: ") + CString(c.shown) + CString("\n[LINE]\t: 138\n[MSG]\t: word"))
             << c.module;
     }
 }
 
-TEST_F(ErrorTextTest, FormatHResultErrorShowsTheStatusInHex) {
+TEST_F(ErrorTextTest, FormatHResultErrorGivesTheStatusInHex) {
     CFileException fileError(CFileException::fileNotFound, 2, CString("a.zrf"));
     struct Case {
         const CException& e;
@@ -55,9 +47,9 @@ TEST_F(ErrorTextTest, FormatHResultErrorShowsTheStatusInHex) {
         {fileError, "8000ffff"},
     };
     for (const auto& c : cases) {
-        FormatHResultError(CString("supporter\\ZelServerUtil"), 42, c.e);
-        EXPECT_EQ(OnlyMessage(), CString("[FILE]\t: ZelServerUtil\n[LINE]\t: 42\n[SCODE]\t: ") +
-                                     CString(c.code) + CString("\n[MSG]\t: ") + c.e.GetErrorMessage())
+        EXPECT_EQ(FormatHResultError(CString("supporter\\ZelServerUtil"), 42, c.e),
+                  CString("[FILE]\t: ZelServerUtil\n[LINE]\t: 42\n[SCODE]\t: ") + CString(c.code) +
+                      CString("\n[MSG]\t: ") + c.e.GetErrorMessage())
             << c.code;
     }
 }
@@ -67,11 +59,10 @@ TEST_F(ErrorTextTest, FormatHResultErrorKeepsAtMost254MessageCharacters) {
     public:
         CString GetErrorMessage() const override { return CString(u'x', 253) + CString(u"\U0001F600tail"); }
     };
-    FormatHResultError(CString("M"), 1, LongMessage());
-    CString text = OnlyMessage();
+    CString text = FormatHResultError(CString("M"), 1, LongMessage());
     // 253 'x' fit; the emoji's pair would be cut in half, so it goes whole.
     EXPECT_EQ(text, CString("[FILE]\t: M\n[LINE]\t: 1\n[SCODE]\t: 8000ffff\n[MSG]\t: ") + CString(u'x', 253));
 
-    FormatHResultError(CString("M"), 1, NoMessageException());
-    EXPECT_EQ(OnlyMessage(), CString("[FILE]\t: M\n[LINE]\t: 1\n[SCODE]\t: 8000ffff\n[MSG]\t: "));
+    EXPECT_EQ(FormatHResultError(CString("M"), 1, NoMessageException()),
+              CString("[FILE]\t: M\n[LINE]\t: 1\n[SCODE]\t: 8000ffff\n[MSG]\t: "));
 }

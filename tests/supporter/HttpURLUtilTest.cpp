@@ -162,10 +162,12 @@ TEST_F(ServerTest, InflatedRequestFailuresGiveEmptyText) {
     for (const Case& c : cases) {
         sink.Clear();
         ASSERT_TRUE(server.Script("/svc", c.reply));
-        CString result =
-            HttpRequestInflated(U(server.Url("/svc")), U("a=1"), CString(), HTTP_VERB_POST, false, false);
+        CString report;
+        CString result = HttpRequestInflated(U(server.Url("/svc")), U("a=1"), CString(), HTTP_VERB_POST,
+                                             false, false, &report);
         EXPECT_TRUE(result.IsEmpty()) << c.name;
-        EXPECT_EQ(BoxFrom(Boxes(), "HttpURLUtil", 586), c.box) << c.name;
+        EXPECT_EQ(BoxFrom({report}, "HttpURLUtil", 586), c.box) << c.name;
+        EXPECT_TRUE(Boxes().empty()) << c.name;
     }
     // The loop was cut at the redirect bound.
     EXPECT_LE(server.Requests().size(), 3u + 11u);
@@ -242,13 +244,17 @@ TEST_F(ServerTest, PostToFileWritesAWholeReplyAndLeavesNothingOnFailure) {
         sink.Clear();
         ASSERT_TRUE(server.Script("/data", c.reply));
         WriteBytesToFile(U(target), nullptr, 0); // the caller's empty file, as the data layer makes it
-        EXPECT_EQ(
-            Exchange(c.reply,
-                     [&] { return HttpPostToFile(U(server.Url("/data")), U("q=1"), U(target), false); }),
-            0)
+        CString report;
+        EXPECT_EQ(Exchange(c.reply,
+                           [&] {
+                               return HttpPostToFile(U(server.Url("/data")), U("q=1"), U(target), false,
+                                                     &report);
+                           }),
+                  0)
             << c.name;
         EXPECT_FALSE(zeltest::FileExists(target)) << c.name;
-        EXPECT_TRUE(BoxFrom(Boxes(), "HttpURLUtil", 809)) << c.name;
+        EXPECT_TRUE(BoxFrom({report}, "HttpURLUtil", 809)) << c.name;
+        EXPECT_TRUE(Boxes().empty()) << c.name;
     }
 }
 

@@ -130,12 +130,15 @@ TEST_F(ServerTest, ServerRequestBadReplies) {
         sink.Clear();
         ASSERT_TRUE(server.Script("/svc", c.reply));
         std::vector<uint8_t> out;
+        CString report;
         EXPECT_EQ(
-            Exchange(c.reply, [&] { return ServerRequest(U(server.Url("/svc")), CString(), out, false); }),
+            Exchange(c.reply,
+                     [&] { return ServerRequest(U(server.Url("/svc")), CString(), out, false, &report); }),
             c.result)
             << c.name;
         EXPECT_TRUE(out.empty()) << c.name;
-        EXPECT_EQ(BoxFrom(Boxes(), "ZelServerUtil", 332), c.box) << c.name;
+        EXPECT_EQ(BoxFrom({report}, "ZelServerUtil", 332), c.box) << c.name;
+        EXPECT_TRUE(Boxes().empty()) << c.name << ": the caller shows the report";
     }
 }
 
@@ -143,8 +146,10 @@ TEST_F(ServerTest, ServerRequestWithoutServer) {
     zeltest::ClosedPort closed;
     ASSERT_GT(closed.Port(), 0);
     std::vector<uint8_t> out;
-    EXPECT_EQ(ServerRequest(U(closed.Url("/svc")), CString(), out, false), 0);
-    EXPECT_TRUE(BoxFrom(Boxes(), "ZelServerUtil", 332));
+    CString report;
+    EXPECT_EQ(ServerRequest(U(closed.Url("/svc")), CString(), out, false, &report), 0);
+    EXPECT_TRUE(BoxFrom({report}, "ZelServerUtil", 332));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // --- ServerFormRequest ---------------------------------------------------------
@@ -230,8 +235,9 @@ TEST_F(ServerTest, FormRequestDamagedRepliesChangeNothing) {
         EXPECT_FALSE(refused) << c.name << ": not the server's refusal";
         EXPECT_EQ(first.ToUtf8(), "f") << c.name;
         EXPECT_EQ(second.ToUtf8(), "s") << c.name;
-        EXPECT_EQ(error.ToUtf8(), "e") << c.name;
-        EXPECT_TRUE(BoxFrom(Boxes(), "ZelServerUtil", 152)) << c.name;
+        // The report goes back as the error, for the caller to show.
+        EXPECT_TRUE(BoxFrom({error}, "ZelServerUtil", 152)) << c.name << ": " << error.ToUtf8();
+        EXPECT_TRUE(Boxes().empty()) << c.name;
     }
 }
 
@@ -348,11 +354,15 @@ TEST_F(ServerTest, BrokenPageStreamsFailAndKeepWhatArrived) {
         ASSERT_TRUE(server.Script("/pages", c.reply)) << c.name << ": " << server.LastError();
         RecordingPageSink pages;
         pages.refusePage = 7;
-        EXPECT_EQ(DownloadHtmlZrfPages(pages, U(server.Url("/pages")), CString(), CString(), false), 0)
+        CString report;
+        EXPECT_EQ(DownloadHtmlZrfPages(pages, U(server.Url("/pages")), CString(), CString(), false,
+                                       kDefaultServerRequestLimitMs, &report),
+                  0)
             << c.name;
         EXPECT_EQ(pages.pages.size(), c.kept) << c.name;
         EXPECT_EQ(pages.log, std::vector<std::string>{c.logLine}) << c.name;
-        EXPECT_EQ(BoxFrom(Boxes(), "ZelServerUtil", 510), c.box) << c.name;
+        EXPECT_EQ(BoxFrom({report}, "ZelServerUtil", 510), c.box) << c.name;
+        EXPECT_TRUE(Boxes().empty()) << c.name;
     }
 
     // Without "isLog" nothing is logged.
@@ -406,12 +416,15 @@ TEST_F(ServerTest, FailedZrfDownloadsLeaveNoFileAndNoPath) {
     for (const Case& c : cases) {
         sink.Clear();
         ASSERT_TRUE(server.Script("/zrf", c.reply));
+        CString failure;
         CString path = Exchange(c.reply, [&] {
-            return DownloadZrfToTempFile(U(server.Url("/zrf")), CString(), CString(), false);
+            return DownloadZrfToTempFile(U(server.Url("/zrf")), CString(), CString(), false,
+                                         kDefaultServerRequestLimitMs, &failure);
         });
         EXPECT_TRUE(path.IsEmpty()) << c.name;
         EXPECT_TRUE(LeftFiles("zrf$$").empty()) << c.name;
-        EXPECT_TRUE(BoxFrom(Boxes(), "ZelServerUtil", 161)) << c.name;
+        EXPECT_TRUE(BoxFrom({failure}, "ZelServerUtil", 161)) << c.name;
+        EXPECT_TRUE(Boxes().empty()) << c.name;
     }
 }
 
@@ -464,17 +477,20 @@ TEST_F(ServerTest, ServerRequestKeepsToItsLimits) {
         std::vector<uint8_t> out;
         ServerRequestFailure failure = ServerRequestFailure::None;
         CString reason;
-        EXPECT_EQ(ServerRequest(U(server.Url("/svc")), CString(), out, false, limits, failure, reason),
-                  c.result);
+        CString report;
+        EXPECT_EQ(
+            ServerRequest(U(server.Url("/svc")), CString(), out, false, limits, failure, reason, &report),
+            c.result);
         EXPECT_TRUE(server.Release("stall")) << server.LastError();
         EXPECT_TRUE(out.empty());
         EXPECT_EQ(failure, c.failure);
         EXPECT_EQ(reason.ToUtf8(), c.reason);
         // Only an exchange that failed on its way is the transport's to report.
-        EXPECT_EQ(BoxFrom(Boxes(), "ZelServerUtil", 332), c.failure == ServerRequestFailure::Deadline);
+        EXPECT_EQ(BoxFrom({report}, "ZelServerUtil", 332), c.failure == ServerRequestFailure::Deadline);
         if (c.failure == ServerRequestFailure::Deadline) {
-            EXPECT_NE(Boxes().back().ToUtf8().find(c.reason), std::string::npos);
+            EXPECT_NE(report.ToUtf8().find(c.reason), std::string::npos);
         }
+        EXPECT_TRUE(Boxes().empty());
     }
 }
 
@@ -500,10 +516,11 @@ TEST_F(ServerTest, PageStreamLimitIsForEachNextPage) {
         server.Script("/pages", R"({"pages": [{"page": 1, "text": "<zrf/>"}, {"page": 2, "text": "<zrf/>"},
         {"hold": "stall"}, {"page": 3, "text": "<zrf/>"}]})"));
     RecordingPageSink cut;
-    EXPECT_EQ(DownloadHtmlZrfPages(cut, U(server.Url("/pages")), CString(), CString(), false, 700), 0);
+    CString report;
+    EXPECT_EQ(DownloadHtmlZrfPages(cut, U(server.Url("/pages")), CString(), CString(), false, 700, &report),
+              0);
     EXPECT_TRUE(server.Release("stall")) << server.LastError();
     EXPECT_EQ(cut.pages.size(), 2u);
-    ASSERT_TRUE(BoxFrom(Boxes(), "ZelServerUtil", 510));
-    EXPECT_NE(Boxes().back().ToUtf8().find("did not complete its reply within 0.7 seconds"),
-              std::string::npos);
+    ASSERT_TRUE(BoxFrom({report}, "ZelServerUtil", 510));
+    EXPECT_NE(report.ToUtf8().find("did not complete its reply within 0.7 seconds"), std::string::npos);
 }

@@ -5,7 +5,6 @@
 #include "export/PDF/PdfPageCanvas.h"
 #include "export/PDF/PdfWriter.h"
 #include "platform/Exceptions.h"
-#include "supporter/ErrorText.h"
 
 PdfDocument::PdfDocument() : m_currentPage(std::make_unique<TextRectangle>(595, 842)) {
     AddProducer();
@@ -82,11 +81,8 @@ void PdfDocument::Open() {
         m_rootOutline = std::make_unique<PdfOutline>();
         m_currentOutline = m_rootOutline.get();
     }
-    try {
-        InitPage();
-    } catch (CException& e) {
-        FormatHResultError("PdfDocument.cpp", 68, e);
-    }
+    // A page that cannot start ends the file: the failure is the caller's.
+    InitPage();
 }
 
 void PdfDocument::ApplyNextPageSetup() {
@@ -166,14 +162,12 @@ void PdfDocument::WritePage() {
 void PdfDocument::Close() {
     if (m_closed)
         return;
-    try {
-        NewPage();
-        // A file needs a page tree with at least one page.
-        if (m_writer && m_writer->IsOpen() && m_open && m_pageResources && m_writer->GetPageCount() == 0)
-            WritePage();
-    } catch (CException& e) {
-        FormatHResultError("PdfDocument.cpp", 150, e);
-    }
+    // A last page that cannot be written ends the file (the caller's
+    // failure): a file without it must not be put in place.
+    NewPage();
+    // A file needs a page tree with at least one page.
+    if (m_writer && m_writer->IsOpen() && m_open && m_pageResources && m_writer->GetPageCount() == 0)
+        WritePage();
     Document::Close();
     if (m_writer)
         m_writer->Close();

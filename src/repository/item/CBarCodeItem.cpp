@@ -123,6 +123,8 @@ bool CBarCodeItem::DrawSymbol(CDC* dc, int x, int y, double scale, int width, in
         MaxiCodeBarcode maxi(hAlign, vAlign, width, height, GetForeColor(), GetValue());
         maxi.SetMode(m_maxiCodeMode);
         maxi.Draw(dc, x, y, scale, width, height);
+        if (!maxi.GetEncodeReport().IsEmpty())
+            GetOwner().WarnOfItem(maxi.GetEncodeReport());
         return true;
     }
     default: {

@@ -547,7 +547,7 @@ void CReportItem::DrawTextLegacy(CDC* dc, double x, double y, const CString& tex
     try {
         LayoutTextLegacy(dc, x, y, text, scale, 1, false);
     } catch (const CException& e) {
-        FormatHResultError(LegacyUnitName(), __LINE__, e);
+        GetOwner().WarnOfItem(FormatHResultError(LegacyUnitName(), __LINE__, e));
     }
     // A page-number placeholder must reach the page document whole, as with
     // the current engine: the lines it was cut to were measured before the
@@ -570,7 +570,7 @@ void CReportItem::SplitTextLegacy(CDC* dc, double x, double y, double scale, int
         const CString value = GetValue();
         SetValue(LayoutTextLegacy(dc, x, y, value, scale, draw, true));
     } catch (const CException& e) {
-        FormatHResultError(LegacyUnitName(), __LINE__, e);
+        GetOwner().WarnOfItem(FormatHResultError(LegacyUnitName(), __LINE__, e));
     }
 }
 
@@ -602,7 +602,7 @@ int CReportItem::CalcGrowHeightLegacy(CDC* dc) {
         const int extra = textHeight + b + t - GetHeight();
         result = extra > 0 ? extra : 0;
     } catch (const CException& e) {
-        FormatHResultError(LegacyUnitName(), __LINE__, e);
+        GetOwner().WarnOfItem(FormatHResultError(LegacyUnitName(), __LINE__, e));
     }
     return result;
 }
