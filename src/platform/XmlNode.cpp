@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/InjectedFaults.h"
+
 namespace platform {
 
 using namespace xmldom;
@@ -187,6 +189,7 @@ std::optional<CString> XmlNode::GetAttribute(const CString& name) const {
     pugi::xml_attribute a = n.attribute(name.ToUtf8().c_str());
     if (!a)
         return std::nullopt;
+    CheckInjectedFault(InjectedFault::XmlAttributeValue);
     return Str(a.value());
 }
 
@@ -284,7 +287,10 @@ CString XmlNode::AttributeName(int index) const {
 
 CString XmlNode::AttributeValue(int index) const {
     pugi::xml_attribute a = AttributeAt(Node(Need()), index);
-    return a ? Str(a.value()) : CString();
+    if (!a)
+        return CString();
+    CheckInjectedFault(InjectedFault::XmlAttributeValue);
+    return Str(a.value());
 }
 
 std::vector<std::pair<CString, CString>> XmlNode::Attributes() const {
@@ -292,8 +298,10 @@ std::vector<std::pair<CString, CString>> XmlNode::Attributes() const {
     std::vector<std::pair<CString, CString>> result;
     if (n.type() != pugi::node_element)
         return result;
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        CheckInjectedFault(InjectedFault::XmlAttributeValue);
         result.emplace_back(Str(a.name()), Str(a.value()));
+    }
     return result;
 }
 
