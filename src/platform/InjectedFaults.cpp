@@ -1,7 +1,5 @@
 #include "platform/InjectedFaults.h"
 
-#include <new>
-
 namespace platform {
 
 namespace {
@@ -22,10 +20,9 @@ bool IsInjectedFaultPending(InjectedFault fault) {
     return t_checksLeft[static_cast<int>(fault)] > 0;
 }
 
-void CheckInjectedFault(InjectedFault fault) {
+bool InjectedFaultDue(InjectedFault fault) {
     int& left = t_checksLeft[static_cast<int>(fault)];
-    if (left > 0 && --left == 0)
-        throw std::bad_alloc();
+    return left > 0 && --left == 0;
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/XmlDomInternal.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/InjectedFaults.h"
 
@@ -189,7 +190,8 @@ std::optional<CString> XmlNode::GetAttribute(const CString& name) const {
     pugi::xml_attribute a = n.attribute(name.ToUtf8().c_str());
     if (!a)
         return std::nullopt;
-    CheckInjectedFault(InjectedFault::XmlAttributeValue);
+    if (InjectedFaultDue(InjectedFault::XmlAttributeValue))
+        throw std::bad_alloc();
     return Str(a.value());
 }
 
@@ -289,7 +291,8 @@ CString XmlNode::AttributeValue(int index) const {
     pugi::xml_attribute a = AttributeAt(Node(Need()), index);
     if (!a)
         return CString();
-    CheckInjectedFault(InjectedFault::XmlAttributeValue);
+    if (InjectedFaultDue(InjectedFault::XmlAttributeValue))
+        throw std::bad_alloc();
     return Str(a.value());
 }
 
@@ -299,7 +302,8 @@ std::vector<std::pair<CString, CString>> XmlNode::Attributes() const {
     if (n.type() != pugi::node_element)
         return result;
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-        CheckInjectedFault(InjectedFault::XmlAttributeValue);
+        if (InjectedFaultDue(InjectedFault::XmlAttributeValue))
+            throw std::bad_alloc();
         result.emplace_back(Str(a.name()), Str(a.value()));
     }
     return result;
