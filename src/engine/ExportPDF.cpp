@@ -1,6 +1,7 @@
 #include "engine/ExportPDF.h"
 
 #include <memory>
+#include <new>
 
 #include "document/ZelDocument.h"
 #include "engine/ExporterFactories.h"
@@ -188,6 +189,11 @@ bool ExportPDF::RunLibrary(const ExportFileTarget& target, const std::optional<i
         return false;
     } catch (const CException& e) {
         error = WriteFailure("PDF", target.path, e.GetErrorMessage());
+        return false;
+    } catch (const std::bad_alloc&) {
+        // A page that could not be made for lack of memory: the export ends
+        // with the reason, as any other failure of the library.
+        error = WriteFailure("PDF", target.path, CMemoryException().GetErrorMessage());
         return false;
     }
     return true;

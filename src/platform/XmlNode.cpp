@@ -3,6 +3,9 @@
 #include "platform/XmlDomInternal.h"
 
 #include <algorithm>
+#include <new>
+
+#include "platform/InjectedFaults.h"
 
 namespace platform {
 
@@ -187,6 +190,8 @@ std::optional<CString> XmlNode::GetAttribute(const CString& name) const {
     pugi::xml_attribute a = n.attribute(name.ToUtf8().c_str());
     if (!a)
         return std::nullopt;
+    if (InjectedFaultDue(InjectedFault::XmlAttributeValue))
+        throw std::bad_alloc();
     return Str(a.value());
 }
 
@@ -284,7 +289,11 @@ CString XmlNode::AttributeName(int index) const {
 
 CString XmlNode::AttributeValue(int index) const {
     pugi::xml_attribute a = AttributeAt(Node(Need()), index);
-    return a ? Str(a.value()) : CString();
+    if (!a)
+        return CString();
+    if (InjectedFaultDue(InjectedFault::XmlAttributeValue))
+        throw std::bad_alloc();
+    return Str(a.value());
 }
 
 std::vector<std::pair<CString, CString>> XmlNode::Attributes() const {
@@ -292,8 +301,11 @@ std::vector<std::pair<CString, CString>> XmlNode::Attributes() const {
     std::vector<std::pair<CString, CString>> result;
     if (n.type() != pugi::node_element)
         return result;
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        if (InjectedFaultDue(InjectedFault::XmlAttributeValue))
+            throw std::bad_alloc();
         result.emplace_back(Str(a.name()), Str(a.value()));
+    }
     return result;
 }
 

@@ -7,10 +7,16 @@
 // word on its page within a few points, each page's own page number on it,
 // and the PDF's page count. The HML export's cells and page headers are read
 // from its XML.
+//
+// Every comparison of the suite is made in one run of document_positions.py,
+// so that each report is exported once, to PDF and to every format, and
+// every document is converted in one run of LibreOffice, whose start costs
+// more than a conversion; each test looks for the lines of its own checks.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,33 +24,9 @@
 
 namespace {
 
-// document_positions.py in a fresh folder of its own, with `options` after
-// the host and the folder.
-zeltest::ProcessResult RunPositions(const char* folder, const std::vector<std::string>& options) {
-    const std::filesystem::path work = std::filesystem::path(ZEL_TEST_BINARY_DIR) / folder;
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work);
-    std::vector<std::string> argv = {zeltest::PythonProgram(),
-                                     std::string(ZEL_CONFORMANCE_DIR) + "/document_positions.py",
-                                     "--host",
-                                     ZEL_HOST_PROGRAM,
-                                     "--work",
-                                     work.string()};
-    argv.insert(argv.end(), options.begin(), options.end());
-    return zeltest::RunProgram(argv);
-}
-
-// RunPositions, its output printed, and each of `lines` ("Docx overflow ok")
-// in it.
-void ExpectPositions(const char* folder, const std::vector<std::string>& options,
-                     const std::vector<std::string>& lines) {
-    const zeltest::ProcessResult result = RunPositions(folder, options);
-    std::cout << result.output;
-    EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    for (const std::string& line : lines)
-        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n"
-                                                               << result.output << result.errors;
-}
+// One comparison: FORMAT:REPORT:TOLERANCE[:baselines] (by the words'
+// baselines, else by their boxes' tops); Hml reads the HML's cells.
+using Checks = std::vector<std::string>;
 
 // DOCX by the words' baselines (the box pdftotext gives a word stands on
 // the ascent the PDF states, which LibreOffice leaves at 0): within 2
@@ -53,62 +35,24 @@ void ExpectPositions(const char* folder, const std::vector<std::string>& options
 // the page's whatever the item's spacing and the sizes of its runs. The fixture's cells with a thick top
 // border stand up to half that border's width lower, as LibreOffice sets the text of such a cell (a 4-point
 // line: 2.3 points), hence 2.5 there.
-TEST(DocumentPositions, DocxWordsStandWhereThePdfHasThem) {
-    for (const char* program : {"soffice", "pdftotext", "mutool"})
-        ZEL_REQUIRE_PROGRAM(program);
-    ExpectPositions(
-        "document-positions",
-        {"--format", "Docx", "--extension", "docx", "--baselines", "--tolerance", "2", "--report",
-         "orders_by_region", "--report", "orders_no_tail", "--report", "overflow", "--report",
-         "markup_lines"},
-        {"Docx orders_by_region ok", "Docx orders_no_tail ok", "Docx overflow ok", "Docx markup_lines ok"});
-    ExpectPositions("document-positions-fixture",
-                    {"--format", "Docx", "--baselines", "--tolerance", "2.5", "--report", "conformance"},
-                    {"Docx conformance ok"});
-}
-
+const Checks kDocxWords = {"Docx:orders_by_region:2:baselines", "Docx:orders_no_tail:2:baselines",
+                           "Docx:overflow:2:baselines", "Docx:markup_lines:2:baselines",
+                           "Docx:conformance:2.5:baselines"};
 // A page of four different margins (top 30, bottom 20, left 40, right 50)
 // with a page header and a page tail, its rows reaching down to the tail:
 // DOCX and ODT write the report's margins, and every word of the header,
 // the rows and the tail stands within 3 points of the PDF's (DOCX: its
 // baseline within 2), on the PDF's pages (a full page does not spill onto
 // the next).
-TEST(DocumentPositions, DocxAndOdtPagesKeepTheReportsMargins) {
-    for (const char* program : {"soffice", "pdftotext", "mutool"})
-        ZEL_REQUIRE_PROGRAM(program);
-    ExpectPositions("document-positions-margins",
-                    {"--format", "Odt", "--report", "orders_margins", "--tolerance", "3"},
-                    {"Odt orders_margins ok"});
-    ExpectPositions("document-positions-margins-docx",
-                    {"--format", "Docx", "--report", "orders_margins", "--baselines", "--tolerance", "2"},
-                    {"Docx orders_margins ok"});
-}
-
-// ODT, ODP, PPTX and RTF the same way, in one run that exports each report
-// to PDF once: the engine's lines stand where the PDF has them, also on boxes
-// too small for their text (tests/data/odf-wrap): the document shows no word
-// that the PDF's boxes leave out.
-TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
-    for (const char* program : {"soffice", "pdftotext"})
-        ZEL_REQUIRE_PROGRAM(program);
-    const zeltest::ProcessResult result =
-        RunPositions("document-positions-odf", {"--format", "Odt", "--format", "Odp", "--format", "Pptx",
-                                                "--format", "Rtf", "--tolerance", "4"});
-    std::cout << result.output;
-    EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    for (const char* format : {"Odt", "Odp", "Pptx", "Rtf"})
-        for (const char* report : {" orders_by_region ok", " conformance ok"})
-            EXPECT_NE(result.output.find(std::string(format) + report), std::string::npos)
-                << format << report << "\n"
-                << result.output << result.errors;
-    EXPECT_NE(result.output.find("Odp orders_margins ok"), std::string::npos)
-        << result.output << result.errors;
-    for (const char* format : {"Odt", "Odp", "Pptx", "Rtf"})
-        EXPECT_NE(result.output.find(std::string(format) + " overflow ok"), std::string::npos)
-            << format << "\n"
-            << result.output << result.errors;
-}
-
+const Checks kMargins = {"Odt:orders_margins:3", "Docx:orders_margins:2:baselines"};
+// ODT, ODP, PPTX and RTF the same way: the engine's lines stand where the
+// PDF has them, also on boxes too small for their text (tests/data/odf-wrap):
+// the document shows no word that the PDF's boxes leave out.
+const Checks kOdfPresentationAndRtf = {
+    "Odt:orders_by_region:4", "Odt:overflow:4",     "Odt:conformance:4",      "Odp:orders_by_region:4",
+    "Odp:orders_margins:4",   "Odp:overflow:4",     "Odp:conformance:4",      "Pptx:orders_by_region:4",
+    "Pptx:overflow:4",        "Pptx:conformance:4", "Rtf:orders_by_region:4", "Rtf:overflow:4",
+    "Rtf:conformance:4"};
 // ODT and ODP closer, by the words' baselines (LibreOffice's PDF gives its
 // faces no ascent, so its word boxes start higher for the same baseline):
 // the sample report, the page of four margins, the fixture and the boxes
@@ -118,48 +62,21 @@ TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
 // the wrapped lines) each on the PDF's baseline, the first one too; so also
 // marked-up lines (tests/data/odf-wrap/markup_lines.xml), each as tall as
 // the page's, whatever the item's spacing and the sizes of its runs.
-TEST(DocumentPositions, OdtAndOdpBaselinesStandWithinTwoPoints) {
-    for (const char* program : {"soffice", "pdftotext", "mutool"})
-        ZEL_REQUIRE_PROGRAM(program);
-    const zeltest::ProcessResult result =
-        RunPositions("document-positions-odf-baselines",
-                     {"--format", "Odt", "--format", "Odp", "--report", "orders_by_region", "--report",
-                      "orders_margins", "--report", "conformance", "--report", "overflow", "--report",
-                      "markup_lines", "--baselines", "--tolerance", "2"});
-    std::cout << result.output;
-    EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    for (const char* format : {"Odt", "Odp"})
-        for (const char* report : {" orders_by_region ok", " orders_margins ok", " conformance ok",
-                                   " overflow ok", " markup_lines ok"})
-            EXPECT_NE(result.output.find(std::string(format) + report), std::string::npos)
-                << format << report << "\n"
-                << result.output << result.errors;
-}
-
+const Checks kOdtAndOdpBaselines = {"Odt:orders_by_region:2:baselines", "Odt:orders_margins:2:baselines",
+                                    "Odt:conformance:2:baselines",      "Odt:overflow:2:baselines",
+                                    "Odt:markup_lines:2:baselines",     "Odp:orders_by_region:2:baselines",
+                                    "Odp:orders_margins:2:baselines",   "Odp:conformance:2:baselines",
+                                    "Odp:overflow:2:baselines",         "Odp:markup_lines:2:baselines"};
 // RTF's marked-up lines by their baselines within 2 points
 // (tests/data/odf-wrap/markup_lines.xml): each line a paragraph of the
 // frame as tall as the page's, whatever the item's spacing and the sizes of
 // its runs, and the words along a long line where the page has them.
-TEST(DocumentPositions, RtfMarkedUpLinesStandOnThePdfsBaselines) {
-    for (const char* program : {"soffice", "pdftotext", "mutool"})
-        ZEL_REQUIRE_PROGRAM(program);
-    ExpectPositions("document-positions-rtf-markup",
-                    {"--format", "Rtf", "--report", "markup_lines", "--baselines", "--tolerance", "2"},
-                    {"Rtf markup_lines ok"});
-}
-
+const Checks kRtfMarkedUpLines = {"Rtf:markup_lines:2:baselines"};
 // PPTX's marked-up lines (tests/data/odf-wrap/markup_lines.xml) the same
 // way: each line of a slide's table cell as tall as the page's, whatever
 // the item's spacing and the sizes of its runs, on the PDF's baseline
 // within 2 points.
-TEST(DocumentPositions, PptxMarkedUpLinesStandOnThePdfsBaselines) {
-    for (const char* program : {"soffice", "pdftotext", "mutool"})
-        ZEL_REQUIRE_PROGRAM(program);
-    ExpectPositions("document-positions-pptx-markup",
-                    {"--format", "Pptx", "--report", "markup_lines", "--baselines", "--tolerance", "2"},
-                    {"Pptx markup_lines ok"});
-}
-
+const Checks kPptxMarkedUpLines = {"Pptx:markup_lines:2:baselines"};
 // HWP 3.0 as LibreOffice's reader draws it. The reader sets a cell's lines
 // from its top whatever the file's vertical alignment field and space above
 // say, and every text in a Hangul face of its own: positions.py expects the
@@ -168,28 +85,112 @@ TEST(DocumentPositions, PptxMarkedUpLinesStandOnThePdfsBaselines) {
 // reader's face's taller ascent: 2.1 to 2.3 points at 10 points, 4 at 16).
 // Within that, 3 points: the rest of the reader's own drift (its text box
 // inset of a point, a first word's width in its face).
-TEST(DocumentPositions, HwpWordsStandWhereThePdfHasThem) {
-    for (const char* program : {"soffice", "pdftotext"})
-        ZEL_REQUIRE_PROGRAM(program);
-    const zeltest::ProcessResult result =
-        RunPositions("document-positions-hwp", {"--format", "Hwp", "--tolerance", "3"});
-    std::cout << result.output;
-    EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    for (const char* report : {"Hwp orders_by_region ok", "Hwp conformance ok"})
-        EXPECT_NE(result.output.find(report), std::string::npos) << result.output << result.errors;
-}
-
+const Checks kHwp = {"Hwp:orders_by_region:3", "Hwp:conformance:3"};
 // HML, which LibreOffice does not read: every text cell of the file's XML
 // holds, by its alignment and margins, the word our PDF sets there, and
 // each page has its own page header with that page's number, with a page
 // tail band and without.
+const Checks kHml = {"Hml:orders_by_region:2", "Hml:orders_no_tail:2", "Hml:conformance:2"};
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether the programs a check needs are there: pdftotext for all,
+// LibreOffice for all but HML, mutool for the baselines.
+bool CanRun(const std::string& check) {
+    if (!zeltest::MissingProgram("pdftotext").empty())
+        return false;
+    if (check.rfind("Hml:", 0) != 0 && !zeltest::MissingProgram("soffice").empty())
+        return false;
+    return !EndsWith(check, ":baselines") || zeltest::MissingProgram("mutool").empty();
+}
+
+// The one run of document_positions.py with every check the programs allow,
+// made for the first test that asks; its output printed once.
+const zeltest::ProcessResult& SharedRun() {
+    static const zeltest::ProcessResult result = [] {
+        const std::filesystem::path work = std::filesystem::path(ZEL_TEST_BINARY_DIR) / "document-positions";
+        std::filesystem::remove_all(work);
+        std::filesystem::create_directories(work);
+        std::vector<std::string> argv = {zeltest::PythonProgram(),
+                                         std::string(ZEL_CONFORMANCE_DIR) + "/document_positions.py",
+                                         "--host",
+                                         ZEL_HOST_PROGRAM,
+                                         "--work",
+                                         work.string()};
+        for (const Checks* checks : {&kDocxWords, &kMargins, &kOdfPresentationAndRtf, &kOdtAndOdpBaselines,
+                                     &kRtfMarkedUpLines, &kPptxMarkedUpLines, &kHwp, &kHml})
+            for (const std::string& check : *checks)
+                if (CanRun(check)) {
+                    argv.push_back("--check");
+                    argv.push_back(check);
+                }
+        zeltest::ProcessResult r = zeltest::RunProgram(argv);
+        std::cout << r.output;
+        return r;
+    }();
+    return result;
+}
+
+// Each check's line ("Odt overflow 2 baselines ok") in the shared run.
+void ExpectChecks(const Checks& checks) {
+    const zeltest::ProcessResult& result = SharedRun();
+    const std::string output = "\n" + result.output;
+    for (std::string line : checks) {
+        for (char& c : line)
+            if (c == ':')
+                c = ' ';
+        EXPECT_NE(output.find("\n" + line + " ok"), std::string::npos) << line << "\n"
+                                                                       << result.output << result.errors;
+    }
+}
+
+TEST(DocumentPositions, DocxWordsStandWhereThePdfHasThem) {
+    for (const char* program : {"soffice", "pdftotext", "mutool"})
+        ZEL_REQUIRE_PROGRAM(program);
+    ExpectChecks(kDocxWords);
+}
+
+TEST(DocumentPositions, DocxAndOdtPagesKeepTheReportsMargins) {
+    for (const char* program : {"soffice", "pdftotext", "mutool"})
+        ZEL_REQUIRE_PROGRAM(program);
+    ExpectChecks(kMargins);
+}
+
+TEST(DocumentPositions, OdfPresentationAndRtfWordsStandWhereThePdfHasThem) {
+    for (const char* program : {"soffice", "pdftotext"})
+        ZEL_REQUIRE_PROGRAM(program);
+    ExpectChecks(kOdfPresentationAndRtf);
+}
+
+TEST(DocumentPositions, OdtAndOdpBaselinesStandWithinTwoPoints) {
+    for (const char* program : {"soffice", "pdftotext", "mutool"})
+        ZEL_REQUIRE_PROGRAM(program);
+    ExpectChecks(kOdtAndOdpBaselines);
+}
+
+TEST(DocumentPositions, RtfMarkedUpLinesStandOnThePdfsBaselines) {
+    for (const char* program : {"soffice", "pdftotext", "mutool"})
+        ZEL_REQUIRE_PROGRAM(program);
+    ExpectChecks(kRtfMarkedUpLines);
+}
+
+TEST(DocumentPositions, PptxMarkedUpLinesStandOnThePdfsBaselines) {
+    for (const char* program : {"soffice", "pdftotext", "mutool"})
+        ZEL_REQUIRE_PROGRAM(program);
+    ExpectChecks(kPptxMarkedUpLines);
+}
+
+TEST(DocumentPositions, HwpWordsStandWhereThePdfHasThem) {
+    for (const char* program : {"soffice", "pdftotext"})
+        ZEL_REQUIRE_PROGRAM(program);
+    ExpectChecks(kHwp);
+}
+
 TEST(DocumentPositions, HmlCellsStandWhereThePdfHasTheirWords) {
     ZEL_REQUIRE_PROGRAM("pdftotext");
-    const zeltest::ProcessResult result =
-        RunPositions("document-positions-hml", {"--hml", "--tolerance", "2"});
-    EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    for (const char* report : {"orders_by_region ok", "orders_no_tail ok", "conformance ok"})
-        EXPECT_NE(result.output.find(report), std::string::npos) << result.output << result.errors;
+    ExpectChecks(kHml);
 }
 
 } // namespace

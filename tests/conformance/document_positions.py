@@ -6,6 +6,7 @@ page and at the place our PDF has it, and that it has the PDF's page count.
     document_positions.py --host build/asan/bin/ZelViewer4 --work DIR [--format Docx ...] [--tolerance 4]
         [--report orders_margins ...] [--baselines]
     document_positions.py --host ... --work DIR --hml
+    document_positions.py --host ... --work DIR --check Odt:overflow:2:baselines --check Hml:conformance:2 ...
 
 --format may be given more than once (Docx, Odt, Odp, Pptx, Rtf, Hwp); each
 report goes to PDF once and to every format named; --report (repeatable)
@@ -15,7 +16,12 @@ missing; the exit status is 1 when a report does not match. With --hml, which Li
 not read, the reports go to HML and the file's XML is read instead: every
 text cell where our PDF sets its first word (positions.compare_hml), and for
 the reports with a page number in their page header one HEADER per page, each
-holding its page's number.
+holding its page's number. With --check (repeatable) only the comparisons
+named are made, each with its own tolerance and kind, and their lines name
+both ("Odt overflow 2 baselines ok"); every report is exported once, to PDF
+and to all the formats its checks name, in one run of the host, and every
+document is converted in one run of LibreOffice, whose start costs more than
+a conversion.
 """
 
 import argparse
@@ -161,10 +167,19 @@ REPORTS = [
 
 
 def export(host, env, definition, args, fmt, out):
-    argv = [host, "--quiet", "--strict", "--report", definition] + args + ["--format", fmt, "--out", out]
-    p = subprocess.run(argv, env=env, capture_output=True, timeout=120)
-    if p.returncode != 0 or not os.path.exists(out):
-        raise RuntimeError("%s export of %s failed: %s" % (fmt, definition, p.stderr.decode("utf-8", "replace")))
+    export_all(host, env, definition, args, [(fmt, out)])
+
+
+def export_all(host, env, definition, args, outputs):
+    """Every (format, path) of `outputs` from one run of the report."""
+    argv = [host, "--quiet", "--strict", "--report", definition] + args
+    for fmt, out in outputs:
+        argv += ["--format", fmt, "--out", out]
+    p = subprocess.run(argv, env=env, capture_output=True, timeout=120 * len(outputs))
+    missing = [fmt for fmt, out in outputs if not os.path.exists(out)]
+    if p.returncode != 0 or missing:
+        raise RuntimeError("%s export of %s failed: %s" % (", ".join(missing or [f for f, _ in outputs]),
+                                                          definition, p.stderr.decode("utf-8", "replace")))
 
 
 def check_hml(host, env, work, tolerance):
@@ -176,28 +191,89 @@ def check_hml(host, env, work, tolerance):
         hml = os.path.join(work, name + ".hml")
         export(host, env, definition, host_args, "PDF", pdf)
         export(host, env, definition, host_args, "Hwpml", hml)
-        pages = positions.page_count(pdf)
-        lines = []
-        ok = True
-        if page_label:
-            with open(hml, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            headers = [re.sub(r"<[^>]+>", "", h) for h in re.findall(r"<HEADER\b.*?</HEADER>", text, re.S)]
-            wrong = [n for n in range(1, pages + 1)
-                     if n > len(headers) or page_label.format(n=n, m=pages) not in headers[n - 1]]
-            ok = len(headers) == pages and not wrong
-            lines.append("pages %d, headers %d%s" % (pages, len(headers),
-                                                     ", pages without their number: %s" % wrong if wrong else ""))
-        # Each text cell where the PDF sets its first word.
-        report = positions.compare_hml(pdf, hml, tolerance)
-        known = known_words("Hwpml", name)
-        report.moved = [m for m in report.moved if m[1] not in known]
-        report.missing = [m for m in report.missing if m[1] not in known]
-        ok = ok and report.ok()
-        lines[len(lines):] = report.lines()
-        print("%s %s: %s" % (name, "ok" if ok else "DIFFERS", "; ".join(lines[:2])))
-        for line in lines[2:]:
-            print("  " + line)
+        failed = not compare_hml_report(name, name, page_label, pdf, hml, tolerance) or failed
+    return 1 if failed else 0
+
+
+def compare_hml_report(label, name, page_label, pdf, hml, tolerance):
+    """Prints, after `label`, whether the HML's cells and page headers match
+    `pdf`; whether they did."""
+    pages = positions.page_count(pdf)
+    lines = []
+    ok = True
+    if page_label:
+        with open(hml, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        headers = [re.sub(r"<[^>]+>", "", h) for h in re.findall(r"<HEADER\b.*?</HEADER>", text, re.S)]
+        wrong = [n for n in range(1, pages + 1)
+                 if n > len(headers) or page_label.format(n=n, m=pages) not in headers[n - 1]]
+        ok = len(headers) == pages and not wrong
+        lines.append("pages %d, headers %d%s" % (pages, len(headers),
+                                                 ", pages without their number: %s" % wrong if wrong else ""))
+    # Each text cell where the PDF sets its first word.
+    report = positions.compare_hml(pdf, hml, tolerance)
+    known = known_words("Hwpml", name)
+    report.moved = [m for m in report.moved if m[1] not in known]
+    report.missing = [m for m in report.missing if m[1] not in known]
+    ok = ok and report.ok()
+    lines[len(lines):] = report.lines()
+    print("%s %s: %s" % (label, "ok" if ok else "DIFFERS", "; ".join(lines[:2])))
+    for line in lines[2:]:
+        print("  " + line)
+    sys.stdout.flush()
+    return ok
+
+
+def parse_check(text):
+    """FORMAT:REPORT:TOLERANCE[:baselines] as (format, report, tolerance, baselines)."""
+    parts = text.split(":")
+    names = [r[0] for r in REPORTS]
+    if (len(parts) not in (3, 4) or (len(parts) == 4 and parts[3] != "baselines")
+            or (parts[0] not in EXTENSIONS and parts[0] != "Hml") or parts[1] not in names):
+        raise SystemExit("--check wants FORMAT:REPORT:TOLERANCE[:baselines] of the formats %s and Hml and "
+                         "the reports %s, not %r" % (", ".join(EXTENSIONS), ", ".join(names), text))
+    return parts[0], parts[1], float(parts[2]), len(parts) == 4
+
+
+def check_label(check):
+    fmt, name, tolerance, baselines = check
+    return "%s %s %g%s" % (fmt, name, tolerance, " baselines" if baselines else "")
+
+
+def run_checks(args, env, profile, checks):
+    """Each check of `checks` (parse_check), every report exported once, to
+    PDF and to each format its checks name, in one run of the host, and
+    every document converted in one run of LibreOffice. Prints one line per
+    check ("Odt overflow 2 baselines ok"); 1 when one did not match."""
+    reports = {r[0]: r for r in REPORTS}
+    names = list(dict.fromkeys(name for _, name, _, _ in checks))
+    documents = {}
+    folder = os.path.join(args.work, "documents")
+    os.makedirs(folder, exist_ok=True)
+    for name in names:
+        _, definition, host_args, _ = reports[name]
+        outputs = [("PDF", os.path.join(args.work, name + ".pdf"))]
+        for fmt in dict.fromkeys(f for f, n, _, _ in checks if n == name):
+            extension = "hml" if fmt == "Hml" else EXTENSIONS[fmt]
+            documents[(fmt, name)] = os.path.join(folder, "%s.%s.%s" % (name, fmt, extension))
+            outputs.append(("Hwpml" if fmt == "Hml" else fmt, documents[(fmt, name)]))
+        export_all(args.host, env, definition, host_args, outputs)
+    converted = [key for key in documents if key[0] != "Hml"]
+    shown = {}
+    if converted:
+        pdfs = positions.convert_all([documents[key] for key in converted], os.path.join(args.work, "shown"),
+                                     profile)
+        shown = dict(zip(converted, pdfs))
+    failed = False
+    for check in checks:
+        fmt, name, tolerance, baselines = check
+        page_label = reports[name][3]
+        pdf = os.path.join(args.work, name + ".pdf")
+        if fmt == "Hml":
+            ok = compare_hml_report(check_label(check), name, page_label, pdf, documents[(fmt, name)], tolerance)
+        else:
+            ok = compare_document(check_label(check), fmt, name, page_label, pdf, documents[(fmt, name)],
+                                  shown[(fmt, name)], tolerance, baselines)
         failed = failed or not ok
     return 1 if failed else 0
 
@@ -211,6 +287,9 @@ def main():
     parser.add_argument("--tolerance", type=float, default=4.0)
     parser.add_argument("--report", action="append", help="check only this report; repeatable")
     parser.add_argument("--hml", action="store_true", help="check the page headers of the HML export")
+    parser.add_argument("--check", action="append", type=parse_check, metavar="FORMAT:REPORT:TOLERANCE[:baselines]",
+                        help="one comparison (Hml: the HML's cells); repeatable, and then the only ones made, "
+                             "each report exported and each document converted once")
     parser.add_argument("--baselines", action="store_true",
                         help="compare the words' baselines instead of their boxes' tops (see positions.baseline_words)")
     args = parser.parse_args()
@@ -225,6 +304,8 @@ def main():
     if args.hml:
         return check_hml(args.host, env, args.work, args.tolerance)
     profile = os.path.join(args.work, "lo-profile")
+    if args.check:
+        return run_checks(args, env, profile, args.check)
     formats = args.format or ["Docx"]
     failed = False
     for name, definition, host_args, page_label in REPORTS:
@@ -264,10 +345,17 @@ def check_document(args, env, profile, name, definition, host_args, page_label, 
     os.makedirs(os.path.dirname(document), exist_ok=True)
     export(args.host, env, definition, host_args, fmt, document)
     shown = positions.convert(document, os.path.join(args.work, fmt, "shown"), profile)
+    return compare_document("%s %s" % (fmt, name), fmt, name, page_label, pdf, document, shown, args.tolerance,
+                            args.baselines)
+
+
+def compare_document(label, fmt, name, page_label, pdf, document, shown, tolerance, baselines):
+    """Compares `shown`, LibreOffice's PDF of `document`, with `pdf` and
+    prints the outcome after `label`; whether it matched."""
     expect = positions.hwp_reader_places(document) if fmt == "Hwp" else None
     if (fmt, name) in SCRIPT_SPACED:
         expect = script_spaced
-    report = positions.compare(pdf, shown, args.tolerance, expect, args.baselines)
+    report = positions.compare(pdf, shown, tolerance, expect, baselines)
     known = known_words(fmt, name)
     report.moved = [m for m in report.moved if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]
     report.missing = [m for m in report.missing if m[1] not in known and not DIGITS_AND_HANGUL.search(m[1])]
@@ -281,11 +369,11 @@ def check_document(args, env, profile, name, definition, host_args, page_label, 
     if page_label:
         pages = report.page_counts[0]
         for n in range(1, pages + 1):
-            label = page_label.format(n=n, m=pages)
-            if label not in positions.page_text(shown, n):
+            label_text = page_label.format(n=n, m=pages)
+            if label_text not in positions.page_text(shown, n):
                 ok = False
-                lines.append("page %d lacks %r" % (n, label))
-    print("%s %s %s: %s" % (fmt, name, "ok" if ok else "DIFFERS", lines[0]))
+                lines.append("page %d lacks %r" % (n, label_text))
+    print("%s %s: %s" % (label, "ok" if ok else "DIFFERS", lines[0]))
     for line in lines[1:]:
         print("  " + line)
     sys.stdout.flush()

@@ -11,6 +11,7 @@ As a module:
 
     import positions
     pdf = positions.convert(document, work)            # LibreOffice's PDF of it
+    pdfs = positions.convert_all([doc1, doc2], work)   # of several, in one LibreOffice run
     report = positions.compare(reference_pdf, pdf, tolerance=4)
     report.page_counts        # (reference pages, converted pages)
     report.moved              # [(page, word, (x, y) reference, (x, y) converted)]
@@ -69,6 +70,30 @@ def convert(document, work, profile=None):
     if p.returncode != 0 or not os.path.exists(pdf):
         raise RuntimeError("LibreOffice could not convert %s: %s" % (document, p.stderr.decode("utf-8", "replace")))
     return pdf
+
+
+def convert_all(documents, work, profile=None, timeout=900):
+    """LibreOffice's PDF of each of `documents`, all in one run of it (its
+    start costs more than a conversion), written into `work`; their paths in
+    the same order. The documents' names without their extensions must
+    differ."""
+    os.makedirs(work, exist_ok=True)
+    profile = profile or os.path.join(work, "lo-profile")
+    stems = [os.path.splitext(os.path.basename(d))[0] for d in documents]
+    if len(set(stems)) != len(stems):
+        raise ValueError("documents of one name would overwrite each other's PDF: %s" % documents)
+    pdfs = [os.path.join(work, stem + ".pdf") for stem in stems]
+    for pdf in pdfs:
+        if os.path.exists(pdf):
+            os.remove(pdf)
+    argv = ["soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + os.path.abspath(profile),
+            "--convert-to", "pdf", "--outdir", work] + list(documents)
+    p = subprocess.run(argv, capture_output=True, timeout=timeout)
+    missing = [d for d, pdf in zip(documents, pdfs) if not os.path.exists(pdf)]
+    if p.returncode != 0 or missing:
+        raise RuntimeError("LibreOffice could not convert %s: %s" % (missing or documents,
+                                                                     p.stderr.decode("utf-8", "replace")))
+    return pdfs
 
 
 def words(pdf):

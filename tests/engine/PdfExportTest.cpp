@@ -5,10 +5,15 @@
 // file that cannot be written leaves the earlier one in place.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +25,7 @@
 #include "engine/PageLoop.h"
 #include "engine/ReportRun.h"
 #include "platform/CDC.h"
+#include "platform/InjectedFaults.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
 #include "support/ScratchFolder.h"
@@ -355,6 +361,97 @@ TEST_F(PdfExportTest, AnUnwritableFolderKeepsTheEarlierFile) {
         EXPECT_EQ(ReadTextFile(locked + "/out.pdf"), "earlier");
     }
     ::chmod(locked.c_str(), 0700);
+}
+
+// The files in `folder`, by name.
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A page that cannot start for lack of memory (its resources, then its
+// layers' buffers), the first page when the file opens, a next one as the
+// page turns, or the one after the last page as Close writes it: each fails
+// the export with the reason and leaves the earlier file as it was, and no
+// work file beside it.
+TEST_F(PdfExportTest, APageThatCannotStartFailsTheExportAndKeepsTheEarlierFile) {
+    const std::string folder = scratch / "out";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string pdf = folder + "/lines.pdf";
+    WriteTextFile(pdf, "earlier");
+    int n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<ReportRun> run = MakeRun();
+        context.exportFileName = CString::FromUtf8(pdf);
+        ExportPDF exporter(*run, context);
+        CString error;
+        platform::ArmInjectedFault(platform::InjectedFault::PdfPageStart, n);
+        const bool written = exporter.Run(error);
+        if (platform::IsInjectedFaultPending(platform::InjectedFault::PdfPageStart)) {
+            platform::ArmInjectedFault(platform::InjectedFault::PdfPageStart, 0);
+            EXPECT_TRUE(written) << error.ToUtf8();
+            break;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error.ToUtf8(), "The PDF file could not be written: " + pdf + " (Out of memory.)");
+        EXPECT_EQ(ReadTextFile(pdf), "earlier");
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"lines.pdf"});
+        if (n > 20)
+            break;
+    }
+    // Two checks for each of the three pages and for the one after them.
+    EXPECT_EQ(n, 9);
+    if (zeltest::HaveChecker("qpdf")) {
+        EXPECT_EQ(zeltest::RunProgram({"qpdf", "--check", pdf}).status, 0);
+    }
+}
+
+// A file system that stops taking the file (the kernel's file size limit,
+// EFBIG), halfway or at its last byte as the file is closed: with either
+// writer the export fails with the reason, and the earlier file stays byte
+// for byte with no work file beside it.
+TEST_F(PdfExportTest, AFileTheFileSystemStopsTakingFailsTheExportAndKeepsTheEarlierFile) {
+    const std::string folder = scratch / "full";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string pdf = folder + "/lines.pdf";
+    for (const bool usePdf2 : {true, false}) {
+        SCOPED_TRACE(usePdf2);
+        ExportSettings settings;
+        settings.usePdf2 = usePdf2;
+        Export(pdf, settings);
+        const std::string earlier = ReadTextFile(pdf);
+        ASSERT_GT(earlier.size(), 1000u);
+        const std::string reason = usePdf2 ? "ERROR: cannot write to stream(27)." : std::strerror(EFBIG);
+        for (const size_t limit : {earlier.size() / 2, earlier.size() - 1}) {
+            SCOPED_TRACE(limit);
+            std::unique_ptr<ReportRun> run = MakeRun();
+            context.exportFileName = CString::FromUtf8(pdf);
+            context.settings = settings;
+            // In a child: the file size limit is the process's.
+            const int rc = zeltest::RunInChild([&] {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit size{limit, limit};
+                if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+                    return 1;
+                ExportPDF exporter(*run, context);
+                CString error;
+                if (exporter.Run(error))
+                    return 2;
+                if (error.ToUtf8() != "The PDF file could not be written: " + pdf + " (" + reason + ")") {
+                    std::fprintf(stderr, "%s\n", error.ToUtf8().c_str());
+                    return 3;
+                }
+                return 0;
+            });
+            EXPECT_EQ(rc, 0);
+            EXPECT_TRUE(ReadTextFile(pdf) == earlier);
+            EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"lines.pdf"});
+        }
+    }
 }
 
 TEST_F(PdfDashTest, PatternedLinesAreDashedAsOnTheRasterPage) {

@@ -1,10 +1,13 @@
 #include "export/PDF/PdfDocument.h"
 
+#include <new>
+
 #include "export/PDF/PdfContents.h"
 #include "export/PDF/PdfPage.h"
 #include "export/PDF/PdfPageCanvas.h"
 #include "export/PDF/PdfWriter.h"
 #include "platform/Exceptions.h"
+#include "platform/InjectedFaults.h"
 
 PdfDocument::PdfDocument() : m_currentPage(std::make_unique<TextRectangle>(595, 842)) {
     AddProducer();
@@ -100,8 +103,12 @@ void PdfDocument::ApplyNextPageSetup() {
 }
 
 void PdfDocument::InitPage() {
+    if (platform::InjectedFaultDue(platform::InjectedFault::PdfPageStart))
+        throw std::bad_alloc();
     ++m_pageNumber;
     m_pageResources = std::make_unique<PdfPageResourceTable>();
+    if (platform::InjectedFaultDue(platform::InjectedFault::PdfPageStart))
+        throw CMemoryException();
     m_writer->ResetContent();
     // The layers are made once and emptied for every page, so that their
     // buffers keep the room the pages before them needed. Only this body

@@ -78,19 +78,25 @@ def picture_count(pdf):
     return len(lines) - 2
 
 
+_rendered = {}
+
+
 def rendered(pdf, dpi):
-    stem = pdf + ".%d" % dpi
-    subprocess.run(["pdftoppm", "-r", str(dpi), "-png", pdf, stem], check=True)
-    return sorted(glob.glob(stem + "-*.png"))
+    """The pages of `pdf` at `dpi`, rendered once."""
+    if (pdf, dpi) not in _rendered:
+        stem = pdf + ".%d" % dpi
+        subprocess.run(["pdftoppm", "-r", str(dpi), "-png", pdf, stem], check=True)
+        _rendered[(pdf, dpi)] = sorted(glob.glob(stem + "-*.png"))
+    return _rendered[(pdf, dpi)]
 
 
 def barcodes(pngs):
-    found = []
-    for png in pngs:
-        # zbarimg exits 4 when a page has no symbol.
-        p = subprocess.run(["zbarimg", "-q", "--raw", png], capture_output=True)
-        found += p.stdout.decode("utf-8", "replace").split()
-    return sorted(found)
+    """The symbols of every page, read by one run of zbarimg."""
+    if not pngs:
+        return []
+    # zbarimg exits 4 when no page has a symbol.
+    p = subprocess.run(["zbarimg", "-q", "--raw"] + list(pngs), capture_output=True)
+    return sorted(p.stdout.decode("utf-8", "replace").split())
 
 
 def picture_items(zrf):
@@ -103,14 +109,16 @@ def png_pages(stem):
                                                           key=lambda p: int(p.rsplit("_", 1)[1][:-4]))
 
 
-def matched(x, y, reach):
-    """Where some pixel of y within `reach` pixels is close to x's pixel."""
-    h, w = x.shape[:2]
+def matched(x, y, ys, xs, reach):
+    """For each pixel (ys, xs) of x, whether some pixel of y within `reach`
+    pixels is close to it. Only the pixels asked about are compared: a page
+    is mostly paper."""
     padded = numpy.pad(y, ((reach, reach), (reach, reach), (0, 0)), mode="edge")
-    found = numpy.zeros((h, w), dtype=bool)
+    here = x[ys, xs]
+    found = numpy.zeros(len(ys), dtype=bool)
     for dy in range(2 * reach + 1):
         for dx in range(2 * reach + 1):
-            found |= numpy.abs(x - padded[dy:dy + h, dx:dx + w]).max(axis=2) <= 64
+            found |= numpy.abs(here - padded[ys + dy, xs + dx]).max(axis=1) <= 64
     return found
 
 
@@ -119,9 +127,9 @@ def differing_share(a_path, b_path, reach):
     b = numpy.asarray(Image.open(b_path).convert("RGB"), dtype=numpy.int16)
     if a.shape != b.shape:
         return None
-    ink = (a.min(axis=2) < 240) | (b.min(axis=2) < 240)
-    differs = ink & ~(matched(a, b, reach) & matched(b, a, reach))
-    return differs.sum() / max(1, ink.sum())
+    ys, xs = numpy.nonzero((a.min(axis=2) < 240) | (b.min(axis=2) < 240))
+    differs = ~(matched(a, b, ys, xs, reach) & matched(b, a, ys, xs, reach))
+    return differs.sum() / max(1, len(ys))
 
 
 def compare_pages(name, what, direct, back, reach=0):

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "PdfTestSupport.h"
 #include "export/PDF/Document.h"
 #include "export/PDF/PdfDocument.h"
@@ -469,6 +472,52 @@ TEST_F(PdfWriterTest, AWriteFailureReachesTheCaller) {
         }
         EXPECT_TRUE(failed) << limit;
     }
+}
+
+// A last page the file system refuses: the kernel stops the file at a size
+// limit (EFBIG) while Close writes the last page's content. The failure
+// reaches the caller with the stream's reason, that page is not in the page
+// tree, and neither the work file nor a partial PDF is left: the file
+// already there stays as it was.
+TEST_F(PdfWriterTest, ALastPageTheFileSystemRefusesFailsTheCloseAndLeavesNoFile) {
+    const std::string path = folder.File("last.pdf");
+    zeltest::WriteTextFile(path, "old");
+    // In a child: the file size limit is the process's.
+    const int rc = zeltest::RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        Document document;
+        PdfWriter* writer =
+            PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString(path.c_str())));
+        document.Open();
+        DrawLines(*writer, 0);
+        document.NewPage();
+        // The last page: comments of noise, far more than the file's write
+        // buffer even deflated, so they go to the file as Close writes them.
+        PdfOutputBuffer& out = writer->GetDirectContent()->GetBuffer();
+        uint32_t seed = 7;
+        for (int line = 0; line < 4000; ++line) {
+            std::string noise = "% ";
+            for (int i = 0; i < 60; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                noise.push_back(static_cast<char>('!' + (seed >> 16) % 90));
+            }
+            out.AppendAscii(noise + "\n");
+        }
+        rlimit limit{32768, 32768};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 1;
+        try {
+            document.Close();
+            return 2;
+        } catch (const PdfException& e) {
+            if (e.GetMessage() != CString("ERROR: cannot write to stream(27)."))
+                return 3;
+        }
+        return writer->GetPageCount() == 1 ? 0 : 4;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(RunCommand("ls -A " + Quote(folder.Path())).output, "last.pdf\n");
 }
 
 } // namespace
