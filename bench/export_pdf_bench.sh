@@ -59,7 +59,7 @@ has_format Image && image_format=Image
 [ -n "$pdf_format" ] || echo "PDF: not in ZelViewer4 --list-formats yet; the other runs go on"
 
 soffice_profile="file://$work/lo-profile"
-if command -v soffice >/dev/null 2>&1; then
+if [ "$run_orders" = 1 ] && command -v soffice >/dev/null 2>&1; then
   # The first start makes the profile: not part of any figure.
   printf 'O1,a,b,c,1\n' >"$work/warm.csv"
   soffice -env:UserInstallation="$soffice_profile" --headless --convert-to pdf --outdir "$work/lo" \

@@ -308,6 +308,10 @@ static int Write(Writer* w, const Row* rows, long n, int grouped, const char* fo
         return 1;
     }
     HPDF_SetCompressionMode(w->pdf, HPDF_COMP_ALL);
+    /* Pages in a tree of nodes of 1,000 each: one node of more than
+     * libHaru's array limit (32,767) fails, and 1,000,000 lines of the
+     * grouped report make 35,715 pages. */
+    HPDF_SetPagesConfiguration(w->pdf, 1000);
     HPDF_UseUTFEncodings(w->pdf);
     HPDF_SetCurrentEncoder(w->pdf, "UTF-8");
     w->font = HPDF_GetFont(w->pdf, HPDF_LoadTTFontFromFile(w->pdf, fontFile, HPDF_TRUE), "UTF-8");
