@@ -65,25 +65,6 @@ remove_output() {
   find "$(dirname "$1")" -maxdepth 1 -name "$(basename "$stem")_*.${1##*.}" -delete
 }
 
-# make_grouped_csv <rows> <csv>: sales lines in three groups of about a
-# third each, in group order (LINE_ID, GRP, ITEM, QTY, AMOUNT); the same
-# rows for the same count.
-make_grouped_csv() {
-  python3 - "$1" "$2" <<'PY'
-import random, sys
-rows, path = int(sys.argv[1]), sys.argv[2]
-groups = ['가전 Appliances', '식품 Foods', '의류 Clothing']
-items = ['냉장고 양문형', '세탁기 드럼', '햅쌀 10kg', '사과 5kg', '겨울 외투', '운동화 Runner',
-         'Rice cooker 6인용', '청바지 Slim']
-rng = random.Random(rows)
-with open(path, 'w', encoding='utf-8') as f:
-    for i in range(rows):
-        qty = rng.randrange(1, 20)
-        f.write('L%07d,%s,%s,%d,%d\n' % (i + 1, groups[i * 3 // rows], rng.choice(items), qty,
-                                         qty * rng.randrange(1, 500) * 100))
-PY
-}
-
 # report_data <report> <rows>: `csv`, `definition` and `dataset` of the
 # report at that size (the CSV written now); prints the heading.
 report_data() {

@@ -7,7 +7,16 @@
  * the orders, each region's count and sum and the grand total. Layout is
  * fixed arithmetic, so what is timed is reading, sorting and writing.
  *
- * usage: haru_floor <orders.csv> <out.pdf> [font.ttf] [bold.ttf]
+ * With --grouped it writes the pages of bench/grouped_report.xml instead,
+ * placed as the report places them: the sales lines of its CSV file
+ * (LINE_ID,GRP,ITEM,QTY,AMOUNT, no heading, already in group order), 24
+ * point group bands and 25 point lines filling a body of 724 points, each
+ * page with the title, "page N / M", the page's white background and the
+ * ruled page tail; each group's header with its name, sum and running total
+ * and its footer with "소계 Subtotal <group>", the sum and the running
+ * total, the sums and totals ruled below. Nothing is sorted.
+ *
+ * usage: haru_floor [--grouped] <rows.csv> <out.pdf> [font.ttf] [bold.ttf]
  */
 #include <hpdf.h>
 #include <setjmp.h>
@@ -185,8 +194,109 @@ static void Layout(Writer* w, const Row* rows, long n) {
     }
 }
 
+/* The grouped report: the page header from the top of the page, the body
+ * from 40 points down for 724 points, the page tail's box from 772 to 792.
+ * A text's baseline is 16 points under its band's top (14 in the tail's
+ * 20-point box), one point right of its item's left edge. */
+static const double kGroupBodyTop = 40, kGroupBodyHeight = 724;
+static const double kGroupHeader = 24, kGroupLine = 25, kGroupFooter = 24;
+
+static void GroupText(Writer* w, HPDF_Font font, double size, double x, double baseline, const char* text) {
+    HPDF_Page_BeginText(w->page);
+    HPDF_Page_SetFontAndSize(w->page, font, (HPDF_REAL)size);
+    HPDF_Page_TextOut(w->page, (HPDF_REAL)(x + 1), (HPDF_REAL)(kPageH - baseline), text);
+    HPDF_Page_EndText(w->page);
+}
+
+static void GroupRule(Writer* w, double x1, double x2, double y) {
+    HPDF_Page_MoveTo(w->page, (HPDF_REAL)x1, (HPDF_REAL)(kPageH - y));
+    HPDF_Page_LineTo(w->page, (HPDF_REAL)x2, (HPDF_REAL)(kPageH - y));
+    HPDF_Page_Stroke(w->page);
+}
+
+static void GroupPage(Writer* w) {
+    ++w->pageNo;
+    w->y = 0;
+    if (!w->draw)
+        return;
+    w->page = HPDF_AddPage(w->pdf);
+    HPDF_Page_SetWidth(w->page, (HPDF_REAL)kPageW);
+    HPDF_Page_SetHeight(w->page, (HPDF_REAL)kPageH);
+    HPDF_Page_SetLineWidth(w->page, 0.5f);
+    /* The report's white background, 556 by 801 points. */
+    HPDF_Page_SetRGBFill(w->page, 1, 1, 1);
+    HPDF_Page_Rectangle(w->page, 0, (HPDF_REAL)(kPageH - 801), 556, 801);
+    HPDF_Page_Fill(w->page);
+    HPDF_Page_SetRGBFill(w->page, 0, 0, 0);
+    char number[64];
+    snprintf(number, sizeof number, "page %d / %d", w->pageNo, w->pages);
+    GroupText(w, w->bold, 12, 0, 16,
+              "\xEA\xB7\xB8\xEB\xA3\xB9\xEB\xB3\x84 \xEB\xA7\xA4\xEC\xB6\x9C Grouped sales lines");
+    GroupText(w, w->font, 10, 400, 16, number);
+    GroupRule(w, 0, 555, 792);
+    GroupText(w, w->font, 10, 0, 786,
+              "\xEA\xB7\xB8\xEB\xA3\xB9\xEB\xB3\x84 \xEB\xA7\xA4\xEC\xB6\x9C "
+              "\xEB\xB3\xB4\xEA\xB3\xA0\xEC\x84\x9C \xC2\xB7 \xEC\x82\xAC\xEB\x82\xB4\xEC\x9A\xA9 "
+              "Grouped sales lines, internal");
+}
+
+/* The top of a band of this height in the body, on a new page when the
+ * page has no room left for it. */
+static double GroupRoom(Writer* w, double height) {
+    if (w->pageNo == 0 || w->y + height > kGroupBodyHeight)
+        GroupPage(w);
+    const double top = kGroupBodyTop + w->y;
+    w->y += height;
+    return top;
+}
+
+/* A sum and the running total in their ruled boxes, as both group bands
+ * show them. */
+static void GroupSums(Writer* w, double top, double height, long long sum, long long running) {
+    char text[32];
+    snprintf(text, sizeof text, "%lld", sum);
+    GroupRule(w, 380, 480, top + height);
+    GroupText(w, w->font, 10, 380, top + 16, text);
+    snprintf(text, sizeof text, "%lld", running);
+    GroupRule(w, 480, 555, top + height);
+    GroupText(w, w->font, 10, 480, top + 16, text);
+}
+
+static void GroupLayout(Writer* w, const Row* rows, long n) {
+    long long running = 0;
+    char text[160];
+    for (long i = 0; i < n;) {
+        const char* group = rows[i].field[1];
+        long end = i;
+        long long sum = 0;
+        for (; end < n && strcmp(rows[end].field[1], group) == 0; ++end)
+            sum += atoll(rows[end].field[4]);
+        running += sum;
+        double top = GroupRoom(w, kGroupHeader);
+        if (w->draw) {
+            GroupText(w, w->bold, 12, 0, top + 16, group);
+            GroupSums(w, top, kGroupHeader, sum, running);
+        }
+        for (; i < end; ++i) {
+            top = GroupRoom(w, kGroupLine);
+            if (w->draw) {
+                static const double columns[] = {0, 80, 300, 380};
+                static const int fields[] = {0, 2, 3, 4};
+                for (int c = 0; c < 4; ++c)
+                    GroupText(w, w->font, 10, columns[c], top + 16, rows[i].field[fields[c]]);
+            }
+        }
+        top = GroupRoom(w, kGroupFooter);
+        if (w->draw) {
+            snprintf(text, sizeof text, "\xEC\x86\x8C\xEA\xB3\x84 Subtotal %s", group);
+            GroupText(w, w->font, 10, 80, top + 16, text);
+            GroupSums(w, top, kGroupFooter, sum, running);
+        }
+    }
+}
+
 /* The second pass: every page drawn and the file saved. */
-static int Write(Writer* w, const Row* rows, long n, const char* fontFile, const char* boldFile,
+static int Write(Writer* w, const Row* rows, long n, int grouped, const char* fontFile, const char* boldFile,
                  const char* out) {
     w->pageNo = 0;
     w->draw = 1;
@@ -198,19 +308,31 @@ static int Write(Writer* w, const Row* rows, long n, const char* fontFile, const
         return 1;
     }
     HPDF_SetCompressionMode(w->pdf, HPDF_COMP_ALL);
+    /* Pages in a tree of nodes of 1,000 each: one node of more than
+     * libHaru's array limit (32,767) fails, and 1,000,000 lines of the
+     * grouped report make 35,715 pages. */
+    HPDF_SetPagesConfiguration(w->pdf, 1000);
     HPDF_UseUTFEncodings(w->pdf);
     HPDF_SetCurrentEncoder(w->pdf, "UTF-8");
     w->font = HPDF_GetFont(w->pdf, HPDF_LoadTTFontFromFile(w->pdf, fontFile, HPDF_TRUE), "UTF-8");
     w->bold = HPDF_GetFont(w->pdf, HPDF_LoadTTFontFromFile(w->pdf, boldFile, HPDF_TRUE), "UTF-8");
-    Layout(w, rows, n);
+    if (grouped)
+        GroupLayout(w, rows, n);
+    else
+        Layout(w, rows, n);
     const int saved = HPDF_SaveToFile(w->pdf, out) == HPDF_OK;
     HPDF_Free(w->pdf);
     return saved ? 0 : 1;
 }
 
 int main(int argc, char** argv) {
+    const int grouped = argc > 1 && strcmp(argv[1], "--grouped") == 0;
+    if (grouped) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        fprintf(stderr, "usage: haru_floor <orders.csv> <out.pdf> [font.ttf] [bold.ttf]\n");
+        fprintf(stderr, "usage: haru_floor [--grouped] <rows.csv> <out.pdf> [font.ttf] [bold.ttf]\n");
         return 2;
     }
     const char* fontFile = argc > 3 ? argv[3] : "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
@@ -222,12 +344,17 @@ int main(int argc, char** argv) {
         fprintf(stderr, "haru_floor: cannot read %s\n", argv[1]);
         return 1;
     }
-    qsort(rows, (size_t)n, sizeof(Row), ByRegion);
+    if (!grouped)
+        qsort(rows, (size_t)n, sizeof(Row), ByRegion);
 
     Writer w = {0};
-    Layout(&w, rows, n); /* counts the pages for "page N / M" */
+    /* counts the pages for "page N / M" */
+    if (grouped)
+        GroupLayout(&w, rows, n);
+    else
+        Layout(&w, rows, n);
     w.pages = w.pageNo;
-    const int status = Write(&w, rows, n, fontFile, boldFile, argv[2]);
+    const int status = Write(&w, rows, n, grouped, fontFile, boldFile, argv[2]);
     if (status != 0)
         return status;
     printf("%d pages\n", w.pages);

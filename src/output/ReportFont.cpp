@@ -124,12 +124,20 @@ void FontSelectionRestore(FontSelection& selection) {
 }
 
 int IsKnownFontName(const CString& face) {
-    // Asked for every text a PDF page draws: the names are made once.
+    // Asked for every text a PDF page draws, mostly of the face asked for
+    // before: the names are made once, the last answer kept.
     static const std::vector<CString> names(std::begin(kKnownFontNames), std::end(kKnownFontNames));
+    thread_local CString lastFace;
+    thread_local int lastAnswer = -1;
+    if (lastAnswer >= 0 && face == lastFace)
+        return lastAnswer;
+    int answer = 0;
     for (const CString& name : names)
         if (face.CompareNoCase(name) == 0)
-            return 1;
-    return 0;
+            answer = 1;
+    lastFace = face;
+    lastAnswer = answer;
+    return answer;
 }
 
 int MeasureStringWidth(CDC* device, const CString& face, int style, int size, const CString& text) {

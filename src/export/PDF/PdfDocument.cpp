@@ -120,12 +120,14 @@ void PdfDocument::InitPage() {
     m_graphicsLayer->Reset();
     m_textLayer->Reset();
     m_textLayer->BeginText();
-    m_textEmptySize = m_textLayer->Size();
     ApplyNextPageSetup();
     m_pageBoxes.clear();
     // The page rectangle's own decoration is never drawn, and no header or
     // footer is ever set: only the text position goes to the margin corner.
     m_textLayer->MoveText(m_currentPage->Left() + m_marginLeft, m_currentPage->Top() - m_marginTop);
+    // A layer that shows nothing more than its position is left out of the
+    // page.
+    m_textEmptySize = m_textLayer->Size();
     m_pageEmpty = true;
 }
 

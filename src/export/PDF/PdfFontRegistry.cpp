@@ -30,6 +30,7 @@ PdfFontRegistry::PdfFontRegistry() : m_defaultFace(kInterfaceFace) {}
 PdfFontRegistry::~PdfFontRegistry() = default;
 
 int PdfFontRegistry::ScanFolder(const CString& folder) {
+    m_faceFonts.clear();
     std::vector<CString> paths;
     std::error_code error;
     const std::filesystem::path root(folder.ToUtf8());
@@ -70,6 +71,7 @@ int PdfFontRegistry::ScanFolder(const CString& folder) {
 }
 
 void PdfFontRegistry::AddFontNames(const FontFileNames& names, const CString& fontFile) {
+    m_faceFonts.clear();
     if (names.fullNames.empty())
         return;
     CString mainName = names.fullNames.front().name;
@@ -124,12 +126,19 @@ _BaseFontParameters PdfFontRegistry::PlatformParameters(const CString& face) {
 std::shared_ptr<BaseFont> PdfFontRegistry::CreateFontForFile(const std::string& path, int index) {
     if (path.empty())
         return nullptr;
+    const auto key = std::make_pair(path, index);
+    if (const auto kept = m_fileFonts.find(key); kept != m_fileFonts.end())
+        return kept->second;
     const _BaseFontParameters record = RecordForFace(path, index);
     if (record.IsEmpty())
         return nullptr;
     try {
-        return BaseFont::OpenFont(record.fontFile, "Identity-H", record.embedded, record.cached,
-                                  record.fontBytes, record.extraBytes);
+        std::shared_ptr<BaseFont> font =
+            BaseFont::OpenFont(record.fontFile, "Identity-H", record.embedded, record.cached,
+                               record.fontBytes, record.extraBytes);
+        if (font)
+            m_fileFonts.emplace(key, font);
+        return font;
     } catch (const PdfException&) {
         return nullptr; // a damaged file: the character goes to the next choice
     } catch (CException&) {
@@ -149,11 +158,16 @@ _BaseFontParameters PdfFontRegistry::ParametersForFace(const CString& face) cons
 }
 
 std::shared_ptr<BaseFont> PdfFontRegistry::CreateFontForFace(const CString& face) {
+    if (const auto kept = m_faceFonts.find(face); kept != m_faceFonts.end())
+        return kept->second;
     _BaseFontParameters record = ParametersForFace(face);
     if (record.IsEmpty())
         record = ParametersForFace(m_defaultFace);
     if (record.IsEmpty())
         return nullptr;
-    return BaseFont::OpenFont(record.fontFile, "Identity-H", record.embedded, record.cached, record.fontBytes,
-                              record.extraBytes);
+    std::shared_ptr<BaseFont> font = BaseFont::OpenFont(record.fontFile, "Identity-H", record.embedded,
+                                                        record.cached, record.fontBytes, record.extraBytes);
+    if (font)
+        m_faceFonts.emplace(face, font);
+    return font;
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/PDF/BaseFont.h"
@@ -48,20 +49,27 @@ public:
     // The record of a face from the scanned names; empty when unknown.
     _BaseFontParameters GetParameters(const CString& face) const;
     // The font for a face (shared through the font cache); none when
-    // neither the face nor the default face can be found.
+    // neither the face nor the default face can be found. A face found is
+    // kept for the pages after, until the faces known change.
     std::shared_ptr<BaseFont> CreateFontForFace(const CString& face);
 
     // The font of one face of a font file (a collection's member by its
     // index), for the faces fallback picks for characters the item's face
     // lacks; none when the file is not a TrueType file the writer can embed
-    // or cannot be read.
+    // or cannot be read. A font made is kept for the pages after.
     std::shared_ptr<BaseFont> CreateFontForFile(const std::string& path, int index);
 
     const CString& GetDefaultFace() const { return m_defaultFace; }
-    void SetDefaultFace(const CString& face) { m_defaultFace = face; }
+    void SetDefaultFace(const CString& face) {
+        m_defaultFace = face;
+        m_faceFonts.clear();
+    }
     // Off: only scanned and added names answer (as on a system whose fonts
     // folder is the only source).
-    void SetPlatformLookup(bool on) { m_platformLookup = on; }
+    void SetPlatformLookup(bool on) {
+        m_platformLookup = on;
+        m_faceFonts.clear();
+    }
     bool GetPlatformLookup() const { return m_platformLookup; }
 
     // The record the platform's font lookup gives for a face; empty when it
@@ -76,4 +84,7 @@ private:
     CString m_defaultFace;
     bool m_platformLookup = true;
     std::vector<CString> m_scanErrors;
+    // The fonts found so far, which every page asks for again.
+    std::map<CString, std::shared_ptr<BaseFont>> m_faceFonts;
+    std::map<std::pair<std::string, int>, std::shared_ptr<BaseFont>> m_fileFonts;
 };

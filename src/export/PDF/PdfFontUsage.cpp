@@ -6,6 +6,7 @@
 
 PdfFontUsage::PdfFontUsage(std::shared_ptr<BaseFont> font) : m_font(std::move(font)) {
     m_fontType = m_font ? m_font->GetFontType() : -1;
+    m_trueType = dynamic_cast<const TrueTypeFont*>(m_font.get());
 }
 
 PdfFontUsage* PdfFontUsage::ForFont(PdfWriter& writer, const std::shared_ptr<BaseFont>& font) {
@@ -33,33 +34,55 @@ int CodePointAt(const CString& text, int index) {
 }
 
 std::optional<std::vector<uint8_t>> PdfFontUsage::ConvertToBytes(const CString& text) {
-    if (!m_font)
+    std::vector<uint8_t> bytes;
+    if (!AppendBytesOf(text, bytes))
         return std::nullopt;
+    return bytes;
+}
+
+bool PdfFontUsage::AppendBytesOf(const CString& text, std::vector<uint8_t>& bytes) {
+    if (!m_font)
+        return false;
     if (m_fontType == 0 || m_fontType == 1) {
-        std::vector<uint8_t> bytes = m_font->TextToBytes(text);
-        for (const uint8_t b : bytes)
+        const std::vector<uint8_t> single = m_font->TextToBytes(text);
+        for (const uint8_t b : single)
             m_marks[b] = 1;
-        return bytes;
+        bytes.insert(bytes.end(), single.begin(), single.end());
+        return true;
     }
     if (m_fontType != BaseFont::FONT_TYPE_TTUNICODE)
-        return std::nullopt;
-    auto* font = dynamic_cast<TrueTypeFont*>(m_font.get());
-    std::vector<uint8_t> bytes;
-    for (int j = 0; j < text.GetLength(); ++j) {
-        int c = text[j];
-        if (text.GetLength() > 1 && IsSurrogatePairAt(text, j)) {
-            c = CodePointAt(text, j);
+        return false;
+    const TrueTypeFont* font = m_trueType;
+    const char16_t* units = text.GetString();
+    const int length = text.GetLength();
+    // Two bytes a character at most, written in place.
+    const size_t start = bytes.size();
+    bytes.resize(start + 2 * static_cast<size_t>(length));
+    uint8_t* out = bytes.data() + start;
+    for (int j = 0; j < length; ++j) {
+        int c = units[j];
+        if (IsLeadSurrogate(c) && j + 1 < length && IsTrailSurrogate(units[j + 1])) {
+            c = c * 1024 + units[j + 1] - 56613888;
             ++j;
         }
         const std::optional<TrueTypeGlyphEntry> entry = font != nullptr ? font->GetMetrics(c) : std::nullopt;
         // Two-byte codes cannot name a glyph past 0xFFFF.
         if (!entry || entry->glyph > 0xFFFF)
             continue;
-        m_glyphs.emplace(entry->glyph, GlyphUsage{entry->glyph, entry->width, c});
-        bytes.push_back(static_cast<uint8_t>(entry->glyph >> 8));
-        bytes.push_back(static_cast<uint8_t>(entry->glyph));
+        const bool below = entry->glyph >= 0;
+        if (!below || m_noted.empty() || !m_noted[static_cast<size_t>(entry->glyph)]) {
+            m_glyphs.try_emplace(entry->glyph, entry->glyph, entry->width, c);
+            if (below) {
+                if (m_noted.empty())
+                    m_noted.resize(0x10000);
+                m_noted[static_cast<size_t>(entry->glyph)] = true;
+            }
+        }
+        *out++ = static_cast<uint8_t>(entry->glyph >> 8);
+        *out++ = static_cast<uint8_t>(entry->glyph);
     }
-    return bytes;
+    bytes.resize(static_cast<size_t>(out - bytes.data()));
+    return true;
 }
 
 std::optional<std::array<uint8_t, 2>> PdfFontUsage::GlyphToBytes(int glyph, const std::u16string& text) {

@@ -18,6 +18,7 @@
 #include "export/PDF/PdfIndirectReference.h"
 
 class PdfWriter;
+class TrueTypeFont;
 
 class PdfFontUsage {
 public:
@@ -42,6 +43,9 @@ public:
     // Identity fonts give two bytes per glyph (characters without a glyph
     // are dropped); other font types than 0, 1 and 3 give none.
     std::optional<std::vector<uint8_t>> ConvertToBytes(const CString& text);
+    // The same bytes appended to `bytes`; false, and nothing appended, when
+    // ConvertToBytes gives none.
+    bool AppendBytesOf(const CString& text, std::vector<uint8_t>& bytes);
     // The two bytes of a glyph of an Identity font given by number, noted
     // with the characters it stands for; none for another font type or a
     // glyph two bytes cannot name. A glyph keeps the characters it was
@@ -57,9 +61,13 @@ private:
     CString m_resourceName;
     std::unique_ptr<PdfIndirectReference> m_reference;
     std::shared_ptr<BaseFont> m_font;
+    const TrueTypeFont* m_trueType = nullptr; // m_font, when it is one
     int m_fontType = -1;
     std::array<uint8_t, 256> m_marks{};
     GlyphUsageMap m_glyphs;
+    // The glyphs below 0x10000 already in m_glyphs, which a text shows
+    // again and again.
+    std::vector<bool> m_noted;
     bool m_subset = true;
 };
 

@@ -172,6 +172,29 @@ size_t PdfOutputBuffer::FormatNumberChars(double d, char* out) {
     return static_cast<size_t>(p - out);
 }
 
+float PdfOutputBuffer::WrittenValue(double d) {
+    // The branches of FormatNumberChars. The digits written are a whole
+    // number of hundred-thousandths or hundredths; dividing in double and
+    // then rounding to float gives the float nearest to them, as reading
+    // the characters does: a float's halfway points are never that close
+    // to such a fraction.
+    if (std::isnan(d) || std::fabs(d) < 0.000015)
+        return 0;
+    const double m = std::fabs(d);
+    double value = 0;
+    if (m < 1.0) {
+        const double rounded = m + 0.000005;
+        value = rounded >= 1.0 ? 1.0 : platform::SaturatingCast<int>(rounded * 100000.0) / 100000.0;
+    } else if (m <= 32767.0) {
+        value = platform::SaturatingCast<int>((m + 0.005) * 100.0) / 100.0;
+    } else {
+        const double rounded = m + 0.5;
+        value = rounded >= 2147483647.0 ? static_cast<double>(INT_MAX)
+                                        : static_cast<double>(static_cast<int64_t>(rounded));
+    }
+    return static_cast<float>(d < 0 ? -value : value);
+}
+
 CString PdfOutputBuffer::FormatNumber(double d, PdfOutputBuffer* buffer) {
     char text[24];
     const size_t n = FormatNumberChars(d, text);

@@ -59,6 +59,9 @@ public:
     static CString FormatNumberText(double d) { return FormatNumber(d, nullptr); }
     // The number's characters into out (room for 16); returns their count.
     static size_t FormatNumberChars(double d, char* out);
+    // The float a reader takes from the characters FormatNumberChars writes
+    // for the number, found without writing them.
+    static float WrittenValue(double d);
 
 private:
     void Grow(int64_t extra);

@@ -52,17 +52,34 @@ PdfOutputBuffer& PdfPageCanvas::Number(float v) {
 }
 
 void PdfPageCanvas::Numbers(std::initializer_list<float> values) {
+    // Written into the buffer a few numbers at a time: most operators take
+    // two to six.
+    char text[128];
+    size_t n = 0;
     bool first = true;
     for (const float v : values) {
+        if (n > sizeof text - 32) {
+            m_buffer.AppendBytes(reinterpret_cast<const uint8_t*>(text), static_cast<int>(n));
+            n = 0;
+        }
         if (!first)
-            m_buffer.AppendByte(' ');
-        Number(v);
+            text[n++] = ' ';
+        n += PdfOutputBuffer::FormatNumberChars(static_cast<double>(v), text + n);
         first = false;
     }
+    m_buffer.AppendBytes(reinterpret_cast<const uint8_t*>(text), static_cast<int>(n));
 }
 
 void PdfPageCanvas::Operator(std::string_view op) {
-    m_buffer.AppendByte(' ').AppendAscii(op).AppendByte(kSeparator);
+    char text[16];
+    if (op.size() > sizeof text - 2) {
+        m_buffer.AppendByte(' ').AppendAscii(op).AppendByte(kSeparator);
+        return;
+    }
+    text[0] = ' ';
+    op.copy(text + 1, op.size());
+    text[op.size() + 1] = static_cast<char>(kSeparator);
+    m_buffer.AppendBytes(reinterpret_cast<const uint8_t*>(text), static_cast<int>(op.size() + 2));
 }
 
 void PdfPageCanvas::AppendName(const CString& name) {
@@ -360,9 +377,14 @@ void PdfPageCanvas::NewlineText() {
 
 std::vector<uint8_t> PdfPageCanvas::EscapeString(const uint8_t* bytes, int n) {
     std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(std::max(n, 0)) + 2);
+    AppendEscaped(bytes, bytes == nullptr ? 0 : static_cast<size_t>(std::max(n, 0)), out);
+    return out;
+}
+
+void PdfPageCanvas::AppendEscaped(const uint8_t* bytes, size_t n, std::vector<uint8_t>& out) {
+    out.reserve(out.size() + n + 2);
     out.push_back('(');
-    for (int i = 0; bytes != nullptr && i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const uint8_t b = bytes[i];
         char letter = 0;
         switch (b) {
@@ -397,7 +419,6 @@ std::vector<uint8_t> PdfPageCanvas::EscapeString(const uint8_t* bytes, int n) {
         }
     }
     out.push_back(')');
-    return out;
 }
 
 // The text's bytes in the current font as a literal string; none when the
@@ -420,11 +441,16 @@ void PdfPageCanvas::AppendBytes(const std::vector<uint8_t>& bytes) {
 bool PdfPageCanvas::ShowText(const CString& text) {
     if (text.IsEmpty())
         return true;
-    const std::optional<std::vector<uint8_t>> literal = TextLiteral(text);
-    if (!literal)
+    if (m_font == nullptr) {
+        throw PdfException(PdfException::kNoFont, CString(kNoFont));
+    }
+    m_textBytes.clear();
+    if (!m_font->AppendBytesOf(text, m_textBytes))
         return false;
-    AppendBytes(*literal);
-    m_buffer.AppendAscii("Tj").AppendByte(kSeparator);
+    m_literal.clear();
+    AppendEscaped(m_textBytes.data(), m_textBytes.size(), m_literal);
+    m_literal.insert(m_literal.end(), {'T', 'j', static_cast<uint8_t>(kSeparator)});
+    AppendBytes(m_literal);
     return true;
 }
 

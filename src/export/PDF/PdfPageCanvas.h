@@ -158,6 +158,8 @@ public:
 
     // The bytes as a PDF literal string, parentheses included.
     static std::vector<uint8_t> EscapeString(const uint8_t* bytes, int n);
+    // The same literal appended to `out`.
+    static void AppendEscaped(const uint8_t* bytes, size_t n, std::vector<uint8_t>& out);
 
     int Size() const { return m_buffer.Size(); }
     PdfOutputBuffer& GetBuffer() { return m_buffer; }
@@ -185,4 +187,6 @@ private:
     float m_leading = 0;
     std::map<CString, CString> m_imageNames;
     int m_imageCounter = 0; // without a writer
+    // ShowText's bytes and literal, kept from text to text.
+    std::vector<uint8_t> m_textBytes, m_literal;
 };

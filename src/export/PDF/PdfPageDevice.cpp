@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "export/PDF/BaseFont.h"
@@ -97,7 +98,19 @@ CFont* PdfPageDevice::SelectObject(CFont* font) {
         return nullptr; // a font never created selects nothing anywhere
     // abs(INT_MIN) would overflow.
     m_fontSize = std::fabs(static_cast<float>(lf.lfHeight));
-    m_faceName = CString(lf.lfFaceName);
+    // Every text selects its font and then the one before again: the face
+    // is mostly one of the last two, known by the record's name field.
+    if (std::memcmp(lf.lfFaceName, m_faces[static_cast<size_t>(m_face)].field.data(), sizeof lf.lfFaceName) !=
+        0) {
+        m_face = 1 - m_face;
+        FaceSlot& slot = m_faces[static_cast<size_t>(m_face)];
+        if (std::memcmp(lf.lfFaceName, slot.field.data(), sizeof lf.lfFaceName) != 0) {
+            std::memcpy(slot.field.data(), lf.lfFaceName, sizeof lf.lfFaceName);
+            std::u16string_view face(lf.lfFaceName, LF_FACESIZE);
+            face = face.substr(0, face.find(u'\0'));
+            slot.name = CString(face.data(), static_cast<int>(face.size()));
+        }
+    }
     m_style = lf.lfItalic == 1 ? Font::ITALIC : Font::NORMAL;
     if (lf.lfWeight == FW_BOLD)
         m_style |= Font::BOLD;
@@ -425,7 +438,7 @@ std::shared_ptr<BaseFont> PdfPageDevice::GetFont() {
         // screen draws it; only the style no face of the family has is
         // simulated.
         const platform::ResolvedFace styled =
-            platform::ResolveFontFace(m_faceName.Str(), bold ? FW_BOLD : FW_NORMAL, italic);
+            platform::ResolveFontFace(FaceName().Str(), bold ? FW_BOLD : FW_NORMAL, italic);
         const bool realBold = bold && !styled.syntheticBold, realItalic = italic && !styled.syntheticItalic;
         if (styled.face && (realBold || realItalic) && styled.face->HasTrueTypeOutlines()) {
             if (std::shared_ptr<BaseFont> font = FallbackFont(*styled.face)) {
@@ -434,11 +447,11 @@ std::shared_ptr<BaseFont> PdfPageDevice::GetFont() {
             }
         }
     }
-    auto it = m_fontCache.find(m_faceName);
+    auto it = m_fontCache.find(FaceName());
     if (it != m_fontCache.end() && it->second)
         return it->second;
-    std::shared_ptr<BaseFont> font = m_registry ? m_registry->CreateFontForFace(m_faceName) : nullptr;
-    m_fontCache[m_faceName] = font;
+    std::shared_ptr<BaseFont> font = m_registry ? m_registry->CreateFontForFace(FaceName()) : nullptr;
+    m_fontCache[FaceName()] = font;
     return font;
 }
 
@@ -453,12 +466,32 @@ std::shared_ptr<BaseFont> PdfPageDevice::FallbackFont(const platform::FontFace& 
 }
 
 bool PdfPageDevice::ShowTextRuns(const CString& text) {
-    const auto* primary = dynamic_cast<const TrueTypeFont*>(m_currentFont.get());
+    if (m_currentFont != m_primaryOf) {
+        m_primaryOf = m_currentFont;
+        m_primary = dynamic_cast<const TrueTypeFont*>(m_primaryOf.get());
+    }
+    const TrueTypeFont* primary = m_primary;
     if (primary == nullptr) {
         if (m_run.shown != m_currentFont) {
             if (!m_canvas->SetFontAndSize(m_currentFont, m_fontSize))
                 return false;
             m_run.shown = m_currentFont;
+        }
+        return m_canvas->ShowText(text);
+    }
+    // Most texts have every character in the font: shown as they are.
+    const char16_t* units = text.GetString();
+    const int length = text.GetLength();
+    bool inPrimary = true;
+    for (int i = 0; i < length && inPrimary; ++i) {
+        const char16_t unit = units[i];
+        inPrimary = !(unit >= 0xD800 && unit <= 0xDFFF) && (unit < 0x20 || primary->GetMetrics(unit));
+    }
+    if (inPrimary) {
+        if (m_run.shown != m_currentFont) {
+            m_run.shown = m_currentFont;
+            if (!m_canvas->SetFontAndSize(m_currentFont, m_fontSize))
+                return false; // bytes in another font would be other glyphs
         }
         return m_canvas->ShowText(text);
     }
@@ -490,7 +523,7 @@ bool PdfPageDevice::ShowTextRuns(const CString& text) {
         char32_t drawn = cp;
         if (cp >= 0x20 && !primary->GetMetrics(static_cast<int>(cp))) {
             if (!like)
-                like = platform::ResolveFontFace(m_faceName.Str(), bold ? FW_BOLD : FW_NORMAL,
+                like = platform::ResolveFontFace(FaceName().Str(), bold ? FW_BOLD : FW_NORMAL,
                                                  m_style == Font::ITALIC || m_style == Font::BOLDITALIC)
                            .face;
             const platform::FallbackGlyph fallback = platform::FindFallbackGlyph(cp, bold, like.get(), true);
@@ -534,25 +567,25 @@ float PdfPageDevice::MeasuredScaling(const char16_t* text, int count) const {
     return nominal > measured ? static_cast<float>(100.0 * measured / static_cast<double>(nominal)) : 100.0f;
 }
 
-bool PdfPageDevice::WriteStyle(float a, float b, float c, float d, float x, float y) {
-    m_canvas->SetTextMatrix(a, b, c, d, x, y);
+bool PdfPageDevice::SimulatesBold() const {
     if (m_style != Font::BOLD && m_style != Font::BOLDITALIC)
         return false;
     CString name = m_currentFont->PostScriptName();
     name.MakeLower();
-    if (name.Find(CString("bold"), 1) >= 0)
-        return false; // the font itself is bold
+    return name.Find(CString("bold"), 1) < 0; // else the font itself is bold
+}
+
+bool PdfPageDevice::WriteStyle(float a, float b, float c, float d, float x, float y) {
+    m_canvas->SetTextMatrix(a, b, c, d, x, y);
+    if (!SimulatesBold())
+        return false;
     m_canvas->SetTextRenderingMode(2);
     SetLineWidthDirect(0.3f);
     return true;
 }
 
 float PdfPageDevice::Written(float v) {
-    char text[24];
-    const size_t n = PdfOutputBuffer::FormatNumberChars(v, text);
-    float parsed = 0;
-    std::from_chars(text, text + n, parsed);
-    return parsed;
+    return PdfOutputBuffer::WrittenValue(v);
 }
 
 bool PdfPageDevice::ContinuesTextRun() const {
@@ -564,20 +597,25 @@ bool PdfPageDevice::ContinuesTextRun() const {
 bool PdfPageDevice::BeginTextRun(float px, float py) {
     EndTextRun();
     const double penWidth = m_penWidth;
-    m_canvas->SaveState();
-    // Inside the saved state the text colour strokes (fake bold) without
-    // changing the stroke colour of the lines around it.
-    if (m_strokeInForce != GetTextColor())
-        m_canvas->SetRGBColorStroke(static_cast<int>(GetRValue(GetTextColor())),
-                                    static_cast<int>(GetGValue(GetTextColor())),
-                                    static_cast<int>(GetBValue(GetTextColor())));
-    SetLineWidthDirect(1.0f);
+    // Only simulated bold strokes the glyphs: inside a saved state the text
+    // colour strokes them without changing the stroke colour and width of
+    // the lines around it. Filled glyphs need neither.
+    const bool saved = SimulatesBold();
+    if (saved) {
+        m_canvas->SaveState();
+        if (m_strokeInForce != GetTextColor())
+            m_canvas->SetRGBColorStroke(static_cast<int>(GetRValue(GetTextColor())),
+                                        static_cast<int>(GetGValue(GetTextColor())),
+                                        static_cast<int>(GetBValue(GetTextColor())));
+        SetLineWidthDirect(1.0f);
+    }
     m_canvas->BeginText();
     if (!m_canvas->SetFontAndSize(m_currentFont, m_fontSize)) {
         // Without a page to name the font on, the text would be shown in
         // whatever font the canvas last had.
         m_canvas->EndText();
-        m_canvas->RestoreState();
+        if (saved)
+            m_canvas->RestoreState();
         m_penWidth = penWidth;
         return false;
     }
@@ -590,6 +628,7 @@ bool PdfPageDevice::BeginTextRun(float px, float py) {
     m_run.escapement = m_escapement;
     m_run.color = GetTextColor();
     m_run.penWidth = penWidth;
+    m_run.saved = saved;
     if (m_style <= 0) {
         m_canvas->MoveText(px, py);
         m_run.lineX = Written(px);
@@ -613,7 +652,13 @@ void PdfPageDevice::EndTextRun() {
         return; // the page it was on is gone
     if (m_run.fakeBold)
         m_canvas->SetTextRenderingMode(0);
+    // The scaling is text state, which outlives the text object: without a
+    // "Q" to bring it back the next text would be narrowed too.
+    if (!m_run.saved && m_run.scaling != 100)
+        m_canvas->SetHorizontalScaling(100);
     m_canvas->EndText();
+    if (!m_run.saved)
+        return;
     m_canvas->RestoreState();
     // The "Q" brought back the line width from before the text.
     m_penWidth = m_run.penWidth;
@@ -662,7 +707,7 @@ BOOL PdfPageDevice::TextOut(int x, int y, const char16_t* text, int count) {
 bool PdfPageDevice::ShowShapedText(const char16_t* text, int count) {
     const bool bold = m_style == Font::BOLD || m_style == Font::BOLDITALIC;
     std::shared_ptr<const platform::FontFace> face =
-        platform::ResolveFontFace(m_faceName.Str(), bold ? FW_BOLD : FW_NORMAL,
+        platform::ResolveFontFace(FaceName().Str(), bold ? FW_BOLD : FW_NORMAL,
                                   m_style == Font::ITALIC || m_style == Font::BOLDITALIC)
             .face;
     if (!face)

@@ -11,6 +11,7 @@
 // page, sets the margin origin with SetViewportOrg, lets the report paint
 // and deletes it before the page is turned.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ class BaseFont;
 class PdfFontRegistry;
 class PdfPageCanvas;
 class ShapeOutline;
+class TrueTypeFont;
 namespace platform {
 class FontFace;
 }
@@ -67,8 +69,8 @@ public:
     // sets text a character at a time) only moves and shows its glyphs;
     // any other drawing ends it first.
     BOOL TextOut(int x, int y, const char16_t* text, int count) override;
-    // Ends the text object TextOut left open ("ET" and its "Q"); nothing
-    // when none is open.
+    // Ends the text object TextOut left open ("ET", and its "Q" when it
+    // has one); nothing when none is open.
     void EndTextRun();
     using CDC::TextOut;
     // Turned clockwise on the page by the angle in degrees.
@@ -122,6 +124,9 @@ private:
     // The horizontal scaling (percent) that fits the text into the width the
     // reference measures for it; 100 when it fits already.
     float MeasuredScaling(const char16_t* text, int count) const;
+    // Bold asked for in a font that is not bold itself: the glyphs are
+    // stroked as well as filled.
+    bool SimulatesBold() const;
     // The shear and fake bold of the style; true when fake bold was used.
     bool WriteStyle(float a, float b, float c, float d, float x, float y);
     // Colours are written only when they differ from the one in force
@@ -130,9 +135,10 @@ private:
     void WriteFillColor(COLORREF color);
     // Writes the fill colour last asked for when it is not the one in force.
     void ApplyFillColor();
-    // Starts a text object for TextOut: "q", the text colour as stroke
-    // colour, line width, "BT", the font, the style. False (and the object
-    // ended again) when the font cannot be named on the page.
+    // Starts a text object for TextOut: "BT", the font, the style; for
+    // simulated bold first "q", the text colour as stroke colour and the
+    // line width. False (and the object ended again) when the font cannot
+    // be named on the page.
     bool BeginTextRun(float px, float py);
     // Whether the open text object was begun with the font, size, style and
     // colour in force now.
@@ -148,7 +154,19 @@ private:
     // Fallback fonts by file and member index; null for one that failed.
     std::map<std::pair<std::string, int>, std::shared_ptr<BaseFont>> m_fallbackFonts;
     std::shared_ptr<BaseFont> m_currentFont;
-    CString m_faceName;
+    // m_currentFont as a TrueType font (null when it is none), for the font
+    // it was taken of.
+    std::shared_ptr<BaseFont> m_primaryOf;
+    const TrueTypeFont* m_primary = nullptr;
+    // The face selected last and the one before it, each with its font
+    // record's name field as selected.
+    struct FaceSlot {
+        std::array<char16_t, LF_FACESIZE> field{};
+        CString name;
+    };
+    std::array<FaceSlot, 2> m_faces;
+    int m_face = 0; // the slot of the face selected last
+    const CString& FaceName() const { return m_faces[static_cast<size_t>(m_face)].name; }
     float m_fontSize = 0;
     int m_style = 0;
     int m_escapement = 0;
@@ -180,5 +198,6 @@ private:
         float scaling = 100;        // the horizontal scaling in force
         float lineX = 0, lineY = 0; // the line start as a reader has it
         double penWidth = 1;        // the pen width cache before the "q"
+        bool saved = false;         // begun with a "q" (simulated bold)
     } m_run;
 };

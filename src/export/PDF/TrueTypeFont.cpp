@@ -604,6 +604,28 @@ void TrueTypeFont::CheckGlyphTables() {
 }
 
 std::optional<TrueTypeGlyphEntry> TrueTypeFont::LookupGlyph(int code) const {
+    if (code < 0 || code > 0xFFFF)
+        return LookupGlyphInMaps(code);
+    std::unique_ptr<GlyphBlock>& block = m_glyphBlocks[static_cast<size_t>(code >> 8)];
+    if (!block) {
+        block = std::make_unique<GlyphBlock>();
+        block->fill(TrueTypeGlyphEntry{kNotLookedUp, 0});
+    }
+    TrueTypeGlyphEntry& entry = (*block)[static_cast<size_t>(code & 0xFF)];
+    if (entry.glyph == kNotLookedUp) {
+        const std::optional<TrueTypeGlyphEntry> found = LookupGlyphInMaps(code);
+        // A damaged map's negative glyph number is not kept: it would read
+        // as one of the marks.
+        if (found && found->glyph < 0)
+            return found;
+        entry = found.value_or(TrueTypeGlyphEntry{kNoGlyph, 0});
+    }
+    if (entry.glyph == kNoGlyph)
+        return std::nullopt;
+    return entry;
+}
+
+std::optional<TrueTypeGlyphEntry> TrueTypeFont::LookupGlyphInMaps(int code) const {
     const CharacterMap* map = nullptr;
     if (m_cmapExt)
         map = &*m_cmapExt;

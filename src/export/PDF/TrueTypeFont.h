@@ -8,7 +8,9 @@
 // against the table; a damaged file is reported in a message box like any
 // read error and leaves the font with what was read before it.
 
+#include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -51,7 +53,10 @@ public:
     bool HasKernTable() const override { return !m_kerning.empty(); }
     std::optional<FontGlyphBox> GlyphBox(int code, const CString& glyphName) override;
 
-    // The glyph and advance the character maps give for a character.
+    // The glyph and advance the character maps give for a character. A
+    // character of the Basic Multilingual Plane is looked up in the maps
+    // once and then read from a table of its block (the pages ask for every
+    // character of every text); the font is used by one thread at a time.
     std::optional<TrueTypeGlyphEntry> LookupGlyph(int code) const;
     std::optional<TrueTypeGlyphEntry> GetMetrics(int code) const { return LookupGlyph(code); }
     // In 1/1000 em; glyphs at or past the end of 'hmtx' take its last advance.
@@ -141,6 +146,13 @@ protected:
     std::map<int32_t, int> m_kerning;
 
 private:
+    // A character's entry in the glyph table; kNotLookedUp until asked for,
+    // kNoGlyph when the maps have none.
+    static constexpr int kNotLookedUp = -2, kNoGlyph = -1;
+    using GlyphBlock = std::array<TrueTypeGlyphEntry, 256>;
+    std::optional<TrueTypeGlyphEntry> LookupGlyphInMaps(int code) const;
+    mutable std::array<std::unique_ptr<GlyphBlock>, 256> m_glyphBlocks;
+
     struct MissingTable {
         CString message;
     };

@@ -103,6 +103,13 @@ TEST(PdfFontRegistryTest, ScanFolderRegistersFullAndPostScriptNames) {
     EXPECT_EQ(fallback->PostScriptName(), CString("ArialMT"));
     registry.SetDefaultFace(CString());
     EXPECT_EQ(registry.CreateFontForFace("arial"), nullptr);
+    // A face is found once for all the pages, but names added later are
+    // taken: the face's font then comes from the new file.
+    EXPECT_EQ(registry.CreateFontForFace("Gulim"), font);
+    registry.AddFontNames(Names("Renamed", {{"Gulim", 1033}}), arial);
+    std::shared_ptr<BaseFont> renamed = registry.CreateFontForFace("Gulim");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->PostScriptName(), CString("ArialMT"));
 
     PdfFontRegistry empty;
     empty.SetPlatformLookup(false);

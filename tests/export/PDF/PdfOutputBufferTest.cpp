@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "export/PDF/PdfOutputBuffer.h"
@@ -56,6 +57,29 @@ TEST(PdfOutputBufferTest, NumbersTakeTheCompactForm) {
     }
     EXPECT_EQ(Appended(std::nan("")), "0");
     EXPECT_EQ(Appended(HUGE_VAL), "2147483647");
+}
+
+// What a reader takes from the number as it is written, as the page
+// device keeps it to place text relative to the line start.
+float ReadBack(double value) {
+    return std::strtof(Appended(value).c_str(), nullptr);
+}
+
+TEST(PdfOutputBufferTest, WrittenValueIsWhatTheWrittenTextReadsAs) {
+    for (const double v :
+         {0.0,   -0.0,   0.00001, 0.000015, 0.12345678, 0.999995, -0.999995, 1.005, 2.675, 12.345, 595.2756,
+          841.9, -380.0, 32767.0, 32767.5,  40000.4,    1e12,     -1e12,     0.1,   0.7,   1e-7})
+        EXPECT_EQ(PdfOutputBuffer::WrittenValue(v), ReadBack(v)) << v;
+    EXPECT_EQ(PdfOutputBuffer::WrittenValue(std::nan("")), 0.0f);
+    EXPECT_EQ(PdfOutputBuffer::WrittenValue(HUGE_VAL), ReadBack(HUGE_VAL));
+    // Floats as the page device has them, over the range of page
+    // coordinates and the fractions in between.
+    int differ = 0;
+    for (int i = -2000000; i <= 2000000; i += 97) {
+        for (const float v : {static_cast<float>(i) / 1000.0f, static_cast<float>(i) / 37.0f})
+            differ += PdfOutputBuffer::WrittenValue(v) != ReadBack(v);
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(PdfOutputBufferTest, NumbersIgnoreTheProcessLocale) {

@@ -97,17 +97,16 @@ TEST_F(PdfPageDeviceTest, WorkedExampleOfTextOut) {
     const size_t mark = Mark();
     ASSERT_TRUE(device->TextOut(10, 20, CString("A")));
     device->EndTextRun();
-    // The fill colour is written when the text needs it.
-    EXPECT_EQ(Since(*canvas, mark), "1 0 0 rg\nq\n1 0 0 RG\n1 w\nBT\n/F1 12 Tf\n10 822 Td\n" +
-                                        Literal(CString("A")) + "Tj\nET\nQ\n");
-    // The "Q" brought back the line width of 0.5: the next text object
-    // writes 1 again; the colour in force is not written again.
+    // The fill colour is written when the text needs it; filled glyphs
+    // need no stroke colour, line width or saved state.
+    EXPECT_EQ(Since(*canvas, mark),
+              "1 0 0 rg\nBT\n/F1 12 Tf\n10 822 Td\n" + Literal(CString("A")) + "Tj\nET\n");
+    // The colour in force is not written again.
     const size_t second = Mark();
     device->SetViewportOrg(36, 40);
     ASSERT_TRUE(device->TextOut(10, 20, CString("A")));
     device->EndTextRun();
-    EXPECT_EQ(Since(*canvas, second),
-              "q\n1 0 0 RG\n1 w\nBT\n/F1 12 Tf\n46 782 Td\n" + Literal(CString("A")) + "Tj\nET\nQ\n");
+    EXPECT_EQ(Since(*canvas, second), "BT\n/F1 12 Tf\n46 782 Td\n" + Literal(CString("A")) + "Tj\nET\n");
     // Empty texts write nothing.
     const size_t empty = Mark();
     EXPECT_TRUE(device->TextOut(1, 1, CString()));
@@ -163,6 +162,12 @@ TEST_F(PdfPageDeviceTest, SimulatedStylesAndRotation) {
                                                                                       << drawn;
         EXPECT_EQ(drawn.find("2 Tr\n0.3 w\n") != std::string::npos, c.fakeBold) << c.what << "\n" << drawn;
         EXPECT_EQ(drawn.find("0 Tr\nET\n") != std::string::npos, c.fakeBold) << c.what;
+        // Stroked glyphs take their colour and width in a saved state of
+        // their own; filled text of TextOut needs none.
+        const bool saved = c.angle >= 0 || c.fakeBold;
+        EXPECT_EQ(drawn.rfind("q\n", drawn.find("BT\n")) != std::string::npos, saved) << c.what << "\n"
+                                                                                      << drawn;
+        EXPECT_EQ(drawn.find("ET\nQ\n") != std::string::npos, saved) << c.what << "\n" << drawn;
         const PdfFontUsage* usage = canvas->GetCurrentFont();
         ASSERT_NE(usage, nullptr) << c.what;
         EXPECT_NE(usage->GetBaseFont()->PostScriptName().ToUtf8().find(c.font), std::string::npos)
@@ -185,12 +190,11 @@ TEST_F(PdfPageDeviceTest, TextInOneFontAndColourSharesOneTextObject) {
     ASSERT_TRUE(device->TextOut(17, 20, CString("B")));
     ASSERT_TRUE(device->TextOut(24, 30, CString("C")));
     const std::string a = Literal(CString("A")), b = Literal(CString("B")), c = Literal(CString("C"));
-    // A line ends the object; the "Q" brought back the line width of 0.5,
-    // so a pen of 2 writes its 1 point again.
+    // A line ends the object; the line width is still the 0.5 of the
+    // page, so a pen of 2 writes its 1 point.
     device->DrawStyledLine(0, 40, 50, 40, 2, PS_SOLID);
-    EXPECT_EQ(Since(*canvas, mark), "0 0 0 rg\nq\n0 0 0 RG\n1 w\nBT\n/F1 12 Tf\n10 822 Td\n" + a +
-                                        "Tj\n7 0 Td\n" + b + "Tj\n7 -10 Td\n" + c +
-                                        "Tj\nET\nQ\n1 w\n0 802 m\n50 802 l\nS\n");
+    EXPECT_EQ(Since(*canvas, mark), "0 0 0 rg\nBT\n/F1 12 Tf\n10 822 Td\n" + a + "Tj\n7 0 Td\n" + b +
+                                        "Tj\n7 -10 Td\n" + c + "Tj\nET\n1 w\n0 802 m\n50 802 l\nS\n");
 
     // Another style, colour or font size begins a new object.
     const struct {
@@ -209,12 +213,12 @@ TEST_F(PdfPageDeviceTest, TextInOneFontAndColourSharesOneTextObject) {
         change.change();
         device->TextOut(8, 100, CString("y"));
         const std::string out = Since(*canvas, before);
-        EXPECT_EQ(out.find("ET\nQ\n"), out.rfind("ET\nQ\n", out.find("BT\n"))) << change.what << "\n" << out;
+        EXPECT_EQ(out.find("ET\n"), out.rfind("ET\n", out.find("BT\n"))) << change.what << "\n" << out;
         EXPECT_NE(out.find("BT\n"), std::string::npos) << change.what << "\n" << out;
     }
     device->EndTextRun();
     device->EndTextRun(); // nothing open: nothing written
-    EXPECT_EQ(Text(*canvas).substr(Text(*canvas).size() - 5), "ET\nQ\n");
+    EXPECT_EQ(Text(*canvas).substr(Text(*canvas).size() - 3), "ET\n");
 }
 
 TEST_F(PdfPageDeviceTest, ABoldFontFileIsNotMadeBolderAgain) {

@@ -182,7 +182,7 @@ TEST_F(PdfWriterTest, TwoPagesWithAFontMakeAValidFileNumberedInWritingOrder) {
     EXPECT_EQ(file.substr(file.size() - 7), "\n%%EOF\n");
 }
 
-TEST_F(PdfWriterTest, PageContentStartsWithTheTextLayer) {
+TEST_F(PdfWriterTest, PageContentLeavesOutATextLayerThatShowsNothing) {
     const std::string path = folder.File("content.pdf");
     {
         Document document(TextRectangle(600, 800), 20, 30, 40, 50);
@@ -192,9 +192,11 @@ TEST_F(PdfWriterTest, PageContentStartsWithTheTextLayer) {
         writer->GetDirectContent()->GetBuffer().AppendAscii("0 0 m\n10 10 l\nS\n");
         document.Close();
     }
-    // The contents are object 1: written first.
+    // The contents are object 1: written first. The text layer held only
+    // its position at the margin corner: no empty text object goes before
+    // what was drawn.
     CommandResult content = RunCommand("qpdf --show-object=1 --filtered-stream-data " + Quote(path));
-    EXPECT_EQ(content.output, "q\nBT\n20 760 Td\nET\nQ\n0 0 m\n10 10 l\nS\n");
+    EXPECT_EQ(content.output, "0 0 m\n10 10 l\nS\n");
     CommandResult raw = RunCommand("qpdf --show-object=1 --raw-stream-data " + Quote(path));
     const std::string file = ReadAll(path);
     EXPECT_NE(file.find("/Length " + std::to_string(raw.output.size())), std::string::npos);
@@ -247,7 +249,7 @@ TEST_F(PdfWriterTest, EveryPageIsCompressedAsByAFreshCompressorThoughTheWriterKe
                                                       static_cast<int>(data.size()), length);
         inflated.resize(static_cast<size_t>(length));
         const std::string text(inflated.begin(), inflated.end());
-        EXPECT_EQ(text, "q\nBT\n36 806 Td\nET\nQ\n" + direct[page]) << "page " << page + 1;
+        EXPECT_EQ(text, direct[page]) << "page " << page + 1;
         // What a compressor of its own makes of the same bytes.
         const std::vector<uint8_t> fresh = PdfStream::Deflate(inflated.data(), inflated.size());
         EXPECT_EQ(data, std::string(fresh.begin(), fresh.end())) << "page " << page + 1;
