@@ -44,7 +44,10 @@ std::optional<std::vector<uint8_t>> PdfFontUsage::ConvertToBytes(const CString& 
     if (m_fontType != BaseFont::FONT_TYPE_TTUNICODE)
         return std::nullopt;
     auto* font = dynamic_cast<TrueTypeFont*>(m_font.get());
-    std::vector<uint8_t> bytes;
+    // Two bytes a code unit at most, written in place: this runs for every
+    // text drawn, and push_back here may be left out of line by the compiler.
+    std::vector<uint8_t> bytes(static_cast<size_t>(text.GetLength()) * 2);
+    size_t used = 0;
     for (int j = 0; j < text.GetLength(); ++j) {
         int c = text[j];
         if (text.GetLength() > 1 && IsSurrogatePairAt(text, j)) {
@@ -56,9 +59,10 @@ std::optional<std::vector<uint8_t>> PdfFontUsage::ConvertToBytes(const CString& 
         if (!entry || entry->glyph > 0xFFFF)
             continue;
         m_glyphs.emplace(entry->glyph, GlyphUsage{entry->glyph, entry->width, c});
-        bytes.push_back(static_cast<uint8_t>(entry->glyph >> 8));
-        bytes.push_back(static_cast<uint8_t>(entry->glyph));
+        bytes[used++] = static_cast<uint8_t>(entry->glyph >> 8);
+        bytes[used++] = static_cast<uint8_t>(entry->glyph);
     }
+    bytes.resize(used);
     return bytes;
 }
 
