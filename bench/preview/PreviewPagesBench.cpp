@@ -112,13 +112,14 @@ void RunSpooled(CZelViewerXCtrl* ctrl, int rows) {
     const auto start = std::chrono::steady_clock::now();
     Call(ctrl, "Retrieve");
     const double returned = Seconds(start);
-    auto* view = dynamic_cast<CPreview*>(ctrl->GetPreview());
+    auto* view = dynamic_cast<CPreview*>(ctrl->GetDisplay().Preview().get());
     PumpUntil([view] { return view && view->GetPicture() != nullptr && !view->IsSpoolPagePending(); });
     const double first = Seconds(start);
     // The page list grows with the pages recorded.
-    const int pagesAtFirst = ctrl->GetToolBar() ? ctrl->GetToolBar()->GetPageCount() : -1;
-    ctrl->WaitForThreadPumping(CZelViewerXCtrl::SlotSpool);
-    PumpUntil([ctrl] { return ctrl->IsJobSlotBusy(CZelViewerXCtrl::SlotSpool) == false; });
+    auto* bar = ctrl->GetDisplay().ToolBar().get();
+    const int pagesAtFirst = bar ? bar->GetPageCount() : -1;
+    ctrl->GetJobs().WaitFor(CZelViewerXCtrl::SlotSpool);
+    PumpUntil([ctrl] { return ctrl->GetJobs().IsBusy(CZelViewerXCtrl::SlotSpool) == false; });
     QCoreApplication::processEvents();
     const double last = Seconds(start);
     const int pages = Call(ctrl, "getTotalPage").I4();
@@ -156,7 +157,7 @@ void RunOnce(const EngineServices& services, const std::string& folder, int rows
     const auto start = std::chrono::steady_clock::now();
     Call(ctrl, "Retrieve");
     const double first = Seconds(start);
-    auto* view = dynamic_cast<CPreview*>(ctrl->GetPreview());
+    auto* view = dynamic_cast<CPreview*>(ctrl->GetDisplay().Preview().get());
     const int pages = Call(ctrl, "getTotalPage").I4();
     const auto lastStart = std::chrono::steady_clock::now();
     Call(ctrl, "setPage", {Variant(pages)});

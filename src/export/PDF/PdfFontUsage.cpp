@@ -62,7 +62,7 @@ bool PdfFontUsage::AppendBytesOf(const CString& text, std::vector<uint8_t>& byte
     for (int j = 0; j < length; ++j) {
         int c = units[j];
         if (IsLeadSurrogate(c) && j + 1 < length && IsTrailSurrogate(units[j + 1])) {
-            c = c * 1024 + units[j + 1] - 56613888;
+            c = CodePointAt(text, j);
             ++j;
         }
         const std::optional<TrueTypeGlyphEntry> entry = font != nullptr ? font->GetMetrics(c) : std::nullopt;
