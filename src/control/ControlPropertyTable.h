@@ -83,3 +83,7 @@ struct ControlProperty {
 
 constexpr size_t kControlPropertyCount = 57;
 using ControlPropertyTable = std::array<ControlProperty, kControlPropertyCount>;
+
+// The control's dispatch properties, in dispatch order (their rows name the
+// control's members: ZelViewerXPropertyRows.cpp).
+const ControlPropertyTable& GetControlPropertyTable();

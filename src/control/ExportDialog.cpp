@@ -54,13 +54,13 @@ void SetState(QAbstractButton* button, bool checked, bool enabled) {
     button->setEnabled(enabled);
 }
 
-// The option the format entry of the label exports with when no option box
-// changes it; the label itself for a label the table does not know.
-CString EntryOption(const CString& label) {
+// The entry's own row (the one the list shows it for); null for a label
+// the table does not know.
+const ExportFormatRow* EntryRow(const CString& label) {
     for (const ExportFormatRow* format : GetExportDialogFormats())
         if (label == CString(format->dialog.label))
-            return CString(format->name);
-    return label;
+            return format;
+    return nullptr;
 }
 
 // The paper sizes a spreadsheet page can be fitted to.
@@ -174,20 +174,28 @@ void CExportDialog::OnInitDialog() {
     for (const ExportFormatRow* format : GetExportDialogFormats())
         entries.append(QString::fromUtf8(format->dialog.label));
 
-    // A page document offers only what can hold its pages; HTML is never
-    // offered here.
+    // A page document offers only what can draw from one, or for pages of
+    // several page setups only what can hold them; some entries are never
+    // listed.
     CString hidden = m_inputs.invisibleTypes;
+    const auto hide = [&hidden](const char* label) {
+        hidden += (hidden.IsEmpty() ? CString() : CString(",")) + CString(label);
+    };
     if (m_inputs.showsDocument) {
         if (m_inputs.documentHasMixedPageSetup) {
             hidden.Empty();
             for (const ExportFormatRow* format : GetExportDialogFormats())
-                if (CString(format->dialog.label) != CString("PDF"))
-                    hidden += (hidden.IsEmpty() ? CString() : CString(",")) + CString(format->dialog.label);
+                if (format->dialog.listing != ExportDialogListing::ForMixedPageSetups)
+                    hide(format->dialog.label);
         } else {
-            hidden += hidden.IsEmpty() ? CString("Text,Zrf,Data") : CString(",Text,Zrf,Data");
+            for (const ExportFormatRow* format : GetExportDialogFormats())
+                if (!format->row.fromDocument)
+                    hide(format->dialog.label);
         }
     }
-    hidden += hidden.IsEmpty() ? CString("Html") : CString(",Html");
+    for (const ExportFormatRow* format : GetExportDialogFormats())
+        if (format->dialog.listing == ExportDialogListing::NotListed)
+            hide(format->dialog.label);
     const StringSplit names(hidden, CString(","), false);
     for (int i = 0; i < names.GetCount(); ++i) {
         CString name = names.GetToken(i);
@@ -232,46 +240,27 @@ void CExportDialog::SelectFormat(const CString& entry) {
     OnFormatChanged();
 }
 
+const ExportFormatRow* CExportDialog::ChosenRow() const {
+    unsigned checked = IsChecked(m_mergeTablesBox) ? kDialogMergeTables : 0;
+    if (IsChecked(m_ignorePaging)) {
+        checked |= kDialogIgnorePaging;
+        if (IsChecked(m_useFormulas))
+            checked |= kDialogUseFormulas;
+        if (IsChecked(m_skipMasterItems))
+            checked |= kDialogSkipMasterItems;
+    }
+    return FindExportDialogOption(SelectedEntry(), checked);
+}
+
 CString CExportDialog::BuildExportOption() const {
-    const CString entry = SelectedEntry();
-    const bool noPaging = IsChecked(m_ignorePaging);
-    const bool formulas = IsChecked(m_useFormulas);
-    const bool skipMaster = IsChecked(m_skipMasterItems);
-    if (entry == CString("Excel97-2003")) {
-        if (!noPaging)
-            return CString("Excel");
-        if (skipMaster)
-            return CString(formulas ? "EXCEL_NO_OMIT_FOR" : "EXCEL_NO_OMIT");
-        return CString(formulas ? "Excel_NO_FOR" : "Excel_NO");
-    }
-    if (entry == CString("Excel"))
-        return CString(!noPaging ? "Xlsx" : skipMaster ? "Xlsx_no_omit" : "Xlsx_no");
-    if (entry == CString("Ods"))
-        return CString(noPaging ? "Ods_no" : "Ods");
-    if (entry == CString("Hancell")) {
-        if (!noPaging)
-            return CString("Hcell");
-        if (skipMaster)
-            return CString(formulas ? "HCELL_NO_OMIT_FOR" : "HCELL_NO_OMIT");
-        return CString(formulas ? "Hcell_NO_FOR" : "Hcell_NO");
-    }
-    if (entry == CString("Text"))
-        return CString(!noPaging ? "Text" : skipMaster ? "TEXT_NO_OMIT" : "Text_NO");
-    if (entry == CString("Hwp"))
-        return CString(IsChecked(m_mergeTablesBox) ? "Hwp_Merge" : "Hwp");
-    if (entry == CString("Html"))
-        return CString(noPaging ? "Html_NO" : "Html");
-    return EntryOption(entry);
+    const ExportFormatRow* row = ChosenRow();
+    if (!row)
+        return SelectedEntry();
+    return CString(row->dialog.spelling ? row->dialog.spelling : row->name);
 }
 
 void CExportDialog::UpdateOptionControls() {
-    const CString option = BuildExportOption();
-    auto is = [&](std::initializer_list<const char*> names) {
-        for (const char* name : names)
-            if (option == CString(name))
-                return true;
-        return false;
-    };
+    const ExportFormatRow* row = ChosenRow();
     m_currentPageButton->setEnabled(true);
     m_pageRange->setEnabled(true);
     m_mergeTablesBox->setEnabled(false);
@@ -287,39 +276,48 @@ void CExportDialog::UpdateOptionControls() {
         m_skipMasterItems->setChecked(false);
         ApplyExcelDefaults();
     };
-    if (is({"Excel", "Excel_NO", "Excel_NO_FOR"})) {
+    switch (row ? row->dialog.controls : ExportDialogControls::Plain) {
+    case ExportDialogControls::FittedSheets:
         if (IsAdjustablePaper(m_inputs.paperName)) {
             m_adjustPageBox->setEnabled(true);
             m_adjustPageBox->setChecked(m_inputs.excelAdjustPage);
         }
         spreadsheetWithoutPaging();
-    } else if (is({"Xlsx"})) {
+        break;
+    case ExportDialogControls::AdjustedSheets:
         m_adjustPageBox->setChecked(true);
         spreadsheetWithoutPaging();
-    } else if (is({"Ods"})) {
+        break;
+    case ExportDialogControls::StackedSheets:
         if (m_inputs.canExportWithoutPaging) {
             m_ignorePaging->setEnabled(true);
             SetState(m_useFormulas, false, false);
             SetState(m_skipMasterItems, true, false);
         }
-    } else if (is({"Hwp", "Hwp_Merge"})) {
+        break;
+    case ExportDialogControls::MergedTables:
         SetState(m_ignorePaging, false, false);
         m_mergeTablesBox->setEnabled(true);
-    } else if (is({"Text", "Text_NO"})) {
+        break;
+    case ExportDialogControls::Paging:
         if (m_inputs.canExportWithoutPaging) {
             m_ignorePaging->setEnabled(true);
             SetState(m_useFormulas, false, false);
         }
-    } else if (is({"Data"})) {
+        break;
+    case ExportDialogControls::DataSets:
         m_allPages->setChecked(true);
         SetState(m_currentPageButton, false, false);
         SetState(m_pageRange, false, false);
         SetState(m_ignorePaging, false, false);
-    } else if (is({"Html"})) {
+        break;
+    case ExportDialogControls::PagingOff:
         SetState(m_ignorePaging, false, true);
-    } else {
+        break;
+    case ExportDialogControls::Plain:
         SetState(m_ignorePaging, false, false);
         SetState(m_skipMasterItems, false, false);
+        break;
     }
 }
 
@@ -343,11 +341,12 @@ void CExportDialog::OnIgnorePagingClicked() {
         SetState(m_pageRange, false, false);
         m_from->setEnabled(false);
         m_to->setEnabled(false);
-        const CString entry = SelectedEntry();
-        if (entry == CString("Excel") || entry == CString("Xlsx")) {
+        const ExportFormatRow* entry = EntryRow(SelectedEntry());
+        const ExportDialogControls controls = entry ? entry->dialog.controls : ExportDialogControls::Plain;
+        if (controls == ExportDialogControls::AdjustedSheets) {
             m_useFormulas->setEnabled(m_inputs.isFormulaCrosstab);
             SetState(m_skipMasterItems, true, true);
-        } else if (entry == CString("Ods")) {
+        } else if (controls == ExportDialogControls::StackedSheets) {
             SetState(m_skipMasterItems, true, false);
         }
     } else {

@@ -104,6 +104,9 @@ private:
     void UpdateOptionControls();
     void ApplyExcelDefaults();
     CString SelectedEntry() const;
+    // The registry's row the selected entry and the option boxes choose;
+    // null for an entry the registry does not know.
+    const ExportFormatRow* ChosenRow() const;
 
     ExportDialogInputs m_inputs;
     bool m_adjustPage = false;

@@ -5,6 +5,7 @@
 #include "control/ZelViewerXCtrl.h"
 
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,6 @@
 #include "control/ControlEngineContext.h"
 #include "control/ControlWindow.h"
 #include "control/HtmlZrfPageStream.h"
-#include "control/ZelViewerXModule.h"
 #include "document/ZelDocument.h"
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
@@ -26,7 +26,31 @@ namespace {
 
 constexpr HRESULT RPC_E_WRONG_THREAD = MakeHResult(0x8001010Eu);
 
+std::atomic<long> g_liveControls{0};
+// Not atomic and not per control: one activation at a time per process.
+int g_inPlaceActivating = 0;
+
+// Runs the activation unless one is already running in this process; a
+// re-entered activation answers S_OK without activating a second time.
+HRESULT InPlaceActivate(const std::function<HRESULT()>& activate) {
+    if (g_inPlaceActivating)
+        return S_OK;
+    g_inPlaceActivating = 1;
+    HRESULT hr = E_FAIL;
+    try {
+        hr = activate();
+    } catch (...) {
+        hr = E_FAIL;
+    }
+    g_inPlaceActivating = 0;
+    return hr;
+}
+
 } // namespace
+
+long LiveControlCount() {
+    return g_liveControls.load();
+}
 
 // ---- nested interface parts ----
 
@@ -166,7 +190,7 @@ CZelViewerXCtrl::CZelViewerXCtrl(const EngineServices& services)
       m_xPersistPropertyBag(std::make_unique<XPersistPropertyBag>(this)),
       m_pLocalizedTexts(std::make_unique<LocalizedTexts>()),
       m_pScriptFonts(services.text->CreateScriptFontTable()) {
-    ModuleObjectCreated();
+    ++g_liveControls;
     m_ownerThread = std::this_thread::get_id();
     InitTempBase();
 }
@@ -237,7 +261,7 @@ CZelViewerXCtrl::~CZelViewerXCtrl() {
     m_log.Close();
     m_display.ProgressWindow().reset();
     m_eventSinks.UnadviseAll();
-    ModuleObjectDestroyed();
+    --g_liveControls;
 }
 
 // ---- IUnknown ----

@@ -33,6 +33,7 @@
 #include "control/ControlPropertyTable.h"
 #include "control/ControlRunData.h"
 #include "control/ControlSearch.h"
+#include "control/ControlSettingTarget.h"
 #include "control/ControlSettings.h"
 #include "control/ControlSite.h"
 #include "control/ControlValues.h"
@@ -61,6 +62,16 @@ enum : DISPID {
 
 class CZelViewerXCtrl;
 class HtmlZrfPageStream;
+
+// The controls alive in this process; the module may unload only when none
+// is (and no host holds its class object).
+long LiveControlCount();
+
+// What the control's OLE object answers GetMiscStatus with, and its class
+// entry records: OLEMISC_SETCLIENTSITEFIRST | ACTIVATEWHENVISIBLE |
+// INSIDEOUT | CANTLINKINSIDE | RECOMPOSEONRESIZE.
+constexpr DWORD kZelViewerXMiscStatus = 0x20191;
+
 class ZelDocument;
 class CPreviewFrame;
 class QWidget;
@@ -84,7 +95,10 @@ private:
     platform::ComPtr<IHostScript> m_script;
 };
 
-class CZelViewerXCtrl final : public IDispatch, public IControlRunSite, public IControlViewerSite {
+class CZelViewerXCtrl final : public IDispatch,
+                              public IControlRunSite,
+                              public IControlViewerSite,
+                              public IControlSettingTarget {
 public:
     // The control reaches the report engine, the viewer, the exports and the
     // helper program only through the services it is made with: the module
@@ -110,10 +124,10 @@ public:
     static const DispatchTable& GetEventTable();
 
     // The services the control was made with.
-    const EngineServices& Services() const { return m_services; }
+    const EngineServices& Services() const override { return m_services; }
     // The parts a run reads and changes, for the context the control hands
     // its services (ControlEngineContext).
-    ControlEngineParts EngineParts();
+    ControlEngineParts EngineParts() override;
 
     // ---- control window ----
     // Creates the control's window (in-place activation); false when it cannot.
@@ -421,8 +435,8 @@ public:
     CString getFontElement();
 
     // ---- properties ----
-    // The dispatch properties, in dispatch order (ControlPropertyTable.cpp).
-    static const ControlPropertyTable& GetPropertyTable();
+    // The rows of the property table name the members they change.
+    friend const ControlPropertyTable& GetControlPropertyTable();
     static const ControlProperty* FindProperty(DISPID id);
     // Every name a host may set: the properties (and page parameters) of
     // the table, then the keys SetVariable takes.
@@ -435,7 +449,7 @@ public:
 
     // Hides the named toolbar groups (plug-in mode) or keeps the names for
     // the toolbar to apply when it builds its buttons.
-    void ApplyInvisibleToolbar(const CString& list);
+    void ApplyInvisibleToolbar(const CString& list) override;
     void SetToolbarGroupVisible(const CString& group, BOOL visible);
 
     // Makes the comma-separated report font files usable, fetching missing
@@ -453,20 +467,20 @@ public:
     // ---- runtime settings, language and language fonts ----
     // Decodes the property values of the locations and copies them to the
     // run values, as the page parameters do after reading them.
-    void DecodeLocations(CString (*decode)(const CString&));
-    void SwitchLanguage(const CString& value);
+    void DecodeLocations(CString (*decode)(const CString&)) override;
+    void SwitchLanguage(const CString& value) override;
     // The toolbar's 15 tooltip texts in the language of the texts.
     void LoadToolbarTexts();
     // A one-shot 100 ms timer of the control window that runs the command
     // of its id (60000-60003) later; starting a pending one again restarts
     // it, so the command runs once. Without a window nothing runs.
-    void StartCommandTimer(UINT id);
+    void StartCommandTimer(UINT id) override;
     // The timer fired: it is stopped and its command runs.
     void OnTimer(UINT id);
     bool IsCommandTimerPending(UINT id) const;
-    void SetLanguageFonts(const CString& value);
-    void AddLanguageFonts(const CString& value);
-    void AddLanguageUnicodeRanges(const CString& value);
+    void SetLanguageFonts(const CString& value) override;
+    void AddLanguageFonts(const CString& value) override;
+    void AddLanguageUnicodeRanges(const CString& value) override;
     void HandleLinkButton(const CString& fileName, const CString& argument) override;
     // A key pressed in the preview: Ctrl+G (or the keypad's 6 and 7) opens
     // the search window of a searchable report; the event goes out either way.
@@ -476,7 +490,7 @@ public:
 
     // ---- run data ----
     // The displayed run's data (ControlRunData::ClearAll).
-    void ClearAllRunData();
+    void ClearAllRunData() override;
     // Deletes the form's picture files, then the form.
     void ReleaseReportForm();
     void CloseServerConnection();
@@ -554,13 +568,13 @@ public:
     void EndExportToFileName(const CString& original);
 
     // ---- the control's parts, for its services and tests ----
-    ControlSettings& GetControlSettings() { return m_settings; }
+    ControlSettings& GetControlSettings() override { return m_settings; }
     const ControlSettings& GetControlSettings() const { return m_settings; }
-    ControlRunData& RunData() { return m_runData; }
+    ControlRunData& RunData() override { return m_runData; }
     const ControlRunData& RunData() const { return m_runData; }
-    ControlDisplay& GetDisplay() { return m_display; }
+    ControlDisplay& GetDisplay() override { return m_display; }
     const ControlDisplay& GetDisplay() const { return m_display; }
-    ControlJobs& GetJobs() { return m_jobs; }
+    ControlJobs& GetJobs() override { return m_jobs; }
     ControlPageJob& GetPageJob() { return m_pageJob; }
     ControlLog& GetLog() { return m_log; }
     ControlSearch& Search() { return m_search; }

@@ -275,7 +275,7 @@ const Member* FindMember(DISPID id) {
 DispatchTable MakeTable() {
     DispatchTable t;
     // The properties first, as their table gives them, then the methods.
-    for (const ControlProperty& p : CZelViewerXCtrl::GetPropertyTable()) {
+    for (const ControlProperty& p : GetControlPropertyTable()) {
         DispEntry e;
         e.id = p.id;
         e.name = CString(p.name);

@@ -2,7 +2,6 @@
 // streamed in while the print runs, or loaded as one document first.
 
 #include <cstdio>
-#include <iterator>
 
 #include "control/ControlEngineContext.h"
 #include "control/HtmlZrfPageStream.h"
@@ -10,21 +9,17 @@
 #include "document/ZelDocument.h"
 #include "engine/ContextRun.h"
 #include "engine/EngineReportForm.h"
+#include "export/ExportOptions.h"
 #include "platform/Notifier.h"
 #include "supporter/ZelServerUtil.h"
 
 namespace {
 
-// The export option of an exportHtmlZrf export-type code; any code not in
-// the table exports a PDF.
+// The export option of an exportHtmlZrf export-type code; any code the
+// registry does not name exports a PDF.
 CString HtmlZrfExportOption(int exportType) {
-    static const char* const kOptions[] = {"Image",     "PDF",  "Xlsx",  "Xlsx_no", "Rtf",
-                                           "Hwp_Merge", "Pptx", "Hwpml", "Docx",    "Hcell",
-                                           nullptr,     "Odt",  "Ods",   "Ods_no",  "Odp"};
-    const int index = exportType - 10;
-    if (index < 0 || index >= static_cast<int>(std::size(kOptions)) || !kOptions[index])
-        return CString("PDF");
-    return CString(kOptions[index]);
+    const ExportFormatRow* format = FindExportFormatForControlCode(exportType);
+    return CString(format ? format->name : "PDF");
 }
 
 } // namespace

@@ -20,10 +20,7 @@
 
 namespace {
 
-std::atomic<long> g_objectCount{0};
 std::atomic<long> g_lockCount{0};
-// Not atomic and not per control: one activation at a time per process.
-int g_inPlaceActivating = 0;
 
 namespace fs = std::filesystem;
 
@@ -99,28 +96,8 @@ bool RegisterPropertyPage(const CLSID& clsid, const char* name, BOOL registering
 
 } // namespace
 
-void ModuleObjectCreated() {
-    ++g_objectCount;
-}
-void ModuleObjectDestroyed() {
-    --g_objectCount;
-}
 long ModuleObjectCount() {
-    return g_objectCount.load();
-}
-
-HRESULT InPlaceActivate(const std::function<HRESULT()>& activate) {
-    if (g_inPlaceActivating)
-        return S_OK;
-    g_inPlaceActivating = 1;
-    HRESULT hr = E_FAIL;
-    try {
-        hr = activate();
-    } catch (...) {
-        hr = E_FAIL;
-    }
-    g_inPlaceActivating = 0;
-    return hr;
+    return LiveControlCount();
 }
 
 CZelViewerXCtrlFactory& CZelViewerXCtrlFactory::Instance() {

@@ -1,7 +1,8 @@
 #pragma once
 // The control module: the class factory, the module's registration, the
-// count of live objects that decides whether the module may be unloaded,
-// the process-wide in-place activation guard and the module's exit.
+// count of live objects that decides whether the module may be unloaded
+// and the module's exit. The module makes controls; the controls know
+// nothing of it (each counts itself, ZelViewerXCtrl.h).
 
 #include <functional>
 
@@ -9,17 +10,10 @@
 
 struct EngineServices;
 
-// OLEMISC_SETCLIENTSITEFIRST | ACTIVATEWHENVISIBLE | INSIDEOUT | CANTLINKINSIDE | RECOMPOSEONRESIZE
-constexpr DWORD kZelViewerXMiscStatus = 0x20191;
 constexpr const char* kZelViewerXUserTypeName = "ZelViewerX4.0 Control";
 
-void ModuleObjectCreated();
-void ModuleObjectDestroyed();
+// The objects of the module alive in this process: the controls.
 long ModuleObjectCount();
-
-// Runs the activation unless one is already running in this process; a
-// re-entered activation answers S_OK without activating a second time.
-HRESULT InPlaceActivate(const std::function<HRESULT()>& activate);
 
 // One class object serves every creation of the control.
 class CZelViewerXCtrlFactory final : public IClassFactory {

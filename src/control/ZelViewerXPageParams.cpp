@@ -55,7 +55,7 @@ void CZelViewerXCtrl::DoPropExchange(CPropExchange& px) {
     }
 
     // The properties' page parameters, from the property table.
-    for (const ControlProperty& property : GetPropertyTable()) {
+    for (const ControlProperty& property : GetControlPropertyTable()) {
         if (property.HasFlag(kNoPageParam))
             continue;
         const bool withDefault = !property.HasFlag(kPageParamNoDefault);

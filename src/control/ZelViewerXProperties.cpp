@@ -45,7 +45,7 @@ CString CZelViewerXCtrl::ResolveJrfFileDir(const CString& value) const {
 // ---- change handlers ----
 
 const ControlProperty* CZelViewerXCtrl::FindProperty(DISPID id) {
-    for (const ControlProperty& p : GetPropertyTable())
+    for (const ControlProperty& p : GetControlPropertyTable())
         if (p.id == id)
             return &p;
     return nullptr;

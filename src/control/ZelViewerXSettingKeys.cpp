@@ -11,10 +11,15 @@
 #include <optional>
 #include <string>
 
+#include "control/ControlDisplay.h"
 #include "control/ControlEngineContext.h"
+#include "control/ControlJobs.h"
 #include "control/ControlPropertyTable.h"
+#include "control/ControlRunData.h"
+#include "control/ControlSettingTarget.h"
+#include "control/ControlSettings.h"
 #include "control/PropExchange.h"
-#include "control/ZelViewerXCtrl.h"
+#include "engine/EngineServices.h"
 #include "supporter/Compression.h"
 #include "supporter/StrUtil.h"
 #include "supporter/StringSplit.h"
@@ -22,7 +27,7 @@
 
 namespace {
 
-using C = CZelViewerXCtrl;
+using C = IControlSettingTarget;
 using Setter = std::function<void(C&, const CString&)>;
 using Getter = std::function<CString(C&)>;
 
@@ -424,7 +429,7 @@ std::vector<ControlSettingKey> ZelViewerXSettingKeys::BuildKeys() {
          [](C& c) { return FlagText(c.GetControlSettings().Settings().ExcelCurrentSkipMasterItem); }},
     };
     // The settings that write a property's run value, from the property table.
-    for (const ControlProperty& property : C::GetPropertyTable()) {
+    for (const ControlProperty& property : GetControlPropertyTable()) {
         if (!property.HasFlag(kRuntimeSetting))
             continue;
         Setter set = std::visit(
@@ -498,18 +503,18 @@ const ControlSettingKey* ZelViewerXSettingKeys::FindKey(const CString& name, boo
     return nullptr;
 }
 
-void ZelViewerXSettingKeys::ExchangeKeys(CZelViewerXCtrl& control, CPropExchange& px) {
+void ZelViewerXSettingKeys::ExchangeKeys(IControlSettingTarget& control, CPropExchange& px) {
     for (const auto& k : Keys())
         if (k.exchange)
             k.exchange(control, px);
 }
 
-void ZelViewerXSettingKeys::SetKey(CZelViewerXCtrl& control, const CString& key, const CString& value) {
+void ZelViewerXSettingKeys::SetKey(IControlSettingTarget& control, const CString& key, const CString& value) {
     if (const ControlSettingKey* k = FindKey(key, true))
         k->set(control, value);
 }
 
-CString ZelViewerXSettingKeys::GetKey(CZelViewerXCtrl& control, const CString& key) {
+CString ZelViewerXSettingKeys::GetKey(IControlSettingTarget& control, const CString& key) {
     const ControlSettingKey* k = FindKey(key, false);
     return k ? k->get(control) : CString("NULL");
 }

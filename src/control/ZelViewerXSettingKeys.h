@@ -1,8 +1,8 @@
 #pragma once
 // The keys of SetVariable and GetVariable, and the page parameters of those
 // that carry a page default. A key acts on the control as a whole: many
-// settings start work of its other parts, so the table is the control's,
-// beside its dispatch methods.
+// settings start work of its other parts; the keys reach it as the target
+// of the settings (ControlSettingTarget.h), which the control is.
 
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "platform/Collections.h"
 
 class CPropExchange;
-class CZelViewerXCtrl;
+class IControlSettingTarget;
 // A key of the runtime settings (ZelViewerXSettingKeys.cpp).
 struct ControlSettingKey;
 
@@ -24,11 +24,11 @@ public:
     // The keys with a setter that reads its value as a flag, in table order.
     static std::vector<std::string> FlagKeyNames();
     // An unknown key is ignored.
-    static void SetKey(CZelViewerXCtrl& control, const CString& key, const CString& value);
+    static void SetKey(IControlSettingTarget& control, const CString& key, const CString& value);
     // "NULL" for an unknown key.
-    static CString GetKey(CZelViewerXCtrl& control, const CString& key);
+    static CString GetKey(IControlSettingTarget& control, const CString& key);
     // The page parameters of the settings whose keys carry a page default.
-    static void ExchangeKeys(CZelViewerXCtrl& control, CPropExchange& px);
+    static void ExchangeKeys(IControlSettingTarget& control, CPropExchange& px);
 
 private:
     static std::vector<ControlSettingKey> BuildKeys();

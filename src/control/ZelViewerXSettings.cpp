@@ -32,7 +32,7 @@ void CZelViewerXCtrl::DecodeLocations(CString (*decode)(const CString&)) {
 const std::vector<std::string>& CZelViewerXCtrl::GetSettableNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (const ControlProperty& property : GetPropertyTable())
+        for (const ControlProperty& property : GetControlPropertyTable())
             n.emplace_back(property.name);
         for (std::string& key : ZelViewerXSettingKeys::SettableKeyNames())
             n.push_back(std::move(key));
@@ -44,7 +44,7 @@ const std::vector<std::string>& CZelViewerXCtrl::GetSettableNames() {
 const std::vector<std::string>& CZelViewerXCtrl::GetFlagNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (const ControlProperty& property : GetPropertyTable())
+        for (const ControlProperty& property : GetControlPropertyTable())
             if (property.GetDispType() == DispType::Bool)
                 n.emplace_back(property.name);
         for (std::string& key : ZelViewerXSettingKeys::FlagKeyNames())

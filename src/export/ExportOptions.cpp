@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -10,12 +11,17 @@ namespace {
 #define EXPORT_FORMAT_LIST(...) __VA_ARGS__
 
 const std::vector<ExportFormatRow>& Table() {
+    using enum ExportDialogControls;
+    using enum ExportDialogListing;
     static const std::vector<ExportFormatRow> table = {
-#define EXPORT_FORMAT(name, exporter, code, preparation, fromDocument, help, extensions, dialog)             \
+#define EXPORT_FORMAT(name, exporter, code, preparation, fromDocument, help, extensions, helpExtension,      \
+                      controlCode, dialog)                                                                   \
     {name,                                                                                                   \
      {code, ExportPreparation::preparation, fromDocument},                                                   \
      help,                                                                                                   \
      {EXPORT_FORMAT_LIST extensions},                                                                        \
+     {EXPORT_FORMAT_LIST helpExtension},                                                                     \
+     controlCode,                                                                                            \
      {EXPORT_FORMAT_LIST dialog}},
 #include "export/ExportFormats.def"
 #undef EXPORT_FORMAT
@@ -60,7 +66,7 @@ const std::vector<const ExportFormatRow*>& GetExportDialogFormats() {
     static const std::vector<const ExportFormatRow*> offered = [] {
         std::vector<const ExportFormatRow*> rows;
         for (const ExportFormatRow& row : Table())
-            if (row.dialog.label)
+            if (row.dialog.label && row.dialog.place > 0)
                 rows.push_back(&row);
         std::stable_sort(rows.begin(), rows.end(), [](const ExportFormatRow* a, const ExportFormatRow* b) {
             return a->dialog.place < b->dialog.place;
@@ -68,6 +74,43 @@ const std::vector<const ExportFormatRow*>& GetExportDialogFormats() {
         return rows;
     }();
     return offered;
+}
+
+const ExportFormatRow* FindExportDialogOption(const CString& label, unsigned checked) {
+    const ExportFormatRow* chosen = nullptr;
+    int most = -1;
+    for (const ExportFormatRow& row : Table()) {
+        if (!row.dialog.label || label != CString(row.dialog.label) || (row.dialog.boxes & ~checked) != 0)
+            continue;
+        if (const int count = std::popcount(row.dialog.boxes); count > most) {
+            chosen = &row;
+            most = count;
+        }
+    }
+    return chosen;
+}
+
+const std::vector<const ExportFormatRow*>& GetExportHelpExtensionFormats() {
+    static const std::vector<const ExportFormatRow*> named = [] {
+        std::vector<const ExportFormatRow*> rows;
+        for (const ExportFormatRow& row : Table())
+            if (row.helpExtension.text)
+                rows.push_back(&row);
+        std::stable_sort(rows.begin(), rows.end(), [](const ExportFormatRow* a, const ExportFormatRow* b) {
+            return a->helpExtension.place < b->helpExtension.place;
+        });
+        return rows;
+    }();
+    return named;
+}
+
+const ExportFormatRow* FindExportFormatForControlCode(int code) {
+    if (code == 0)
+        return nullptr;
+    for (const ExportFormatRow& row : Table())
+        if (row.controlCode == code)
+            return &row;
+    return nullptr;
 }
 
 int MaxSheetsAcross(const std::vector<int>& splits) {

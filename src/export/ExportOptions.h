@@ -9,9 +9,11 @@
 // The rows of ExportFormats.def are the one list of the option strings:
 // the export manager (which makes each option's exporter from its row), the
 // command line (its check of --format, the formats its --out extensions
-// pick, its --help and --list-formats) and the export dialog's format list
-// all read it, so an option joins them all by a row.
+// pick, its --help and --list-formats), the export dialog (its format list,
+// the options its boxes choose and what the boxes do) and the control's
+// export-type codes all read it, so an option joins them all by a row.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,11 +46,71 @@ struct ExportOptionRow {
     bool fromDocument;
 };
 
-// Where the export dialog offers an option: the label of its entry in the
-// format list and the entry's place there (1 first); an option without a
-// label is not offered.
+// What the export dialog's option boxes do while an option is chosen, and
+// (on its entry's own option) when "ignore default paging" is clicked.
+enum class ExportDialogControls : uint8_t {
+    // Paging and master items cleared and disabled.
+    Plain,
+    // A spreadsheet fitted to its paper: the adjust-page box offered for
+    // the paper sizes a sheet can be fitted to; paging offered with the
+    // spreadsheet defaults, no formulas.
+    FittedSheets,
+    // A spreadsheet whose page is adjusted: paging offered with the
+    // spreadsheet defaults; without paging, formulas for a formula crosstab
+    // and master items offered.
+    AdjustedSheets,
+    // Sheets stacked on one grid: paging offered, no formulas; master items
+    // always skipped.
+    StackedSheets,
+    // No paging box; tables may be merged.
+    MergedTables,
+    // Paging offered, no formulas.
+    Paging,
+    // The data sets: every page, no page range and no paging box.
+    DataSets,
+    // Paging cleared but left to click.
+    PagingOff,
+};
+
+// The option boxes of the export dialog that choose an option over its
+// entry's own.
+enum ExportDialogBoxes : unsigned {
+    kDialogIgnorePaging = 1,
+    kDialogUseFormulas = 2,
+    kDialogSkipMasterItems = 4,
+    kDialogMergeTables = 8,
+};
+
+// When the export dialog lists an entry.
+enum class ExportDialogListing : uint8_t {
+    // Unless the caller hides it; not for pages of several page setups.
+    Listed,
+    // Also for pages of several page setups, which only it can hold.
+    ForMixedPageSetups,
+    // Never: the entry only names its options.
+    NotListed,
+};
+
+// How the export dialog offers an option: the label of the entry in the
+// format list that chooses it and the entry's place there (1 first), or
+// place 0 and the option boxes that choose it when the entry is chosen;
+// an option without a label is not offered. Without paging the formula
+// and master-item boxes count; the merge box always.
 struct ExportDialogEntry {
     const char* label = nullptr;
+    int place = 0;
+    unsigned boxes = 0;
+    // The option as the dialog hands it back, where it spells the name
+    // otherwise; null for the name.
+    const char* spelling = nullptr;
+    ExportDialogControls controls = ExportDialogControls::Plain;
+    ExportDialogListing listing = ExportDialogListing::Listed;
+};
+
+// How the --format help names a format's extensions, and where among the
+// others (1 first); a format without a text is not named there.
+struct ExportHelpExtension {
+    const char* text = nullptr;
     int place = 0;
 };
 
@@ -62,6 +124,9 @@ struct ExportFormatRow {
     // The --out extensions (with the dot, any case) that pick this option
     // when no --format is given.
     std::vector<const char*> extensions;
+    ExportHelpExtension helpExtension = {};
+    // The export-type code of the control's exportHtmlZrf; 0 for none.
+    int controlCode = 0;
     ExportDialogEntry dialog = {};
 };
 
@@ -160,8 +225,20 @@ const std::vector<ExportFormatRow>& GetExportFormats();
 // extension that picks none.
 const ExportFormatRow* FindExportFormatForExtension(const std::string& extension);
 
-// The rows the export dialog offers, in the order of its format list.
+// The entries of the export dialog's format list (the rows with a dialog
+// place), in its order, the entries it never lists among them.
 const std::vector<const ExportFormatRow*>& GetExportDialogFormats();
+
+// The option the export dialog's entry exports with, the boxes checked
+// (ExportDialogBoxes): of the entry's rows, the one whose boxes are all
+// checked and most; null for a label no row has.
+const ExportFormatRow* FindExportDialogOption(const CString& label, unsigned checked);
+
+// The --format help's list of extensions, in its order.
+const std::vector<const ExportFormatRow*>& GetExportHelpExtensionFormats();
+
+// The row the control's exportHtmlZrf code names; null for a code no row has.
+const ExportFormatRow* FindExportFormatForControlCode(int code);
 
 // The page-split list: an entry k > 0 is one logical page printed on k
 // sheets side by side, an entry -m is m ordinary pages.

@@ -7,7 +7,6 @@
 class TextCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceText; }
     bool FollowsPrintFlag() const override { return true; }
     EntryDetail GetEntryDetail() const override { return EntryDetail::Placement; }
     bool TakesPictures() const override { return false; }

@@ -89,16 +89,23 @@ const char* FindExportFormat(const std::string& option) {
 struct OptionSpec {
     const char* name;
     const char* value; // null: the option takes no value
-    const char* help;
+    std::string help;
 };
-constexpr OptionSpec kOptions[] = {
+
+// The extensions --out picks a format by, as the registry names them.
+std::string FormatOptionHelp() {
+    std::string extensions;
+    for (const ExportFormatRow* format : GetExportHelpExtensionFormats())
+        extensions += (extensions.empty() ? "" : ", ") + std::string(format->helpExtension.text);
+    return "the export option string of the file; without it the format follows the --out extension (" +
+           extensions + "); model only when asked";
+}
+
+const std::vector<OptionSpec> kOptions = {
     {"--report", "<definition>", "the report definition file (required)"},
     {"--out", "<file>",
      "the file to write (required; - writes it to standard output); repeat --format/--out for several files"},
-    {"--format", "<type>",
-     "the export option string of the file; without it the format follows the --out extension (.pdf, "
-     ".xlsx, .xls, .docx, .doc, .odt, .ods, .odp, .pptx, .rtf, .html, .png/.jpg/.tif, .zrf, .hml, .hwp, "
-     ".cell, .txt); model only when asked"},
+    {"--format", "<type>", FormatOptionHelp()},
     {"--data", "[QUERY=]FILE",
      "the rows of the query QUERY (without it: of the report's only query) from FILE: .csv, .tsv, .txt, "
      ".ssv delimited as the report's data source declares, .xml an XML data set; repeatable; also the "
@@ -143,7 +150,7 @@ void PrintHelp() {
     for (const OptionSpec& option : kOptions) {
         const std::string head =
             std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
-        std::printf("  %-26s %s\n", head.c_str(), option.help);
+        std::printf("  %-26s %s\n", head.c_str(), option.help.c_str());
     }
     std::printf("  An option's value may also follow it as --option=value.\n\n"
                 "formats:\n");

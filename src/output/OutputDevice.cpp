@@ -226,7 +226,7 @@ RichTextStyleData ExportCDC::GetMarkupLinesStyle() const {
 // ---------------------------------------------------------------------------
 // Classification
 
-// Every writer's device context names its kind; the screen, bitmap,
+// Every writer's device context reports a kind; the screen, bitmap,
 // printer and measuring ones are kind 0. One virtual call: this is asked for
 // every item drawn, where a chain of casts costs a type-name comparison each
 // across the control library's boundary.
@@ -274,7 +274,7 @@ CDC* Plain(CDC* dc, int kind) {
 }
 
 bool Measures(int kind) {
-    return kind >= 0 && kind <= 13;
+    return kind == kDeviceScreen || kind == kDeviceZrf || kind == kDeviceWriter || kind == kDevicePdf;
 }
 
 } // namespace

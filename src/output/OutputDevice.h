@@ -14,9 +14,9 @@
 
 class ZelTextSupporter;
 
-// The kind the device context reports: each writer's device context class
-// reports the kind of its format (see OutputDeviceKind); any other device
-// context (and none) is 0.
+// The kind the device context reports (see OutputDeviceKind): the page
+// documents' recorder, the PDF devices and every other writer report their
+// kind; any other device context (and none) is 0.
 int GetDeviceKind(const CDC* dc);
 // The writer a device context of any kind but 0 is (only the writers'
 // classes report those kinds); null for kind 0 and for none. Cheaper than a

@@ -26,22 +26,15 @@
 
 class ZelTextSupporter;
 
-// Output-device kinds of the drawing facade.
+// Output-device kinds of the drawing facade. The document and sheet
+// writers are one kind: the drawing layer tells them apart only by what
+// ExportCDC's questions answer, so a writer's format is named in its own
+// folder alone.
 enum OutputDeviceKind : int {
     kDeviceScreen = 0, // screen preview and printer
     kDeviceZrf = 1,    // recording device context of page documents
-    kDeviceText = 2,
-    kDeviceHwp = 3,
-    kDeviceRtf = 4,
-    kDeviceXls = 5,
+    kDeviceWriter = 2, // a document or sheet writer
     kDevicePdf = 6,
-    kDevicePptx = 7,
-    kDeviceHml = 8,
-    kDeviceDocx = 9,
-    kDeviceXlsx = 10,
-    kDeviceOdt = 11,
-    kDeviceOds = 12,
-    kDeviceOdp = 13,
 };
 
 // How a writer takes the text lines that the item text engines (the legacy
@@ -130,6 +123,7 @@ enum class PageBandPlacement { OnPage, HeaderFooterAreas, HeaderFooterAreasOnce 
 class ExportCDC : public CDC, public IExportWarnings {
 public:
     explicit ExportCDC(CDC* reference) : m_reference(reference) {}
+    int GetOutputDeviceKind() const override { return kDeviceWriter; }
     CDC* GetReferenceDC() const { return m_reference; }
 
     // What the device could not write and went on after (a picture that

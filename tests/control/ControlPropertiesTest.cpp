@@ -76,7 +76,7 @@ TEST_F(ControlPropertiesTest, ConstructorDefaults) {
 // property's default through the dispatch interface marks the control
 // modified and reads back.
 TEST_F(ControlPropertiesTest, EveryPropertyRowSaysWhatAChangeDoes) {
-    const auto& table = CZelViewerXCtrl::GetPropertyTable();
+    const auto& table = GetControlPropertyTable();
     DISPID previous = 0;
     for (const ControlProperty& p : table) {
         SCOPED_TRACE(p.name);

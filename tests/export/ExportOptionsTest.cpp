@@ -132,6 +132,64 @@ TEST(ExportOptions, TheTableServesTheCommandLineAndTheDialog) {
     EXPECT_EQ(offered, dialog);
 }
 
+// The control's exportHtmlZrf codes: each names one option, the others none
+// (the control then exports a PDF).
+TEST(ExportOptions, TheControlCodesNameTheirOptions) {
+    const std::vector<std::pair<int, const char*>> named = {
+        {10, "Image"},     {11, "PDF"},  {12, "Xlsx"},   {13, "Xlsx_no"}, {14, "Rtf"},
+        {15, "Hwp_Merge"}, {16, "Pptx"}, {17, "Hwpml"},  {18, "Docx"},    {19, "Hcell"},
+        {21, "Odt"},       {22, "Ods"},  {23, "Ods_no"}, {24, "Odp"},
+    };
+    for (int code = -2; code <= 40; ++code) {
+        const char* expected = nullptr;
+        for (const auto& [c, option] : named)
+            if (c == code)
+                expected = option;
+        const ExportFormatRow* format = FindExportFormatForControlCode(code);
+        EXPECT_STREQ(format ? format->name : nullptr, expected) << code;
+    }
+}
+
+// The dialog's entries choose their options by the boxes checked: the row
+// with the most boxes that are all checked; an unknown label none.
+TEST(ExportOptions, TheDialogBoxesChooseAmongTheEntrysRows) {
+    const unsigned paging = kDialogIgnorePaging, formulas = kDialogUseFormulas, skip = kDialogSkipMasterItems,
+                   merge = kDialogMergeTables;
+    const struct {
+        const char* label;
+        unsigned checked;
+        const char* option; // null: none
+    } cases[] = {
+        {"Excel97-2003", 0, "Excel"},
+        {"Excel97-2003", formulas | skip | merge, "Excel"},
+        {"Excel97-2003", paging, "EXCEL_NO"},
+        {"Excel97-2003", paging | formulas, "Excel_NO_FOR"},
+        {"Excel97-2003", paging | skip | formulas, "EXCEL_NO_OMIT_FOR"},
+        {"Excel", paging | formulas, "Xlsx_no"},
+        {"Ods", paging | skip, "Ods_no"},
+        {"Hwp", paging | merge, "Hwp_Merge"},
+        {"Html", paging, "Html_NO"},
+        {"PDF", paging | formulas | skip | merge, "PDF"},
+        {"Docm", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        const ExportFormatRow* format = FindExportDialogOption(CString(c.label), c.checked);
+        EXPECT_STREQ(format ? format->name : nullptr, c.option) << c.label << " " << c.checked;
+    }
+    // Every row the dialog offers through its boxes belongs to an entry of
+    // the list.
+    for (const ExportFormatRow& format : GetExportFormats()) {
+        if (!format.dialog.label || format.dialog.place > 0)
+            continue;
+        SCOPED_TRACE(format.name);
+        EXPECT_NE(format.dialog.boxes, 0u);
+        bool listed = false;
+        for (const ExportFormatRow* entry : GetExportDialogFormats())
+            listed = listed || CString(entry->dialog.label) == CString(format.dialog.label);
+        EXPECT_TRUE(listed);
+    }
+}
+
 TEST(ExportOptions, SheetsSideBySideCountAsOneLogicalPage) {
     // Pages 1 and 2 ordinary, page 3 on three sheets, then one more page.
     const std::vector<int> splits = {-2, 3, -1};

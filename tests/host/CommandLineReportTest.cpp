@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/ReviewedFile.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -120,6 +121,14 @@ TEST_F(CommandLineReportTest, HelpVersionAndFormatsNeedNoDisplay) {
             EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
     }
     EXPECT_EQ(Run("--version", true).out.find('\n'), Run("--version", true).out.size() - 1);
+}
+
+// The whole help as reviewed: the lines the registry of the formats gives
+// it (the --format extensions, the format lines) among the rest.
+TEST_F(CommandLineReportTest, TheHelpIsAsReviewed) {
+    const RunResult r = Run("--help", true);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    zeltest::ExpectTextAsReviewed(r.out, std::string(ZEL_TEST_DATA_DIR) + "/host/help.txt");
 }
 
 // A command line that cannot be run exits with 2 and says why on standard

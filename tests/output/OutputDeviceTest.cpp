@@ -36,8 +36,8 @@ TEST(OutputDevice, ClassificationFollowsTheClassOrder) {
         int kind;
     };
     for (Case c : {Case{&screen, 0}, Case{&raster, 0}, Case{&recording, 0}, Case{nullptr, 0}, Case{&text, 2},
-                   Case{&hwp, 3}, Case{&hml, 8}, Case{&xls, 5}, Case{&xlsx, 10}, Case{&zel, 1},
-                   Case{&pdf1, 6}, Case{&pdf2, 6}, Case{&mine, 6}}) {
+                   Case{&hwp, 2}, Case{&hml, 2}, Case{&xls, 2}, Case{&xlsx, 2}, Case{&zel, 1}, Case{&pdf1, 6},
+                   Case{&pdf2, 6}, Case{&mine, 6}}) {
         EXPECT_EQ(GetDeviceKind(c.dc), c.kind);
         // The device context's own entry point agrees.
         if (c.dc) {
@@ -62,12 +62,12 @@ TEST(OutputDevice, WritersMeasureOnTheirReferenceAndDrawNothingThroughTheFacade)
 
     fake::Xls xls(&screen);
     CBrush brush(RGB(1, 2, 3));
-    EXPECT_EQ(DeviceSelectBrush(&xls, 5, &brush), nullptr);
+    EXPECT_EQ(DeviceSelectBrush(&xls, kDeviceWriter, &brush), nullptr);
     EXPECT_EQ(xls.GetCurrentBrush() == &brush, false);
-    DeviceSelectFont(&xls, 5, &font);
+    DeviceSelectFont(&xls, kDeviceWriter, &font);
     EXPECT_EQ(xls.log.StartingWith("SelectFont").size(), 1u);
-    EXPECT_EQ(DeviceSetBkMode(&xls, 5, TRANSPARENT), 0);
-    EXPECT_EQ(DeviceGetSafeHdc(&xls, 5), nullptr);
+    EXPECT_EQ(DeviceSetBkMode(&xls, kDeviceWriter, TRANSPARENT), 0);
+    EXPECT_EQ(DeviceGetSafeHdc(&xls, kDeviceWriter), nullptr);
     EXPECT_EQ(DeviceMoveTo(&xls, 3, 4, 5), CPoint());
 
     // Text goes only to the screen and the PDF device.
@@ -162,8 +162,8 @@ TEST(OutputDevice, AFontIsInUseOnlyWhereSelectingItAgainChangesNothing) {
         fake::Text writer(&reference);
         c.setUp(reference, writer);
         EXPECT_EQ(DeviceFontInUse(&writer, -1, &font), c.inUse);
-        EXPECT_EQ(DeviceFontInUse(&writer, kDeviceText, &font), c.inUse);
-        EXPECT_FALSE(DeviceFontInUse(&writer, kDeviceXls, &font)) << "a kind that is not the device's";
+        EXPECT_EQ(DeviceFontInUse(&writer, kDeviceWriter, &font), c.inUse);
+        EXPECT_FALSE(DeviceFontInUse(&writer, kDeviceZrf, &font)) << "a kind that is not the device's";
     }
     EXPECT_FALSE(DeviceFontInUse(nullptr, -1, &font));
     CDC screen;

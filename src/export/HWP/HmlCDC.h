@@ -17,7 +17,6 @@ struct HmlShapeState {
 class HmlCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceHml; }
     bool FollowsPrintFlag() const override { return true; }
     PageBandPlacement GetPageBandPlacement() const override { return PageBandPlacement::HeaderFooterAreas; }
     TextLineHabits GetTextLineHabits() const override {

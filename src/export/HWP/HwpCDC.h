@@ -10,7 +10,6 @@
 class HwpCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceHwp; }
     bool FollowsPrintFlag() const override { return true; }
     TextLineHabits GetTextLineHabits() const override {
         return {.takesItemText = true,

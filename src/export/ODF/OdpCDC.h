@@ -7,7 +7,6 @@
 class OdpCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceOdp; }
     TextLineHabits GetTextLineHabits() const override {
         return {.takesItemText = true,
                 .takesLegacyLines = true,

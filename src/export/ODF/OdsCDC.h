@@ -7,7 +7,6 @@
 class OdsCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceOds; }
     TextLineHabits GetTextLineHabits() const override {
         return {.takesItemText = true, .takesLegacyLines = true, .takesMarkupRunLines = true};
     }

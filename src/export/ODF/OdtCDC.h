@@ -7,7 +7,6 @@
 class OdtCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceOdt; }
     TextLineHabits GetTextLineHabits() const override {
         return {.takesItemText = true,
                 .takesLegacyLines = true,

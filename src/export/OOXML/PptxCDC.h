@@ -7,7 +7,6 @@
 class PptxCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDevicePptx; }
     bool FollowsPrintFlag() const override { return true; }
     TextLineHabits GetTextLineHabits() const override {
         return {.takesItemText = true,

@@ -7,7 +7,6 @@
 class XLSXCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceXlsx; }
     bool FollowsPrintFlag() const override { return true; }
     bool FramesBarcodePictures() const override { return true; }
     TextLineHabits GetTextLineHabits() const override {

@@ -10,7 +10,6 @@
 class RtfCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceRtf; }
     bool FollowsPrintFlag() const override { return true; }
     TextLineHabits GetTextLineHabits() const override {
         return {.takesItemText = true,

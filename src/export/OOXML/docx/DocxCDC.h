@@ -7,7 +7,6 @@
 class DocxCDC : public ExportCDC {
 public:
     using ExportCDC::ExportCDC;
-    int GetOutputDeviceKind() const override { return kDeviceDocx; }
     PageBandPlacement GetPageBandPlacement() const override {
         return PageBandPlacement::HeaderFooterAreasOnce;
     }

@@ -44,19 +44,25 @@ void DocxPageDevice::SetBackColor(COLORREF color) {
     m_transparent = 0;
 }
 
-void DocxPageDevice::SetBorder(const IBorderLines* border) {
+DocxPageDevice::BorderRegisters DocxPageDevice::BordersOf(const IBorderLines* border) {
     // The device's border registers are in BorderSide order.
-    static_assert(std::tuple_size_v<decltype(m_borders)> == kBorderSideCount);
+    static_assert(std::tuple_size_v<BorderRegisters> == kBorderSideCount);
+    BorderRegisters borders;
     BorderSideLines sides;
     if (border)
         border->FindBorderSides(sides);
-    for (size_t side = 0; side < m_borders.size(); ++side) {
+    for (size_t side = 0; side < borders.size(); ++side) {
         const BorderLine& line = sides.lines[side];
         if (sides.found[side])
-            m_borders[side] = DocxBorderInfo{MapLineStyle(line.type), line.thickness, line.color};
+            borders[side] = DocxBorderInfo{MapLineStyle(line.type), line.thickness, line.color};
         else
-            m_borders[side] = DocxBorderInfo{kDocxLineNone, 0, 0};
+            borders[side] = DocxBorderInfo{kDocxLineNone, 0, 0};
     }
+    return borders;
+}
+
+void DocxPageDevice::SetBorder(const IBorderLines* border) {
+    m_borders = BordersOf(border);
 }
 
 std::vector<std::unique_ptr<DocxCellInfo>>* DocxPageDevice::CellsOf(int area) {
@@ -89,50 +95,53 @@ void DocxPageDevice::AddCell(double x, double y, double width, double height, co
                              const CString& linkText, int lineSpace, const EntryMargins& margins,
                              int textDirection, int bandPlacement) {
     (void)linkText;
-    if (auto* cells = CellsOf(bandPlacement)) {
-        auto cell = std::make_unique<DocxCellInfo>();
-        cell->x = TruncatePoints(x) + m_document.GetLeftOffset();
-        cell->y = TruncatePoints(y) + m_document.GetTopOffset();
-        cell->width = TruncatePoints(width);
-        cell->height = TruncatePoints(height);
-        cell->text = text;
-        cell->hAlign = m_hAlign;
-        cell->vAlign = m_vAlign;
-        cell->transparent = m_transparent;
-        cell->backColor = m_backColor;
-        cell->fontStyle = m_fontStyle;
-        cell->fontSize = m_fontSize;
-        cell->fontFace = m_face;
-        cell->fontColor = m_fontColor;
-        cell->lineSpace = lineSpace;
-        cell->lineHeight = std::max(m_lineHeight, 0);
-        cell->lineHeights = m_lineHeights;
-        cell->lineRuns = m_lineRuns;
-        cell->markupBlocks = m_markupBlocks;
-        cell->textSpace = m_textSpace;
-        cell->wordWrap = m_wordWrap;
-        cell->underline = m_underline;
-        cell->underlineColor = m_underlineColor;
-        cell->strikeOut = m_strikeOut;
-        cell->textDirection = textDirection;
-        cell->marginLeft = TruncatePoints(margins.left);
-        cell->marginRight = TruncatePoints(margins.right);
-        cell->marginTop = TruncatePoints(margins.top);
-        cell->marginBottom = TruncatePoints(margins.bottom);
-        cell->top = m_borders[0];
-        cell->bottom = m_borders[1];
-        cell->left = m_borders[2];
-        cell->right = m_borders[3];
-        cell->diagonalUp = m_borders[4];
-        cell->diagonalDown = m_borders[5];
-        // A header's or footer's page number is computed by Word on every
-        // page, so that pages alike but for it share one part.
-        if (bandPlacement == kDocxAreaHeader || bandPlacement == kDocxAreaFooter)
-            cell->fields = m_document.FindPageFields(cell->text);
-        cells->push_back(std::move(cell));
-    }
+    auto cell = std::make_unique<DocxCellInfo>();
+    cell->text = text;
+    cell->hAlign = m_hAlign;
+    cell->vAlign = m_vAlign;
+    cell->transparent = m_transparent;
+    cell->backColor = m_backColor;
+    cell->fontStyle = m_fontStyle;
+    cell->fontSize = m_fontSize;
+    cell->fontFace = m_face;
+    cell->fontColor = m_fontColor;
+    cell->lineSpace = lineSpace;
+    cell->textSpace = m_textSpace;
+    cell->wordWrap = m_wordWrap;
+    cell->underline = m_underline;
+    cell->underlineColor = m_underlineColor;
+    cell->strikeOut = m_strikeOut;
+    cell->textDirection = textDirection;
+    StoreCell(std::move(cell), EntryBox{x, y, width, height}, margins, m_borders, bandPlacement);
     m_wordWrap = 0;
     m_transparent = 1;
+}
+
+void DocxPageDevice::StoreCell(std::unique_ptr<DocxCellInfo> cell, const EntryBox& box,
+                               const EntryMargins& margins, const BorderRegisters& borders,
+                               int bandPlacement) {
+    auto* cells = CellsOf(bandPlacement);
+    if (!cells)
+        return;
+    cell->x = TruncatePoints(box.left) + m_document.GetLeftOffset();
+    cell->y = TruncatePoints(box.top) + m_document.GetTopOffset();
+    cell->width = TruncatePoints(box.width);
+    cell->height = TruncatePoints(box.height);
+    cell->marginLeft = TruncatePoints(margins.left);
+    cell->marginRight = TruncatePoints(margins.right);
+    cell->marginTop = TruncatePoints(margins.top);
+    cell->marginBottom = TruncatePoints(margins.bottom);
+    cell->top = borders[0];
+    cell->bottom = borders[1];
+    cell->left = borders[2];
+    cell->right = borders[3];
+    cell->diagonalUp = borders[4];
+    cell->diagonalDown = borders[5];
+    // A header's or footer's page number is computed by Word on every
+    // page, so that pages alike but for it share one part.
+    if (bandPlacement == kDocxAreaHeader || bandPlacement == kDocxAreaFooter)
+        cell->fields = m_document.FindPageFields(cell->text);
+    cells->push_back(std::move(cell));
 }
 
 void DocxPageDevice::AddImage(int x, int y, int width, int height, const CxImage& picture, int cellAnchor,

@@ -1,8 +1,9 @@
 #pragma once
-// The device context a DOCX export draws every page into. Text items
-// become text cells, collected per area (body, page header, page footer)
-// with a copy of the registers the items set just before; pictures, lines,
-// rectangles and ellipses go to the document at once. After the page,
+// The device context a DOCX export draws every page into. Text entries
+// become text cells, each made from its entry, collected per area (body,
+// page header, page footer); the frame of a document's picture is a cell
+// of the registers the items set just before. Pictures, lines, rectangles
+// and ellipses go to the document at once. After the page,
 // FlushPage lays each area's cells on a grid of all their edges and cuts
 // the occupied grid into table regions, one table each.
 //
@@ -70,13 +71,21 @@ public:
     size_t GetCellCount(int area) const;
 
 private:
+    // T, B, L, R, DU, DD.
+    using BorderRegisters = std::array<DocxBorderInfo, 6>;
+    static BorderRegisters BordersOf(const IBorderLines* border);
     std::vector<std::unique_ptr<DocxCellInfo>>* CellsOf(int area);
+    // The cell placed at the box (device points) with its margins and
+    // borders, kept in the area of the band placement; a placement that
+    // names no area drops it.
+    void StoreCell(std::unique_ptr<DocxCellInfo> cell, const EntryBox& box, const EntryMargins& margins,
+                   const BorderRegisters& borders, int bandPlacement);
     // The entry's margins widened by the text's inset from each border.
-    EntryMargins WithBorderInset(const EntryMargins& margins) const;
+    static EntryMargins WithBorderInset(const EntryMargins& margins, const BorderRegisters& borders);
     // The marked-up lines the item put out, when they hold the entry's
-    // text `source`: `source` becomes their texts, a line each, and their
-    // heights m_lineHeights.
-    bool TakeMarkupLines(CString& source);
+    // text `source`: `source` becomes their texts, a line each, and the
+    // cell takes their heights and runs.
+    bool TakeMarkupLines(CString& source, DocxCellInfo& cell);
     bool FlushArea(int area, CString& error);
     // The cells' tables into the area; `covered` (when given) receives the
     // cells that a later one of the list is drawn over, which then make no
@@ -91,13 +100,6 @@ private:
     int m_fontSize = 0;
     // The letter spacing, in points.
     int m_textSpace = 0;
-    // The line height of the text entry being added (twips); 0 for none.
-    int m_lineHeight = 0;
-    // The height of each line of the text entry being added (twips), where
-    // its lines differ; empty for m_lineHeight.
-    std::vector<int> m_lineHeights;
-    std::vector<std::vector<MarkupTextRun>> m_lineRuns;
-    std::vector<MarkupTextBlock> m_markupBlocks;
     int m_underline = 0;
     COLORREF m_underlineColor = 0;
     int m_strikeOut = 0;
@@ -109,8 +111,7 @@ private:
     int m_wordWrap = 0;
     // The corner radius of the rounded rectangle being added (points).
     int m_cornerRadius = 0;
-    // T, B, L, R, DU, DD.
-    std::array<DocxBorderInfo, 6> m_borders;
+    BorderRegisters m_borders;
     std::vector<std::unique_ptr<DocxCellInfo>> m_bodyCells;
     std::vector<std::unique_ptr<DocxCellInfo>> m_headerCells;
     std::vector<std::unique_ptr<DocxCellInfo>> m_footerCells;
