@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "document/DocumentTestSupport.h"
 #include "document/ZrfPageSpool.h"
 #include "platform/Notifier.h"
@@ -165,4 +168,36 @@ TEST_F(ZrfPageSpoolTest, AFailingSinkStopsTheFileWithItsReason) {
     EXPECT_EQ(error.ToUtf8(), "No space left on device");
     // Nothing more is handed on after the failure.
     EXPECT_EQ(calls, 1);
+}
+
+// The pages are deflated into the work file on the spool's thread; a write
+// that fails there fails the file with its reason, not a half-written one.
+TEST_F(ZrfPageSpoolTest, AWorkFileThatCannotBeWrittenFailsTheFileWithItsReason) {
+    ZelDoc doc;
+    ZrfPageSpool spool(doc);
+    CString error;
+    ASSERT_TRUE(spool.Open(error)) << error.ToUtf8();
+    // Files of this process may grow to a kilobyte for the while; a write
+    // past it fails (EFBIG) instead of ending the process.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = true;
+    for (int n = 1; n <= 2000 && written; ++n) {
+        ZelPage* page = doc.AddPage();
+        for (int row = 0; row < 6; ++row)
+            page->AddTextItem(MakeText(doc, FormatString(u"T%d", row), 20, 30 + 20 * row,
+                                       FormatString(u"%d.%d: %d", n, row, n * 7919 % 10007)));
+        written = spool.SpoolPage(n, error);
+    }
+    if (written)
+        written = spool.Finish([](const uint8_t*, size_t, CString&) { return true; }, error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.ToUtf8().find("the pages could not be written to the work file"), std::string::npos)
+        << error.ToUtf8();
 }
