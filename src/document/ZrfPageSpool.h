@@ -7,8 +7,9 @@
 // -- and the head is deflated with them; the file is then the one level-9
 // zlib stream it always is, made of the head's part and the pages' part
 // (DeflateStream.h). Its text is that of the whole document; its bytes
-// differ from the whole document's stream only where the pages' part
-// begins. The work file goes with the spool, after a failure too.
+// are not those of that text deflated in one go, since the pages' part
+// refers to nothing in the head. The work file goes with the spool, after
+// a failure too.
 
 #include <cstdint>
 #include <memory>
