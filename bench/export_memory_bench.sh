@@ -7,9 +7,10 @@
 # totals). Each size and report runs in rounds; each round runs every format
 # once, the order turned by one format from the round before, so that no
 # format always runs first or right after the same one on a busy machine.
-# Every run prints its wall time, peak resident memory and bytes of peak per
-# row; after the rounds, per format, the medians of the time and the peak
-# and the medians of the per-round ratios to that round's Text export. With
+# Every run prints its wall time, its CPU time (user and system, every
+# thread of it), peak resident memory and bytes of peak per row; after the
+# rounds, per format, the medians of the times and the peak and the medians
+# of the per-round ratios to that round's Text export. With
 # two sizes or more, also each export's growth per row between the smallest
 # and the largest size (median peaks: the part of the peak that grows with
 # the rows, constants apart).
@@ -96,13 +97,14 @@ for rows in "${sizes[@]}"; do
         out="$work/$report-$rows.$(extension "$format")"
         remove_output "$out"
         stats="$work/time.txt"
-        if /usr/bin/time -f "%e %M" -o "$stats" "$host" --quiet --report "$definition" \
+        if /usr/bin/time -f "%e %M %U %S" -o "$stats" "$host" --quiet --report "$definition" \
           --set isLocalData=true --set "datasource=$dataset#\"LRfile:$csv\"" --format "$format" --out "$out" \
           >"$work/run.log" 2>&1; then
-          read -r seconds kb <"$stats"
-          printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$report" "$rows" "$round" "$format" "$seconds" "$kb" >>"$runs"
-          awk -v f="$format" -v w="$bench_label_width" -v s="$seconds" -v k="$kb" -v r="$rows" 'BEGIN {
-            printf "  %-*s %8.2f s %9.1f MB peak %8.0f B/row\n", w, f, s, k / 1024, k * 1024 / r }'
+          read -r seconds kb user system <"$stats"
+          cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
+          printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$report" "$rows" "$round" "$format" "$seconds" "$kb" "$cpu" >>"$runs"
+          awk -v f="$format" -v w="$bench_label_width" -v s="$seconds" -v c="$cpu" -v k="$kb" -v r="$rows" 'BEGIN {
+            printf "  %-*s %8.2f s (CPU %6.2f s) %9.1f MB peak %8.0f B/row\n", w, f, s, c, k / 1024, k * 1024 / r }'
         else
           printf '  %-*s failed (see %s)\n' "$bench_label_width" "$format" "$work/$report-$rows-$format.log"
           cp "$work/run.log" "$work/$report-$rows-$format.log"
@@ -121,29 +123,31 @@ import statistics, sys
 path, width, order = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 runs = {}
 for line in open(path, encoding='utf-8'):
-    report, rows, rnd, fmt, seconds, kb = line.rstrip('\n').split('\t')
-    runs.setdefault((report, int(rows)), {}).setdefault(int(rnd), {})[fmt] = (float(seconds), float(kb))
+    report, rows, rnd, fmt, seconds, kb, cpu = line.rstrip('\n').split('\t')
+    runs.setdefault((report, int(rows)), {}).setdefault(int(rnd), {})[fmt] = (float(seconds), float(kb), float(cpu))
 peaks = {}
 for (report, rows), by_round in runs.items():
     print('== %s report, %d rows: medians of %d round(s); ratios are medians of per-round ratios to Text'
           % (report, rows, len(by_round)))
-    print('  %-*s %9s %11s %9s %11s %11s' % (width, 'format', 'time', 'peak', 'B/row', 'time/Text', 'peak/Text'))
+    print('  %-*s %9s %9s %11s %9s %11s %10s %11s' % (width, 'format', 'time', 'CPU', 'peak', 'B/row', 'time/Text',
+                                                      'CPU/Text', 'peak/Text'))
     for fmt in order:
         got = [r[fmt] for r in by_round.values() if fmt in r]
         if not got:
             print('  %-*s no run finished' % (width, fmt))
             continue
-        seconds = statistics.median(s for s, _ in got)
-        kb = statistics.median(k for _, k in got)
+        seconds = statistics.median(s for s, _, _ in got)
+        kb = statistics.median(k for _, k, _ in got)
+        cpu = statistics.median(c for _, _, c in got)
         peaks[(report, fmt, rows)] = kb
         paired = [(r[fmt], r['Text']) for r in by_round.values() if fmt in r and 'Text' in r]
         if paired:
-            time_ratio = statistics.median(f[0] / t[0] if t[0] > 0 else float('nan') for f, t in paired)
-            peak_ratio = statistics.median(f[1] / t[1] for f, t in paired)
-            ratios = '%10.2fx %10.2fx' % (time_ratio, peak_ratio)
+            ratio = lambda i: statistics.median(f[i] / t[i] if t[i] > 0 else float('nan') for f, t in paired)
+            ratios = '%10.2fx %9.2fx %10.2fx' % (ratio(0), ratio(2), ratio(1))
         else:
-            ratios = '%11s %11s' % ('-', '-')
-        print('  %-*s %7.2f s %8.1f MB %9.0f %s' % (width, fmt, seconds, kb / 1024, kb * 1024 / rows, ratios))
+            ratios = '%11s %10s %11s' % ('-', '-', '-')
+        print('  %-*s %7.2f s %7.2f s %8.1f MB %9.0f %s' % (width, fmt, seconds, cpu, kb / 1024, kb * 1024 / rows,
+                                                           ratios))
 sizes = sorted({rows for (_, rows) in runs})
 if len(sizes) > 1:
     print('== growth per row between the smallest and the largest size (median peaks)')

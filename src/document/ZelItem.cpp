@@ -21,7 +21,9 @@ void ZelItem::WriteXml(const CXmlNodeWrapper& pageNode) const {
     WriteBoolIfNotDefault(node, u"iseditable", iseditable, false);
     WriteBoolIfNotDefault(node, u"linked", linked, false);
     WriteTextIfNotDefault(node, u"linkfileName", linkfileName, CString());
-    WriteTextIfNotDefault(node, u"linkstyle", linkstyle, CString(u"REPORT"));
+    // Made once: every item of every page is compared with it.
+    static const CString kDefaultLinkStyle(u"REPORT");
+    WriteTextIfNotDefault(node, u"linkstyle", linkstyle, kDefaultLinkStyle);
     WriteBoolIfNotDefault(node, u"ispreview", ispreview, true);
     WriteBoolIfNotDefault(node, u"isprint", isprint, true);
     for (const auto& [name, value] : linkargs) {

@@ -101,10 +101,14 @@ void ZelRecordingCDC::RegisterTextLook(ZelItem& item, const ZelItemRecord& recor
 }
 
 void ZelRecordingCDC::AddText(const ZelItemRecord& record) {
+    AddTextItem(record, record.textLines);
+}
+
+void ZelRecordingCDC::AddTextItem(const ZelItemRecord& record, const CString& textLines) {
     auto item = std::make_unique<ZelTextItem>();
     RegisterTextLook(*item, record, item->fontid, item->border);
     FillCommon(*item, record);
-    item->text = record.textLines;
+    item->text = textLines;
     item->halign = record.hAlign;
     item->valign = record.vAlign;
     item->underlined = record.underline;

@@ -83,6 +83,9 @@ public:
     ZelChartComponent* GetCurrentChart() const { return m_currentChart; }
 
 private:
+    // A text item of the record with these lines, which stand for the
+    // record's own: a drawn text need not copy its record to change them.
+    void AddTextItem(const ZelItemRecord& record, const CString& textLines);
     // The common fields of every kind: box, link, output flags.
     void FillCommon(ZelItem& item, const ZelItemRecord& record) const;
     // The font, border, foreground and background of text, HTML and barcode

@@ -14,7 +14,5 @@ void ZelRecordingCDC::AddTextEntry(const PageTextEntry& entry) {
         AppendNote(entry.lines);
         return;
     }
-    ZelItemRecord record = entry.item;
-    record.textLines = TextEntrySource(entry);
-    AddText(record);
+    AddTextItem(entry.item, TextEntrySource(entry));
 }

@@ -1,15 +1,17 @@
 #pragma once
 // A ZRF file written while its pages are recorded, so that a long report is
-// never held whole: each finished page's XML goes to a work file as it is
-// and the page is freed. Only at the end are the
-// document's page count and its resources known -- the pages registered
-// them as they went -- and the head is written with them, followed by the
-// spooled pages, all as the one level-9 zlib stream the file is. The bytes
-// are those the whole document would have saved as. The work file goes
-// with the spool, after a failure too.
+// never held whole: each finished page's XML is deflated as it comes, on a
+// thread of the spool's own while the next page is laid out, into a work
+// file, and the page is freed. Only at the end are the document's page
+// count and its resources known -- the pages registered them as they went
+// -- and the head is deflated with them; the file is then the one level-9
+// zlib stream it always is, made of the head's part and the pages' part
+// (DeflateStream.h). Its text is that of the whole document; its bytes
+// are not those of that text deflated in one go, since the pages' part
+// refers to nothing in the head. The work file goes with the spool, after
+// a failure too.
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -18,8 +20,9 @@
 
 class ZelDoc;
 namespace platform {
+class SerialWorker;
 class WorkFolder;
-}
+} // namespace platform
 
 // A new XML document of the file's fixed start: the declaration and an
 // empty Doc element.
@@ -46,20 +49,25 @@ public:
     bool Finish(const ZlibDeflateStream::Sink& sink, CString& error);
 
 private:
+    // The pages' part of the stream and its work file, the worker's until
+    // it is waited for.
+    struct Pages;
     bool Fail(const CString& why, CString& out);
-    // Hands the work file back in pieces, in order.
-    bool ReadBack(ZlibDeflateStream& deflater, CString& error);
+    // Hands the staged text to the worker; `last` ends the pages' part.
+    bool PostStaged(bool last, CString& error);
+    // Waits for the worker; false with the reason of a step that failed.
+    bool SettlePages(CString& error);
+    // Hands the pages' part from the work file to the sink.
+    bool CopyPages(const ZlibDeflateStream::Sink& sink, CString& error);
 
     ZelDoc& m_root;
     std::unique_ptr<platform::WorkFolder> m_folder;
-    // The pages' XML as it is: the work file is read back once, straight
-    // away, and deflated then at the file's own level, so deflating it on
-    // the way too would only cost the page loop a second round of it.
-    std::FILE* m_file = nullptr;
-    std::string m_path;
-    uint64_t m_inFile = 0;
-    // The text of the page being spooled, kept for the next page.
-    std::string m_pageText;
+    std::unique_ptr<Pages> m_deflated;
+    // Goes before m_deflated, whose part its tasks deflate.
+    std::unique_ptr<platform::SerialWorker> m_worker;
+    // The pages' text not yet handed to the worker.
+    std::string m_staged;
     int m_pages = 0;
+    bool m_finished = false;
     CString m_error;
 };

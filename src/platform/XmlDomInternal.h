@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -144,15 +145,28 @@ inline bool IsXmlName(const CString& name) {
 // IsXmlName for a name in UTF-8 that is all ASCII; false for any other.
 // Writers check every attribute name they set, so the ASCII classes are
 // tested directly rather than through the full ranges.
+// What an ASCII character may be in a name: 1 its first character, 2 any
+// other. Looked up, since the text writer checks every attribute's name.
+inline constexpr std::array<uint8_t, 128> kAsciiNameChars = [] {
+    std::array<uint8_t, 128> kinds{};
+    for (int c = 'a'; c <= 'z'; ++c)
+        kinds[static_cast<size_t>(c)] = kinds[static_cast<size_t>(c - 'a' + 'A')] = 3;
+    kinds['_'] = kinds[':'] = 3;
+    for (int c = '0'; c <= '9'; ++c)
+        kinds[static_cast<size_t>(c)] = 2;
+    kinds['-'] = kinds['.'] = 2;
+    return kinds;
+}();
+
 inline bool IsAsciiXmlName(std::string_view name) {
-    const auto start = [](char c) {
-        const char lower = static_cast<char>(c | 0x20);
-        return (lower >= 'a' && lower <= 'z') || c == '_' || c == ':';
+    const auto kind = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x80 ? kAsciiNameChars[u] : uint8_t{0};
     };
-    if (name.empty() || !start(name.front()))
+    if (name.empty() || (kind(name.front()) & 1) == 0)
         return false;
     for (char c : name.substr(1))
-        if (!start(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
+        if (kind(c) == 0)
             return false;
     return true;
 }

@@ -230,6 +230,7 @@ namespace {
 
 // Text from `from` on, as the DOM holds it (without U+0000) and escaped as
 // the serialiser writes it; most values need neither and stay as they are.
+// `needs` is a type of its own, so that the scan of every value inlines it.
 template <class Needs, class Escape>
 void EscapeTail(std::string& out, size_t from, Needs needs, Escape escape) {
     const auto first = std::find_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), needs);
@@ -242,13 +243,17 @@ void EscapeTail(std::string& out, size_t from, Needs needs, Escape escape) {
     escape(out, rest);
 }
 
-bool AttributeNeedsEscape(char ch) {
-    return ch == '&' || ch == '<' || ch == '"' || static_cast<unsigned char>(ch) < 0x20;
-}
+struct AttributeNeedsEscape {
+    bool operator()(char ch) const {
+        return ch == '&' || ch == '<' || ch == '"' || static_cast<unsigned char>(ch) < 0x20;
+    }
+};
 
-bool TextNeedsEscape(char ch) {
-    return ch == '&' || ch == '<' || ch == '>' || (static_cast<unsigned char>(ch) < 0x20 && ch != '\t');
-}
+struct TextNeedsEscape {
+    bool operator()(char ch) const {
+        return ch == '&' || ch == '<' || ch == '>' || (static_cast<unsigned char>(ch) < 0x20 && ch != '\t');
+    }
+};
 
 } // namespace
 
@@ -317,45 +322,71 @@ XmlTextWriter::Element XmlTextWriter::AppendElement(Element parent, std::string_
     return m_next++;
 }
 
-bool XmlTextWriter::BeginAttribute(Element element, std::string_view name) {
+bool XmlTextWriter::CheckAttribute(Element element, std::string_view name) {
     Open* open = element == kParent ? nullptr : Reach(element);
     if (!open || !open->startOpen || !IsAsciiXmlName(name)) {
         m_failed = true;
         return false;
     }
+    // The names are short and few to an element: compared in place.
+    const char* text = m_out.data();
     for (const auto& [at, length] : m_attributes)
-        if (std::string_view(m_out).substr(at, length) == name) {
+        if (length == name.size() && std::memcmp(text + at, name.data(), length) == 0) {
             m_failed = true;
             return false;
         }
-    // One resize for the four pieces: a page sets some hundred thousand.
+    return true;
+}
+
+char* XmlTextWriter::AppendAttribute(std::string_view name, size_t valueSize) {
+    // One resize for the pieces: a page sets some hundred thousand.
     const size_t at = m_out.size();
-    m_out.resize(at + name.size() + 3);
+    m_out.resize(at + name.size() + valueSize + 4);
     char* p = m_out.data() + at;
     *p++ = ' ';
     std::memcpy(p, name.data(), name.size());
     p += name.size();
     *p++ = '=';
-    *p = '"';
+    *p++ = '"';
+    p[valueSize] = '"';
     m_attributes.emplace_back(at + 1, name.size());
-    return true;
+    return p;
 }
 
 void XmlTextWriter::SetAttribute(Element element, std::string_view name, std::string_view value) {
-    if (!BeginAttribute(element, name))
+    if (!CheckAttribute(element, name))
         return;
-    const size_t from = m_out.size();
+    if (std::none_of(value.begin(), value.end(), AttributeNeedsEscape{})) {
+        if (!value.empty())
+            std::memcpy(AppendAttribute(name, value.size()), value.data(), value.size());
+        else
+            AppendAttribute(name, 0);
+        return;
+    }
+    const auto from = static_cast<size_t>(AppendAttribute(name, 0) - m_out.data());
+    m_out.resize(from);
     m_out.append(value.data(), value.size());
-    EscapeTail(m_out, from, AttributeNeedsEscape, AppendEscapedAttribute);
+    EscapeTail(m_out, from, AttributeNeedsEscape{}, AppendEscapedAttribute);
     m_out.push_back('"');
 }
 
 void XmlTextWriter::SetAttribute(Element element, std::string_view name, std::u16string_view value) {
-    if (!BeginAttribute(element, name))
+    if (!CheckAttribute(element, name))
         return;
-    const size_t from = m_out.size();
+    // Most values are ASCII that needs no escape: written as they are.
+    const bool plain = std::all_of(value.begin(), value.end(), [](char16_t c) {
+        return c < 0x80 && !AttributeNeedsEscape{}(static_cast<char>(c));
+    });
+    if (plain) {
+        char* p = AppendAttribute(name, value.size());
+        for (const char16_t c : value)
+            *p++ = static_cast<char>(c);
+        return;
+    }
+    const auto from = static_cast<size_t>(AppendAttribute(name, 0) - m_out.data());
+    m_out.resize(from);
     AppendUtf8(m_out, value);
-    EscapeTail(m_out, from, AttributeNeedsEscape, AppendEscapedAttribute);
+    EscapeTail(m_out, from, AttributeNeedsEscape{}, AppendEscapedAttribute);
     m_out += '"';
 }
 
@@ -371,7 +402,7 @@ void XmlTextWriter::SetText(Element element, std::u16string_view text) {
     BeginContent(*open);
     const size_t from = m_out.size();
     AppendUtf8(m_out, text);
-    EscapeTail(m_out, from, TextNeedsEscape, AppendEscapedText);
+    EscapeTail(m_out, from, TextNeedsEscape{}, AppendEscapedText);
 }
 
 bool XmlTextWriter::Finish() {

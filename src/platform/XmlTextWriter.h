@@ -59,9 +59,11 @@ private:
     void End();
     // The start tag closed before the element's first content.
     void BeginContent(Open& open);
-    // ` name="` written for a new attribute; false (and failed) when the
-    // element can take none.
-    bool BeginAttribute(Element element, std::string_view name);
+    // True when the element can take the attribute; else the writer fails.
+    bool CheckAttribute(Element element, std::string_view name);
+    // ` name="`, room for a value of `valueSize` bytes and the closing
+    // quote appended; where the value goes.
+    char* AppendAttribute(std::string_view name, size_t valueSize);
 
     std::string& m_out;
     std::vector<Open> m_open;

@@ -17,9 +17,13 @@ struct ZlibDeflateStream::Stream {
     uint8_t output[kOutputStep];
 };
 
-ZlibDeflateStream::ZlibDeflateStream(Sink sink, int level)
+ZlibDeflateStream::ZlibDeflateStream(Sink sink, int level, Frame frame)
     : m_stream(std::make_unique<Stream>()), m_sink(std::move(sink)) {
-    m_stream->ready = deflateInit(&m_stream->z, level) == Z_OK;
+    // zlib's own window and memory for both, so that a bare part deflates
+    // as the same text inside a whole stream would.
+    m_stream->ready =
+        deflateInit2(&m_stream->z, level, Z_DEFLATED, frame == Frame::Bare ? -MAX_WBITS : MAX_WBITS, 8,
+                     Z_DEFAULT_STRATEGY) == Z_OK;
     if (!m_stream->ready)
         m_error = CString("zlib could not start a stream");
 }
@@ -69,11 +73,20 @@ bool ZlibDeflateStream::Write(const void* data, size_t size, CString& error) {
         z.avail_in = static_cast<uInt>(piece);
         if (!Deflate(Z_NO_FLUSH, error))
             return false;
+        m_adler = static_cast<uint32_t>(adler32(m_adler, bytes, static_cast<uInt>(piece)));
         bytes += piece;
         size -= piece;
         m_in += piece;
     }
     return true;
+}
+
+bool ZlibDeflateStream::SyncFlush(CString& error) {
+    if (m_done || !m_stream->ready)
+        return Fail(m_error.IsEmpty() ? CString("the stream is ended") : m_error, error);
+    m_stream->z.next_in = nullptr;
+    m_stream->z.avail_in = 0;
+    return Deflate(Z_SYNC_FLUSH, error);
 }
 
 bool ZlibDeflateStream::Finish(CString& error) {
@@ -85,4 +98,22 @@ bool ZlibDeflateStream::Finish(CString& error) {
         return false;
     m_done = true;
     return true;
+}
+
+std::array<uint8_t, 2> ZlibStreamHeader(int level) {
+    // A 32 KB window; the level's class as deflate marks it; the check
+    // bits that make the pair a multiple of 31.
+    if (level == Z_DEFAULT_COMPRESSION)
+        level = 6;
+    const unsigned levelClass = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    unsigned header = (0x78u << 8) | (levelClass << 6);
+    header += 31 - header % 31;
+    return {static_cast<uint8_t>(header >> 8), static_cast<uint8_t>(header & 0xFF)};
+}
+
+std::array<uint8_t, 4> ZlibStreamTrailer(uint32_t firstAdler, uint32_t secondAdler, uint64_t secondSize) {
+    const auto adler =
+        static_cast<uint32_t>(adler32_combine(firstAdler, secondAdler, static_cast<z_off_t>(secondSize)));
+    return {static_cast<uint8_t>(adler >> 24), static_cast<uint8_t>(adler >> 16),
+            static_cast<uint8_t>(adler >> 8), static_cast<uint8_t>(adler)};
 }

@@ -152,6 +152,11 @@ const WriteCase kWriteCases[] = {
          item.SetAttributeText(u"k", CString(u"서울 & <\"q\"> \t\n\r"));
          item.SetAttributeUtf8("u", "plain");
          item.SetAttributeUtf8("v", "\xEC\x84\x9C<");
+         // Plain ASCII goes through as it is, one escape anywhere does not.
+         item.SetAttributeText(u"ascii", CString(u"L0000001 page 1 / 72"));
+         item.SetAttributeText(u"amp", CString(u"a&b"));
+         item.SetAttributeUtf8("quote", "say \"x\"");
+         item.SetAttributeUtf8("nothing", "");
          item.InsertNode(u"Text").SetText(CString(u"a < b & c > d\r\n\te\x01]]>"));
          page.InsertNodeUtf8("Tail").SetText(CString(u"서울"));
          page.InsertNode(u"Last").InsertNode(u"Deep").InsertNode(u"Deeper");

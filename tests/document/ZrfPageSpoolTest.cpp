@@ -1,13 +1,20 @@
 // A ZRF file written page by page while the pages are recorded, each page
-// freed once it is out, is the file the whole document saves as, byte for
-// byte: resources registered by later pages still reach the head, and a
-// long document crosses the spool's pieces.
+// freed once it is out and deflated on the spool's own thread, is one zlib
+// stream of the text the whole document saves: resources registered by
+// later pages still reach the head, and a long document crosses the
+// spool's pieces.
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include "document/DocumentTestSupport.h"
 #include "document/ZrfPageSpool.h"
 #include "platform/Notifier.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
+#include "supporter/Compression.h"
 
 using namespace zeldoctest;
 
@@ -50,6 +57,12 @@ std::vector<uint8_t> FinishToBytes(ZrfPageSpool& spool, CString& error) {
     return bytes;
 }
 
+std::string Inflated(const std::vector<uint8_t>& bytes) {
+    int length = 0;
+    const std::vector<uint8_t> text = InflateBuffer(bytes.data(), static_cast<int>(bytes.size()), length);
+    return std::string(text.begin(), text.begin() + length);
+}
+
 class ZrfPageSpoolTest : public ::testing::Test {
 protected:
     RecordingMessageSink messages;
@@ -73,8 +86,30 @@ TEST_F(ZrfPageSpoolTest, PagesWrittenAsTheyAreRecordedGiveTheWholeDocumentsFile)
     BuildLongDocument(&spooled, kPages, &spool);
     EXPECT_EQ(spool.GetPageCount(), kPages);
     const std::vector<uint8_t> bytes = FinishToBytes(spool, error);
-    EXPECT_EQ(bytes.size(), whole.size());
-    EXPECT_TRUE(bytes == whole);
+    // The same text, and no more than a few bytes more for the head and
+    // the pages deflated apart.
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0x78);
+    EXPECT_EQ(bytes[1], 0xDA);
+    EXPECT_EQ(Inflated(bytes), kept.SaveZrfXml());
+    EXPECT_LE(bytes.size(), whole.size() + whole.size() / 100 + 64);
+
+    // zlib of the standard library reads it as one stream, its Adler-32
+    // checked, that ends where the file does.
+    if (zeltest::HaveChecker("python3")) {
+        const zeltest::ScratchFolder folder;
+        const std::string file = folder / "spooled.zrf";
+        zeltest::WriteTextFile(file, std::string(bytes.begin(), bytes.end()));
+        const zeltest::ProcessResult inflate =
+            zeltest::RunProgram({zeltest::PythonProgram(), "-c",
+                                 "import sys,zlib\n"
+                                 "d = zlib.decompressobj(); t = d.decompress(open(sys.argv[1],'rb').read())\n"
+                                 "assert d.eof and not d.unused_data and not d.unconsumed_tail\n"
+                                 "sys.stdout.write('%d' % len(t))",
+                                 file});
+        EXPECT_EQ(inflate.status, 0) << inflate.errors;
+        EXPECT_EQ(inflate.output, std::to_string(kept.SaveZrfXml().size()));
+    }
 
     // Our reader takes it: every page, the fonts the later pages brought.
     const ZrfLoadResult back =
@@ -97,7 +132,23 @@ TEST_F(ZrfPageSpoolTest, EveryKindOfItemAndResourceComesOutAsTheWholeDocumentsFi
         ASSERT_TRUE(spool.SpoolPage(n, error)) << error.ToUtf8();
     // A page is written once: its slot is empty now.
     EXPECT_FALSE(spool.SpoolPage(1, error));
-    EXPECT_TRUE(FinishToBytes(spool, error) == kept->PackZrf());
+    EXPECT_EQ(Inflated(FinishToBytes(spool, error)), kept->SaveZrfXml());
+    // The file is written once.
+    EXPECT_FALSE(spool.Finish([](const uint8_t*, size_t, CString&) { return true; }, error));
+}
+
+TEST_F(ZrfPageSpoolTest, ADocumentWithoutPagesIsAStreamOfItsHead) {
+    ZelDoc kept;
+    ZelDoc spooled;
+    ZrfPageSpool spool(spooled);
+    CString error;
+    ASSERT_TRUE(spool.Open(error)) << error.ToUtf8();
+    const std::vector<uint8_t> bytes = FinishToBytes(spool, error);
+    EXPECT_EQ(Inflated(bytes), kept.SaveZrfXml());
+    const ZrfLoadResult back =
+        ZelDoc::LoadZrfBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(back) << back.detail.ToUtf8();
+    EXPECT_EQ(back.root->GetPageCount(), 0);
 }
 
 TEST_F(ZrfPageSpoolTest, AFailingSinkStopsTheFileWithItsReason) {
@@ -117,4 +168,36 @@ TEST_F(ZrfPageSpoolTest, AFailingSinkStopsTheFileWithItsReason) {
     EXPECT_EQ(error.ToUtf8(), "No space left on device");
     // Nothing more is handed on after the failure.
     EXPECT_EQ(calls, 1);
+}
+
+// The pages are deflated into the work file on the spool's thread; a write
+// that fails there fails the file with its reason, not a half-written one.
+TEST_F(ZrfPageSpoolTest, AWorkFileThatCannotBeWrittenFailsTheFileWithItsReason) {
+    ZelDoc doc;
+    ZrfPageSpool spool(doc);
+    CString error;
+    ASSERT_TRUE(spool.Open(error)) << error.ToUtf8();
+    // Files of this process may grow to a kilobyte for the while; a write
+    // past it fails (EFBIG) instead of ending the process.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = true;
+    for (int n = 1; n <= 2000 && written; ++n) {
+        ZelPage* page = doc.AddPage();
+        for (int row = 0; row < 6; ++row)
+            page->AddTextItem(MakeText(doc, FormatString(u"T%d", row), 20, 30 + 20 * row,
+                                       FormatString(u"%d.%d: %d", n, row, n * 7919 % 10007)));
+        written = spool.SpoolPage(n, error);
+    }
+    if (written)
+        written = spool.Finish([](const uint8_t*, size_t, CString&) { return true; }, error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.ToUtf8().find("the pages could not be written to the work file"), std::string::npos)
+        << error.ToUtf8();
 }

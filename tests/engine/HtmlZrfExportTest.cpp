@@ -28,6 +28,7 @@
 #include "repository/component/CBaseComponent.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
+#include "supporter/Compression.h"
 
 namespace {
 
@@ -338,11 +339,11 @@ TEST_F(HtmlZrfExportTest, ZrfThroughAConfinedTargetStaysInTheCheckedFolder) {
     EXPECT_EQ(written.GetPageCount(), 4);
 }
 
-// The pages go to the file as they are recorded; the file is still the one
-// the whole document saves as, its XML (inflated by python's zlib) counts
+// The pages go to the file as they are recorded; the file still holds the
+// text the whole document saves, its XML (inflated by python's zlib) counts
 // and numbers every page, and our reader opens as many pages as the PDF
 // export of the same report has.
-TEST_F(HtmlZrfExportTest, ZrfWrittenPageByPageIsTheWholeDocumentsFile) {
+TEST_F(HtmlZrfExportTest, ZrfWrittenPageByPageHoldsTheWholeDocumentsText) {
     context.settings.progress = false;
     run = MakeRun();
     const std::string path = folder / "paged.zrf";
@@ -355,7 +356,14 @@ TEST_F(HtmlZrfExportTest, ZrfWrittenPageByPageIsTheWholeDocumentsFile) {
     std::unique_ptr<ReportRun> reference = MakeRun();
     const std::unique_ptr<ZelDocument> whole = BuildDocument(*reference);
     const std::vector<uint8_t> packed = whole->PackZrf();
-    EXPECT_TRUE(written == std::string(packed.begin(), packed.end()));
+    const auto inflated = [](const uint8_t* bytes, size_t size) {
+        int length = 0;
+        const std::vector<uint8_t> text = InflateBuffer(bytes, static_cast<int>(size), length);
+        return std::string(text.begin(), text.begin() + length);
+    };
+    const std::string text = inflated(reinterpret_cast<const uint8_t*>(written.data()), written.size());
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text, inflated(packed.data(), packed.size()));
 
     ZEL_REQUIRE_PROGRAM("python3");
     const zeltest::ProcessResult pages = zeltest::RunProgram(
