@@ -243,9 +243,11 @@ bool BlendGlyphCoverage(QImage& image, const std::shared_ptr<const FontFace>& fa
     if (originX < 0 || originY < 0 || originX + mask->width > image.width() ||
         originY + mask->height > image.height())
         return false;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int y = 0; y < mask->height; ++y) {
         const uint8_t* coverage = mask->coverage.data() + static_cast<size_t>(y) * mask->width;
-        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(originY + y));
+        auto* line = reinterpret_cast<uint32_t*>(bits + (originY + y) * stride);
         for (int x = 0; x < mask->width; ++x) {
             const uint32_t c = coverage[x];
             uint32_t& pixel = line[originX + x];
