@@ -22,6 +22,12 @@
 # BENCH_REPORTS ("orders grouped" by default, or one of them), BENCH_ROUNDS
 # (rounds per size and report, default 3; 1 runs each format once, Text
 # first)
+#
+# With Image among the formats, also the picture export's floor: the same
+# pages exported once as PNG (not timed), then encoded again as JPEG by Qt's
+# picture writer alone (bench/image/ImageEncodeFloor, one round per round
+# here); the medians print as Image / floor, by wall time and by processor
+# time (user + system of the export against the writer's thread).
 set -uo pipefail
 
 bench_label_width=14
@@ -83,9 +89,44 @@ report_data() {
   echo "== $1 report, $2 rows ($(du -k "$csv" | awk '{ print $1 }') KB of CSV)"
 }
 
-# One line per successful run: report, rows, round, format, seconds, KB.
+# The picture export's floor, when it runs.
+floor_program=
+if [[ " ${all[*]} " == *" Image "* ]]; then
+  bench_build ImageEncodeFloor
+  floor_program="$build/bench/image/ImageEncodeFloor"
+fi
+# One line per successful run: report, rows, round, format, seconds, KB,
+# processor seconds.
 runs="$work/runs.tsv"
 : >"$runs"
+# One line per floor: report, rows, pictures, wall and processor seconds.
+floors="$work/floors.tsv"
+: >"$floors"
+# image_floor <report> <rows>: the floor of the picture export on the
+# report's pages, from the CSV of that size.
+image_floor() {
+  local pages="$work/floor/$1-$2"
+  rm -rf "$work/floor"
+  mkdir -p "$work/floor"
+  if ! "$host" --quiet --report "$definition" --set isLocalData=true \
+    --set "datasource=$dataset#\"LRfile:$csv\"" --format Image --out "$pages.png" >"$work/run.log" 2>&1; then
+    echo "  floor: the PNG pages failed (see $work/$1-$2-floor.log)"
+    cp "$work/run.log" "$work/$1-$2-floor.log"
+    return
+  fi
+  local line
+  line=$(find "$work/floor" -maxdepth 1 -name "$(basename "$pages")*.png" -print0 | sort -z |
+    xargs -0 "$floor_program" -r "$rounds" jpg | tee "$work/floor.log" | tail -1)
+  if [[ $line == floor\ * ]]; then
+    read -r _ pictures wall processor <<<"$line"
+    printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$pictures" "$wall" "$processor" >>"$floors"
+    printf '  %-*s %8.2f s %8.2f s processor (%s pages)\n' "$bench_label_width" "floor" "$wall" "$processor" \
+      "$pictures"
+  else
+    echo "  floor failed (see $work/floor.log)"
+  fi
+  rm -rf "$work/floor"
+}
 for rows in "${sizes[@]}"; do
   for report in "${reports[@]}"; do
     report_data "$report" "$rows"
@@ -113,18 +154,23 @@ for rows in "${sizes[@]}"; do
         remove_output "$out"
       done
     done
+    [ -n "$floor_program" ] && image_floor "$report" "$rows"
     rm -f "$csv"
   done
 done
 
 # The medians per format, and the growth per row between sizes.
-python3 - "$runs" "$bench_label_width" "${all[@]}" <<'PY'
+python3 - "$runs" "$floors" "$bench_label_width" "${all[@]}" <<'PY'
 import statistics, sys
-path, width, order = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+path, floor_path, width, order = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
 runs = {}
 for line in open(path, encoding='utf-8'):
     report, rows, rnd, fmt, seconds, kb, cpu = line.rstrip('\n').split('\t')
     runs.setdefault((report, int(rows)), {}).setdefault(int(rnd), {})[fmt] = (float(seconds), float(kb), float(cpu))
+floors = {}
+for line in open(floor_path, encoding='utf-8'):
+    report, rows, pictures, wall, cpu = line.rstrip('\n').split('\t')
+    floors[(report, int(rows))] = (int(pictures), float(wall), float(cpu))
 peaks = {}
 for (report, rows), by_round in runs.items():
     print('== %s report, %d rows: medians of %d round(s); ratios are medians of per-round ratios to Text'
@@ -148,6 +194,11 @@ for (report, rows), by_round in runs.items():
             ratios = '%11s %10s %11s' % ('-', '-', '-')
         print('  %-*s %7.2f s %7.2f s %8.1f MB %9.0f %s' % (width, fmt, seconds, cpu, kb / 1024, kb * 1024 / rows,
                                                            ratios))
+        if fmt == 'Image' and (report, rows) in floors:
+            pictures, floor_wall, floor_cpu = floors[(report, rows)]
+            print('  %-*s %7.2f s / %.2f s floor = %.2fx wall; %.2f s / %.2f s = %.2fx processor (%d pages)'
+                  % (width, 'Image / floor', seconds, floor_wall, seconds / floor_wall, cpu, floor_cpu,
+                     cpu / floor_cpu, pictures))
 sizes = sorted({rows for (_, rows) in runs})
 if len(sizes) > 1:
     print('== growth per row between the smallest and the largest size (median peaks)')

@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include <QFont>
 #include <QFontDatabase>
@@ -110,6 +112,152 @@ QPainterPath GlyphPath(const std::shared_ptr<const FontFace>& face, uint32_t gly
     c.keep.emplace(face.get(), face);
     c.paths.emplace(key, path);
     return path;
+}
+
+// --- glyph coverage, filled once and blended at each place drawn ----------
+
+// Filling a glyph's outline smoothed is by far the costliest part of drawing
+// text into a bitmap, and a page draws the same few glyphs at the same sizes
+// over and over. Qt's rasteriser works on the outline in 1/64ths of a pixel
+// and what it covers depends only on where the outline lies in the pixel
+// grid, so the coverage of a glyph under one linear transform at one
+// fraction of a pixel serves at every whole-pixel offset. It is made by Qt
+// itself (the glyph filled on a clear picture) and blended as Qt blends an
+// opaque solid fill onto a 32-bit picture, so the pixels are the ones the
+// fill itself gives.
+struct CoverageMask {
+    int left = 0; // of the mask's first pixel from the whole-pixel origin
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> coverage;
+};
+
+struct CoverageKey {
+    const FontFace* face;
+    uint32_t glyph;
+    double m11, m12, m21, m22, fx, fy;
+    bool operator<(const CoverageKey& o) const {
+        return std::tie(face, glyph, m11, m12, m21, m22, fx, fy) <
+               std::tie(o.face, o.glyph, o.m11, o.m12, o.m21, o.m22, o.fx, o.fy);
+    }
+};
+
+struct CoverageCache {
+    std::mutex mutex;
+    std::map<CoverageKey, std::shared_ptr<const CoverageMask>> masks;
+    size_t bytes = 0;
+};
+
+CoverageCache& Coverages() {
+    static CoverageCache* cache = new CoverageCache();
+    return *cache;
+}
+
+// The bytes of masks kept at most (text of usual sizes takes a few hundred
+// a glyph); past it the cache starts again.
+constexpr size_t kMaxCoverageBytes = size_t{32} << 20;
+// Glyphs wider or taller than this many pixels, and offsets beyond the
+// other limit, are left to the painter.
+constexpr double kMaxCoverageSide = 256;
+constexpr double kMaxCoverageOffset = 1 << 20;
+
+// The rounded product of a colour's channels and a coverage, as Qt's
+// blending computes it.
+inline uint32_t ByteMul(uint32_t x, uint32_t a) {
+    uint32_t t = (x & 0xff00ffu) * a;
+    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+    t &= 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
+    x &= 0xff00ff00u;
+    return x | t;
+}
+
+std::shared_ptr<const CoverageMask> MakeCoverageMask(const QPainterPath& path, const QTransform& local) {
+    const QRectF box = local.mapRect(path.controlPointRect());
+    if (!box.isValid() || !(box.width() < kMaxCoverageSide && box.height() < kMaxCoverageSide))
+        return nullptr;
+    auto mask = std::make_shared<CoverageMask>();
+    // Two pixels of room on each side: smoothing reaches into the pixels the
+    // outline touches.
+    mask->left = static_cast<int>(std::floor(box.left())) - 2;
+    mask->top = static_cast<int>(std::floor(box.top())) - 2;
+    mask->width = static_cast<int>(std::ceil(box.right())) + 2 - mask->left;
+    mask->height = static_cast<int>(std::ceil(box.bottom())) + 2 - mask->top;
+    QImage picture(mask->width, mask->height, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return nullptr;
+    picture.fill(0);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setTransform(local * QTransform::fromTranslate(-mask->left, -mask->top));
+        painter.fillPath(path, QColor(255, 255, 255));
+    }
+    mask->coverage.resize(static_cast<size_t>(mask->width) * mask->height);
+    for (int y = 0; y < mask->height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < mask->width; ++x)
+            mask->coverage[static_cast<size_t>(y) * mask->width + x] = static_cast<uint8_t>(qAlpha(line[x]));
+    }
+    return mask;
+}
+
+// Fills the glyph's outline under `transform` in `color` onto the bitmap
+// through its coverage mask; false when this cannot be done so (the
+// caller fills the outline itself).
+bool BlendGlyphCoverage(QImage& image, const std::shared_ptr<const FontFace>& face, uint32_t glyph,
+                        const QPainterPath& path, const QTransform& transform, QRgb color) {
+    const double dx = transform.dx(), dy = transform.dy();
+    if (!(std::fabs(dx) < kMaxCoverageOffset && std::fabs(dy) < kMaxCoverageOffset))
+        return false;
+    const double wholeX = std::floor(dx), wholeY = std::floor(dy);
+    const CoverageKey key{face.get(),      glyph,           transform.m11(), transform.m12(),
+                          transform.m21(), transform.m22(), dx - wholeX,     dy - wholeY};
+    std::shared_ptr<const CoverageMask> mask;
+    {
+        CoverageCache& cache = Coverages();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (auto it = cache.masks.find(key); it != cache.masks.end())
+            mask = it->second;
+    }
+    if (!mask) {
+        mask = MakeCoverageMask(path, QTransform(key.m11, key.m12, key.m21, key.m22, key.fx, key.fy));
+        if (!mask)
+            return false;
+        CoverageCache& cache = Coverages();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (cache.bytes + mask->coverage.size() > kMaxCoverageBytes) {
+            cache.masks.clear();
+            cache.bytes = 0;
+        }
+        if (cache.masks.emplace(key, mask).second)
+            cache.bytes += mask->coverage.size();
+    }
+    // A glyph that reaches the picture's edge is cut by Qt's rasteriser,
+    // which changes the coverage next to the cut: the painter fills it.
+    const int originX = static_cast<int>(wholeX) + mask->left;
+    const int originY = static_cast<int>(wholeY) + mask->top;
+    if (originX < 0 || originY < 0 || originX + mask->width > image.width() ||
+        originY + mask->height > image.height())
+        return false;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < mask->height; ++y) {
+        const uint8_t* coverage = mask->coverage.data() + static_cast<size_t>(y) * mask->width;
+        auto* line = reinterpret_cast<uint32_t*>(bits + (originY + y) * stride);
+        for (int x = 0; x < mask->width; ++x) {
+            const uint32_t c = coverage[x];
+            uint32_t& pixel = line[originX + x];
+            if (c == 255)
+                pixel = color;
+            else if (c != 0)
+                pixel = ByteMul(color, c) + ByteMul(pixel, 255 - c);
+        }
+    }
+    return true;
 }
 
 // Glyph runs are drawn from fonts of this size, scaled by the transform.
@@ -617,6 +765,13 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
         p->drawText(QPointF(0, 0), QString(reinterpret_cast<const QChar*>(text), count));
     }
     QColor color = platform::ToQColor(m_textColor);
+    // The device's own 32-bit picture, drawn smoothed and unclipped, takes
+    // glyphs through their coverage (the painter's fill gives the same).
+    QImage* coverageImage = nullptr;
+    if (!m_target->painter && m_target->bitmap && m_textAntialiasing &&
+        m_target->bitmap->image.format() == QImage::Format_RGB32 && !p->hasClipping() &&
+        p->compositionMode() == QPainter::CompositionMode_SourceOver && color.alpha() == 255)
+        coverageImage = &m_target->bitmap->image;
     double boldShift = fi->syntheticBold ? std::max(1.0, fi->em / 32.0) : 0.0;
     double pen = 0;
     p->setPen(Qt::NoPen);
@@ -676,13 +831,16 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
                 // Font units (y up) to the baseline frame; a synthetic italic
                 // leans the outline as GDI's simulation does.
                 QTransform t(xs, 0, fi->syntheticItalic ? xs * 0.2 : 0, -gs, pen, 0);
-                p->setTransform(t * base);
-                p->fillPath(path, color);
-                if (boldShift > 0) {
-                    QTransform shifted = t * QTransform::fromTranslate(boldShift, 0) * base;
-                    p->setTransform(shifted);
-                    p->fillPath(path, color);
-                }
+                auto fill = [&](const QTransform& transform) {
+                    if (!coverageImage || !platform::BlendGlyphCoverage(*coverageImage, drawnFace, glyph,
+                                                                        path, transform, color.rgba())) {
+                        p->setTransform(transform);
+                        p->fillPath(path, color);
+                    }
+                };
+                fill(t * base);
+                if (boldShift > 0)
+                    fill(t * QTransform::fromTranslate(boldShift, 0) * base);
             }
         }
         pen += advances[static_cast<size_t>(i)];

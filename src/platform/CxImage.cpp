@@ -161,9 +161,11 @@ void DefaultResolution(QImage& img) {
     static const int qtDefaultX = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
     static const int qtDefaultY = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterY();
     constexpr int kDpm96 = 3780;
-    if (img.dotsPerMeterX() == qtDefaultX || img.dotsPerMeterX() <= 0)
+    // Setting a resolution copies the pixels of a shared picture, even to
+    // the value it has; a picture already at 96 dpi is left alone.
+    if ((img.dotsPerMeterX() == qtDefaultX || img.dotsPerMeterX() <= 0) && img.dotsPerMeterX() != kDpm96)
         img.setDotsPerMeterX(kDpm96);
-    if (img.dotsPerMeterY() == qtDefaultY || img.dotsPerMeterY() <= 0)
+    if ((img.dotsPerMeterY() == qtDefaultY || img.dotsPerMeterY() <= 0) && img.dotsPerMeterY() != kDpm96)
         img.setDotsPerMeterY(kDpm96);
 }
 
@@ -327,7 +329,11 @@ bool CxImage::CreateFromBitmap(const CBitmap& bitmap) {
     auto data = bitmap.GetData();
     if (!data || data->image.isNull())
         return false;
-    SetImage(data->image.copy(), CXIMAGE_FORMAT_BMP);
+    // The pixels are shared, not copied: the picture and the bitmap part
+    // only when one of them is changed (drawn on, converted), so a picture
+    // taken, encoded and dropped before the bitmap is drawn on again (each
+    // page of the picture export) costs no copy.
+    SetImage(data->image, CXIMAGE_FORMAT_BMP);
     return true;
 }
 

@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include <QImage>
+#include <QPainter>
+
 #include "platform/CDC.h"
 #include "platform/FontEngine.h"
+#include "platform/QtSupport.h"
 #include "platform/RecordingDC.h"
 
 namespace {
@@ -249,4 +253,77 @@ TEST(CDC, CharactersTheFaceLacksAreDrawnFromAFaceThatHasThem) {
         }
     EXPECT_GT(differing, 20);
     EXPECT_EQ(outside, 0);
+}
+
+// Text on a device's own picture is blended from each glyph's coverage,
+// filled once; it must give the very pixels a painter's fill of the same
+// outlines gives (a lent painter fills every glyph itself): at half-pixel
+// places (centred text), turned, bold and italic, over colours and over
+// text drawn before, and cut by the picture's edges.
+TEST(CDC, TextOnAPictureHasThePixelsOfItsFilledOutlines) {
+    platform::EnsureGuiApplication();
+    struct Case {
+        const char16_t* face;
+        int height;
+        int weight;
+        bool italic;
+        int escapement;
+        UINT align;
+        int x, y;
+        COLORREF color;
+    };
+    const Case cases[] = {
+        {u"맑은 고딕", -27, FW_NORMAL, false, 0, TA_TOP | TA_LEFT, 3, 2, RGB(0, 0, 0)},
+        {u"맑은 고딕", -27, FW_BOLD, false, 0, TA_TOP | TA_CENTER, 120, 30, RGB(200, 30, 60)},
+        {u"Arial", -13, FW_NORMAL, true, 0, TA_BASELINE | TA_RIGHT, 235, 70, RGB(20, 120, 250)},
+        {u"Arial", -19, FW_BOLD, true, 300, TA_BASELINE | TA_LEFT, 20, 110, RGB(0, 0, 0)},
+        {u"Arial", -40, FW_NORMAL, false, 0, TA_TOP | TA_LEFT, -9, 90, RGB(90, 90, 90)},
+        {u"맑은 고딕", -33, FW_NORMAL, false, 0, TA_TOP | TA_CENTER, 239, -12, RGB(0, 128, 0)},
+        {u"맑은 고딕", -27, FW_NORMAL, false, 0, TA_TOP | TA_LEFT, 4, 2, RGB(0, 0, 0)},
+    };
+    const CString text(u"Rag 가전 12,345 ÿ 冊");
+    constexpr int kW = 240, kH = 140;
+    auto draw = [&](CDC& dc) {
+        dc.FillSolidRect(CRect(0, 0, kW, kH), RGB(255, 255, 255));
+        dc.FillSolidRect(CRect(40, 20, 200, 80), RGB(250, 220, 120));
+        dc.SetBkMode(TRANSPARENT);
+        for (const Case& c : cases) {
+            LOGFONTW lf;
+            lf.lfHeight = c.height;
+            lf.lfWeight = c.weight;
+            lf.lfItalic = c.italic ? 1 : 0;
+            lf.lfEscapement = c.escapement;
+            for (int i = 0; c.face[i]; ++i)
+                lf.lfFaceName[i] = c.face[i];
+            CFont font;
+            ASSERT_TRUE(font.CreateFontIndirect(&lf));
+            CFont* old = dc.SelectObject(&font);
+            dc.SetTextAlign(c.align);
+            dc.SetTextColor(c.color);
+            ASSERT_TRUE(dc.TextOut(c.x, c.y, text));
+            dc.SelectObject(old);
+        }
+    };
+    RasterDC own(kW, kH);
+    own.SetViewportOrg(1, 0);
+    draw(own);
+    QImage lent(kW, kH, QImage::Format_RGB32);
+    lent.fill(Qt::white); // as a new RasterDC is
+    CDC painted;
+    {
+        QPainter painter(&lent);
+        platform::PaintTarget::Attach(painted, &painter);
+        painted.SetViewportOrg(1, 0);
+        draw(painted);
+        platform::PaintTarget::Detach(painted);
+    }
+    const QImage& drawn = own.Bitmap().GetData()->image;
+    int differing = 0, ink = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            differing += drawn.pixel(x, y) != lent.pixel(x, y);
+            ink += drawn.pixel(x, y) != qRgb(255, 255, 255);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(ink, 2000);
 }
