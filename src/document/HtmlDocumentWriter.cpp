@@ -27,6 +27,8 @@
 #include "supporter/Rounding.h"
 #include "supporter/StrUtil.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // A table's grid grows with the square of its items; a page with more grid
@@ -46,12 +48,9 @@ constexpr char kDocType[] = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Trans
 // Pieces of output joined with <<; numbers never depend on the locale.
 struct Html {
     std::string s;
-    Html& operator<<(const char* text) {
-        s += text;
-        return *this;
-    }
-    Html& operator<<(const std::string& text) {
-        s += text;
+    // A literal's length is known where it is written.
+    Html& operator<<(std::string_view text) {
+        s.append(text);
         return *this;
     }
     Html& operator<<(long long value) {
@@ -65,9 +64,9 @@ struct Html {
 bool IsGridKind(const ZelItem& item) {
     const CString& kind = item.GetTypeName();
     // A table cell has square corners: a rounded rectangle is drawn.
-    if (kind == u"ZelRectangleItem")
+    if (kind.View() == u"ZelRectangleItem"sv)
         return static_cast<const ZelRectangleItem&>(item).edgetype == 0;
-    return kind == u"ZelTextItem" || kind == u"ZelImageItem";
+    return kind.View() == u"ZelTextItem"sv || kind.View() == u"ZelImageItem"sv;
 }
 
 const char* HorizontalAlignCss(int align) {
@@ -422,7 +421,9 @@ void HtmlDocumentWriter::AppendClassName(std::string& out, const char* prefix, c
     if (std::all_of(units.begin(), units.end(), [](char16_t c) {
             return c < 0x80 && (IsAsciiAlnum(static_cast<unsigned char>(c)) || c == u'_');
         })) {
-        out.append(units.begin(), units.end());
+        const size_t at = out.size();
+        out.resize(at + units.size());
+        std::copy(units.begin(), units.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
         return;
     }
     auto keep = [](unsigned char c) { return IsAsciiAlnum(c) || c == '_'; };
@@ -756,7 +757,7 @@ bool HtmlDocumentWriter::HasVisibleBorder(const ZelItem& item) const {
                                      visible(border->GetSide(ZelBorderObject::Left)) ||
                                      visible(border->GetSide(ZelBorderObject::Right)));
     }
-    if (item.GetTypeName() == u"ZelRectangleItem")
+    if (item.GetTypeName().View() == u"ZelRectangleItem"sv)
         return visible(static_cast<const ZelShapeItem&>(item).lineid);
     return false;
 }
@@ -796,13 +797,13 @@ void HtmlDocumentWriter::WritePage(const ZelPage& page) {
     int pictures = 0;
     for (const ZelItem* item : floating) {
         const CString& kind = item->GetTypeName();
-        if (kind == u"ZelLineItem")
+        if (kind.View() == u"ZelLineItem"sv)
             WriteLine(static_cast<const ZelShapeItem&>(*item));
-        else if (kind == u"ZelCircleItem" || kind == u"ZelRectangleItem")
+        else if (kind.View() == u"ZelCircleItem"sv || kind.View() == u"ZelRectangleItem"sv)
             WriteShape(static_cast<const ZelShapeItem&>(*item));
-        else if (kind == u"ZelHtmlItem")
+        else if (kind.View() == u"ZelHtmlItem"sv)
             WriteHtmlItem(static_cast<const ZelHtmlItem&>(*item));
-        else if (kind == u"ZelBarcodeItem")
+        else if (kind.View() == u"ZelBarcodeItem"sv)
             WriteItemPicture(*item, page.pagenum, pictures++);
     }
     int index = 0;
@@ -891,11 +892,11 @@ void HtmlDocumentWriter::WriteTable(const std::vector<const ZelItem*>& items,
 
 void HtmlDocumentWriter::WriteCell(const ZelItem& item, int colspan, int rowspan) {
     const CString& kind = item.GetTypeName();
-    if (kind == u"ZelTextItem")
+    if (kind.View() == u"ZelTextItem"sv)
         WriteTextCell(static_cast<const ZelTextItem&>(item), colspan, rowspan);
-    else if (kind == u"ZelRectangleItem")
+    else if (kind.View() == u"ZelRectangleItem"sv)
         WriteRectangleCell(static_cast<const ZelShapeItem&>(item), colspan, rowspan);
-    else if (kind == u"ZelImageItem")
+    else if (kind.View() == u"ZelImageItem"sv)
         WriteImageCell(static_cast<const ZelImageItem&>(item), colspan, rowspan);
 }
 
@@ -904,6 +905,9 @@ void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int
     std::string border = ClassName("border_", item.border);
     bool thick = IsThickBorder(item.border);
     Html html;
+    // Room for the cell's markup and its text, so that it is not grown
+    // piece by piece.
+    html.s.reserve(320 + item.text.Str().size() * 3);
     if (thick)
         html << "<td id=zeltd class=\"" << border << "\" " << spans << ">" << kInnerTable;
     html << "<td id=zeltd class=\"" << border << (thick ? "_i " : " ");
@@ -1071,7 +1075,7 @@ void HtmlDocumentWriter::WriteShape(const ZelShapeItem& item) {
     const ZelColorObject* lineColor = line ? m_root.GetColors().Lookup(line->GetColorId()) : nullptr;
     const ZelColorObject* back = item.transparent ? nullptr : m_root.GetColors().Lookup(item.backcolorid);
     const double w = item.width, h = item.height;
-    const bool isLine = kind == u"ZelLineItem";
+    const bool isLine = kind.View() == u"ZelLineItem"sv;
     if ((isLine && w == 0 && h == 0) || (!isLine && (w <= 0 || h <= 0)))
         return;
     std::string stroke = "none";
@@ -1088,7 +1092,7 @@ void HtmlDocumentWriter::WriteShape(const ZelShapeItem& item) {
         const bool rising = static_cast<const ZelLineItem&>(item).linedir != 0;
         shape << "<line x1=\"0\" y1=\"" << Number(rising ? h : 0) << "\" x2=\"" << Number(w) << "\" y2=\""
               << Number(rising ? 0 : h) << "\"";
-    } else if (kind == u"ZelCircleItem") {
+    } else if (kind.View() == u"ZelCircleItem"sv) {
         // The outline of an ellipse is one unit wide and solid, whatever the style.
         pen = line != nullptr && line->GetType() >= 0 ? 1 : 0;
         style = 0;
@@ -1151,19 +1155,19 @@ void HtmlDocumentWriter::WriteHtmlItem(const ZelHtmlItem& item) {
     // preview draws them.
     for (const auto& part : item.parts) {
         const CString& type = part->GetTypeName();
-        if (type == u"ZelHtmlRect") {
+        if (type.View() == u"ZelHtmlRect"sv) {
             const auto& rect = static_cast<const ZelHtmlRect&>(*part);
             html << "<div id=zeldiv style=\"top:" << rect.y << "pt; left:" << rect.x
                  << "pt; width:" << rect.width << "pt; height:" << rect.height
                  << "pt; background-color:" << ColorCss(rect.color) << ";\"></div>\n";
-        } else if (type == u"ZelHtmlLine") {
+        } else if (type.View() == u"ZelHtmlLine"sv) {
             const auto& line = static_cast<const ZelHtmlLine&>(*part);
             const int x = std::min(line.x, line.x + line.width), y = std::min(line.y, line.y + line.height);
             html << "<div id=zeldiv style=\"top:" << y << "pt; left:" << x
                  << "pt; width:" << std::abs(line.width) << "pt; height:" << std::abs(line.height) << "pt; "
                  << (line.width == 0 ? "border-left:1px solid " : "border-top:1px solid ")
                  << ColorCss(line.color) << ";\"></div>\n";
-        } else if (type == u"ZelHtmlText") {
+        } else if (type.View() == u"ZelHtmlText"sv) {
             const auto& run = static_cast<const ZelHtmlText&>(*part);
             const int style = run.fontStyle;
             html << "<div id=zeldiv style=\"top:" << run.y << "pt; left:" << run.x

@@ -344,7 +344,7 @@ void OdpDocument::AddTable(const GridTable& table) {
 }
 
 void OdpDocument::WriteTableFrame(XmlText& xml, const TableFrame& frame) const {
-    const OdfCellGrid grid(OdfCellList(frame.cells));
+    const OdfCellGrid grid(OdfCellList(frame.cells), frame.columnEdges, frame.rowEdges);
     // A frame none of whose cells takes a slot would be a table without rows.
     if (grid.GetColumnCount() == 0 || grid.GetRowCount() == 0)
         return;

@@ -237,8 +237,9 @@ void WriteMarkupBlocks(XmlText& xml, const std::vector<MarkupTextBlock>& blocks,
     }
 }
 
-void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const CString& styleName) {
-    const OdfCellGrid grid(OdfCellList(cells));
+void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const std::vector<int>& columnEdges,
+                const std::vector<int>& rowEdges, const CString& styleName) {
+    const OdfCellGrid grid(OdfCellList(cells), columnEdges, rowEdges);
     xml.Raw("<table:table table:name=\"").Text(styleName).Raw("\" table:style-name=\"").Text(styleName);
     xml.Raw("\"><table:table-columns>");
     for (int c = 1; c <= grid.GetColumnCount(); ++c)
@@ -580,7 +581,7 @@ void OdtDocument::AppendPageBody(XmlText& xml, size_t p, const Page& page) const
         xml.Raw("\" text:anchor-type=\"paragraph\"><draw:text-box fo:min-height=\"");
         Mm(xml, table.height);
         xml.Raw("\">");
-        WriteTable(xml, table.cells, table.styleName);
+        WriteTable(xml, table.cells, table.columnEdges, table.rowEdges, table.styleName);
         xml.Raw("<text:p text:style-name=\"P1\"/></draw:text-box></draw:frame>");
     }
     for (const ImageFrame& image : page.images) {
