@@ -495,7 +495,7 @@ void HtmlDocumentWriter::Fail(int err, const CString& path) {
     }
 }
 
-void HtmlDocumentWriter::WriteText(const std::string& text) {
+void HtmlDocumentWriter::WriteText(std::string_view text) {
     if (m_error != 0)
         return;
     if (m_spool) {
@@ -592,7 +592,7 @@ HtmlWriteStatus HtmlDocumentWriter::FinishStream() {
     std::string chunk(1 << 16, '\0');
     size_t got = 0;
     while (m_error == 0 && (got = std::fread(chunk.data(), 1, chunk.size(), body.get())) > 0)
-        WriteText(chunk.substr(0, got));
+        WriteText(std::string_view(chunk.data(), got));
     if (m_error == 0 && std::ferror(body.get()))
         Fail(errno != 0 ? errno : EIO, m_path);
     return Finish();

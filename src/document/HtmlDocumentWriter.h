@@ -118,7 +118,7 @@ public:
 private:
     struct Pass;
 
-    void WriteText(const std::string& text);
+    void WriteText(std::string_view text);
     void PreparePictureFolder();
     // The block of page n (an empty one for a missing page).
     void WritePageBlock(int n, const ZelPage* page);
