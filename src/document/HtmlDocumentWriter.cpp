@@ -22,9 +22,12 @@
 #include "platform/FileIO.h"
 #include "platform/HexDigits.h"
 #include "platform/HtmlDom.h"
+#include "platform/UnicodeText.h"
 #include "supporter/PagePlaceholders.h"
 #include "supporter/Rounding.h"
 #include "supporter/StrUtil.h"
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -45,16 +48,14 @@ constexpr char kDocType[] = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Trans
 // Pieces of output joined with <<; numbers never depend on the locale.
 struct Html {
     std::string s;
-    Html& operator<<(const char* text) {
-        s += text;
-        return *this;
-    }
-    Html& operator<<(const std::string& text) {
-        s += text;
+    // A literal's length is known where it is written.
+    Html& operator<<(std::string_view text) {
+        s.append(text);
         return *this;
     }
     Html& operator<<(long long value) {
-        s += std::to_string(value);
+        char digits[24];
+        s.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
         return *this;
     }
     Html& operator<<(int value) { return *this << static_cast<long long>(value); }
@@ -63,9 +64,9 @@ struct Html {
 bool IsGridKind(const ZelItem& item) {
     const CString& kind = item.GetTypeName();
     // A table cell has square corners: a rounded rectangle is drawn.
-    if (kind == CString(u"ZelRectangleItem"))
+    if (kind.View() == u"ZelRectangleItem"sv)
         return static_cast<const ZelRectangleItem&>(item).edgetype == 0;
-    return kind == CString(u"ZelTextItem") || kind == CString(u"ZelImageItem");
+    return kind.View() == u"ZelTextItem"sv || kind.View() == u"ZelImageItem"sv;
 }
 
 const char* HorizontalAlignCss(int align) {
@@ -407,14 +408,54 @@ const char* HtmlDocumentWriter::LineStyleCss(int style) {
 }
 
 std::string HtmlDocumentWriter::ClassName(const char* prefix, const CString& id) {
+    std::string name;
+    AppendClassName(name, prefix, id);
+    return name;
+}
+
+void HtmlDocumentWriter::AppendClassName(std::string& out, const char* prefix, const CString& id) {
+    out += prefix;
+    // The ids of a page document are mostly short numbers and letters,
+    // taken as they are.
+    const std::u16string& units = id.Str();
+    if (std::all_of(units.begin(), units.end(), [](char16_t c) {
+            return c < 0x80 && (IsAsciiAlnum(static_cast<unsigned char>(c)) || c == u'_');
+        })) {
+        const size_t at = out.size();
+        out.resize(at + units.size());
+        std::copy(units.begin(), units.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+        return;
+    }
     auto keep = [](unsigned char c) { return IsAsciiAlnum(c) || c == '_'; };
-    return prefix + EscapeBytes(id.ToUtf8(), keep, '-', "");
+    out += EscapeBytes(id.ToUtf8(), keep, '-', "");
 }
 
 std::string HtmlDocumentWriter::EscapeHtml(const CString& text) {
-    std::u16string out;
+    std::string out;
     out.reserve(text.Str().size());
-    for (char16_t c : text.Str()) {
+    AppendEscapedHtml(out, text.View());
+    return out;
+}
+
+void HtmlDocumentWriter::AppendEscapedHtml(std::string& out, std::u16string_view text) {
+    // Control characters other than tab and line ends are not allowed in
+    // HTML; they carry nothing a reader could see.
+    const auto shown = [](char16_t c) {
+        return (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r') && c != 0x7F && c != 0xFFFE &&
+               c != 0xFFFF;
+    };
+    const auto plain = [&](char16_t c) {
+        return shown(c) && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'';
+    };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        platform::AppendUtf8(out, text);
+        return;
+    }
+    // The characters kept are encoded together, so that a pair of
+    // surrogates with a dropped character between them stays one character.
+    std::u16string kept;
+    kept.reserve(text.size() + 16);
+    for (char16_t c : text) {
         const char16_t* entity = c == u'&'    ? u"&amp;"
                                  : c == u'<'  ? u"&lt;"
                                  : c == u'>'  ? u"&gt;"
@@ -422,14 +463,11 @@ std::string HtmlDocumentWriter::EscapeHtml(const CString& text) {
                                  : c == u'\'' ? u"&#39;"
                                               : nullptr;
         if (entity != nullptr)
-            out += entity;
-        // Control characters other than tab and line ends are not allowed in
-        // HTML; they carry nothing a reader could see.
-        else if ((c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r') && c != 0x7F && c != 0xFFFE &&
-                 c != 0xFFFF)
-            out += c;
+            kept += entity;
+        else if (shown(c))
+            kept += c;
     }
-    return CString(std::move(out)).ToUtf8();
+    platform::AppendUtf8(out, kept);
 }
 
 std::string HtmlDocumentWriter::FontFamilyCss(const CString& face) {
@@ -457,7 +495,7 @@ void HtmlDocumentWriter::Fail(int err, const CString& path) {
     }
 }
 
-void HtmlDocumentWriter::WriteText(const std::string& text) {
+void HtmlDocumentWriter::WriteText(std::string_view text) {
     if (m_error != 0)
         return;
     if (m_spool) {
@@ -554,7 +592,7 @@ HtmlWriteStatus HtmlDocumentWriter::FinishStream() {
     std::string chunk(1 << 16, '\0');
     size_t got = 0;
     while (m_error == 0 && (got = std::fread(chunk.data(), 1, chunk.size(), body.get())) > 0)
-        WriteText(chunk.substr(0, got));
+        WriteText(std::string_view(chunk.data(), got));
     if (m_error == 0 && std::ferror(body.get()))
         Fail(errno != 0 ? errno : EIO, m_path);
     return Finish();
@@ -719,7 +757,7 @@ bool HtmlDocumentWriter::HasVisibleBorder(const ZelItem& item) const {
                                      visible(border->GetSide(ZelBorderObject::Left)) ||
                                      visible(border->GetSide(ZelBorderObject::Right)));
     }
-    if (item.GetTypeName() == CString(u"ZelRectangleItem"))
+    if (item.GetTypeName().View() == u"ZelRectangleItem"sv)
         return visible(static_cast<const ZelShapeItem&>(item).lineid);
     return false;
 }
@@ -759,13 +797,13 @@ void HtmlDocumentWriter::WritePage(const ZelPage& page) {
     int pictures = 0;
     for (const ZelItem* item : floating) {
         const CString& kind = item->GetTypeName();
-        if (kind == CString(u"ZelLineItem"))
+        if (kind.View() == u"ZelLineItem"sv)
             WriteLine(static_cast<const ZelShapeItem&>(*item));
-        else if (kind == CString(u"ZelCircleItem") || kind == CString(u"ZelRectangleItem"))
+        else if (kind.View() == u"ZelCircleItem"sv || kind.View() == u"ZelRectangleItem"sv)
             WriteShape(static_cast<const ZelShapeItem&>(*item));
-        else if (kind == CString(u"ZelHtmlItem"))
+        else if (kind.View() == u"ZelHtmlItem"sv)
             WriteHtmlItem(static_cast<const ZelHtmlItem&>(*item));
-        else if (kind == CString(u"ZelBarcodeItem"))
+        else if (kind.View() == u"ZelBarcodeItem"sv)
             WriteItemPicture(*item, page.pagenum, pictures++);
     }
     int index = 0;
@@ -854,11 +892,11 @@ void HtmlDocumentWriter::WriteTable(const std::vector<const ZelItem*>& items,
 
 void HtmlDocumentWriter::WriteCell(const ZelItem& item, int colspan, int rowspan) {
     const CString& kind = item.GetTypeName();
-    if (kind == CString(u"ZelTextItem"))
+    if (kind.View() == u"ZelTextItem"sv)
         WriteTextCell(static_cast<const ZelTextItem&>(item), colspan, rowspan);
-    else if (kind == CString(u"ZelRectangleItem"))
+    else if (kind.View() == u"ZelRectangleItem"sv)
         WriteRectangleCell(static_cast<const ZelShapeItem&>(item), colspan, rowspan);
-    else if (kind == CString(u"ZelImageItem"))
+    else if (kind.View() == u"ZelImageItem"sv)
         WriteImageCell(static_cast<const ZelImageItem&>(item), colspan, rowspan);
 }
 
@@ -867,12 +905,19 @@ void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int
     std::string border = ClassName("border_", item.border);
     bool thick = IsThickBorder(item.border);
     Html html;
+    // Room for the cell's markup and its text, so that it is not grown
+    // piece by piece.
+    html.s.reserve(320 + item.text.Str().size() * 3);
     if (thick)
         html << "<td id=zeltd class=\"" << border << "\" " << spans << ">" << kInnerTable;
-    html << "<td id=zeltd class=\"" << border << (thick ? "_i" : "") << " " << ClassName("font_", item.fontid)
-         << " " << (item.transparent ? std::string() : ClassName("bcolor_", item.backcolorid)) << " "
-         << ClassName("fcolor_", item.forecolorid)
-         << "\" style=\"text-align:" << HorizontalAlignCss(item.halign)
+    html << "<td id=zeltd class=\"" << border << (thick ? "_i " : " ");
+    AppendClassName(html.s, "font_", item.fontid);
+    html << " ";
+    if (!item.transparent)
+        AppendClassName(html.s, "bcolor_", item.backcolorid);
+    html << " ";
+    AppendClassName(html.s, "fcolor_", item.forecolorid);
+    html << "\" style=\"text-align:" << HorizontalAlignCss(item.halign)
          << "; vertical-align:" << VerticalAlignCss(item.valign) << "; ";
     if (item.underlined || item.strike)
         html << "text-decoration:" << (item.underlined ? " underline" : "")
@@ -913,7 +958,7 @@ void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int
                            SideWidth(lines, border, ZelBorderObject::Bottom) + 1;
         text = EngineLines(text, *face, item.linespace, item.textspace, width, height);
     }
-    html << EscapeHtml(text);
+    AppendEscapedHtml(html.s, text.View());
     WriteText(EndCell(html, thick));
 }
 
@@ -1030,7 +1075,7 @@ void HtmlDocumentWriter::WriteShape(const ZelShapeItem& item) {
     const ZelColorObject* lineColor = line ? m_root.GetColors().Lookup(line->GetColorId()) : nullptr;
     const ZelColorObject* back = item.transparent ? nullptr : m_root.GetColors().Lookup(item.backcolorid);
     const double w = item.width, h = item.height;
-    const bool isLine = kind == CString(u"ZelLineItem");
+    const bool isLine = kind.View() == u"ZelLineItem"sv;
     if ((isLine && w == 0 && h == 0) || (!isLine && (w <= 0 || h <= 0)))
         return;
     std::string stroke = "none";
@@ -1047,7 +1092,7 @@ void HtmlDocumentWriter::WriteShape(const ZelShapeItem& item) {
         const bool rising = static_cast<const ZelLineItem&>(item).linedir != 0;
         shape << "<line x1=\"0\" y1=\"" << Number(rising ? h : 0) << "\" x2=\"" << Number(w) << "\" y2=\""
               << Number(rising ? 0 : h) << "\"";
-    } else if (kind == CString(u"ZelCircleItem")) {
+    } else if (kind.View() == u"ZelCircleItem"sv) {
         // The outline of an ellipse is one unit wide and solid, whatever the style.
         pen = line != nullptr && line->GetType() >= 0 ? 1 : 0;
         style = 0;
@@ -1110,19 +1155,19 @@ void HtmlDocumentWriter::WriteHtmlItem(const ZelHtmlItem& item) {
     // preview draws them.
     for (const auto& part : item.parts) {
         const CString& type = part->GetTypeName();
-        if (type == CString(u"ZelHtmlRect")) {
+        if (type.View() == u"ZelHtmlRect"sv) {
             const auto& rect = static_cast<const ZelHtmlRect&>(*part);
             html << "<div id=zeldiv style=\"top:" << rect.y << "pt; left:" << rect.x
                  << "pt; width:" << rect.width << "pt; height:" << rect.height
                  << "pt; background-color:" << ColorCss(rect.color) << ";\"></div>\n";
-        } else if (type == CString(u"ZelHtmlLine")) {
+        } else if (type.View() == u"ZelHtmlLine"sv) {
             const auto& line = static_cast<const ZelHtmlLine&>(*part);
             const int x = std::min(line.x, line.x + line.width), y = std::min(line.y, line.y + line.height);
             html << "<div id=zeldiv style=\"top:" << y << "pt; left:" << x
                  << "pt; width:" << std::abs(line.width) << "pt; height:" << std::abs(line.height) << "pt; "
                  << (line.width == 0 ? "border-left:1px solid " : "border-top:1px solid ")
                  << ColorCss(line.color) << ";\"></div>\n";
-        } else if (type == CString(u"ZelHtmlText")) {
+        } else if (type.View() == u"ZelHtmlText"sv) {
             const auto& run = static_cast<const ZelHtmlText&>(*part);
             const int style = run.fontStyle;
             html << "<div id=zeldiv style=\"top:" << run.y << "pt; left:" << run.x

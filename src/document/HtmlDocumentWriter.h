@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/AtomicFileWriter.h"
@@ -106,8 +107,10 @@ public:
     // A class name: the prefix and the id, every character of the id that
     // could end the name or the selector written as "-XX" per UTF-8 byte.
     static std::string ClassName(const char* prefix, const CString& id);
+    static void AppendClassName(std::string& out, const char* prefix, const CString& id);
     // Text for HTML content and quoted attribute values.
     static std::string EscapeHtml(const CString& text);
+    static void AppendEscapedHtml(std::string& out, std::u16string_view text);
     // A font face for "font-family": as it is when it reads as a list of
     // CSS words, else a quoted CSS string with escapes.
     static std::string FontFamilyCss(const CString& face);
@@ -115,7 +118,7 @@ public:
 private:
     struct Pass;
 
-    void WriteText(const std::string& text);
+    void WriteText(std::string_view text);
     void PreparePictureFolder();
     // The block of page n (an empty one for a missing page).
     void WritePageBlock(int n, const ZelPage* page);

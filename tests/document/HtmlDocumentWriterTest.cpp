@@ -758,3 +758,44 @@ TEST(HtmlDocumentWriter, PicturesRecordedByPathAreCopiedBesideThePage) {
     ASSERT_TRUE(copied.Load(CString::FromUtf8(out + "/report.files/image0.png"), CXIMAGE_FORMAT_PNG));
     EXPECT_EQ(copied.GetWidth(), SmallPicture()->GetWidth());
 }
+
+// Text and class names as the file carries them: entities for the five
+// markup characters, no control characters, UTF-8 with a surrogate pair
+// kept whole even where a dropped character stood between its halves, and
+// every byte of a name that is not a letter, digit or '_' as "-XX".
+TEST(HtmlDocumentWriter, EscapedTextAndClassNames) {
+    const struct {
+        std::u16string text;
+        std::string html;
+    } texts[] = {
+        {u"plain 123", "plain 123"},
+        {u"a<b & 'c' \"d\">", "a&lt;b &amp; &#39;c&#39; &quot;d&quot;&gt;"},
+        {u"a\x01"
+         u"b\x7F"
+         u"c\tline\r\n",
+         "abc\tline\r\n"},
+        {u"한글 text", "\xED\x95\x9C\xEA\xB8\x80 text"},
+        {u"\xD83D\x0001\xDE00", "\xF0\x9F\x98\x80"},
+        {u"\xD83D&x", "\xEF\xBF\xBD&amp;x"},
+        {u"\xFFFE\xFFFFok", "ok"},
+        {u"", ""},
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(HtmlDocumentWriter::EscapeHtml(CString(c.text)), c.html) << c.html;
+
+    const struct {
+        const char* prefix;
+        std::u16string id;
+        std::string name;
+    } names[] = {
+        {"font_", u"12", "font_12"},         {"bcolor_", u"Back_1", "bcolor_Back_1"},
+        {"border_", u"a b", "border_a-20b"}, {"border_", u"굵게", "border_-EA-B5-B5-EA-B2-8C"},
+        {"fcolor_", u"", "fcolor_"},
+    };
+    for (const auto& c : names) {
+        EXPECT_EQ(HtmlDocumentWriter::ClassName(c.prefix, CString(c.id)), c.name) << c.name;
+        std::string appended = "x ";
+        HtmlDocumentWriter::AppendClassName(appended, c.prefix, CString(c.id));
+        EXPECT_EQ(appended, "x " + c.name);
+    }
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "export/ODF/OdfPackage.h"
 #include "platform/CheckedCast.h"
@@ -179,23 +180,6 @@ void AppendOdfTextLine(XmlText& xml, std::u16string_view line, bool tabAsCharact
     flush(line.size());
 }
 
-void ForEachOdfLine(std::u16string_view text, const std::function<void(std::u16string_view)>& line) {
-    if (!text.empty() && text.back() == u'\n')
-        text.remove_suffix(1);
-    if (text.empty())
-        return;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find(u'\n', start);
-        if (end == std::u16string_view::npos) {
-            line(text.substr(start));
-            return;
-        }
-        line(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 OdfBox NormalizedOdfBox(int x, int y, int width, int height) {
     // Sizes reach here truncated from doubles; the lowest int has no
     // positive counterpart.
@@ -259,7 +243,11 @@ int EdgeIndex(const std::vector<int>& edges, int value) {
 } // namespace
 
 OdfCellGrid::OdfCellGrid(const std::vector<const GridCell*>& cells)
-    : m_columnEdges(OdfCellEdges(cells, true)), m_rowEdges(OdfCellEdges(cells, false)),
+    : OdfCellGrid(cells, OdfCellEdges(cells, true), OdfCellEdges(cells, false)) {}
+
+OdfCellGrid::OdfCellGrid(const std::vector<const GridCell*>& cells, std::vector<int> columnEdges,
+                         std::vector<int> rowEdges)
+    : m_columnEdges(std::move(columnEdges)), m_rowEdges(std::move(rowEdges)),
       m_columns(std::max(0, static_cast<int>(m_columnEdges.size()) - 1)),
       m_rows(std::max(0, static_cast<int>(m_rowEdges.size()) - 1)), m_spans(cells.size()) {
     for (size_t k = 0; k < cells.size(); ++k) {
@@ -325,24 +313,6 @@ OdfCellGrid::Slot OdfCellGrid::GetSlot(int row, int column) const {
         slot.columnSpan = span.columns;
     }
     return slot;
-}
-
-void OdfCellGrid::WriteRows(XmlText& xml, const std::function<void(int)>& rowStart,
-                            std::string_view coveredCell,
-                            const std::function<void(const Slot&)>& cell) const {
-    for (int r = 0; r < m_rows; ++r) {
-        rowStart(r);
-        for (int c = 0; c < m_columns; ++c) {
-            const Slot slot = GetSlot(r, c);
-            if (slot.kind == SlotKind::Empty)
-                xml.Raw("<table:table-cell/>");
-            else if (slot.kind == SlotKind::Covered)
-                xml.Raw(coveredCell);
-            else
-                cell(slot);
-        }
-        xml.Raw("</table:table-row>");
-    }
 }
 
 bool TakeOdfSpool(XmlSpool& spool, XmlText& xml, CString& error) {

@@ -160,8 +160,24 @@ void AppendOdfPageMargins(XmlText& xml, const OdfPageSetup& setup, OdfLength len
 // together, but keeps and shows the character.
 void AppendOdfTextLine(XmlText& xml, std::u16string_view line, bool tabAsCharacter = false);
 // The lines of a cell text split at "\n"; a text ending in "\n" has no
-// empty last line, and an empty text has none.
-void ForEachOdfLine(std::u16string_view text, const std::function<void(std::u16string_view)>& line);
+// empty last line, and an empty text has none. (A template: it runs for
+// every cell of every page.)
+template <class Line> void ForEachOdfLine(std::u16string_view text, Line&& line) {
+    if (!text.empty() && text.back() == u'\n')
+        text.remove_suffix(1);
+    if (text.empty())
+        return;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(u'\n', start);
+        if (end == std::u16string_view::npos) {
+            line(text.substr(start));
+            return;
+        }
+        line(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
 
 // The paragraph style of a cell's line `index` (from 0): the line's own
 // where the cell has one for each line, else the first line's or, after
@@ -262,6 +278,9 @@ class OdfCellGrid {
 public:
     // The grid between the cells' own edges.
     explicit OdfCellGrid(const std::vector<const GridCell*>& cells);
+    // The same grid, the cells' edges already found (OdfCellEdges).
+    OdfCellGrid(const std::vector<const GridCell*>& cells, std::vector<int> columnEdges,
+                std::vector<int> rowEdges);
     // A grid of the given size whose cells' slots are already known (a
     // spreadsheet's cells lie on the sheet's column and row grid).
     OdfCellGrid(int columns, int rows, std::vector<OdfGridSpan> spans);
@@ -285,8 +304,22 @@ public:
     // Every row: `rowStart(r)` writes the row's start tag, then each slot
     // is written ("<table:table-cell/>" when empty, `coveredCell` when
     // covered, `cell(slot)` for a cell's first slot), then "</table:table-row>".
-    void WriteRows(XmlText& xml, const std::function<void(int)>& rowStart, std::string_view coveredCell,
-                   const std::function<void(const Slot&)>& cell) const;
+    template <class RowStart, class WriteCell>
+    void WriteRows(XmlText& xml, RowStart&& rowStart, std::string_view coveredCell, WriteCell&& cell) const {
+        for (int r = 0; r < m_rows; ++r) {
+            rowStart(r);
+            for (int c = 0; c < m_columns; ++c) {
+                const Slot slot = GetSlot(r, c);
+                if (slot.kind == SlotKind::Empty)
+                    xml.Raw("<table:table-cell/>");
+                else if (slot.kind == SlotKind::Covered)
+                    xml.Raw(coveredCell);
+                else
+                    cell(slot);
+            }
+            xml.Raw("</table:table-row>");
+        }
+    }
 
 private:
     void ClaimSlots();

@@ -48,7 +48,8 @@ bool CopyPackage(const CString& path, const OdfPackage::Output& out, CString& er
 
 } // namespace
 
-OdfPackage::OdfPackage(std::string mediaType) : m_mediaType(std::move(mediaType)) {}
+OdfPackage::OdfPackage(std::string mediaType, int streamedLevel)
+    : m_mediaType(std::move(mediaType)), m_streamedLevel(streamedLevel) {}
 
 OdfPackage::~OdfPackage() = default;
 
@@ -144,7 +145,7 @@ bool OdfPackage::TryWrite(const Output& out, CString& error) const {
                 xml.Raw("\xEF\xBB\xBF");
                 return part.write(xml, why) && xml.Flush(why);
             };
-            if (!zip.AddStreamedInParallel(CString::FromUtf8(part.name), kStreamedPartLevel, write, error))
+            if (!zip.AddStreamedInParallel(CString::FromUtf8(part.name), m_streamedLevel, write, error))
                 return false;
         } else if (!zip.AddBytes(CString::FromUtf8(part.name), BytesOf(part.xml, true),
                                  platform::ZipStorage::Deflated, error)) {

@@ -29,9 +29,16 @@ public:
     // percent of level 9 in two thirds of its time, and smaller than zlib
     // makes a part deflated whole; at 7 a presentation comes out larger.
     static constexpr int kStreamedPartLevel = 8;
+    // The level of the text and presentation documents' streamed parts and
+    // spools. Their pages' XML is a few elements over and over, which level
+    // 8 searches hardest for little: at 7 it comes out 5 to 10 % larger
+    // (about what zlib's level 6 makes of the part whole) in less than half
+    // the time, where level 8's deflate took a third of the whole export.
+    static constexpr int kDocumentPartLevel = 7;
 
-    // `mediaType` is the "mimetype" entry's text.
-    explicit OdfPackage(std::string mediaType);
+    // `mediaType` is the "mimetype" entry's text; the streamed parts are
+    // deflated at `streamedLevel`.
+    explicit OdfPackage(std::string mediaType, int streamedLevel = kStreamedPartLevel);
     ~OdfPackage();
     OdfPackage(const OdfPackage&) = delete;
     OdfPackage& operator=(const OdfPackage&) = delete;
@@ -77,9 +84,11 @@ public:
     bool TryWrite(const Output& out, CString& error) const;
 
     const std::string& GetMediaType() const { return m_mediaType; }
+    int GetStreamedLevel() const { return m_streamedLevel; }
 
 private:
     std::string m_mediaType;
+    int m_streamedLevel;
     std::unique_ptr<platform::WorkFolder> m_folder;
     std::vector<std::string> m_pictures;
     struct Part {

@@ -230,10 +230,13 @@ protected:
         const auto hasText = [](const GridCell* cell) {
             return !static_cast<const Cell*>(cell)->text.IsEmpty();
         };
-        for (GridCell* alone : grid.TakeOverlappedCells(list, hasText))
+        const std::vector<GridCell*> overlapped = grid.TakeOverlappedCells(list, hasText);
+        for (GridCell* alone : overlapped)
             for (const GridTable& table : grid.Build({alone}))
                 document.AddTable(table);
-        for (const GridTable& table : grid.Build(list))
+        // Without cells taken out, the grid built to look for them is the
+        // one of the whole list.
+        for (const GridTable& table : overlapped.empty() ? grid.BuildTablesOfGrid() : grid.Build(list))
             document.AddTable(table);
         cells.clear();
     }

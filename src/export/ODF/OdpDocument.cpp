@@ -250,7 +250,8 @@ bool OdpCellStyle::SameAs(const OdpCellStyle& other) const {
            std::equal(lines.begin(), lines.begin() + kOdfDiagonalUp, other.lines.begin());
 }
 
-OdpDocument::OdpDocument(const OdpPageSetup& setup) : m_setup(setup), m_package(kOdfMediaType) {
+OdpDocument::OdpDocument(const OdpPageSetup& setup)
+    : m_setup(setup), m_package(kOdfMediaType, OdfPackage::kDocumentPartLevel) {
     m_setup.topMargin = std::max(0, setup.topMargin);
     m_setup.leftMargin = std::max(0, setup.leftMargin);
     m_setup.bottomMargin = std::max(0, setup.bottomMargin);
@@ -266,7 +267,7 @@ bool OdpDocument::TryOpen(CString& error, bool spooled) {
                                                         "row-styles.xml", "slides.xml"};
     for (size_t run = 0; run < RunCount; ++run) {
         m_spools[run] =
-            std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel, XmlSpool::Deflate::InParallel);
+            std::make_unique<XmlSpool>(m_package.GetStreamedLevel(), XmlSpool::Deflate::InParallel);
         if (!m_spools[run]->Open(m_package.WorkPathOf(CString(kRunFiles[run])), error)) {
             for (std::unique_ptr<XmlSpool>& spool : m_spools)
                 spool.reset();
@@ -343,7 +344,7 @@ void OdpDocument::AddTable(const GridTable& table) {
 }
 
 void OdpDocument::WriteTableFrame(XmlText& xml, const TableFrame& frame) const {
-    const OdfCellGrid grid(OdfCellList(frame.cells));
+    const OdfCellGrid grid(OdfCellList(frame.cells), frame.columnEdges, frame.rowEdges);
     // A frame none of whose cells takes a slot would be a table without rows.
     if (grid.GetColumnCount() == 0 || grid.GetRowCount() == 0)
         return;

@@ -62,7 +62,8 @@ void FrameProperties(XmlText& xml) {
 
 } // namespace
 
-OdtDocument::OdtDocument(const OdtPageSetup& setup) : m_setup(setup), m_package(kOdtMediaType) {
+OdtDocument::OdtDocument(const OdtPageSetup& setup)
+    : m_setup(setup), m_package(kOdtMediaType, OdfPackage::kDocumentPartLevel) {
     // The report's own margins: the frames stand from the top margin where
     // the PDF has the items, and the page tail ends at the bottom margin.
     m_setup.topMargin = std::max(0, setup.topMargin);
@@ -77,8 +78,8 @@ bool OdtDocument::TryOpen(CString& error) {
         return false;
     // The finished pages' styles and bodies wait in work files until the
     // save, so that a long report is never held whole.
-    m_styleSpool = std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel, XmlSpool::Deflate::InParallel);
-    m_bodySpool = std::make_unique<XmlSpool>(OdfPackage::kStreamedPartLevel, XmlSpool::Deflate::InParallel);
+    m_styleSpool = std::make_unique<XmlSpool>(m_package.GetStreamedLevel(), XmlSpool::Deflate::InParallel);
+    m_bodySpool = std::make_unique<XmlSpool>(m_package.GetStreamedLevel(), XmlSpool::Deflate::InParallel);
     if (!m_styleSpool->Open(m_package.WorkPathOf(CString("page-styles.xml")), error) ||
         !m_bodySpool->Open(m_package.WorkPathOf(CString("pages.xml")), error)) {
         m_styleSpool.reset();
@@ -236,8 +237,9 @@ void WriteMarkupBlocks(XmlText& xml, const std::vector<MarkupTextBlock>& blocks,
     }
 }
 
-void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const CString& styleName) {
-    const OdfCellGrid grid(OdfCellList(cells));
+void WriteTable(XmlText& xml, const std::vector<OdtTextCell>& cells, const std::vector<int>& columnEdges,
+                const std::vector<int>& rowEdges, const CString& styleName) {
+    const OdfCellGrid grid(OdfCellList(cells), columnEdges, rowEdges);
     xml.Raw("<table:table table:name=\"").Text(styleName).Raw("\" table:style-name=\"").Text(styleName);
     xml.Raw("\"><table:table-columns>");
     for (int c = 1; c <= grid.GetColumnCount(); ++c)
@@ -579,7 +581,7 @@ void OdtDocument::AppendPageBody(XmlText& xml, size_t p, const Page& page) const
         xml.Raw("\" text:anchor-type=\"paragraph\"><draw:text-box fo:min-height=\"");
         Mm(xml, table.height);
         xml.Raw("\">");
-        WriteTable(xml, table.cells, table.styleName);
+        WriteTable(xml, table.cells, table.columnEdges, table.rowEdges, table.styleName);
         xml.Raw("<text:p text:style-name=\"P1\"/></draw:text-box></draw:frame>");
     }
     for (const ImageFrame& image : page.images) {

@@ -105,10 +105,10 @@ std::vector<GridCell*>
 PageCellGrid::TakeOverlappedCells(std::vector<GridCell*>& cells,
                                   const std::function<bool(const GridCell*)>& hasText) {
     std::vector<GridCell*> overlapped;
-    if (cells.size() < 2)
-        return overlapped;
     BuildEdgeLists(cells);
     BuildGrid(cells);
+    if (cells.size() < 2)
+        return overlapped;
     std::vector<GridCell*> kept;
     kept.reserve(cells.size());
     for (GridCell* cell : cells) {
@@ -276,6 +276,10 @@ void PageCellGrid::AssignCells(GridTable& table) const {
 std::vector<GridTable> PageCellGrid::Build(const std::vector<GridCell*>& cells) {
     BuildEdgeLists(cells);
     BuildGrid(cells);
+    return BuildTablesOfGrid();
+}
+
+std::vector<GridTable> PageCellGrid::BuildTablesOfGrid() const {
     std::vector<GridTable> tables = BuildTables();
     for (GridTable& table : tables)
         AssignCells(table);

@@ -62,9 +62,14 @@ public:
     // sweep. The caller gives each one a table of its own where the page has
     // it, ahead of the others, so that what was drawn over it stays over it.
     // A cell without text drawn over (an item's frame under its own text)
-    // stays, and gives its slots up as before.
+    // stays, and gives its slots up as before. The grid is then the one of
+    // all the cells it was given.
     std::vector<GridCell*> TakeOverlappedCells(std::vector<GridCell*>& cells,
                                                const std::function<bool(const GridCell*)>& hasText);
+    // The tables Build makes, of the cells the grid was built from last,
+    // without building it again: after TakeOverlappedCells took nothing
+    // out, the tables of the cells it was given.
+    std::vector<GridTable> BuildTablesOfGrid() const;
 
     // The steps of Build, open for tests.
     void BuildEdgeLists(const std::vector<GridCell*>& cells);

@@ -273,3 +273,28 @@ TEST(PageCellGrid, TakesOutTheCellsDrawnOver) {
     for (const Case& c : cases)
         EXPECT_EQ(Overlapped(MakeCells(c.cells)), c.expected) << c.what;
 }
+
+// The tables of the grid the overlap check built, when it took nothing out,
+// are those a fresh Build makes of the same cells; a grid reused from a
+// fuller page keeps nothing of it.
+TEST(PageCellGrid, TablesOfTheOverlapChecksGridAreThoseOfBuild) {
+    const std::vector<std::vector<std::tuple<char, int, int, int, int>>> pages = {
+        {{'A', 0, 0, 10, 10}, {'B', 10, 0, 10, 10}, {'C', 0, 10, 20, 5}},
+        {{'A', 0, 0, 30, 10}, {'B', 0, 10, 10, 10}, {'C', 10, 10, 20, 20}, {'D', 40, 0, 10, 40}},
+        {{'f', 0, 0, 10, 10}, {'A', 0, 0, 10, 10}, {'B', 20, 5, 10, 10}},
+        {{'A', 0, 0, 10, 10}},
+        {},
+    };
+    PageCellGrid reused;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        std::vector<NamedCell> cells = MakeCells(pages[p]);
+        std::vector<GridCell*> list = Pointers(cells);
+        const auto hasText = [](const GridCell* cell) {
+            return std::isupper(static_cast<const NamedCell*>(cell)->name) != 0;
+        };
+        ASSERT_TRUE(reused.TakeOverlappedCells(list, hasText).empty()) << "page " << p;
+        const std::vector<std::string> ofGrid = Describe(reused.BuildTablesOfGrid());
+        PageCellGrid fresh;
+        EXPECT_EQ(ofGrid, Describe(fresh.Build(Pointers(cells)))) << "page " << p;
+    }
+}
