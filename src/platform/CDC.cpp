@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -146,6 +147,10 @@ struct CoverageKey {
 struct CoverageCache {
     std::mutex mutex;
     std::map<CoverageKey, std::shared_ptr<const CoverageMask>> masks;
+    // The faces the keys name, kept alive with their masks: a face let go
+    // while its masks stayed could leave its address to another face, whose
+    // glyphs would then be drawn with the first face's shapes.
+    std::set<std::shared_ptr<const FontFace>> faces;
     size_t bytes = 0;
 };
 
@@ -231,10 +236,13 @@ bool BlendGlyphCoverage(QImage& image, const std::shared_ptr<const FontFace>& fa
         std::lock_guard<std::mutex> lock(cache.mutex);
         if (cache.bytes + mask->coverage.size() > kMaxCoverageBytes) {
             cache.masks.clear();
+            cache.faces.clear();
             cache.bytes = 0;
         }
-        if (cache.masks.emplace(key, mask).second)
+        if (cache.masks.emplace(key, mask).second) {
             cache.bytes += mask->coverage.size();
+            cache.faces.insert(face);
+        }
     }
     // A glyph that reaches the picture's edge is cut by Qt's rasteriser,
     // which changes the coverage next to the cut: the painter fills it.
