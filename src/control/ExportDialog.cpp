@@ -241,7 +241,7 @@ void CExportDialog::SelectFormat(const CString& entry) {
 }
 
 const ExportFormatRow* CExportDialog::ChosenRow() const {
-    unsigned checked = IsChecked(m_mergeTablesBox) ? kDialogMergeTables : 0;
+    unsigned checked = IsChecked(m_mergeTablesBox) ? unsigned{kDialogMergeTables} : 0u;
     if (IsChecked(m_ignorePaging)) {
         checked |= kDialogIgnorePaging;
         if (IsChecked(m_useFormulas))
