@@ -60,9 +60,9 @@ constexpr int kLargeFileLevel = 6;
 // entry after another then neither allocates nor clears room for the whole
 // input each time (XML shrinks to a few per cent of it).
 bool DeflateWhole(libdeflate_compressor*& compressor, const uint8_t* data, size_t size, DeflatedEntry& entry,
-                  std::vector<uint8_t>* scratch = nullptr) {
+                  std::vector<uint8_t>* scratch = nullptr, int level = kWholeLevel) {
     if (!compressor)
-        compressor = libdeflate_alloc_compressor(kWholeLevel);
+        compressor = libdeflate_alloc_compressor(level);
     if (!compressor)
         return false;
     static const uint8_t kNoInput = 0;
@@ -955,6 +955,8 @@ struct ZipArchive::Handle {
     // They all come before the files pending, which wait for them.
     struct Background;
     std::unique_ptr<Background> background;
+    // Their level, set before the first of them.
+    int backgroundLevel = kWholeLevel;
     // Writes the entries deflated so far, in order, and waits until no
     // more than `waiting` are left.
     bool WriteBackground(size_t waiting, CString& error);
@@ -995,14 +997,20 @@ struct ZipArchive::Handle::Background {
     bool stop = false;
     std::vector<std::thread> threads;
 
-    // Without threads the caller deflates each entry.
-    Background() {
+    // Deflated at `deflateLevel`; without threads the caller deflates each
+    // entry, with `callerCompressor`.
+    const int level;
+    libdeflate_compressor* callerCompressor = nullptr;
+    explicit Background(int deflateLevel) : level(deflateLevel) {
         // Counted awake as they start: each finds nothing to take and sleeps.
         std::lock_guard<std::mutex> lock(mutex);
         threads = StartDeflaterThreads([this] { Work(); });
         awake = threads.size();
     }
-    ~Background() { StopDeflaterThreads(mutex, work, stop, threads); }
+    ~Background() {
+        StopDeflaterThreads(mutex, work, stop, threads);
+        libdeflate_free_compressor(callerCompressor);
+    }
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
 
@@ -1064,7 +1072,7 @@ struct ZipArchive::Handle::Background {
                 text = &made;
             }
             job.deflated = DeflateWhole(own, reinterpret_cast<const uint8_t*>(text->data()), text->size(),
-                                        job.entry, &packed);
+                                        job.entry, &packed, level);
             std::string().swap(job.data);
             if (made.capacity() > kKeptScratch)
                 std::string().swap(made);
@@ -1429,6 +1437,11 @@ bool ZipArchive::AddBytes(const CString& entryName, std::vector<uint8_t> bytes, 
     return m_handle->AddWhole(name, entry, kMethodStored, error);
 }
 
+void ZipArchive::SetBackgroundLevel(int level) {
+    if (m_handle && !m_handle->background)
+        m_handle->backgroundLevel = std::clamp(level, 1, 12);
+}
+
 bool ZipArchive::AddBytesInBackground(const CString& entryName, std::string bytes, CString& error) {
     return AddInBackground(entryName, std::move(bytes), nullptr, error);
 }
@@ -1453,13 +1466,19 @@ bool ZipArchive::AddInBackground(const CString& entryName, std::string bytes,
     if (!handle.pending.empty() && !Check(entryName, error))
         return false;
     if (!handle.background)
-        handle.background = std::make_unique<Handle::Background>();
+        handle.background = std::make_unique<Handle::Background>(handle.backgroundLevel);
     Handle::Background& background = *handle.background;
     if (background.threads.empty()) {
         if (make)
             make(bytes);
-        return AddBytes(entryName, std::vector<uint8_t>(bytes.begin(), bytes.end()), ZipStorage::Deflated,
-                        error);
+        if (!Check(entryName, error))
+            return false;
+        DeflatedEntry entry;
+        if (!DeflateWhole(background.callerCompressor, reinterpret_cast<const uint8_t*>(bytes.data()),
+                          bytes.size(), entry, nullptr, background.level))
+            return handle.Fail(CString("The entry ") + entryName + CString(" could not be compressed."),
+                               error);
+        return handle.AddWhole(EntryNameOf(entryName), entry, kMethodDeflated, error);
     }
     Handle::Background::Job job;
     job.entryName = entryName;

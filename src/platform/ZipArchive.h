@@ -145,6 +145,10 @@ public:
     // what the caller goes on changing.
     bool AddMadeInBackground(const CString& entryName, std::function<void(std::string&)> make,
                              CString& error);
+    // The libdeflate level (1 fastest to 12 smallest) of the background
+    // entries, 9 unless set; set on the open archive before the first of
+    // them, and kept for all of them.
+    void SetBackgroundLevel(int level);
     // An entry with the finished deflater's bytes, taken as they are.
     bool AddDeflated(const CString& entryName, ZipDeflater deflater, CString& error);
     // An entry deflated at `level` (1 fastest to 9 smallest) from what

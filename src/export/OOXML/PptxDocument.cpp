@@ -19,6 +19,11 @@ CString NumberText(int number) {
 
 // The package as it is made, beside the media files.
 constexpr const char* kPackageName = "package.zip";
+// The parts' deflate level. A slide's XML is some hundred kilobytes of the
+// same cell looks over and over: the fastest level leaves it about 2.3 % of
+// that (the smallest about 1.6 %) in a third of the instructions, where
+// deflating at the smallest level cost nearly three quarters of the export.
+constexpr int kPartLevel = 1;
 
 CString MediaName(int number) {
     return CString("ppt/media/image") + NumberText(number) + CString(".png");
@@ -128,14 +133,20 @@ void AppendSlideXml(std::string& slide, SlideContent& content) {
     // own, so that the cells drawn over them stay over them.
     std::vector<std::vector<PptxCellRecord>> alone;
     std::vector<PptxRegion> regions;
-    for (PptxCellRecord& cell : TakeOverlappedPptxCells(content.cells)) {
+    // Mostly no cell is drawn over: the cells' grid is then made once.
+    PptxPageGrid grid;
+    std::vector<PptxCellRecord> overlapped = TakeOverlappedPptxCells(content.cells, &grid);
+    for (PptxCellRecord& cell : overlapped) {
         alone.emplace_back().push_back(std::move(cell));
         for (PptxRegion& region : FindPptxTableRegions(BuildPptxPageGrid(alone.back())))
             regions.push_back(std::move(region));
     }
-    if (!content.cells.empty())
-        for (PptxRegion& region : FindPptxTableRegions(BuildPptxPageGrid(content.cells)))
+    if (!content.cells.empty()) {
+        if (!overlapped.empty())
+            grid = BuildPptxPageGrid(content.cells);
+        for (PptxRegion& region : FindPptxTableRegions(grid))
             regions.push_back(std::move(region));
+    }
     // Every region takes a table number, one without cells too.
     int number = content.numbering->Take(content.slide, static_cast<int>(regions.size()));
     slide += kPptxXmlDeclaration;
@@ -209,6 +220,7 @@ bool PptxDocument::OpenPackage(CString& error) {
     auto package = std::make_unique<platform::ZipArchive>();
     if (!package->Create(m_workFolder->PathOf(CString(kPackageName)), error))
         return false;
+    package->SetBackgroundLevel(kPartLevel);
     m_package = std::move(package);
     return true;
 }

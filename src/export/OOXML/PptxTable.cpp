@@ -507,14 +507,16 @@ PptxPageGrid BuildPptxPageGrid(const std::vector<PptxCellRecord>& cells) {
     return grid;
 }
 
-std::vector<PptxCellRecord> TakeOverlappedPptxCells(std::vector<PptxCellRecord>& cells) {
+std::vector<PptxCellRecord> TakeOverlappedPptxCells(std::vector<PptxCellRecord>& cells, PptxPageGrid* made) {
     std::vector<PptxCellRecord> overlapped;
+    PptxPageGrid own;
+    PptxPageGrid& grid = made ? *made : own;
+    grid = BuildPptxPageGrid(cells);
     if (cells.size() < 2)
         return overlapped;
     std::vector<bool> covered(cells.size());
     bool any = false;
     {
-        const PptxPageGrid grid = BuildPptxPageGrid(cells);
         for (size_t k = 0; k < cells.size(); ++k) {
             const PptxCellRecord& cell = cells[k];
             // A cell without text drawn over (an item's frame under its own
@@ -531,6 +533,8 @@ std::vector<PptxCellRecord> TakeOverlappedPptxCells(std::vector<PptxCellRecord>&
     }
     if (!any)
         return overlapped;
+    // The grid points into the cells that are moved now.
+    grid = PptxPageGrid{};
     std::vector<PptxCellRecord> kept;
     kept.reserve(cells.size());
     for (size_t k = 0; k < cells.size(); ++k)

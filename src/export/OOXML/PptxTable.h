@@ -128,8 +128,11 @@ std::vector<PptxRegion> FindPptxTableRegions(const PptxPageGrid& grid);
 // Takes out of `cells` (in their order) every cell with a text that a later
 // cell is drawn over in part or whole: a table's grid position holds one cell, so
 // such a cell becomes a table of its own where the page has it. The cells
-// left lie side by side.
-std::vector<PptxCellRecord> TakeOverlappedPptxCells(std::vector<PptxCellRecord>& cells);
+// left lie side by side. When none is taken, `grid` (if given) receives
+// the grid of the cells, as BuildPptxPageGrid makes it; otherwise it is
+// left empty.
+std::vector<PptxCellRecord> TakeOverlappedPptxCells(std::vector<PptxCellRecord>& cells,
+                                                    PptxPageGrid* grid = nullptr);
 
 enum class PptxMerge : int {
     Plain = 0,

@@ -253,11 +253,14 @@ TEST(ZipArchive, BackgroundEntriesKeepTheirPlaceAndBytes) {
     zeltest::WriteTextFile(folder.File("media.png"), std::string(3000, 'p'));
     // Background, then a file and bytes in between, then background again.
     std::vector<std::weak_ptr<std::string>> sources;
-    auto make = [&](const std::string& name, bool background) {
+    // `level` 0 leaves the background entries at the archive's own level.
+    auto make = [&](const std::string& name, bool background, int level) {
         const CString path = CString::FromUtf8(folder.File(name));
         ZipArchive archive;
         CString error;
         EXPECT_TRUE(archive.Create(path, error)) << error.ToUtf8();
+        if (level > 0)
+            archive.SetBackgroundLevel(level);
         for (size_t i = 0; i < entries.size(); ++i) {
             const auto& [entry, text] = entries[i];
             if (i == 40) {
@@ -295,14 +298,18 @@ TEST(ZipArchive, BackgroundEntriesKeepTheirPlaceAndBytes) {
         EXPECT_FALSE(archive.AddBytesInBackground(CString("late"), "x", error));
         return path.ToUtf8();
     };
-    const std::string background = make("background.zip", true);
-    const std::string whole = make("whole.zip", false);
+    const std::string background = make("background.zip", true, 0);
+    const std::string whole = make("whole.zip", false, 0);
+    // The fastest level: the same entries, the slides less packed, the
+    // file and the bytes added whole as before.
+    const std::string fast = make("fast.zip", true, 1);
     for (const auto& [entry, text] : entries)
         zeltest::WriteTextFile(folder.File(entry.substr(entry.rfind('/') + 1)), text);
     const std::string script =
         "import sys, zipfile\n"
         "a, b, d = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2]), sys.argv[3]\n"
-        "assert a.testzip() is None\n"
+        "c = zipfile.ZipFile(sys.argv[4])\n"
+        "assert a.testzip() is None and c.testzip() is None\n"
         "names = ['ppt/slides/slide%d.xml' % i for i in range(1, 61)]\n"
         "names[40:40] = ['ppt/media/image1.png']\n"
         "names[51:51] = ['stored']\n"
@@ -310,13 +317,20 @@ TEST(ZipArchive, BackgroundEntriesKeepTheirPlaceAndBytes) {
         "for i in range(1, 61):\n"
         "    n = 'ppt/slides/slide%d.xml' % i\n"
         "    assert a.read(n) == open(d + '/slide%d.xml' % i, 'rb').read(), n\n"
+        "    assert c.read(n) == a.read(n), n\n"
+        "assert c.namelist() == names\n"
+        "packed = lambda z: sum(x.compress_size for x in z.infolist() if x.filename.startswith('ppt/s'))\n"
+        "assert packed(c) > packed(a), (packed(c), packed(a))\n"
+        "for n in ('ppt/media/image1.png', 'stored'):\n"
+        "    assert c.getinfo(n).compress_size == a.getinfo(n).compress_size, n\n"
         "for x, y in zip(a.infolist(), b.infolist()):\n"
         "    assert (x.filename, x.CRC, x.compress_size, x.compress_type) == "
         "(y.filename, y.CRC, y.compress_size, y.compress_type), x.filename\n"
         "print('ok')\n";
     const zeltest::ProcessResult check =
         zeltest::RunShell(zeltest::PythonProgram() + " - " + zeltest::ShellQuote(background) + " " +
-                              zeltest::ShellQuote(whole) + " " + zeltest::ShellQuote(folder.Path()) + " 2>&1",
+                              zeltest::ShellQuote(whole) + " " + zeltest::ShellQuote(folder.Path()) + " " +
+                              zeltest::ShellQuote(fast) + " 2>&1",
                           script);
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output, "ok\n");
