@@ -1,5 +1,7 @@
 #include "file/LoadCommonResources.h"
 
+#include <new>
+
 #include "file/LoaderReading.h"
 #include "platform/Exceptions.h"
 #include "supporter/XMLSupporter.h"
@@ -54,6 +56,14 @@ bool LoadCommonResources(const CString& text, CMapStringToString& values, CMapSt
             AddFonts(Descendants(set, "CommonFont"), fonts);
     } catch (const LoadFailure&) {
         // A text that cannot be decoded adds nothing more; what was read stays.
+    } catch (const CMemoryException&) {
+        // Unlike a text that cannot be read, a lack of memory would leave the
+        // maps short of entries that the file has, with no word of it.
+        failure = CString(kCommonResourcesOutOfMemory);
+        return false;
+    } catch (const std::bad_alloc&) {
+        failure = CString(kCommonResourcesOutOfMemory);
+        return false;
     } catch (const ComError&) {
     } catch (const CException&) {
     } catch (const std::exception&) {

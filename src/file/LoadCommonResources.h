@@ -14,8 +14,13 @@
 // What the caller shows when the document has no root element.
 inline constexpr const char* kCommonResourcesFailure = "Error";
 
+// What the caller shows when memory ran out while the maps were filled.
+inline constexpr const char* kCommonResourcesOutOfMemory =
+    "Out of memory while reading the common resources.";
+
 // False, with kCommonResourcesFailure in `failure`, when the document has
-// no root element; a text that is no XML at all, or cannot be read to its
-// end, adds what it can and is no failure.
+// no root element, and with kCommonResourcesOutOfMemory when memory runs
+// out (the maps keep what was read before); a text that is no XML at all,
+// or cannot be read to its end, adds what it can and is no failure.
 bool LoadCommonResources(const CString& text, CMapStringToString& values, CMapStringToString& images,
                          CMapStringToString& fonts, const ILoaderHost* host, CString& failure);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LoaderTestSupport.h"
+#include "file/LoadCommonResources.h"
 #include "platform/InjectedFaults.h"
 #include "platform/Notifier.h"
 #include "repository/component/CBaseComponent.h"
@@ -72,6 +73,35 @@ TEST(LoaderOutOfMemory, AnyAttributeThatCannotBeReadFailsTheLoad) {
     }
     // Told to the caller alone, never shown on the way.
     EXPECT_TRUE(sink.Texts().empty());
+}
+
+// The common resources read with each attribute read failing in turn: the
+// load says it ran out of memory instead of leaving the maps short of what
+// the file has; with the fault past the last read, every entry is there.
+TEST(LoaderOutOfMemory, CommonResourcesThatCannotBeReadFailTheirLoad) {
+    DisarmedAtEnd disarm;
+    const CString text =
+        CString::FromUtf8(ReadTextFile(std::string(ZEL_EXAMPLES_DIR) + "/common_resources.xml"));
+    FakeLoaderHost host;
+    host.fontElement = CString("ko");
+    int n = 1;
+    for (;; ++n) {
+        CMapStringToString values, images, fonts;
+        CString failure;
+        platform::ArmInjectedFault(InjectedFault::XmlAttributeValue, n);
+        const bool loaded = LoadCommonResources(text, values, images, fonts, &host, failure);
+        if (platform::IsInjectedFaultPending(InjectedFault::XmlAttributeValue)) {
+            platform::ArmInjectedFault(InjectedFault::XmlAttributeValue, 0);
+            EXPECT_TRUE(loaded) << U8(failure);
+            EXPECT_EQ(values.size(), 2u);
+            EXPECT_EQ(fonts.size(), 2u);
+            break;
+        }
+        ASSERT_FALSE(loaded) << "read " << n;
+        EXPECT_EQ(U8(failure), "Out of memory while reading the common resources.") << n;
+    }
+    // Every key of the file was read on the way.
+    EXPECT_GT(n, 5);
 }
 
 } // namespace
