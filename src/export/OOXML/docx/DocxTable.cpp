@@ -64,6 +64,81 @@ void AppendEdges(const std::vector<std::unique_ptr<DocxTableCell>>& cells, std::
 
 } // namespace
 
+// The cells of a table mostly come in a few looks (a column's cells, a row
+// of titles), and their properties are most of their markup: each look's
+// is made once and copied after. A table with more looks than this keeps
+// the first ones.
+struct DocxCellXmlCache {
+    static constexpr size_t kLooks = 32;
+
+    struct CellKey {
+        int width;
+        int columnSpan;
+        int mergeKind;
+        bool restart;
+        int transparent;
+        COLORREF backColor;
+        int marginLeft;
+        int marginRight;
+        int marginTop;
+        int marginBottom;
+        int textDirection;
+        int hAlign;
+        int vAlign;
+        DocxBorderInfo top, left, bottom, right, diagonalUp, diagonalDown;
+        bool operator==(const CellKey&) const = default;
+    };
+    struct ParagraphKey {
+        int wordWrap;
+        int before;
+        int exact;
+        int textDirection;
+        int hAlign;
+        int vAlign;
+        bool operator==(const ParagraphKey&) const = default;
+    };
+    struct RunKey {
+        int size;
+        int style;
+        bool strike;
+        bool underline;
+        int textSpace;
+        int rightToLeft;
+        COLORREF color;
+        COLORREF underlineColor;
+        bool operator==(const RunKey&) const = default;
+    };
+    template <class Key> struct Entry {
+        Key key;
+        std::u16string face;
+        std::string xml;
+    };
+    std::vector<Entry<CellKey>> cells;
+    std::vector<Entry<ParagraphKey>> paragraphs;
+    std::vector<Entry<RunKey>> runs;
+
+    // The markup of the look `key` (with `face`), made by `build` into a
+    // text of its own the first time.
+    template <class Key, class Build>
+    static void Append(XmlText& xml, std::vector<Entry<Key>>& entries, const Key& key,
+                       std::u16string_view face, Build&& build) {
+        for (const Entry<Key>& entry : entries) {
+            if (entry.key == key && entry.face == face) {
+                xml.Raw(entry.xml);
+                return;
+            }
+        }
+        if (entries.size() >= kLooks) {
+            build(xml);
+            return;
+        }
+        XmlText made;
+        build(made);
+        xml.Raw(made.Str());
+        entries.push_back(Entry<Key>{key, std::u16string(face), made.Str()});
+    }
+};
+
 void DocxBorderInfo::AppendXml(XmlText& xml) const {
     if (style == kDocxLineNone) {
         xml.Raw("w:val=\"nil\"/>");
@@ -112,7 +187,7 @@ std::unique_ptr<DocxTableCell> DocxTableCell::MakeContinuation(const DocxTableCe
     return next;
 }
 
-void DocxTableCell::AppendXml(XmlText& xml) const {
+void DocxTableCell::AppendCellPropertiesXml(XmlText& xml) const {
     const DocxCellInfo& c = m_info;
     xml.Raw("<w:tc><w:tcPr><w:tcW w:w=\"").Int(PointsToTwips(c.width)).Raw("\" w:type=\"dxa\"/>");
     if (m_columnSpan > 1)
@@ -172,9 +247,24 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     if (vertical)
         xml.Raw("<w:vAlign w:val=\"").Raw(vertical).Raw("\"/>");
     xml.Raw("</w:tcPr>");
+}
+
+void DocxTableCell::AppendXml(XmlText& xml, DocxCellXmlCache* cache) const {
+    const DocxCellInfo& c = m_info;
+    if (cache) {
+        const DocxCellXmlCache::CellKey key{c.width,       m_columnSpan,   m_mergeKind,     m_rowSpan > 1,
+                                            c.transparent, c.backColor,    c.marginLeft,    c.marginRight,
+                                            c.marginTop,   c.marginBottom, c.textDirection, c.hAlign,
+                                            c.vAlign,      c.top,          c.left,          c.bottom,
+                                            c.right,       c.diagonalUp,   c.diagonalDown};
+        DocxCellXmlCache::Append(xml, cache->cells, key, {},
+                                 [this](XmlText& out) { AppendCellPropertiesXml(out); });
+    } else {
+        AppendCellPropertiesXml(xml);
+    }
     // Most cells hold one line: it is the text itself, not a copy.
     if (c.text.View().find(u'\n') == std::u16string_view::npos) {
-        AppendParagraphXml(xml, c.text, true, 0);
+        AppendParagraphXml(xml, c.text, true, 0, 0, cache);
         xml.Raw("</w:tc>");
         return;
     }
@@ -188,7 +278,7 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     }
     if (c.fields.empty()) {
         for (size_t i = 0; i < lines.size(); ++i)
-            AppendParagraphXml(xml, lines[i], i == 0, i);
+            AppendParagraphXml(xml, lines[i], i == 0, i, 0, cache);
     } else {
         // Where each line starts in the text, for the fields in it.
         const std::u16string_view text = c.text.View();
@@ -202,8 +292,7 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     xml.Raw("</w:tc>");
 }
 
-void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, size_t index,
-                                       size_t offset) const {
+void DocxTableCell::AppendParagraphPropertiesXml(XmlText& xml, size_t index) const {
     const DocxCellInfo& c = m_info;
     const char* justify = nullptr;
     if (c.textDirection == 1 || c.textDirection == 2)
@@ -233,6 +322,22 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     if (justify)
         xml.Raw("<w:jc w:val=\"").Raw(justify).Raw("\"/>");
     xml.Raw("</w:pPr>");
+}
+
+void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, size_t index,
+                                       size_t offset, DocxCellXmlCache* cache) const {
+    const DocxCellInfo& c = m_info;
+    if (cache) {
+        const int exact = index < c.lineHeights.size() ? c.lineHeights[index] : c.lineHeight;
+        const DocxCellXmlCache::ParagraphKey key{
+            c.wordWrap, index == 0 ? 0 : PointsToTwips(std::max(c.lineSpace, 0)),
+            exact,      c.textDirection,
+            c.hAlign,   c.vAlign};
+        DocxCellXmlCache::Append(xml, cache->paragraphs, key, {},
+                                 [this, index](XmlText& out) { AppendParagraphPropertiesXml(out, index); });
+    } else {
+        AppendParagraphPropertiesXml(xml, index);
+    }
     if (withShapes)
         AppendShapesXml(xml);
     if (c.fields.empty() && index < c.lineRuns.size() && !c.lineRuns[index].empty()) {
@@ -242,7 +347,7 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
         return;
     }
     if (c.fields.empty()) {
-        AppendTextRunXml(xml, line, false);
+        AppendTextRunXml(xml, line, false, nullptr, cache);
         xml.Raw("</w:p>");
         return;
     }
@@ -264,8 +369,16 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     xml.Raw("</w:p>");
 }
 
-void DocxTableCell::AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* run) const {
+void DocxTableCell::AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* run,
+                                           DocxCellXmlCache* cache) const {
     const DocxCellInfo& c = m_info;
+    if (cache && !run) {
+        const DocxCellXmlCache::RunKey key{c.fontSize,  c.fontStyle,   c.strikeOut != 0, c.underline != 0,
+                                           c.textSpace, m_rightToLeft, c.fontColor,      c.underlineColor};
+        DocxCellXmlCache::Append(xml, cache->runs, key, c.fontFace.View(),
+                                 [this](XmlText& out) { AppendRunPropertiesXml(out); });
+        return;
+    }
     const int size = run ? run->size : c.fontSize;
     const int style = run ? run->style : c.fontStyle;
     xml.Raw("<w:rPr>");
@@ -299,9 +412,9 @@ void DocxTableCell::AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* ru
 }
 
 void DocxTableCell::AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField,
-                                     const MarkupTextRun* run) const {
+                                     const MarkupTextRun* run, DocxCellXmlCache* cache) const {
     xml.Raw("<w:r>");
-    AppendRunPropertiesXml(xml, run);
+    AppendRunPropertiesXml(xml, run, cache);
     // A space at the end of a run before a field stays: it stands between
     // the text and the number.
     const std::u16string_view view = text.View();
@@ -488,6 +601,7 @@ bool DocxTable::AppendXml(XmlText& out, CString& error) const {
             xml.Raw("<w:gridCol w:w=\"").Int(PointsToTwips(xs[i + 1] - xs[i])).Raw("\"/>");
         xml.Raw("</w:tblGrid>");
         std::vector<std::unique_ptr<DocxTableCell>> continuations;
+        DocxCellXmlCache cache;
         for (size_t j = 0; j + 1 < ny; ++j) {
             // Whole twips per point: rows a little shorter than the
             // report's would add up down the page.
@@ -506,7 +620,7 @@ bool DocxTable::AppendXml(XmlText& out, CString& error) const {
                     continuations.back()->SetMergeKind(DocxTableCell::kMergeContinue);
                     slots[k * nx + i] = continuations.back().get();
                 }
-                cell->AppendXml(xml);
+                cell->AppendXml(xml, &cache);
             }
             xml.Raw("</w:tr>");
         }

@@ -23,6 +23,7 @@ struct DocxBorderInfo {
     int width = 1;
     COLORREF color = 0;
     bool IsDefault() const { return style == kDocxLineSingle && width == 1 && color == 0; }
+    bool operator==(const DocxBorderInfo&) const = default;
     // The attributes and the end of one border element ("w:val=...\"/>").
     void AppendXml(XmlText& xml) const;
 };
@@ -84,6 +85,10 @@ struct DocxCellInfo {
     std::vector<DocxPageField> fields;
 };
 
+// The markup alike cells of one table share, made once while the table is
+// written (see DocxTable.cpp).
+struct DocxCellXmlCache;
+
 class DocxTableCell {
 public:
     DocxTableCell() = default;
@@ -96,11 +101,14 @@ public:
     // column span, font, alignments, fill and borders, and no text.
     static std::unique_ptr<DocxTableCell> MakeContinuation(const DocxTableCell& cell);
 
-    void AppendXml(XmlText& xml) const;
+    void AppendXml(XmlText& xml) const { AppendXml(xml, nullptr); }
+    // With `cache`, the cell's, paragraphs' and runs' properties come from
+    // it where an earlier cell of the table had the same.
+    void AppendXml(XmlText& xml, DocxCellXmlCache* cache) const;
     // `index`: the line's place among the cell's lines, from 0; `offset`:
     // where it starts in the cell's text, for its fields.
     void AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, size_t index = 0,
-                            size_t offset = 0) const;
+                            size_t offset = 0, DocxCellXmlCache* cache = nullptr) const;
     void AppendShapesXml(XmlText& xml) const;
     std::string ToXml() const;
 
@@ -132,9 +140,14 @@ private:
 
     // A marked-up run's own face, style, size, colour and underline in
     // place of the cell's.
-    void AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* run = nullptr) const;
+    void AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* run = nullptr,
+                                DocxCellXmlCache* cache = nullptr) const;
     void AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField,
-                          const MarkupTextRun* run = nullptr) const;
+                          const MarkupTextRun* run = nullptr, DocxCellXmlCache* cache = nullptr) const;
+    // From w:tc's start to the end of its w:tcPr.
+    void AppendCellPropertiesXml(XmlText& xml) const;
+    // From line `index`'s w:p start to the end of its w:pPr.
+    void AppendParagraphPropertiesXml(XmlText& xml, size_t index) const;
     void AppendFieldRunsXml(XmlText& xml, std::u16string_view result, bool pageCount) const;
     // The blocks of a marked-up text holding a table: its lines as
     // paragraphs, its tables as tables of their own with the cells' lines
