@@ -99,9 +99,9 @@ void DocxPage::AnchorShapesInCells(int topOffset) {
     }
 }
 
-bool DocxPage::AppendTablesXml(XmlText& xml, CString& error) const {
+bool DocxPage::AppendTablesXml(XmlText& xml, CString& error, DocxCellXmlCache* looks) const {
     for (const auto& table : m_tables) {
-        if (!table->AppendXml(xml, error))
+        if (!table->AppendXml(xml, error, looks))
             return false;
         if (!xml.FlushIfFull(error))
             return false;
@@ -270,11 +270,11 @@ DocxBody::FinishedPages DocxBody::TakeFinishedPages() {
 }
 
 bool DocxBody::SpoolPages(const std::vector<std::unique_ptr<DocxPage>>& pages, int first, XmlSpool& spool,
-                          std::vector<uint64_t>& splices, CString& error) {
+                          std::vector<uint64_t>& splices, DocxCellXmlCache& looks, CString& error) {
     for (size_t i = 0; i < pages.size(); ++i) {
         const DocxPage& page = *pages[i];
         XmlText& xml = spool.Xml();
-        if (!page.AppendTablesXml(xml, error))
+        if (!page.AppendTablesXml(xml, error, &looks))
             return false;
         // Whether the page ends a section is known only once every page's
         // header and footer are: the ends are written as page breaks, and

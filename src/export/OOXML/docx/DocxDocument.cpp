@@ -436,7 +436,8 @@ void DocxDocument::NewPage() {
             return;
         try {
             if (TakeFinishedBands(*pages, m_pageWriteError))
-                DocxBody::SpoolPages(pages->pages, first, *m_bodySpool, m_bodySplices, m_pageWriteError);
+                DocxBody::SpoolPages(pages->pages, first, *m_bodySpool, m_bodySplices, m_cellLooks,
+                                     m_pageWriteError);
         } catch (const std::bad_alloc&) {
             m_pageWriteError = CString("The pages of the document are too large to be written.");
         }

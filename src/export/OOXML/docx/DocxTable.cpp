@@ -64,81 +64,6 @@ void AppendEdges(const std::vector<std::unique_ptr<DocxTableCell>>& cells, std::
 
 } // namespace
 
-// The cells of a table mostly come in a few looks (a column's cells, a row
-// of titles), and their properties are most of their markup: each look's
-// is made once and copied after. A table with more looks than this keeps
-// the first ones.
-struct DocxCellXmlCache {
-    static constexpr size_t kLooks = 32;
-
-    struct CellKey {
-        int width;
-        int columnSpan;
-        int mergeKind;
-        bool restart;
-        int transparent;
-        COLORREF backColor;
-        int marginLeft;
-        int marginRight;
-        int marginTop;
-        int marginBottom;
-        int textDirection;
-        int hAlign;
-        int vAlign;
-        DocxBorderInfo top, left, bottom, right, diagonalUp, diagonalDown;
-        bool operator==(const CellKey&) const = default;
-    };
-    struct ParagraphKey {
-        int wordWrap;
-        int before;
-        int exact;
-        int textDirection;
-        int hAlign;
-        int vAlign;
-        bool operator==(const ParagraphKey&) const = default;
-    };
-    struct RunKey {
-        int size;
-        int style;
-        bool strike;
-        bool underline;
-        int textSpace;
-        int rightToLeft;
-        COLORREF color;
-        COLORREF underlineColor;
-        bool operator==(const RunKey&) const = default;
-    };
-    template <class Key> struct Entry {
-        Key key;
-        std::u16string face;
-        std::string xml;
-    };
-    std::vector<Entry<CellKey>> cells;
-    std::vector<Entry<ParagraphKey>> paragraphs;
-    std::vector<Entry<RunKey>> runs;
-
-    // The markup of the look `key` (with `face`), made by `build` into a
-    // text of its own the first time.
-    template <class Key, class Build>
-    static void Append(XmlText& xml, std::vector<Entry<Key>>& entries, const Key& key,
-                       std::u16string_view face, Build&& build) {
-        for (const Entry<Key>& entry : entries) {
-            if (entry.key == key && entry.face == face) {
-                xml.Raw(entry.xml);
-                return;
-            }
-        }
-        if (entries.size() >= kLooks) {
-            build(xml);
-            return;
-        }
-        XmlText made;
-        build(made);
-        xml.Raw(made.Str());
-        entries.push_back(Entry<Key>{key, std::u16string(face), made.Str()});
-    }
-};
-
 void DocxBorderInfo::AppendXml(XmlText& xml) const {
     if (style == kDocxLineNone) {
         xml.Raw("w:val=\"nil\"/>");
@@ -544,7 +469,7 @@ std::string DocxTable::ToXml() const {
     return xml.Str();
 }
 
-bool DocxTable::AppendXml(XmlText& out, CString& error) const {
+bool DocxTable::AppendXml(XmlText& out, CString& error, DocxCellXmlCache* looks) const {
     if (m_cells.empty())
         return true;
     size_t rollback = out.Str().size();
@@ -601,7 +526,8 @@ bool DocxTable::AppendXml(XmlText& out, CString& error) const {
             xml.Raw("<w:gridCol w:w=\"").Int(PointsToTwips(xs[i + 1] - xs[i])).Raw("\"/>");
         xml.Raw("</w:tblGrid>");
         std::vector<std::unique_ptr<DocxTableCell>> continuations;
-        DocxCellXmlCache cache;
+        DocxCellXmlCache own;
+        DocxCellXmlCache& cache = looks ? *looks : own;
         for (size_t j = 0; j + 1 < ny; ++j) {
             // Whole twips per point: rows a little shorter than the
             // report's would add up down the page.

@@ -85,9 +85,80 @@ struct DocxCellInfo {
     std::vector<DocxPageField> fields;
 };
 
-// The markup alike cells of one table share, made once while the table is
-// written (see DocxTable.cpp).
-struct DocxCellXmlCache;
+// The cells of a document mostly come in a few looks (a column's cells, a
+// row of titles), and their properties are most of their markup: each
+// look's is made once and copied after. Past this many looks, the first
+// ones are kept.
+struct DocxCellXmlCache {
+    static constexpr size_t kLooks = 64;
+
+    struct CellKey {
+        int width;
+        int columnSpan;
+        int mergeKind;
+        bool restart;
+        int transparent;
+        COLORREF backColor;
+        int marginLeft;
+        int marginRight;
+        int marginTop;
+        int marginBottom;
+        int textDirection;
+        int hAlign;
+        int vAlign;
+        DocxBorderInfo top, left, bottom, right, diagonalUp, diagonalDown;
+        bool operator==(const CellKey&) const = default;
+    };
+    struct ParagraphKey {
+        int wordWrap;
+        int before;
+        int exact;
+        int textDirection;
+        int hAlign;
+        int vAlign;
+        bool operator==(const ParagraphKey&) const = default;
+    };
+    struct RunKey {
+        int size;
+        int style;
+        bool strike;
+        bool underline;
+        int textSpace;
+        int rightToLeft;
+        COLORREF color;
+        COLORREF underlineColor;
+        bool operator==(const RunKey&) const = default;
+    };
+    template <class Key> struct Entry {
+        Key key;
+        std::u16string face;
+        std::string xml;
+    };
+    std::vector<Entry<CellKey>> cells;
+    std::vector<Entry<ParagraphKey>> paragraphs;
+    std::vector<Entry<RunKey>> runs;
+
+    // The markup of the look `key` (with `face`), made by `build` into a
+    // text of its own the first time.
+    template <class Key, class Build>
+    static void Append(XmlText& xml, std::vector<Entry<Key>>& entries, const Key& key,
+                       std::u16string_view face, Build&& build) {
+        for (const Entry<Key>& entry : entries) {
+            if (entry.key == key && entry.face == face) {
+                xml.Raw(entry.xml);
+                return;
+            }
+        }
+        if (entries.size() >= kLooks) {
+            build(xml);
+            return;
+        }
+        XmlText made;
+        build(made);
+        xml.Raw(made.Str());
+        entries.push_back(Entry<Key>{key, std::u16string(face), made.Str()});
+    }
+};
 
 class DocxTableCell {
 public:
@@ -189,7 +260,9 @@ public:
 
     // The whole w:tbl element; nothing for a table without cells. False
     // (and nothing added to `xml`) when the table cannot be built.
-    bool AppendXml(XmlText& xml, CString& error) const;
+    // With `looks`, the properties of cells alike are shared with the other
+    // tables written with it; else with this table's other cells.
+    bool AppendXml(XmlText& xml, CString& error, DocxCellXmlCache* looks = nullptr) const;
     std::string ToXml() const;
 
     int GetX() const { return m_x; }
