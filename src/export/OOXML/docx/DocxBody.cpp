@@ -199,8 +199,14 @@ void DocxBody::AddTable(int area, const DocxTableRegion& region, bool overlaps) 
     auto table = std::make_unique<DocxTable>(region.GetX(), region.GetY(), region.GetWidth(),
                                              region.GetHeight(), m_document.GetTopOffset(), m_tableFixed);
     for (const DocxCellInfo* cell : region.GetCells()) {
-        if (cell->x >= region.GetX() && cell->x + cell->width <= region.GetX() + region.GetWidth() &&
-            cell->y >= region.GetY() && cell->y + cell->height <= region.GetY() + region.GetHeight())
+        if (!region.Holds(*cell))
+            continue;
+        // The page device lets its cells go once the page's tables are
+        // made: a cell no other table takes is moved, not copied.
+        if (region.MayMoveCells())
+            table->AddCell(
+                std::make_unique<DocxTableCell>(std::move(*const_cast<DocxCellInfo*>(cell)), m_rightToLeft));
+        else
             table->AddCell(std::make_unique<DocxTableCell>(*cell, m_rightToLeft));
     }
     table->SetOverlaps(overlaps);

@@ -269,8 +269,20 @@ bool DocxPageDevice::FlushCells(int area, const std::vector<const DocxCellInfo*>
     }
     std::vector<DocxTableRegion> regions =
         SplitIntoTables(grid, static_cast<int>(columns), static_cast<int>(rows));
+    std::vector<const DocxCellInfo*> taken;
+    taken.reserve(cells.size());
     for (DocxTableRegion& region : regions) {
         region.Measure(grid, static_cast<int>(columns), static_cast<int>(rows), xs, ys);
+        for (const DocxCellInfo* cell : region.GetCells())
+            if (region.Holds(*cell))
+                taken.push_back(cell);
+    }
+    // The cells go into their tables; only a cell two tables would both
+    // take (none, as the regions are split) must stay for the second.
+    std::sort(taken.begin(), taken.end());
+    const bool mayMove = std::adjacent_find(taken.begin(), taken.end()) == taken.end();
+    for (DocxTableRegion& region : regions) {
+        region.SetMayMoveCells(mayMove);
         m_document.AddTableToArea(area, region, overlaps);
     }
     return true;

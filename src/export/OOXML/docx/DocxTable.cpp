@@ -80,6 +80,9 @@ void DocxBorderInfo::AppendXml(XmlText& xml) const {
 DocxTableCell::DocxTableCell(const DocxCellInfo& info, int rightToLeft)
     : m_info(info), m_rightToLeft(rightToLeft) {}
 
+DocxTableCell::DocxTableCell(DocxCellInfo&& info, int rightToLeft)
+    : m_info(std::move(info)), m_rightToLeft(rightToLeft) {}
+
 DocxTableCell::DocxTableCell(const DocxTableCell& other)
     : m_info(other.m_info), m_columnSpan(other.m_columnSpan), m_rowSpan(other.m_rowSpan),
       m_mergeKind(other.m_mergeKind), m_rightToLeft(other.m_rightToLeft) {

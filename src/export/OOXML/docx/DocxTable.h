@@ -165,6 +165,7 @@ public:
     DocxTableCell() = default;
     // Every attribute of the collected cell, and the document's direction.
     DocxTableCell(const DocxCellInfo& info, int rightToLeft);
+    DocxTableCell(DocxCellInfo&& info, int rightToLeft);
     DocxTableCell(const DocxTableCell& other);
     DocxTableCell& operator=(const DocxTableCell&) = delete;
 
