@@ -177,21 +177,55 @@ void DocxTableCell::AppendCellPropertiesXml(XmlText& xml) const {
     xml.Raw("</w:tcPr>");
 }
 
+DocxCellXmlCache::CellKey DocxTableCell::CellLook() const {
+    const DocxCellInfo& c = m_info;
+    return DocxCellXmlCache::CellKey{c.width,       m_columnSpan,   m_mergeKind,     m_rowSpan > 1,
+                                     c.transparent, c.backColor,    c.marginLeft,    c.marginRight,
+                                     c.marginTop,   c.marginBottom, c.textDirection, c.hAlign,
+                                     c.vAlign,      c.top,          c.left,          c.bottom,
+                                     c.right,       c.diagonalUp,   c.diagonalDown};
+}
+
+DocxCellXmlCache::ParagraphKey DocxTableCell::ParagraphLook(size_t index) const {
+    const DocxCellInfo& c = m_info;
+    const int exact = index < c.lineHeights.size() ? c.lineHeights[index] : c.lineHeight;
+    return DocxCellXmlCache::ParagraphKey{
+        c.wordWrap, index == 0 ? 0 : PointsToTwips(std::max(c.lineSpace, 0)),
+        exact,      c.textDirection,
+        c.hAlign,   c.vAlign};
+}
+
+DocxCellXmlCache::RunKey DocxTableCell::RunLook() const {
+    const DocxCellInfo& c = m_info;
+    return DocxCellXmlCache::RunKey{c.fontSize,  c.fontStyle,   c.strikeOut != 0, c.underline != 0,
+                                    c.textSpace, m_rightToLeft, c.fontColor,      c.underlineColor};
+}
+
 void DocxTableCell::AppendXml(XmlText& xml, DocxCellXmlCache* cache) const {
     const DocxCellInfo& c = m_info;
-    if (cache) {
-        const DocxCellXmlCache::CellKey key{c.width,       m_columnSpan,   m_mergeKind,     m_rowSpan > 1,
-                                            c.transparent, c.backColor,    c.marginLeft,    c.marginRight,
-                                            c.marginTop,   c.marginBottom, c.textDirection, c.hAlign,
-                                            c.vAlign,      c.top,          c.left,          c.bottom,
-                                            c.right,       c.diagonalUp,   c.diagonalDown};
-        DocxCellXmlCache::Append(xml, cache->cells, key, {},
-                                 [this](XmlText& out) { AppendCellPropertiesXml(out); });
-    } else {
-        AppendCellPropertiesXml(xml);
+    const bool oneLine = c.text.View().find(u'\n') == std::u16string_view::npos;
+    // Most cells hold one plain line: their markup up to the text is one
+    // piece of the cache.
+    if (cache && oneLine && c.fields.empty() && m_shapes.empty() &&
+        (c.lineRuns.empty() || c.lineRuns[0].empty())) {
+        const DocxCellXmlCache::PlainKey key{CellLook(), ParagraphLook(0), RunLook()};
+        DocxCellXmlCache::Append(xml, cache->plain, key, c.fontFace.View(), [this](XmlText& out) {
+            AppendCellPropertiesXml(out);
+            AppendParagraphPropertiesXml(out, 0);
+            out.Raw("<w:r>");
+            AppendRunPropertiesXml(out);
+        });
+        AppendRunTextXml(xml, c.text, false, nullptr);
+        xml.Raw("</w:p></w:tc>");
+        return;
     }
+    if (cache)
+        DocxCellXmlCache::Append(xml, cache->cells, CellLook(), {},
+                                 [this](XmlText& out) { AppendCellPropertiesXml(out); });
+    else
+        AppendCellPropertiesXml(xml);
     // Most cells hold one line: it is the text itself, not a copy.
-    if (c.text.View().find(u'\n') == std::u16string_view::npos) {
+    if (oneLine) {
         AppendParagraphXml(xml, c.text, true, 0, 0, cache);
         xml.Raw("</w:tc>");
         return;
@@ -256,12 +290,7 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
                                        size_t offset, DocxCellXmlCache* cache) const {
     const DocxCellInfo& c = m_info;
     if (cache) {
-        const int exact = index < c.lineHeights.size() ? c.lineHeights[index] : c.lineHeight;
-        const DocxCellXmlCache::ParagraphKey key{
-            c.wordWrap, index == 0 ? 0 : PointsToTwips(std::max(c.lineSpace, 0)),
-            exact,      c.textDirection,
-            c.hAlign,   c.vAlign};
-        DocxCellXmlCache::Append(xml, cache->paragraphs, key, {},
+        DocxCellXmlCache::Append(xml, cache->paragraphs, ParagraphLook(index), {},
                                  [this, index](XmlText& out) { AppendParagraphPropertiesXml(out, index); });
     } else {
         AppendParagraphPropertiesXml(xml, index);
@@ -301,9 +330,7 @@ void DocxTableCell::AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* ru
                                            DocxCellXmlCache* cache) const {
     const DocxCellInfo& c = m_info;
     if (cache && !run) {
-        const DocxCellXmlCache::RunKey key{c.fontSize,  c.fontStyle,   c.strikeOut != 0, c.underline != 0,
-                                           c.textSpace, m_rightToLeft, c.fontColor,      c.underlineColor};
-        DocxCellXmlCache::Append(xml, cache->runs, key, c.fontFace.View(),
+        DocxCellXmlCache::Append(xml, cache->runs, RunLook(), c.fontFace.View(),
                                  [this](XmlText& out) { AppendRunPropertiesXml(out); });
         return;
     }
@@ -343,6 +370,11 @@ void DocxTableCell::AppendTextRunXml(XmlText& xml, const CString& text, bool bef
                                      const MarkupTextRun* run, DocxCellXmlCache* cache) const {
     xml.Raw("<w:r>");
     AppendRunPropertiesXml(xml, run, cache);
+    AppendRunTextXml(xml, text, beforeField, run);
+}
+
+void DocxTableCell::AppendRunTextXml(XmlText& xml, const CString& text, bool beforeField,
+                                     const MarkupTextRun* run) const {
     // A space at the end of a run before a field stays: it stands between
     // the text and the number.
     const std::u16string_view view = text.View();

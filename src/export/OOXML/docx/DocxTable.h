@@ -129,6 +129,13 @@ struct DocxCellXmlCache {
         COLORREF underlineColor;
         bool operator==(const RunKey&) const = default;
     };
+    // A cell of one plain line: its own, its paragraph's and its run's.
+    struct PlainKey {
+        CellKey cell;
+        ParagraphKey paragraph;
+        RunKey run;
+        bool operator==(const PlainKey&) const = default;
+    };
     template <class Key> struct Entry {
         Key key;
         std::u16string face;
@@ -137,6 +144,7 @@ struct DocxCellXmlCache {
     std::vector<Entry<CellKey>> cells;
     std::vector<Entry<ParagraphKey>> paragraphs;
     std::vector<Entry<RunKey>> runs;
+    std::vector<Entry<PlainKey>> plain;
 
     // The markup of the look `key` (with `face`), made by `build` into a
     // text of its own the first time.
@@ -216,6 +224,13 @@ private:
                                 DocxCellXmlCache* cache = nullptr) const;
     void AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField,
                           const MarkupTextRun* run = nullptr, DocxCellXmlCache* cache = nullptr) const;
+    // The text of a run and the run's end.
+    void AppendRunTextXml(XmlText& xml, const CString& text, bool beforeField,
+                          const MarkupTextRun* run) const;
+    // What the properties below depend on, as the cache tells looks apart.
+    DocxCellXmlCache::CellKey CellLook() const;
+    DocxCellXmlCache::ParagraphKey ParagraphLook(size_t index) const;
+    DocxCellXmlCache::RunKey RunLook() const;
     // From w:tc's start to the end of its w:tcPr.
     void AppendCellPropertiesXml(XmlText& xml) const;
     // From line `index`'s w:p start to the end of its w:pPr.
