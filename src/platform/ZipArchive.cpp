@@ -327,6 +327,12 @@ struct ZipDeflater::Stream {
     libdeflate_compressor* chunker = nullptr;
     std::vector<uint8_t> chunkOut;
     std::vector<uint8_t> staged;
+    // Chunks the worker is done with, taken again for the next ones: a new
+    // megabyte for every chunk, let go on the worker's thread, left holes
+    // in the heap that the caller's small allocations split, and a long
+    // entry's peak memory grew with its length.
+    std::mutex spareMutex;
+    std::vector<std::vector<uint8_t>> spare;
     // With a pool the chunks are deflated side by side and handed on by the
     // worker in order. A deflater without a sink of the caller's gathers
     // them in `held` for TakeOutput.
@@ -386,17 +392,41 @@ struct ZipDeflater::Stream {
             return true;
         std::vector<uint8_t> chunk;
         chunk.swap(staged);
-        staged.reserve(kChunk);
+        TakeSpare();
         if (pool)
             return Apply([job = pool->Post(std::move(chunk))](
                              Stream& s, CString& why) { return s.SinkChunk(*job, why); },
                          error);
         return Apply(
-            [chunk = std::move(chunk)](Stream& s, CString& why) {
-                return s.chunkLevel > 0 ? s.DeflateChunk(chunk.data(), chunk.size(), why)
-                                        : s.Deflate(chunk.data(), chunk.size(), why);
+            [chunk = std::move(chunk)](Stream& s, CString& why) mutable {
+                const bool ok = s.chunkLevel > 0 ? s.DeflateChunk(chunk.data(), chunk.size(), why)
+                                                 : s.Deflate(chunk.data(), chunk.size(), why);
+                s.GiveSpare(std::move(chunk));
+                return ok;
             },
             error);
+    }
+
+    // `staged` becomes a spare chunk, or a new one.
+    void TakeSpare() {
+        {
+            std::lock_guard<std::mutex> lock(spareMutex);
+            if (!spare.empty()) {
+                staged = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        staged.clear();
+        // Room for the piece that passes the chunk's size too, so that the
+        // chunk is not moved to one twice as large.
+        if (staged.capacity() < kChunk + kChunk / 8)
+            staged.reserve(kChunk + kChunk / 8);
+    }
+
+    void GiveSpare(std::vector<uint8_t> chunk) {
+        std::lock_guard<std::mutex> lock(spareMutex);
+        if (spare.size() < 2)
+            spare.push_back(std::move(chunk));
     }
 
     bool DeflateChunk(const uint8_t* bytes, size_t size, CString& error) {

@@ -441,6 +441,74 @@ TEST(DocxWriterTest, TablesSpanMergeAndPlaceTheirCells) {
     EXPECT_EQ(DocxTable(0, 0, 1, 1, 0, 1).ToXml(), "");
 }
 
+// The cells of a table share the markup of their look: a cell that differs
+// from the one before it in any one thing its properties show writes its own.
+TEST(DocxWriterTest, TableCellsOfEveryLookKeepTheirOwnProperties) {
+    using Change = void (*)(DocxCellInfo&);
+    const std::vector<Change> changes = {
+        [](DocxCellInfo&) {},
+        [](DocxCellInfo& c) { c.fontFace = CString("Arial"); },
+        [](DocxCellInfo& c) { c.fontStyle = 3; },
+        [](DocxCellInfo& c) { c.fontSize = 14; },
+        [](DocxCellInfo& c) { c.fontColor = 0x0000FF; },
+        [](DocxCellInfo& c) { c.underline = 1; },
+        [](DocxCellInfo& c) {
+            c.underline = 1;
+            c.underlineColor = 0x00FF00;
+        },
+        [](DocxCellInfo& c) { c.strikeOut = 1; },
+        [](DocxCellInfo& c) { c.textSpace = 2; },
+        [](DocxCellInfo& c) { c.transparent = 0; },
+        [](DocxCellInfo& c) {
+            c.transparent = 0;
+            c.backColor = 0x00FFFF;
+        },
+        [](DocxCellInfo& c) { c.hAlign = 2; },
+        [](DocxCellInfo& c) { c.vAlign = 1; },
+        [](DocxCellInfo& c) { c.textDirection = 4; },
+        [](DocxCellInfo& c) { c.wordWrap = 1; },
+        [](DocxCellInfo& c) { c.lineHeight = 300; },
+        [](DocxCellInfo& c) { c.marginLeft = 2; },
+        [](DocxCellInfo& c) { c.marginBottom = 3; },
+        [](DocxCellInfo& c) { c.top = DocxBorderInfo{}; },
+        [](DocxCellInfo& c) {
+            c.right = DocxBorderInfo{kDocxLineDashed, 2, 0x808080};
+        },
+        [](DocxCellInfo& c) { c.diagonalUp = DocxBorderInfo{}; },
+        [](DocxCellInfo& c) { c.width = 30; },
+        // Two lines: the second's paragraph stands the item's spacing
+        // below the first.
+        [](DocxCellInfo& c) {
+            c.text = CString("two\nlines");
+            c.lineSpace = 4;
+        },
+        [](DocxCellInfo& c) {
+            c.text = CString("two\nlines");
+            c.lineSpace = 6;
+        },
+    };
+    for (const int rightToLeft : {0, 1}) {
+        // Each look twice in a row, the second time from the cache.
+        std::vector<DocxCellInfo> row;
+        int x = 0;
+        for (const Change change : changes)
+            for (const char* text : {"a", " b"}) {
+                row.push_back(PlainCell(x, 0, 20, 20, text));
+                change(row.back());
+                x += row.back().width;
+            }
+        DocxTable table(0, 0, x, 20, 0, 1);
+        for (const DocxCellInfo& cell : row)
+            table.AddCell(std::make_unique<DocxTableCell>(cell, rightToLeft));
+        const std::string xml = table.ToXml();
+        // The table has set every cell's spans: each one's markup on its own.
+        std::string cells;
+        for (size_t i = 0; i < table.GetCellCount(); ++i)
+            cells += table.GetCell(i).ToXml();
+        EXPECT_NE(xml.find(cells), std::string::npos) << xml;
+    }
+}
+
 TEST(DocxWriterTest, ShapesAndPicturesWriteTheirRuns) {
     struct Case {
         const char* name;

@@ -99,9 +99,9 @@ void DocxPage::AnchorShapesInCells(int topOffset) {
     }
 }
 
-bool DocxPage::AppendTablesXml(XmlText& xml, CString& error) const {
+bool DocxPage::AppendTablesXml(XmlText& xml, CString& error, DocxCellXmlCache* looks) const {
     for (const auto& table : m_tables) {
-        if (!table->AppendXml(xml, error))
+        if (!table->AppendXml(xml, error, looks))
             return false;
         if (!xml.FlushIfFull(error))
             return false;
@@ -199,8 +199,14 @@ void DocxBody::AddTable(int area, const DocxTableRegion& region, bool overlaps) 
     auto table = std::make_unique<DocxTable>(region.GetX(), region.GetY(), region.GetWidth(),
                                              region.GetHeight(), m_document.GetTopOffset(), m_tableFixed);
     for (const DocxCellInfo* cell : region.GetCells()) {
-        if (cell->x >= region.GetX() && cell->x + cell->width <= region.GetX() + region.GetWidth() &&
-            cell->y >= region.GetY() && cell->y + cell->height <= region.GetY() + region.GetHeight())
+        if (!region.Holds(*cell))
+            continue;
+        // The page device lets its cells go once the page's tables are
+        // made: a cell no other table takes is moved, not copied.
+        if (region.MayMoveCells())
+            table->AddCell(
+                std::make_unique<DocxTableCell>(std::move(*const_cast<DocxCellInfo*>(cell)), m_rightToLeft));
+        else
             table->AddCell(std::make_unique<DocxTableCell>(*cell, m_rightToLeft));
     }
     table->SetOverlaps(overlaps);
@@ -270,11 +276,11 @@ DocxBody::FinishedPages DocxBody::TakeFinishedPages() {
 }
 
 bool DocxBody::SpoolPages(const std::vector<std::unique_ptr<DocxPage>>& pages, int first, XmlSpool& spool,
-                          std::vector<uint64_t>& splices, CString& error) {
+                          std::vector<uint64_t>& splices, DocxCellXmlCache& looks, CString& error) {
     for (size_t i = 0; i < pages.size(); ++i) {
         const DocxPage& page = *pages[i];
         XmlText& xml = spool.Xml();
-        if (!page.AppendTablesXml(xml, error))
+        if (!page.AppendTablesXml(xml, error, &looks))
             return false;
         // Whether the page ends a section is known only once every page's
         // header and footer are: the ends are written as page breaks, and

@@ -30,7 +30,8 @@ public:
     // Their y lacks the document's top offset, which the cells' y has.
     void AnchorShapesInCells(int topOffset);
 
-    bool AppendTablesXml(XmlText& xml, CString& error) const;
+    // `looks`: the cell properties shared with earlier pages (see DocxTable).
+    bool AppendTablesXml(XmlText& xml, CString& error, DocxCellXmlCache* looks = nullptr) const;
     void AppendShapesXml(XmlText& xml) const;
 
     // The media names of the pictures on the page, in picture-index order
@@ -105,7 +106,7 @@ public:
     // after its shapes, and leaves in `splices` the places where the halves
     // start.
     static bool SpoolPages(const std::vector<std::unique_ptr<DocxPage>>& pages, int first, XmlSpool& spool,
-                           std::vector<uint64_t>& splices, CString& error);
+                           std::vector<uint64_t>& splices, DocxCellXmlCache& looks, CString& error);
     // The length of a page break's half (AppendPageEndXml without a section).
     static size_t GetPageBreakEndSize(bool afterShapes);
     // A page's end but the last's: with `section` the paragraph that ends

@@ -26,6 +26,12 @@ constexpr long long kDrawingIdStep = 1000000;
 constexpr size_t kPagesWaiting = 8;
 constexpr size_t kPagesTogether = 4;
 constexpr std::string_view kWordType = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+// The body's level: its text is the package's bulk (some kilobytes a row,
+// the same cell markup over and over), and deflating it cost more than
+// laying the pages out. The fastest level takes half the instructions of
+// the package's usual one (whose next levels down are no faster) for a
+// file about a third larger, still some fifty times smaller than its text.
+constexpr int kBodyLevel = 1;
 
 std::string ReadFileBytes(const CString& path) {
     std::ifstream in(path.ToUtf8(), std::ios::binary);
@@ -410,7 +416,7 @@ void DocxDocument::NewPage() {
     if (!m_bodySpool) {
         // Deflated as the part is, beside the layout, so that the save takes
         // the finished pages into the part as they are.
-        m_bodySpool = std::make_unique<XmlSpool>(kOoxmlPartLevel, XmlSpool::Deflate::OnWorker);
+        m_bodySpool = std::make_unique<XmlSpool>(kBodyLevel, XmlSpool::Deflate::OnWorker);
         if (!m_bodySpool->Open(m_workFolder->PathOf(CString("body.xml")), m_spoolError))
             m_bodySpool.reset();
     }
@@ -430,7 +436,8 @@ void DocxDocument::NewPage() {
             return;
         try {
             if (TakeFinishedBands(*pages, m_pageWriteError))
-                DocxBody::SpoolPages(pages->pages, first, *m_bodySpool, m_bodySplices, m_pageWriteError);
+                DocxBody::SpoolPages(pages->pages, first, *m_bodySpool, m_bodySplices, m_cellLooks,
+                                     m_pageWriteError);
         } catch (const std::bad_alloc&) {
             m_pageWriteError = CString("The pages of the document are too large to be written.");
         }
@@ -680,8 +687,8 @@ bool AddPartWithMark(platform::ZipArchive& archive, const char* name, const std:
 // A part whose text is made in pieces straight into the deflater.
 bool AddBuiltPart(platform::ZipArchive& archive, const char* name,
                   const std::function<bool(XmlText&, CString&)>& build, CString& error) {
-    return AddStreamedOoxmlPart(
-        archive, CString(name),
+    return archive.AddStreamed(
+        CString(name), kBodyLevel,
         [&](platform::ZipDeflater& out, CString& why) {
             XmlText xml(&out);
             xml.Raw(kByteOrderMark);

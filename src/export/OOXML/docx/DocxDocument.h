@@ -211,6 +211,8 @@ private:
     // The finished pages' body, and the places of their ends in its text.
     std::unique_ptr<XmlSpool> m_bodySpool;
     std::vector<uint64_t> m_bodySplices;
+    // The looks of the body's cells, the page writer's.
+    DocxCellXmlCache m_cellLooks;
     CString m_spoolError;
     // Writes the finished pages into m_bodySpool; what it failed with.
     // Declared last, so that it goes first.

@@ -234,22 +234,31 @@ bool DocxPageDevice::FlushCells(int area, const std::vector<const DocxCellInfo*>
         return false;
     }
     std::vector<const DocxCellInfo*> grid(columns * rows, nullptr);
-    const auto slotsOf = [&](const DocxCellInfo* cell, auto&& visit) {
-        const size_t c0 = static_cast<size_t>(FindEdgeIndex(xs, cell->x));
-        const size_t c1 = static_cast<size_t>(FindEdgeIndex(xs, cell->x + cell->width));
-        const size_t r0 = static_cast<size_t>(FindEdgeIndex(ys, cell->y));
-        const size_t r1 = static_cast<size_t>(FindEdgeIndex(ys, cell->y + cell->height));
+    // Each cell's grid columns and rows, found once.
+    struct Span {
+        size_t c0, c1, r0, r1;
+    };
+    std::vector<Span> spans;
+    spans.reserve(cells.size());
+    for (const DocxCellInfo* cell : cells)
+        spans.push_back(Span{static_cast<size_t>(FindEdgeIndex(xs, cell->x)),
+                             static_cast<size_t>(FindEdgeIndex(xs, cell->x + cell->width)),
+                             static_cast<size_t>(FindEdgeIndex(ys, cell->y)),
+                             static_cast<size_t>(FindEdgeIndex(ys, cell->y + cell->height))});
+    const auto slotsOf = [&](size_t i, auto&& visit) {
+        const Span& span = spans[i];
         // A cell of negative size covers nothing, like one of zero size.
-        for (size_t c = c0; c < c1; ++c)
-            for (size_t r = r0; r < r1; ++r)
+        for (size_t c = span.c0; c < span.c1; ++c)
+            for (size_t r = span.r0; r < span.r1; ++r)
                 visit(grid[c * rows + r]);
     };
-    for (const DocxCellInfo* cell : cells)
-        slotsOf(cell, [&](const DocxCellInfo*& slot) { slot = cell; });
+    for (size_t i = 0; i < cells.size(); ++i)
+        slotsOf(i, [&](const DocxCellInfo*& slot) { slot = cells[i]; });
     if (covered) {
-        for (const DocxCellInfo* cell : cells) {
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const DocxCellInfo* cell = cells[i];
             bool lost = false;
-            slotsOf(cell, [&](const DocxCellInfo*& slot) { lost = lost || slot != cell; });
+            slotsOf(i, [&](const DocxCellInfo*& slot) { lost = lost || slot != cell; });
             // A cell without text drawn over (an item's frame under its
             // own text) gives its slots up.
             if (lost && !cell->text.IsEmpty())
@@ -260,8 +269,20 @@ bool DocxPageDevice::FlushCells(int area, const std::vector<const DocxCellInfo*>
     }
     std::vector<DocxTableRegion> regions =
         SplitIntoTables(grid, static_cast<int>(columns), static_cast<int>(rows));
+    std::vector<const DocxCellInfo*> taken;
+    taken.reserve(cells.size());
     for (DocxTableRegion& region : regions) {
         region.Measure(grid, static_cast<int>(columns), static_cast<int>(rows), xs, ys);
+        for (const DocxCellInfo* cell : region.GetCells())
+            if (region.Holds(*cell))
+                taken.push_back(cell);
+    }
+    // The cells go into their tables; only a cell two tables would both
+    // take (none, as the regions are split) must stay for the second.
+    std::sort(taken.begin(), taken.end());
+    const bool mayMove = std::adjacent_find(taken.begin(), taken.end()) == taken.end();
+    for (DocxTableRegion& region : regions) {
+        region.SetMayMoveCells(mayMove);
         m_document.AddTableToArea(area, region, overlaps);
     }
     return true;

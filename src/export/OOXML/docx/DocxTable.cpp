@@ -80,6 +80,9 @@ void DocxBorderInfo::AppendXml(XmlText& xml) const {
 DocxTableCell::DocxTableCell(const DocxCellInfo& info, int rightToLeft)
     : m_info(info), m_rightToLeft(rightToLeft) {}
 
+DocxTableCell::DocxTableCell(DocxCellInfo&& info, int rightToLeft)
+    : m_info(std::move(info)), m_rightToLeft(rightToLeft) {}
+
 DocxTableCell::DocxTableCell(const DocxTableCell& other)
     : m_info(other.m_info), m_columnSpan(other.m_columnSpan), m_rowSpan(other.m_rowSpan),
       m_mergeKind(other.m_mergeKind), m_rightToLeft(other.m_rightToLeft) {
@@ -112,7 +115,7 @@ std::unique_ptr<DocxTableCell> DocxTableCell::MakeContinuation(const DocxTableCe
     return next;
 }
 
-void DocxTableCell::AppendXml(XmlText& xml) const {
+void DocxTableCell::AppendCellPropertiesXml(XmlText& xml) const {
     const DocxCellInfo& c = m_info;
     xml.Raw("<w:tc><w:tcPr><w:tcW w:w=\"").Int(PointsToTwips(c.width)).Raw("\" w:type=\"dxa\"/>");
     if (m_columnSpan > 1)
@@ -172,9 +175,58 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     if (vertical)
         xml.Raw("<w:vAlign w:val=\"").Raw(vertical).Raw("\"/>");
     xml.Raw("</w:tcPr>");
+}
+
+DocxCellXmlCache::CellKey DocxTableCell::CellLook() const {
+    const DocxCellInfo& c = m_info;
+    return DocxCellXmlCache::CellKey{c.width,       m_columnSpan,   m_mergeKind,     m_rowSpan > 1,
+                                     c.transparent, c.backColor,    c.marginLeft,    c.marginRight,
+                                     c.marginTop,   c.marginBottom, c.textDirection, c.hAlign,
+                                     c.vAlign,      c.top,          c.left,          c.bottom,
+                                     c.right,       c.diagonalUp,   c.diagonalDown};
+}
+
+DocxCellXmlCache::ParagraphKey DocxTableCell::ParagraphLook(size_t index) const {
+    const DocxCellInfo& c = m_info;
+    const int exact = index < c.lineHeights.size() ? c.lineHeights[index] : c.lineHeight;
+    return DocxCellXmlCache::ParagraphKey{
+        c.wordWrap, index == 0 ? 0 : PointsToTwips(std::max(c.lineSpace, 0)),
+        exact,      c.textDirection,
+        c.hAlign,   c.vAlign};
+}
+
+DocxCellXmlCache::RunKey DocxTableCell::RunLook() const {
+    const DocxCellInfo& c = m_info;
+    return DocxCellXmlCache::RunKey{c.fontSize,  c.fontStyle,   c.strikeOut != 0, c.underline != 0,
+                                    c.textSpace, m_rightToLeft, c.fontColor,      c.underlineColor};
+}
+
+void DocxTableCell::AppendXml(XmlText& xml, DocxCellXmlCache* cache) const {
+    const DocxCellInfo& c = m_info;
+    const bool oneLine = c.text.View().find(u'\n') == std::u16string_view::npos;
+    // Most cells hold one plain line: their markup up to the text is one
+    // piece of the cache.
+    if (cache && oneLine && c.fields.empty() && m_shapes.empty() &&
+        (c.lineRuns.empty() || c.lineRuns[0].empty())) {
+        const DocxCellXmlCache::PlainKey key{CellLook(), ParagraphLook(0), RunLook()};
+        DocxCellXmlCache::Append(xml, cache->plain, key, c.fontFace.View(), [this](XmlText& out) {
+            AppendCellPropertiesXml(out);
+            AppendParagraphPropertiesXml(out, 0);
+            out.Raw("<w:r>");
+            AppendRunPropertiesXml(out);
+        });
+        AppendRunTextXml(xml, c.text, false, nullptr);
+        xml.Raw("</w:p></w:tc>");
+        return;
+    }
+    if (cache)
+        DocxCellXmlCache::Append(xml, cache->cells, CellLook(), {},
+                                 [this](XmlText& out) { AppendCellPropertiesXml(out); });
+    else
+        AppendCellPropertiesXml(xml);
     // Most cells hold one line: it is the text itself, not a copy.
-    if (c.text.View().find(u'\n') == std::u16string_view::npos) {
-        AppendParagraphXml(xml, c.text, true, 0);
+    if (oneLine) {
+        AppendParagraphXml(xml, c.text, true, 0, 0, cache);
         xml.Raw("</w:tc>");
         return;
     }
@@ -188,7 +240,7 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     }
     if (c.fields.empty()) {
         for (size_t i = 0; i < lines.size(); ++i)
-            AppendParagraphXml(xml, lines[i], i == 0, i);
+            AppendParagraphXml(xml, lines[i], i == 0, i, 0, cache);
     } else {
         // Where each line starts in the text, for the fields in it.
         const std::u16string_view text = c.text.View();
@@ -202,8 +254,7 @@ void DocxTableCell::AppendXml(XmlText& xml) const {
     xml.Raw("</w:tc>");
 }
 
-void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, size_t index,
-                                       size_t offset) const {
+void DocxTableCell::AppendParagraphPropertiesXml(XmlText& xml, size_t index) const {
     const DocxCellInfo& c = m_info;
     const char* justify = nullptr;
     if (c.textDirection == 1 || c.textDirection == 2)
@@ -233,6 +284,17 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     if (justify)
         xml.Raw("<w:jc w:val=\"").Raw(justify).Raw("\"/>");
     xml.Raw("</w:pPr>");
+}
+
+void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, size_t index,
+                                       size_t offset, DocxCellXmlCache* cache) const {
+    const DocxCellInfo& c = m_info;
+    if (cache) {
+        DocxCellXmlCache::Append(xml, cache->paragraphs, ParagraphLook(index), {},
+                                 [this, index](XmlText& out) { AppendParagraphPropertiesXml(out, index); });
+    } else {
+        AppendParagraphPropertiesXml(xml, index);
+    }
     if (withShapes)
         AppendShapesXml(xml);
     if (c.fields.empty() && index < c.lineRuns.size() && !c.lineRuns[index].empty()) {
@@ -242,7 +304,7 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
         return;
     }
     if (c.fields.empty()) {
-        AppendTextRunXml(xml, line, false);
+        AppendTextRunXml(xml, line, false, nullptr, cache);
         xml.Raw("</w:p>");
         return;
     }
@@ -264,8 +326,14 @@ void DocxTableCell::AppendParagraphXml(XmlText& xml, const CString& line, bool w
     xml.Raw("</w:p>");
 }
 
-void DocxTableCell::AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* run) const {
+void DocxTableCell::AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* run,
+                                           DocxCellXmlCache* cache) const {
     const DocxCellInfo& c = m_info;
+    if (cache && !run) {
+        DocxCellXmlCache::Append(xml, cache->runs, RunLook(), c.fontFace.View(),
+                                 [this](XmlText& out) { AppendRunPropertiesXml(out); });
+        return;
+    }
     const int size = run ? run->size : c.fontSize;
     const int style = run ? run->style : c.fontStyle;
     xml.Raw("<w:rPr>");
@@ -299,9 +367,14 @@ void DocxTableCell::AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* ru
 }
 
 void DocxTableCell::AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField,
-                                     const MarkupTextRun* run) const {
+                                     const MarkupTextRun* run, DocxCellXmlCache* cache) const {
     xml.Raw("<w:r>");
-    AppendRunPropertiesXml(xml, run);
+    AppendRunPropertiesXml(xml, run, cache);
+    AppendRunTextXml(xml, text, beforeField, run);
+}
+
+void DocxTableCell::AppendRunTextXml(XmlText& xml, const CString& text, bool beforeField,
+                                     const MarkupTextRun* run) const {
     // A space at the end of a run before a field stays: it stands between
     // the text and the number.
     const std::u16string_view view = text.View();
@@ -431,7 +504,7 @@ std::string DocxTable::ToXml() const {
     return xml.Str();
 }
 
-bool DocxTable::AppendXml(XmlText& out, CString& error) const {
+bool DocxTable::AppendXml(XmlText& out, CString& error, DocxCellXmlCache* looks) const {
     if (m_cells.empty())
         return true;
     size_t rollback = out.Str().size();
@@ -488,6 +561,8 @@ bool DocxTable::AppendXml(XmlText& out, CString& error) const {
             xml.Raw("<w:gridCol w:w=\"").Int(PointsToTwips(xs[i + 1] - xs[i])).Raw("\"/>");
         xml.Raw("</w:tblGrid>");
         std::vector<std::unique_ptr<DocxTableCell>> continuations;
+        DocxCellXmlCache own;
+        DocxCellXmlCache& cache = looks ? *looks : own;
         for (size_t j = 0; j + 1 < ny; ++j) {
             // Whole twips per point: rows a little shorter than the
             // report's would add up down the page.
@@ -506,7 +581,7 @@ bool DocxTable::AppendXml(XmlText& out, CString& error) const {
                     continuations.back()->SetMergeKind(DocxTableCell::kMergeContinue);
                     slots[k * nx + i] = continuations.back().get();
                 }
-                cell->AppendXml(xml);
+                cell->AppendXml(xml, &cache);
             }
             xml.Raw("</w:tr>");
         }

@@ -23,6 +23,7 @@ struct DocxBorderInfo {
     int width = 1;
     COLORREF color = 0;
     bool IsDefault() const { return style == kDocxLineSingle && width == 1 && color == 0; }
+    bool operator==(const DocxBorderInfo&) const = default;
     // The attributes and the end of one border element ("w:val=...\"/>").
     void AppendXml(XmlText& xml) const;
 };
@@ -84,11 +85,95 @@ struct DocxCellInfo {
     std::vector<DocxPageField> fields;
 };
 
+// The cells of a document mostly come in a few looks (a column's cells, a
+// row of titles), and their properties are most of their markup: each
+// look's is made once and copied after. Past this many looks, the first
+// ones are kept.
+struct DocxCellXmlCache {
+    static constexpr size_t kLooks = 64;
+
+    struct CellKey {
+        int width;
+        int columnSpan;
+        int mergeKind;
+        bool restart;
+        int transparent;
+        COLORREF backColor;
+        int marginLeft;
+        int marginRight;
+        int marginTop;
+        int marginBottom;
+        int textDirection;
+        int hAlign;
+        int vAlign;
+        DocxBorderInfo top, left, bottom, right, diagonalUp, diagonalDown;
+        bool operator==(const CellKey&) const = default;
+    };
+    struct ParagraphKey {
+        int wordWrap;
+        int before;
+        int exact;
+        int textDirection;
+        int hAlign;
+        int vAlign;
+        bool operator==(const ParagraphKey&) const = default;
+    };
+    struct RunKey {
+        int size;
+        int style;
+        bool strike;
+        bool underline;
+        int textSpace;
+        int rightToLeft;
+        COLORREF color;
+        COLORREF underlineColor;
+        bool operator==(const RunKey&) const = default;
+    };
+    // A cell of one plain line: its own, its paragraph's and its run's.
+    struct PlainKey {
+        CellKey cell;
+        ParagraphKey paragraph;
+        RunKey run;
+        bool operator==(const PlainKey&) const = default;
+    };
+    template <class Key> struct Entry {
+        Key key;
+        std::u16string face;
+        std::string xml;
+    };
+    std::vector<Entry<CellKey>> cells;
+    std::vector<Entry<ParagraphKey>> paragraphs;
+    std::vector<Entry<RunKey>> runs;
+    std::vector<Entry<PlainKey>> plain;
+
+    // The markup of the look `key` (with `face`), made by `build` into a
+    // text of its own the first time.
+    template <class Key, class Build>
+    static void Append(XmlText& xml, std::vector<Entry<Key>>& entries, const Key& key,
+                       std::u16string_view face, Build&& build) {
+        for (const Entry<Key>& entry : entries) {
+            if (entry.key == key && entry.face == face) {
+                xml.Raw(entry.xml);
+                return;
+            }
+        }
+        if (entries.size() >= kLooks) {
+            build(xml);
+            return;
+        }
+        XmlText made;
+        build(made);
+        xml.Raw(made.Str());
+        entries.push_back(Entry<Key>{key, std::u16string(face), made.Str()});
+    }
+};
+
 class DocxTableCell {
 public:
     DocxTableCell() = default;
     // Every attribute of the collected cell, and the document's direction.
     DocxTableCell(const DocxCellInfo& info, int rightToLeft);
+    DocxTableCell(DocxCellInfo&& info, int rightToLeft);
     DocxTableCell(const DocxTableCell& other);
     DocxTableCell& operator=(const DocxTableCell&) = delete;
 
@@ -96,11 +181,14 @@ public:
     // column span, font, alignments, fill and borders, and no text.
     static std::unique_ptr<DocxTableCell> MakeContinuation(const DocxTableCell& cell);
 
-    void AppendXml(XmlText& xml) const;
+    void AppendXml(XmlText& xml) const { AppendXml(xml, nullptr); }
+    // With `cache`, the cell's, paragraphs' and runs' properties come from
+    // it where an earlier cell of the table had the same.
+    void AppendXml(XmlText& xml, DocxCellXmlCache* cache) const;
     // `index`: the line's place among the cell's lines, from 0; `offset`:
     // where it starts in the cell's text, for its fields.
     void AppendParagraphXml(XmlText& xml, const CString& line, bool withShapes, size_t index = 0,
-                            size_t offset = 0) const;
+                            size_t offset = 0, DocxCellXmlCache* cache = nullptr) const;
     void AppendShapesXml(XmlText& xml) const;
     std::string ToXml() const;
 
@@ -132,9 +220,21 @@ private:
 
     // A marked-up run's own face, style, size, colour and underline in
     // place of the cell's.
-    void AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* run = nullptr) const;
+    void AppendRunPropertiesXml(XmlText& xml, const MarkupTextRun* run = nullptr,
+                                DocxCellXmlCache* cache = nullptr) const;
     void AppendTextRunXml(XmlText& xml, const CString& text, bool beforeField,
-                          const MarkupTextRun* run = nullptr) const;
+                          const MarkupTextRun* run = nullptr, DocxCellXmlCache* cache = nullptr) const;
+    // The text of a run and the run's end.
+    void AppendRunTextXml(XmlText& xml, const CString& text, bool beforeField,
+                          const MarkupTextRun* run) const;
+    // What the properties below depend on, as the cache tells looks apart.
+    DocxCellXmlCache::CellKey CellLook() const;
+    DocxCellXmlCache::ParagraphKey ParagraphLook(size_t index) const;
+    DocxCellXmlCache::RunKey RunLook() const;
+    // From w:tc's start to the end of its w:tcPr.
+    void AppendCellPropertiesXml(XmlText& xml) const;
+    // From line `index`'s w:p start to the end of its w:pPr.
+    void AppendParagraphPropertiesXml(XmlText& xml, size_t index) const;
     void AppendFieldRunsXml(XmlText& xml, std::u16string_view result, bool pageCount) const;
     // The blocks of a marked-up text holding a table: its lines as
     // paragraphs, its tables as tables of their own with the cells' lines
@@ -176,7 +276,9 @@ public:
 
     // The whole w:tbl element; nothing for a table without cells. False
     // (and nothing added to `xml`) when the table cannot be built.
-    bool AppendXml(XmlText& xml, CString& error) const;
+    // With `looks`, the properties of cells alike are shared with the other
+    // tables written with it; else with this table's other cells.
+    bool AppendXml(XmlText& xml, CString& error, DocxCellXmlCache* looks = nullptr) const;
     std::string ToXml() const;
 
     int GetX() const { return m_x; }

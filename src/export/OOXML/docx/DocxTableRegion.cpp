@@ -23,10 +23,13 @@ void DocxTableRegion::Measure(const std::vector<const DocxCellInfo*>& grid, int 
     m_y = ys[static_cast<size_t>(m_firstRow)];
     m_width = xs[static_cast<size_t>(m_lastColumn) + 1] - m_x;
     m_height = ys[static_cast<size_t>(m_lastRow) + 1] - m_y;
-    // The walk runs on to the end of the grid; the table keeps only the
-    // cells lying wholly inside the rectangle.
-    for (int r = m_firstRow; r < rows; ++r)
-        for (int c = m_firstColumn; c < columns; ++c)
+    // The table keeps only the cells lying wholly inside the rectangle,
+    // whose slots all lie inside it: the walk stays there, and meets them
+    // in the order a walk over the rest of the grid would.
+    const int lastRow = std::min(m_lastRow, rows - 1);
+    const int lastColumn = std::min(m_lastColumn, columns - 1);
+    for (int r = m_firstRow; r <= lastRow; ++r)
+        for (int c = m_firstColumn; c <= lastColumn; ++c)
             if (const DocxCellInfo* cell = grid[static_cast<size_t>(c) * static_cast<size_t>(rows) + r])
                 AddCell(cell);
 }

@@ -23,6 +23,15 @@ public:
                  const std::vector<int>& xs, const std::vector<int>& ys);
 
     const std::vector<const DocxCellInfo*>& GetCells() const { return m_cells; }
+    // Whether the table takes the cell: it lies wholly inside the rectangle.
+    bool Holds(const DocxCellInfo& cell) const {
+        return cell.x >= m_x && cell.x + cell.width <= m_x + m_width && cell.y >= m_y &&
+               cell.y + cell.height <= m_y + m_height;
+    }
+    // The cells the table takes are held by no other table, and their
+    // owner is done with them: the table may move them out.
+    bool MayMoveCells() const { return m_mayMove; }
+    void SetMayMoveCells(bool mayMove) { m_mayMove = mayMove; }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
     int GetWidth() const { return m_width; }
@@ -58,6 +67,7 @@ private:
     int m_firstRow = -1;
     int m_lastRow = -1;
     bool m_merged = false;
+    bool m_mayMove = false;
 };
 
 // The split of a page area's grid into table regions. Slot (c, r) of
