@@ -33,9 +33,19 @@ BOOL ExportCDC::GetTextMetrics(TEXTMETRICW* metrics) const {
     return m_reference ? m_reference->GetTextMetrics(metrics) : CDC::GetTextMetrics(metrics);
 }
 
+void ExportCDC::AppendTextLine(const CString& line) {
+    if (m_textLineCount < m_textLines.size())
+        m_textLines[m_textLineCount].Str().assign(line.View());
+    else
+        m_textLines.push_back(line);
+    ++m_textLineCount;
+}
+
 CString ExportCDC::GetTextLines() const {
+    if (m_textLineCount == 1)
+        return m_textLines.front();
     CString text;
-    for (size_t i = 0; i < m_textLines.size(); ++i) {
+    for (size_t i = 0; i < m_textLineCount; ++i) {
         if (i > 0)
             text += u"\n";
         text += m_textLines[i];

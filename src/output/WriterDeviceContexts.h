@@ -140,8 +140,10 @@ public:
     BOOL GetTextMetrics(TEXTMETRICW* metrics) const override;
 
     // --- the text lines of the next entry (filled by the items' DrawText) --
-    virtual void ClearTextLines() { m_textLines.clear(); }
-    virtual void AppendTextLine(const CString& line) { m_textLines.push_back(line); }
+    // The lines' strings stay for the next entry's lines, which then take
+    // their room instead of allocating again.
+    virtual void ClearTextLines() { m_textLineCount = 0; }
+    virtual void AppendTextLine(const CString& line);
     // The lines joined with "\n".
     virtual CString GetTextLines() const;
     // The distance of the wrapped lines that the text engine handed over
@@ -292,7 +294,9 @@ protected:
 private:
     CDC* m_reference;
     std::vector<CString> m_warnings;
+    // The first m_textLineCount are the lines.
     std::vector<CString> m_textLines;
+    size_t m_textLineCount = 0;
     float m_wrappedLinePitch = 0;
     std::vector<MarkupTextLine> m_markupLines;
     bool m_markupBreak = false;

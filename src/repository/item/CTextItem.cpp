@@ -20,6 +20,12 @@ EntryMargins ItemMargins(const CReportItem& item) {
 
 void CTextItem::LayOutText(CDC* dc, double x, double y, const CString& text, double scale) {
     const int kind = GetDeviceKind(dc);
+    // The plain text engine measures with a font it selects itself: the
+    // device's own font is made only for the layouts that read it.
+    if (!TextLayoutReadsDeviceFont() && kind != kDevicePdf) {
+        DrawText(dc, x, y, text, scale);
+        return;
+    }
     std::unique_ptr<CFont> font = CreateReportFont(GetFaceName(), GetFontStyle(), GetFontSize(), 0);
     CFont* previous = DeviceSelectFont(dc, kind, font.get());
     DrawText(dc, x, y, text, scale);

@@ -37,10 +37,29 @@ CRect ItemContentBox::Rect() const {
 }
 
 ItemContentBox ItemContentBoxOf(const CReportItem& item, double x, double y, int width, int height) {
-    const int t = item.GetBorderWidth(ItemSideName(ItemSide::Top));
-    const int b = item.GetBorderWidth(ItemSideName(ItemSide::Bottom));
-    const int l = item.GetBorderWidth(ItemSideName(ItemSide::Left));
-    const int r = item.GetBorderWidth(ItemSideName(ItemSide::Right));
+    // The widths GetBorderWidth gives, from one walk over the map instead
+    // of a look-up a side: every text laid out asks for them.
+    int t = 1, b = 1, l = 1, r = 1;
+    for (const auto& [side, line] : item.GetBorders()) {
+        if (side.GetLength() != 1 || line.GetThickness() <= 0)
+            continue;
+        switch (side[0]) {
+        case u'T':
+            t = line.GetThickness();
+            break;
+        case u'B':
+            b = line.GetThickness();
+            break;
+        case u'L':
+            l = line.GetThickness();
+            break;
+        case u'R':
+            r = line.GetThickness();
+            break;
+        default:
+            break;
+        }
+    }
     ItemContentBox box;
     box.left = x + l + item.GetLeftMargin();
     box.top = y + t + item.GetTopMargin();

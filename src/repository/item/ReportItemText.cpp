@@ -30,13 +30,18 @@ int PutWriterTextLayout(ExportCDC& writer, const CDC* dc, const WriterTextLayout
         return -1;
     if (DeviceTextLineHabits(dc).takesWrappedLines && layout.placed > 0) {
         const std::u16string_view all = text.View();
-        for (const auto& [from, to] : layout.lines)
-            writer.AppendTextLine(
-                CString(all.substr(static_cast<size_t>(from), static_cast<size_t>(to - from))));
+        // Each line goes through one buffer that keeps its room.
+        thread_local CString line;
+        for (const auto& [from, to] : layout.lines) {
+            line.Str().assign(all.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+            writer.AppendTextLine(line);
+        }
         writer.SetWrappedLinePitch(layout.lines.empty() ? 0.0f : layout.pitch);
         return layout.placed;
     }
-    writer.AppendTextLine(layout.placed < 1 ? text : text.Left(layout.placed));
+    // All of it, without a copy, when everything was placed.
+    writer.AppendTextLine(layout.placed < 1 || layout.placed >= text.GetLength() ? text
+                                                                                 : text.Left(layout.placed));
     return layout.placed;
 }
 
@@ -159,9 +164,11 @@ int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, doub
     const bool keepsLayout = writer && kind != kDeviceZrf && measuring && measuring->GetSafeHdc() &&
                              !(richStyle && richStyle->GetStyleCount() >= 1);
     WriterTextOptions options;
+    WriterTextKey key;
     if (keepsLayout) {
         options = WriterTextOptionsOf(dc, rect);
-        if (const WriterTextLayout* kept = FindWriterTextLayout(text.View(), GetFaceName().View(), options))
+        key = MakeWriterTextKey(text.View(), GetFaceName().View(), options);
+        if (const WriterTextLayout* kept = FindWriterTextLayout(key))
             return PutWriterTextLayout(*writer, dc, *kept, text);
     }
 
@@ -190,7 +197,7 @@ int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, doub
         const bool keep = keepsLayout && !engine->hasArabic;
         if (engine->Wrap(measuring, rect, font, GetAutoSize(), 0, 0, GetWordWrap()) == 0) {
             if (keep)
-                KeepWriterTextLayout(text.View(), GetFaceName().View(), options, WriterTextLayout{});
+                KeepWriterTextLayout(key, WriterTextLayout{});
             return -1;
         }
         placed = ItemPlacedCharacters(*engine);
@@ -204,10 +211,12 @@ int CReportItem::DrawText(CDC* dc, double x, double y, const CString& text, doub
             writer->AppendTextLine(lines);
             return placed;
         }
-        WriterTextLayout layout = TakeWriterTextLayout(*engine, placed);
+        // One layout a thread: its lines keep their room.
+        thread_local WriterTextLayout layout;
+        TakeWriterTextLayout(*engine, placed, layout);
         PutWriterTextLayout(*writer, dc, layout, text);
         if (keep)
-            KeepWriterTextLayout(text.View(), GetFaceName().View(), options, layout);
+            KeepWriterTextLayout(key, layout);
         return placed;
     }
 

@@ -49,12 +49,25 @@ struct WriterTextLayout {
     std::vector<std::pair<int, int>> lines;
 };
 
-// The engine's layout as the writer takes it.
-WriterTextLayout TakeWriterTextLayout(const ZelTextSupporter& engine, int placed);
+// The engine's layout as the writer takes it, into `layout` (whose lines
+// keep their room for the next one).
+void TakeWriterTextLayout(const ZelTextSupporter& engine, int placed, WriterTextLayout& layout);
 
-// The layout kept for the text, face and options on this thread, if any.
-const WriterTextLayout* FindWriterTextLayout(std::u16string_view text, std::u16string_view face,
-                                             const WriterTextOptions& options);
-// Keeps the layout for them (a text too long to be repeated is not kept).
-void KeepWriterTextLayout(std::u16string_view text, std::u16string_view face,
-                          const WriterTextOptions& options, const WriterTextLayout& layout);
+// The key of a layout: the text, the face and the options, with their hash
+// made once for the look-up and the keeping that may follow it. The views
+// and the options must outlive the key.
+struct WriterTextKey {
+    std::u16string_view text;
+    std::u16string_view face;
+    const WriterTextOptions* options = nullptr;
+    uint64_t hash = 0;
+};
+WriterTextKey MakeWriterTextKey(std::u16string_view text, std::u16string_view face,
+                                const WriterTextOptions& options);
+
+// The layout kept for the key on this thread, if any.
+const WriterTextLayout* FindWriterTextLayout(const WriterTextKey& key);
+// Keeps the layout for the key (a text too long to be repeated is not kept,
+// nor a text seen for the first time lately: most of those never come
+// again, and keeping each would push out the ones that do).
+void KeepWriterTextLayout(const WriterTextKey& key, const WriterTextLayout& layout);

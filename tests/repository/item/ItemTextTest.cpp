@@ -310,14 +310,49 @@ TEST(ItemText, AWriterGetsEachTextAsItsOwnBoxFontAndOptionsBreakIt) {
     EXPECT_GT(alone[0].pitch, 0.0f);
     for (size_t k = 1; k < variations.size(); ++k)
         EXPECT_FALSE(alone[k] == alone[0]) << variations[k].first << " changes nothing here";
-    // Twice over: the second round takes every layout kept by the first.
-    for (int round = 0; round < 2; ++round)
+    // Three times over: a text is kept the second time it is laid out, and
+    // the third round takes every layout kept by the second.
+    for (int round = 0; round < 3; ++round)
         for (size_t k = 0; k < variations.size(); ++k) {
             const Laid laid = layOut(k);
             EXPECT_EQ(laid.placed, alone[k].placed) << variations[k].first << ", round " << round;
             EXPECT_EQ(laid.lines, alone[k].lines) << variations[k].first << ", round " << round;
             EXPECT_EQ(laid.pitch, alone[k].pitch) << variations[k].first << ", round " << round;
         }
+}
+
+// One writer takes the lines of text after text, long ones and short ones,
+// wrapped and not, each new and each again: it holds the lines of the last
+// text only, the same as a writer that laid out nothing before it.
+TEST(ItemText, AWriterHoldsTheLinesOfItsLastTextOnly) {
+    const std::vector<std::pair<const char*, int>> texts = {
+        {"first second third fourth fifth", 60},
+        {"ab", 60},
+        {"one two three", 60},
+        {"a single line here", 400},
+        {"one two", 60},
+        {"first second third fourth fifth", 60},
+        {"x", 400},
+        {"one two", 60},
+        {"a single line here", 400},
+    };
+    CDC reference;
+    WrappedLinesDocument reused(&reference);
+    for (int round = 0; round < 3; ++round)
+        for (const auto& [text, width] : texts) {
+            auto item = MakeTextItem(text, 0, 0, width, 200);
+            item->SetWordWrap(1);
+            const int placed = item->DrawText(&reused, 0, 0, item->GetValue(), 1.0);
+            WrappedLinesDocument fresh(&reference);
+            EXPECT_EQ(item->DrawText(&fresh, 0, 0, item->GetValue(), 1.0), placed) << text;
+            EXPECT_EQ(TextLinesOf(reused), TextLinesOf(fresh)) << text << ", round " << round;
+            EXPECT_EQ(reused.GetWrappedLinePitch(), fresh.GetWrappedLinePitch()) << text;
+        }
+    auto wrapped = MakeTextItem(texts[0].first, 0, 0, texts[0].second, 200);
+    wrapped->SetWordWrap(1);
+    wrapped->DrawText(&reused, 0, 0, wrapped->GetValue(), 1.0);
+    const std::string lines = TextLinesOf(reused);
+    EXPECT_GE(std::count(lines.begin(), lines.end(), '\n'), 2) << "the long text is wrapped: " << lines;
 }
 
 // A face registered after a text was laid out for a writer takes the name:
