@@ -108,11 +108,15 @@ const char* VerticalAttribute(int direction) {
 void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line) {
     // The line as wide as the page draws it: half a point per unit.
     xml.Raw("<").Raw(element).Raw(" w=\"").Int(static_cast<long long>(line.thickness) * kPptxEmuPerPenUnit);
+    // A side without a line still says so, or the table style's own lines
+    // would show there; but its ends, joins and dashes draw nothing, and
+    // written out they made half the text of a slide of plain cells.
+    if (line.type == -1) {
+        xml.Raw("\"><a:noFill/></").Raw(element).Raw(">");
+        return;
+    }
     xml.Raw("\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\">");
-    if (line.type == -1)
-        xml.Raw("<a:noFill/>");
-    else
-        AppendColor(xml, line.color);
+    AppendColor(xml, line.color);
     xml.Raw("<a:prstDash val=\"").Raw(PptxDashName(line.type)).Raw("\"/><a:round/>");
     xml.Raw(
         "<a:headEnd type=\"none\" w=\"med\" len=\"med\"/><a:tailEnd type=\"none\" w=\"med\" len=\"med\"/>");
@@ -250,8 +254,11 @@ PptxCellFormat MakeCellFormat(const PptxCellRecord& cell) {
     AppendBorderLine(tail, "a:lnR", cell.borders[kPptxSideRight]);
     AppendBorderLine(tail, "a:lnT", cell.borders[kPptxSideTop]);
     AppendBorderLine(tail, "a:lnB", cell.borders[kPptxSideBottom]);
-    AppendBorderLine(tail, "a:lnTlToBr", cell.borders[kPptxSideDown]);
-    AppendBorderLine(tail, "a:lnBlToTr", cell.borders[kPptxSideUp]);
+    // No table style draws a diagonal: one without a line is left out.
+    if (cell.borders[kPptxSideDown].type != -1)
+        AppendBorderLine(tail, "a:lnTlToBr", cell.borders[kPptxSideDown]);
+    if (cell.borders[kPptxSideUp].type != -1)
+        AppendBorderLine(tail, "a:lnBlToTr", cell.borders[kPptxSideUp]);
     if (cell.transparent)
         tail.Raw("<a:noFill/>");
     else
@@ -692,9 +699,7 @@ PptxTable::PptxTable(const PptxRegion& region, int leftOffset, int topOffset)
     for (const PptxCellRecord* cell : region.candidates) {
         if (m_x <= cell->x && cell->x + cell->w <= m_x + m_w && m_y <= cell->y &&
             cell->y + cell->h <= m_y + m_h) {
-            PptxTableCell entry;
-            entry.cell = *cell;
-            m_cells.push_back(std::move(entry));
+            m_cells.push_back(cell);
         }
     }
 }
@@ -715,11 +720,11 @@ void PptxTable::AppendXml(std::string& out, int shapeId, int number) const {
     std::vector<int> xs, ys;
     xs.reserve(m_cells.size() * 2);
     ys.reserve(m_cells.size() * 2);
-    for (const PptxTableCell& entry : m_cells) {
-        xs.push_back(entry.cell.x);
-        xs.push_back(entry.cell.x + entry.cell.w);
-        ys.push_back(entry.cell.y);
-        ys.push_back(entry.cell.y + entry.cell.h);
+    for (const PptxCellRecord* cell : m_cells) {
+        xs.push_back(cell->x);
+        xs.push_back(cell->x + cell->w);
+        ys.push_back(cell->y);
+        ys.push_back(cell->y + cell->h);
     }
     xs = SortUniqueInts(xs);
     ys = SortUniqueInts(ys);
@@ -733,7 +738,7 @@ void PptxTable::AppendXml(std::string& out, int shapeId, int number) const {
     // kept here too and take the place of what a span covers.
     std::vector<const PptxSlot*> positions(width * ys.size(), nullptr);
     for (size_t i = 0; i < m_cells.size(); ++i) {
-        const PptxCellRecord& c = m_cells[i].cell;
+        const PptxCellRecord& c = *m_cells[i];
         PptxSlot& entry = cells[i];
         entry.cell = &c;
         const int r = IndexOfValue(ys, c.y), q = IndexOfValue(xs, c.x);

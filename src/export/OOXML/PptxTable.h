@@ -163,11 +163,12 @@ int PptxTableEmu(int points);
 
 class PptxTable {
 public:
-    // The candidates lying wholly inside the region's rectangle.
+    // The candidates lying wholly inside the region's rectangle; the cells
+    // are not copied, and must outlive the table.
     PptxTable(const PptxRegion& region, int leftOffset, int topOffset);
 
     bool IsEmpty() const { return m_cells.empty(); }
-    const std::vector<PptxTableCell>& GetCells() const { return m_cells; }
+    const std::vector<const PptxCellRecord*>& GetCells() const { return m_cells; }
     // The graphic frame of table `number` with the slide's shape id; empty
     // for a table without cells.
     std::string BuildXml(int shapeId, int number) const;
@@ -182,7 +183,7 @@ private:
     int m_h;
     int m_leftOffset;
     int m_topOffset;
-    std::vector<PptxTableCell> m_cells;
+    std::vector<const PptxCellRecord*> m_cells;
 };
 
 // The DrawingML dash name of a report line type: 0 "solid", 1 "sysDot",

@@ -186,11 +186,13 @@ TEST(PptxTableTest, CellXml) {
          [](PptxCellRecord& c) { c.text = CString(std::u16string(u"x\u0001y") + char16_t(0xD800) + u"z"); },
          {"<a:t>xy\xEF\xBF\xBDz</a:t>"},
          {}},
+        // A side without a line still overrides the table style's lines,
+        // in as few bytes as say so; a diagonal without one is left out.
         {"no line on a side",
          [](PptxCellRecord& c) { c.borders[kPptxSideLeft].type = -1; },
-         {"<a:lnL w=\"6350\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:noFill/><a:prstDash "
-          "val=\"solid\"/><a:round/>"},
-         {}},
+         {"<a:lnL w=\"6350\"><a:noFill/></a:lnL><a:lnR w=\"6350\"><a:noFill/></a:lnR><a:lnT "
+          "w=\"6350\"><a:noFill/></a:lnT><a:lnB w=\"6350\"><a:noFill/></a:lnB><a:noFill/></a:tcPr>"},
+         {"<a:lnTlToBr", "<a:lnBlToTr", "<a:prstDash", "<a:headEnd"}},
         {"dashes and diagonals",
          [](PptxCellRecord& c) {
              c.borders[kPptxSideRight] = BorderLine{1, 2, 0x0000FF};
