@@ -100,6 +100,9 @@ struct PptxPageGrid {
     int rows = 0;
     // columns x rows, indexed column * rows + row.
     std::vector<const PptxCellRecord*> positions;
+    // Each cell's first and end column and first and end row, in the
+    // cells' order.
+    std::vector<std::array<int, 4>> spans;
 
     const PptxCellRecord* At(int column, int row) const {
         return positions[static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row)];

@@ -96,6 +96,11 @@ TEST(PptxTableTest, RegionsSpansAndPlaceholders) {
          {Cell(0, 0, 50, 40), Cell(50, 0, 50, 20), Cell(50, 20, 100, 20)},
          {"1x1: tc", "1x1: tc", "1x1: tc"}},
         {"a cell without width", {Cell(0, 0, 0, 20), Cell(0, 0, 50, 20)}, {"1x1: tc"}},
+        // Lines further apart than any page are sorted and searched, and
+        // lines before the page's corner counted as the others.
+        {"a heading over two cells, far apart and before the corner",
+         {Cell(-40, -100, 70000, 20), Cell(-40, -80, 35000, 20), Cell(34960, -80, 35000, 20)},
+         {"2x2: gridSpan=\"2\" hMerge=\"1\" / tc tc"}},
         {"no cells", {}, {}},
     };
     for (const Case& c : cases)
