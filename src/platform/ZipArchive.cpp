@@ -11,7 +11,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -117,40 +119,337 @@ WholeFile DeflateFile(const std::string& path, libdeflate_compressor*& compresso
     return out;
 }
 
+// The bits of a raw deflate stream, lowest of each byte first as the format
+// packs them. Past the end of the data it reads zeros, and says so once
+// that is more than a symbol could need, so that a walk over damaged data
+// ends.
+class DeflateBits {
+public:
+    DeflateBits(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    // At least 56 bits in hand.
+    void Fill() {
+        if (m_at + 8 <= m_size) {
+            uint64_t word;
+            std::memcpy(&word, m_data + m_at, sizeof word);
+            if constexpr (std::endian::native == std::endian::big)
+                word = __builtin_bswap64(word);
+            // The bytes past the count are loaded again next time: OR-ing
+            // the same bits in is harmless.
+            m_bits |= word << m_count;
+            m_at += static_cast<size_t>((63 - m_count) >> 3);
+            m_count |= 56;
+            return;
+        }
+        while (m_count <= 56) {
+            const uint64_t byte = m_at < m_size ? m_data[m_at] : 0;
+            m_bits |= byte << m_count;
+            m_count += 8;
+            ++m_at;
+        }
+        m_past = m_at > m_size + 16;
+    }
+    uint32_t Peek(int n) const { return static_cast<uint32_t>(m_bits & ((uint64_t{1} << n) - 1)); }
+    void Skip(int n) {
+        m_bits >>= n;
+        m_count -= n;
+    }
+    uint32_t Take(int n) {
+        const uint32_t value = Peek(n);
+        Skip(n);
+        return value;
+    }
+    // The bits read so far.
+    uint64_t Position() const { return uint64_t{m_at} * 8 - static_cast<uint64_t>(m_count); }
+    // Goes on at byte `at` of the data.
+    void MoveTo(size_t at) {
+        m_at = at;
+        m_bits = 0;
+        m_count = 0;
+    }
+    // Whether the reads went well past the data.
+    bool Past() const { return m_past; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+    uint64_t m_bits = 0;
+    int m_count = 0;
+    bool m_past = false;
+};
+
+// What a code of a block stands for, as far as stepping over it goes.
+enum class DeflateSymbolKind : uint8_t { Literal = 0, Match = 1, End = 2, Invalid = 3 };
+
+// A Huffman code of a deflate block, read with one look-up of its first
+// `bits` bits, the few longer codes bit by bit from the lengths' counts.
+// A symbol's entry holds the bits its code and the extra bits after it
+// take together, so that a walk over the symbols never looks at the extra
+// bits' values.
+class DeflateCode {
+public:
+    static constexpr int kMaxLength = 15;
+
+    // One look-up's result: the bits taken (low byte), the kind (next
+    // byte) and the symbol (high half). An entry taking no bits is a code
+    // longer than the table, or none.
+    using Entry = uint32_t;
+    static uint32_t BitsOf(Entry entry) { return entry & 0xFF; }
+    static DeflateSymbolKind KindOf(Entry entry) { return static_cast<DeflateSymbolKind>((entry >> 8) & 3); }
+    static int SymbolOf(Entry entry) { return static_cast<int>(entry >> 16); }
+
+    // False for lengths that use more codes than there are. `tail` gives
+    // each symbol's kind and extra bits.
+    template <typename Tail> bool Build(const uint8_t* lengths, int symbols, int bits, Tail tail) {
+        m_bits = bits;
+        m_count.fill(0);
+        for (int s = 0; s < symbols; ++s) {
+            ++m_count[lengths[s]];
+            const auto [kind, extra] = tail(s);
+            m_tails[static_cast<size_t>(s)] = MakeEntry(extra, kind, s);
+        }
+        m_count[0] = 0;
+        int left = 1;
+        for (int length = 1; length <= kMaxLength; ++length) {
+            left = (left << 1) - m_count[static_cast<size_t>(length)];
+            if (left < 0)
+                return false;
+        }
+        std::array<uint16_t, kMaxLength + 2> offset{};
+        for (int length = 1; length <= kMaxLength; ++length)
+            offset[static_cast<size_t>(length) + 1] = static_cast<uint16_t>(
+                offset[static_cast<size_t>(length)] + m_count[static_cast<size_t>(length)]);
+        for (int s = 0; s < symbols; ++s)
+            if (lengths[s] != 0)
+                m_sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
+        // The table holds each short code at its bits as they come, lowest
+        // first: the code's bits reversed, repeated over what follows it.
+        m_table.assign(size_t{1} << bits, 0);
+        uint32_t code = 0;
+        size_t at = 0;
+        for (int length = 1; length <= bits; ++length) {
+            for (int k = 0; k < m_count[static_cast<size_t>(length)]; ++k, ++code, ++at) {
+                uint32_t reversed = 0;
+                for (int b = 0; b < length; ++b)
+                    reversed |= ((code >> b) & 1u) << (length - 1 - b);
+                const Entry entry = m_tails[m_sorted[at]] + static_cast<uint32_t>(length);
+                for (uint32_t slot = reversed; slot < m_table.size(); slot += uint32_t{1} << length)
+                    m_table[slot] = entry;
+            }
+            code <<= 1;
+        }
+        return true;
+    }
+
+    // The next symbol, its bits taken (its extra bits too); Invalid for
+    // bits that are no code. Needs 15 bits and the extra bits in hand.
+    Entry Next(DeflateBits& in) const {
+        Entry entry = m_table[in.Peek(m_bits)];
+        if (BitsOf(entry) == 0)
+            entry = Long(in.Peek(kMaxLength));
+        in.Skip(static_cast<int>(BitsOf(entry)));
+        return entry;
+    }
+
+private:
+    static Entry MakeEntry(uint32_t bits, DeflateSymbolKind kind, int symbol) {
+        return bits | (static_cast<uint32_t>(kind) << 8) | (static_cast<uint32_t>(symbol) << 16);
+    }
+
+    // A code longer than the table, from its first bits, counting the
+    // codes of each length in turn.
+    Entry Long(uint32_t next) const {
+        int code = 0, first = 0, index = 0;
+        for (int length = 1; length <= kMaxLength; ++length) {
+            code |= static_cast<int>((next >> (length - 1)) & 1u);
+            const int count = m_count[static_cast<size_t>(length)];
+            if (code - first < count)
+                return m_tails[m_sorted[static_cast<size_t>(index + code - first)]] +
+                       static_cast<uint32_t>(length);
+            index += count;
+            first = (first + count) << 1;
+            code <<= 1;
+        }
+        return MakeEntry(0, DeflateSymbolKind::Invalid, 0);
+    }
+
+    int m_bits = 0;
+    std::array<int, kMaxLength + 1> m_count{};
+    std::array<uint16_t, 288> m_sorted{};
+    std::array<Entry, 288> m_tails{};
+    std::vector<Entry> m_table;
+};
+
+constexpr int kLengthTableBits = 10;
+constexpr int kDistanceTableBits = 8;
+
+struct DeflateTail {
+    DeflateSymbolKind kind;
+    uint32_t extra;
+};
+
+// The length codes' kinds and extra bits.
+DeflateTail LengthTail(int symbol) {
+    static constexpr uint8_t kExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    if (symbol < 256)
+        return {DeflateSymbolKind::Literal, 0};
+    if (symbol == 256)
+        return {DeflateSymbolKind::End, 0};
+    if (symbol > 285)
+        return {DeflateSymbolKind::Invalid, 0};
+    return {DeflateSymbolKind::Match, kExtra[symbol - 257]};
+}
+
+// The distance codes' extra bits; a distance is met only after a length.
+DeflateTail DistanceTail(int symbol) {
+    if (symbol >= 30)
+        return {DeflateSymbolKind::Invalid, 0};
+    return {DeflateSymbolKind::Literal, static_cast<uint32_t>(symbol < 4 ? 0 : symbol / 2 - 1)};
+}
+
+DeflateTail CodeLengthTail(int) {
+    return {DeflateSymbolKind::Literal, 0};
+}
+
+// The codes of a block of fixed codes, the same for every stream.
+struct FixedDeflateCodes {
+    DeflateCode lengths;
+    DeflateCode distances;
+    FixedDeflateCodes() {
+        std::array<uint8_t, 288> lengthBits{};
+        std::fill(lengthBits.begin(), lengthBits.begin() + 144, 8);
+        std::fill(lengthBits.begin() + 144, lengthBits.begin() + 256, 9);
+        std::fill(lengthBits.begin() + 256, lengthBits.begin() + 280, 7);
+        std::fill(lengthBits.begin() + 280, lengthBits.end(), 8);
+        std::array<uint8_t, 30> distanceBits{};
+        distanceBits.fill(5);
+        lengths.Build(lengthBits.data(), 288, kLengthTableBits, LengthTail);
+        distances.Build(distanceBits.data(), 30, kDistanceTableBits, DistanceTail);
+    }
+};
+
+// Reads a block's own codes; false when they are not a valid pair.
+bool ReadDynamicCodes(DeflateBits& in, DeflateCode& lengths, DeflateCode& distances) {
+    in.Fill();
+    const int lengthCount = static_cast<int>(in.Take(5)) + 257;
+    const int distanceCount = static_cast<int>(in.Take(5)) + 1;
+    const int codeCount = static_cast<int>(in.Take(4)) + 4;
+    if (lengthCount > 286 || distanceCount > 30)
+        return false;
+    static constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    std::array<uint8_t, 19> codeBits{};
+    for (int k = 0; k < codeCount; ++k) {
+        in.Fill();
+        codeBits[kOrder[k]] = static_cast<uint8_t>(in.Take(3));
+    }
+    DeflateCode codeLengths;
+    if (!codeLengths.Build(codeBits.data(), 19, 7, CodeLengthTail))
+        return false;
+    std::array<uint8_t, 286 + 30> bits{};
+    const int total = lengthCount + distanceCount;
+    for (int k = 0; k < total;) {
+        in.Fill();
+        const DeflateCode::Entry entry = codeLengths.Next(in);
+        const int symbol = DeflateCode::SymbolOf(entry);
+        if (DeflateCode::KindOf(entry) == DeflateSymbolKind::Invalid || in.Past())
+            return false;
+        if (symbol < 16) {
+            bits[static_cast<size_t>(k++)] = static_cast<uint8_t>(symbol);
+            continue;
+        }
+        uint8_t repeated = 0;
+        int times = 0;
+        if (symbol == 16) {
+            if (k == 0)
+                return false;
+            repeated = bits[static_cast<size_t>(k - 1)];
+            times = 3 + static_cast<int>(in.Take(2));
+        } else if (symbol == 17) {
+            times = 3 + static_cast<int>(in.Take(3));
+        } else {
+            times = 11 + static_cast<int>(in.Take(7));
+        }
+        if (k + times > total)
+            return false;
+        std::fill_n(bits.begin() + k, times, repeated);
+        k += times;
+    }
+    // A block without an end code could never end.
+    if (bits[256] == 0)
+        return false;
+    return lengths.Build(bits.data(), lengthCount, kLengthTableBits, LengthTail) &&
+           distances.Build(bits.data() + lengthCount, distanceCount, kDistanceTableBits, DistanceTail);
+}
+
+// Steps over a block's symbols up to its end code without making its data.
+// False for bits that are no code or a block running past the data.
+bool SkipBlockSymbols(DeflateBits& stream, const DeflateCode& lengths, const DeflateCode& distances) {
+    // A copy of the reader's own, kept in registers over the loop.
+    DeflateBits in = stream;
+    bool ended = false;
+    for (;;) {
+        // A length with its extra bits and a distance with its own take at
+        // most 48 bits: one fill is enough for a whole symbol.
+        in.Fill();
+        if (in.Past())
+            break;
+        const DeflateSymbolKind kind = DeflateCode::KindOf(lengths.Next(in));
+        if (kind == DeflateSymbolKind::Literal)
+            continue;
+        if (kind == DeflateSymbolKind::Match &&
+            DeflateCode::KindOf(distances.Next(in)) == DeflateSymbolKind::Literal)
+            continue;
+        ended = kind == DeflateSymbolKind::End;
+        break;
+    }
+    stream = in;
+    return ended;
+}
+
 // In a whole raw deflate stream, the bit where its last block starts and
 // the bit after that block's end code; false for data that is not one.
-// zlib's inflater stops at every block boundary for this, before it skips
-// to the byte boundary after the last block.
+// The blocks' codes are walked without making their data: that took as
+// long as the compressor's work on the fastest level.
 bool FindLastBlock(const uint8_t* data, size_t size, uint64_t& lastStart, uint64_t& end) {
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK)
-        return false;
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(size);
-    uint8_t scratch[1 << 15];
-    uint64_t start = 0;
-    bool found = false;
+    static const FixedDeflateCodes fixed;
+    DeflateBits in(data, size);
+    DeflateCode lengths;
+    DeflateCode distances;
+    const uint64_t limit = uint64_t{size} * 8;
     for (;;) {
-        z.next_out = scratch;
-        z.avail_out = sizeof scratch;
-        const int result = inflate(&z, Z_BLOCK);
-        if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_out == 0))
-            break;
-        if ((z.data_type & 128) != 0) {
-            const uint64_t at = (size - z.avail_in) * uint64_t{8} - static_cast<uint64_t>(z.data_type & 7);
-            if ((z.data_type & 64) != 0) {
-                lastStart = start;
-                end = at;
-                found = true;
-                break;
-            }
-            start = at;
-        } else if (z.avail_in == 0 && z.avail_out > 0) {
-            break;
+        const uint64_t start = in.Position();
+        in.Fill();
+        const bool last = in.Take(1) != 0;
+        const uint32_t type = in.Take(2);
+        bool ok = true;
+        if (type == 0) {
+            // A stored block: its lengths on the next byte boundary, then
+            // its bytes as they are.
+            const size_t at = static_cast<size_t>((in.Position() + 7) / 8);
+            if (at + 4 > size)
+                return false;
+            const uint32_t length = data[at] | (uint32_t{data[at + 1]} << 8);
+            const uint32_t check = data[at + 2] | (uint32_t{data[at + 3]} << 8);
+            if ((length ^ 0xFFFFu) != check || at + 4 + length > size)
+                return false;
+            in.MoveTo(at + 4 + length);
+        } else if (type == 1) {
+            ok = SkipBlockSymbols(in, fixed.lengths, fixed.distances);
+        } else if (type == 2) {
+            ok = ReadDynamicCodes(in, lengths, distances) && SkipBlockSymbols(in, lengths, distances);
+        } else {
+            return false;
+        }
+        if (!ok || in.Position() > limit)
+            return false;
+        if (last) {
+            lastStart = start;
+            end = in.Position();
+            return true;
         }
     }
-    inflateEnd(&z);
-    return found;
 }
 
 // How many threads deflate the files waiting: one a core this process may

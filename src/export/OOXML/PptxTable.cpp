@@ -40,6 +40,50 @@ int IndexOfValue(const std::vector<int>& sorted, int value) {
     return static_cast<int>(std::lower_bound(sorted.begin(), sorted.end(), value) - sorted.begin());
 }
 
+// The distinct positions of a grid's lines, ascending, with the index of
+// each. The positions are points on a page: a mark for every point from
+// the first to the last sorts them and gives each one's index at once,
+// where sorting the cells' edges and searching for each edge took most of
+// the making of a slide's grids. A span wider than any page is sorted and
+// searched.
+class PptxLines {
+public:
+    explicit PptxLines(std::vector<int>& values) {
+        if (values.empty())
+            return;
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        const int64_t span = int64_t{*high} - *low + 1;
+        if (span > kMarkedSpan) {
+            m_sorted = SortUniqueInts(values);
+            return;
+        }
+        m_first = *low;
+        m_index.assign(static_cast<size_t>(span), -1);
+        for (int value : values)
+            m_index[static_cast<size_t>(value - m_first)] = 0;
+        for (size_t at = 0; at < m_index.size(); ++at)
+            if (m_index[at] == 0) {
+                m_index[at] = static_cast<int>(m_sorted.size());
+                m_sorted.push_back(m_first + static_cast<int>(at));
+            }
+    }
+    const std::vector<int>& Sorted() const { return m_sorted; }
+    std::vector<int> TakeSorted() { return std::move(m_sorted); }
+    // The index of the first line at or after `value`.
+    int IndexOf(int value) const {
+        const int64_t at = int64_t{value} - m_first;
+        if (at >= 0 && at < static_cast<int64_t>(m_index.size()) && m_index[static_cast<size_t>(at)] >= 0)
+            return m_index[static_cast<size_t>(at)];
+        return IndexOfValue(m_sorted, value);
+    }
+
+private:
+    static constexpr int64_t kMarkedSpan = int64_t{1} << 16;
+    std::vector<int> m_sorted;
+    int m_first = 0;
+    std::vector<int> m_index;
+};
+
 // Six lower-case hexadecimal digits red, green, blue, as ColorToRgbText
 // writes them: written for every border of every cell, without printf.
 void AppendRgb(XmlText& xml, COLORREF color) {
@@ -108,11 +152,15 @@ const char* VerticalAttribute(int direction) {
 void AppendBorderLine(XmlText& xml, const char* element, const BorderLine& line) {
     // The line as wide as the page draws it: half a point per unit.
     xml.Raw("<").Raw(element).Raw(" w=\"").Int(static_cast<long long>(line.thickness) * kPptxEmuPerPenUnit);
+    // A side without a line still says so, or the table style's own lines
+    // would show there; but its ends, joins and dashes draw nothing, and
+    // written out they made half the text of a slide of plain cells.
+    if (line.type == -1) {
+        xml.Raw("\"><a:noFill/></").Raw(element).Raw(">");
+        return;
+    }
     xml.Raw("\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\">");
-    if (line.type == -1)
-        xml.Raw("<a:noFill/>");
-    else
-        AppendColor(xml, line.color);
+    AppendColor(xml, line.color);
     xml.Raw("<a:prstDash val=\"").Raw(PptxDashName(line.type)).Raw("\"/><a:round/>");
     xml.Raw(
         "<a:headEnd type=\"none\" w=\"med\" len=\"med\"/><a:tailEnd type=\"none\" w=\"med\" len=\"med\"/>");
@@ -250,8 +298,11 @@ PptxCellFormat MakeCellFormat(const PptxCellRecord& cell) {
     AppendBorderLine(tail, "a:lnR", cell.borders[kPptxSideRight]);
     AppendBorderLine(tail, "a:lnT", cell.borders[kPptxSideTop]);
     AppendBorderLine(tail, "a:lnB", cell.borders[kPptxSideBottom]);
-    AppendBorderLine(tail, "a:lnTlToBr", cell.borders[kPptxSideDown]);
-    AppendBorderLine(tail, "a:lnBlToTr", cell.borders[kPptxSideUp]);
+    // No table style draws a diagonal: one without a line is left out.
+    if (cell.borders[kPptxSideDown].type != -1)
+        AppendBorderLine(tail, "a:lnTlToBr", cell.borders[kPptxSideDown]);
+    if (cell.borders[kPptxSideUp].type != -1)
+        AppendBorderLine(tail, "a:lnBlToTr", cell.borders[kPptxSideUp]);
     if (cell.transparent)
         tail.Raw("<a:noFill/>");
     else
@@ -491,19 +542,22 @@ PptxPageGrid BuildPptxPageGrid(const std::vector<PptxCellRecord>& cells) {
         ys.push_back(cell.y);
         ys.push_back(cell.y + cell.h);
     }
-    grid.xs = SortUniqueInts(xs);
-    grid.ys = SortUniqueInts(ys);
-    grid.columns = static_cast<int>(grid.xs.size()) - 1;
-    grid.rows = static_cast<int>(grid.ys.size()) - 1;
+    PptxLines columns(xs), rows(ys);
+    grid.columns = static_cast<int>(columns.Sorted().size()) - 1;
+    grid.rows = static_cast<int>(rows.Sorted().size()) - 1;
     grid.positions.assign(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows), nullptr);
+    grid.spans.reserve(cells.size());
     for (const PptxCellRecord& cell : cells) {
-        const int c0 = IndexOfValue(grid.xs, cell.x), c1 = IndexOfValue(grid.xs, cell.x + cell.w);
-        const int r0 = IndexOfValue(grid.ys, cell.y), r1 = IndexOfValue(grid.ys, cell.y + cell.h);
+        const int c0 = columns.IndexOf(cell.x), c1 = columns.IndexOf(cell.x + cell.w);
+        const int r0 = rows.IndexOf(cell.y), r1 = rows.IndexOf(cell.y + cell.h);
+        grid.spans.push_back({c0, c1, r0, r1});
         for (int j = c0; j < c1; ++j)
             for (int i = r0; i < r1; ++i)
                 grid.positions[static_cast<size_t>(j) * static_cast<size_t>(grid.rows) +
                                static_cast<size_t>(i)] = &cell;
     }
+    grid.xs = columns.TakeSorted();
+    grid.ys = rows.TakeSorted();
     return grid;
 }
 
@@ -523,8 +577,7 @@ std::vector<PptxCellRecord> TakeOverlappedPptxCells(std::vector<PptxCellRecord>&
             // text) gives its slots up.
             if (cell.text.IsEmpty())
                 continue;
-            const int c0 = IndexOfValue(grid.xs, cell.x), c1 = IndexOfValue(grid.xs, cell.x + cell.w);
-            const int r0 = IndexOfValue(grid.ys, cell.y), r1 = IndexOfValue(grid.ys, cell.y + cell.h);
+            const auto [c0, c1, r0, r1] = grid.spans[k];
             for (int j = c0; j < c1 && !covered[k]; ++j)
                 for (int i = r0; i < r1 && !covered[k]; ++i)
                     covered[k] = grid.At(j, i) != &cell;
@@ -692,9 +745,7 @@ PptxTable::PptxTable(const PptxRegion& region, int leftOffset, int topOffset)
     for (const PptxCellRecord* cell : region.candidates) {
         if (m_x <= cell->x && cell->x + cell->w <= m_x + m_w && m_y <= cell->y &&
             cell->y + cell->h <= m_y + m_h) {
-            PptxTableCell entry;
-            entry.cell = *cell;
-            m_cells.push_back(std::move(entry));
+            m_cells.push_back(cell);
         }
     }
 }
@@ -712,17 +763,18 @@ void PptxTable::AppendXml(XmlText& xml, int shapeId, int number) const {
 void PptxTable::AppendXml(std::string& out, int shapeId, int number) const {
     if (m_cells.empty())
         return;
-    std::vector<int> xs, ys;
-    xs.reserve(m_cells.size() * 2);
-    ys.reserve(m_cells.size() * 2);
-    for (const PptxTableCell& entry : m_cells) {
-        xs.push_back(entry.cell.x);
-        xs.push_back(entry.cell.x + entry.cell.w);
-        ys.push_back(entry.cell.y);
-        ys.push_back(entry.cell.y + entry.cell.h);
+    std::vector<int> xEdges, yEdges;
+    xEdges.reserve(m_cells.size() * 2);
+    yEdges.reserve(m_cells.size() * 2);
+    for (const PptxCellRecord* cell : m_cells) {
+        xEdges.push_back(cell->x);
+        xEdges.push_back(cell->x + cell->w);
+        yEdges.push_back(cell->y);
+        yEdges.push_back(cell->y + cell->h);
     }
-    xs = SortUniqueInts(xs);
-    ys = SortUniqueInts(ys);
+    const PptxLines columns(xEdges), rows(yEdges);
+    const std::vector<int>& xs = columns.Sorted();
+    const std::vector<int>& ys = rows.Sorted();
     const size_t width = xs.size();
 
     // The spans beside the cells: the cells themselves are not copied. The
@@ -733,12 +785,12 @@ void PptxTable::AppendXml(std::string& out, int shapeId, int number) const {
     // kept here too and take the place of what a span covers.
     std::vector<const PptxSlot*> positions(width * ys.size(), nullptr);
     for (size_t i = 0; i < m_cells.size(); ++i) {
-        const PptxCellRecord& c = m_cells[i].cell;
+        const PptxCellRecord& c = *m_cells[i];
         PptxSlot& entry = cells[i];
         entry.cell = &c;
-        const int r = IndexOfValue(ys, c.y), q = IndexOfValue(xs, c.x);
-        entry.rowSpan = std::max(0, IndexOfValue(ys, c.y + c.h) - r);
-        entry.columnSpan = std::max(0, IndexOfValue(xs, std::min(c.x + c.w, m_x + m_w)) - q);
+        const int r = rows.IndexOf(c.y), q = columns.IndexOf(c.x);
+        entry.rowSpan = std::max(0, rows.IndexOf(c.y + c.h) - r);
+        entry.columnSpan = std::max(0, columns.IndexOf(std::min(c.x + c.w, m_x + m_w)) - q);
         if (entry.columnSpan >= 2)
             entry.merge = entry.rowSpan >= 2 ? PptxMerge::BothSpans : PptxMerge::ColumnSpan;
         else

@@ -100,6 +100,9 @@ struct PptxPageGrid {
     int rows = 0;
     // columns x rows, indexed column * rows + row.
     std::vector<const PptxCellRecord*> positions;
+    // Each cell's first and end column and first and end row, in the
+    // cells' order.
+    std::vector<std::array<int, 4>> spans;
 
     const PptxCellRecord* At(int column, int row) const {
         return positions[static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row)];
@@ -163,11 +166,12 @@ int PptxTableEmu(int points);
 
 class PptxTable {
 public:
-    // The candidates lying wholly inside the region's rectangle.
+    // The candidates lying wholly inside the region's rectangle; the cells
+    // are not copied, and must outlive the table.
     PptxTable(const PptxRegion& region, int leftOffset, int topOffset);
 
     bool IsEmpty() const { return m_cells.empty(); }
-    const std::vector<PptxTableCell>& GetCells() const { return m_cells; }
+    const std::vector<const PptxCellRecord*>& GetCells() const { return m_cells; }
     // The graphic frame of table `number` with the slide's shape id; empty
     // for a table without cells.
     std::string BuildXml(int shapeId, int number) const;
@@ -182,7 +186,7 @@ private:
     int m_h;
     int m_leftOffset;
     int m_topOffset;
-    std::vector<PptxTableCell> m_cells;
+    std::vector<const PptxCellRecord*> m_cells;
 };
 
 // The DrawingML dash name of a report line type: 0 "solid", 1 "sysDot",

@@ -96,6 +96,11 @@ TEST(PptxTableTest, RegionsSpansAndPlaceholders) {
          {Cell(0, 0, 50, 40), Cell(50, 0, 50, 20), Cell(50, 20, 100, 20)},
          {"1x1: tc", "1x1: tc", "1x1: tc"}},
         {"a cell without width", {Cell(0, 0, 0, 20), Cell(0, 0, 50, 20)}, {"1x1: tc"}},
+        // Lines further apart than any page are sorted and searched, and
+        // lines before the page's corner counted as the others.
+        {"a heading over two cells, far apart and before the corner",
+         {Cell(-40, -100, 70000, 20), Cell(-40, -80, 35000, 20), Cell(34960, -80, 35000, 20)},
+         {"2x2: gridSpan=\"2\" hMerge=\"1\" / tc tc"}},
         {"no cells", {}, {}},
     };
     for (const Case& c : cases)
@@ -186,11 +191,13 @@ TEST(PptxTableTest, CellXml) {
          [](PptxCellRecord& c) { c.text = CString(std::u16string(u"x\u0001y") + char16_t(0xD800) + u"z"); },
          {"<a:t>xy\xEF\xBF\xBDz</a:t>"},
          {}},
+        // A side without a line still overrides the table style's lines,
+        // in as few bytes as say so; a diagonal without one is left out.
         {"no line on a side",
          [](PptxCellRecord& c) { c.borders[kPptxSideLeft].type = -1; },
-         {"<a:lnL w=\"6350\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:noFill/><a:prstDash "
-          "val=\"solid\"/><a:round/>"},
-         {}},
+         {"<a:lnL w=\"6350\"><a:noFill/></a:lnL><a:lnR w=\"6350\"><a:noFill/></a:lnR><a:lnT "
+          "w=\"6350\"><a:noFill/></a:lnT><a:lnB w=\"6350\"><a:noFill/></a:lnB><a:noFill/></a:tcPr>"},
+         {"<a:lnTlToBr", "<a:lnBlToTr", "<a:prstDash", "<a:headEnd"}},
         {"dashes and diagonals",
          [](PptxCellRecord& c) {
              c.borders[kPptxSideRight] = BorderLine{1, 2, 0x0000FF};

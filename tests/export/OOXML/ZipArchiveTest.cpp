@@ -551,6 +551,84 @@ TEST(ZipArchive, ChunksDeflatedSideBySideReadBackInOrder) {
     ExpectPythonOk(script, path.ToUtf8(), folder.Path());
 }
 
+// Chunks whose blocks are of every kind the compressor makes: stored ones
+// for bytes that do not shrink, fixed codes for a few bytes, codes of its
+// own (some longer than the archive reads at one look) for text, and all of
+// them in one chunk. Each chunk's last block must be found among them to go
+// on into the next chunk, at the fastest and the smallest level, streamed
+// and side by side: python3's zipfile checks every CRC and byte, unzip
+// tests the archive.
+TEST(ZipArchive, ChunksOfEveryBlockKindGoOnIntoTheNext) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PYTHON_MODULE("zipfile");
+    zeltest::ScratchFolder folder;
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<char>(seed >> 16);
+    };
+    const size_t chunks = (size_t{3} << 20) / 2;
+    std::string random(chunks, '\0');
+    for (char& c : random)
+        c = next();
+    std::string rare;
+    for (size_t i = 0; rare.size() < chunks; ++i)
+        rare += (i % 97 == 0) ? next() : static_cast<char>('a' + i * i % 26);
+    std::string mixed;
+    for (int i = 0; mixed.size() < chunks; ++i)
+        mixed += i % 3 == 0 ? random.substr(static_cast<size_t>(i) * 4099 % chunks, 7000)
+                            : "<row r=\"" + std::to_string(i) + "\">" +
+                                  std::string(static_cast<size_t>(i % 500), 'm');
+    std::string rows;
+    for (int i = 0; rows.size() < chunks; ++i)
+        rows += "<row r=\"" + std::to_string(i * 7919 % 100003) + "\"/>" +
+                std::string(static_cast<size_t>(i % 89), 'q');
+    const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"random", random}, {"short", "a few bytes"}, {"rare", rare},
+        {"mixed", mixed},   {"rows", rows},           {"one-byte", std::string(chunks * 2, 'x')},
+    };
+
+    const CString path = CString::FromUtf8(folder.File("kinds.zip"));
+    ZipArchive archive;
+    CString error;
+    ASSERT_TRUE(archive.Create(path, error)) << error.ToUtf8();
+    std::string names;
+    for (const auto& [kind, text] : kinds) {
+        zeltest::WriteTextFile(folder.File(kind + ".txt"), text);
+        const auto write = [&text](platform::ZipDeflater& out, CString& why) {
+            for (size_t at = 0; at < text.size(); at += 300007)
+                if (!out.Write(text.data() + at, std::min<size_t>(text.size() - at, 300007), why))
+                    return false;
+            return true;
+        };
+        for (int level : {1, 9}) {
+            const std::string name = std::to_string(level) + "/" + kind;
+            ASSERT_TRUE(archive.AddStreamed(CString::FromUtf8(name), level, write, error))
+                << name << ": " << error.ToUtf8();
+            ASSERT_TRUE(
+                archive.AddStreamedInParallel(CString::FromUtf8(name + "-parallel"), level, write, error))
+                << name << ": " << error.ToUtf8();
+            names += name + " " + name + "-parallel ";
+        }
+    }
+    ASSERT_TRUE(archive.Close(error)) << error.ToUtf8();
+
+    EXPECT_EQ(zeltest::RunShell("unzip -tq " + zeltest::ShellQuote(path.ToUtf8())).status, 0);
+    const std::string script =
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "assert z.testzip() is None\n"
+        "names = '" +
+        names +
+        "'.split()\n"
+        "assert z.namelist() == names, z.namelist()\n"
+        "for name in names:\n"
+        "    kind = name.split('/')[1].replace('-parallel', '')\n"
+        "    assert z.read(name) == open(sys.argv[2] + '/' + kind + '.txt', 'rb').read(), name\n"
+        "print('ok')\n";
+    ExpectPythonOk(script, path.ToUtf8(), folder.Path());
+}
+
 // Nothing but the files the test made itself: no archive, no work file.
 std::vector<std::string> FolderEntries(const std::string& path) {
     const zeltest::ProcessResult list = zeltest::RunShell("ls -A " + zeltest::ShellQuote(path));
