@@ -145,10 +145,15 @@ public:
     // a thread of its own (platform::AtomicFileBatch) once it holds
     // kBatchFiles files or kBatchBytes bytes, or its first file has waited
     // kBatchWait, while the export draws on; TryCommit puts the rest in
-    // place and waits for it all. So a file shows up a fraction of a second
-    // after it is written, each target is its old file or the complete new
-    // one whatever happens to the machine, and when one file fails the
-    // files before it are in place and none after it is.
+    // place and waits for it all. One batch is on its way and one waits at
+    // most, so the export waits for the disk only when the disk is slower
+    // than the drawing, and what is held (descriptors, files not yet in
+    // place) stays the same for 100 pages or 100,000. A file shows up half
+    // a second or so after it is written (with the next file or TryCommit,
+    // when they come slower), each target is its old file or the
+    // complete new one whatever happens to the machine, and when one file
+    // fails the files before it are in place and none after it is, as when
+    // each file was put in place before the next was written.
     //
     // All or none (platform::AtomicFileSet) would not be better here: the
     // files are whole pictures of their own, not parts of one document, so

@@ -278,8 +278,8 @@ bool ExportImage::Run(CString& error) {
         CString m_extensionText;
     } pages(*this, canvas, target, type, fax, landscape, multiPage, baseName, extensionText);
     const bool drawn = RunPages(pages, error);
-    // The pages written before a failure go into place as they would have
-    // had the export gone on; the failure's own text is the one told.
+    // The pages written before a failure go into place all the same, each
+    // a whole picture; the failure's own text is the one told.
     CString committed;
     if (!pages.files.TryCommit(committed) && drawn)
         return fail(error, committed);

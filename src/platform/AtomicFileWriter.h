@@ -177,10 +177,12 @@ private:
 // system's journal covers them all), renames each over its target in the
 // order added and syncs their folders once. The disk is waited for a few
 // times a batch instead of twice a file, and after a crash each target is
-// still its old file or the complete new one. A batch that fails or is
-// discarded replaces no target after the failing file and removes every
-// work file it holds. It holds one descriptor per file until the commit,
-// so the caller keeps batches short (AtomicFileSet holds none per file).
+// still its old file or the complete new one. (syncfs on the folder would
+// be one call, but it waits for every dirty file of the file system, other
+// programs' too.) A batch that fails or is discarded replaces no target
+// after the failing file and removes every work file it holds. It holds one
+// descriptor per file until the commit, so the caller keeps batches short
+// (AtomicFileSet holds none per file).
 class AtomicFileBatch {
 public:
     AtomicFileBatch() = default;
