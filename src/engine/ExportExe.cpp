@@ -193,10 +193,7 @@ void ExportExe::FileBatch::HandOver() {
     m_worker->Post(commit);
 }
 
-bool ExportExe::FileBatch::TryWrite(const ExportFileTarget& target, const uint8_t* bytes, size_t count,
-                                    CString& error) {
-    if (!TryReported(error))
-        return false;
+int ExportExe::FileBatch::TryAdd(const ExportFileTarget& target, const uint8_t* bytes, size_t count) {
     platform::AtomicFileWriter writer;
     int err = target.TryOpenWriter(writer);
     if (!err)
@@ -205,11 +202,27 @@ bool ExportExe::FileBatch::TryWrite(const ExportFileTarget& target, const uint8_
         m_paths.reserve(m_paths.size() + 1);
         err = m_batch->TryAdd(writer);
     }
+    if (!err)
+        m_paths.push_back(target.path);
+    return err;
+}
+
+bool ExportExe::FileBatch::TryWrite(const ExportFileTarget& target, const uint8_t* bytes, size_t count,
+                                    CString& error) {
+    if (!TryReported(error))
+        return false;
+    int err = TryAdd(target, bytes, count);
+    // Out of descriptors: the files waiting for their batch hold one each,
+    // so they go into place first and the file is written again.
+    if (err == EMFILE || err == ENFILE) {
+        if (!TryCommit(error))
+            return false;
+        err = TryAdd(target, bytes, count);
+    }
     if (err) {
         error = WriteFailure(m_kind, target.path, err);
         return false;
     }
-    m_paths.push_back(target.path);
     const auto now = std::chrono::steady_clock::now();
     if (m_batch->Count() == 1)
         m_started = now;

@@ -173,9 +173,10 @@ public:
         FileBatch& operator=(const FileBatch&) = delete;
 
         // The bytes as the target's file, whole, to be put in place with
-        // its batch. False with the WriteFailure text of the file that
-        // failed: this one, or one of an earlier batch that could not be
-        // put in place; the batch's files written since are then removed.
+        // its batch (at once, when the descriptors run out). False with the
+        // WriteFailure text of the file that failed: this one, or one of an
+        // earlier batch that could not be put in place; the batch's files
+        // written since are then removed.
         bool TryWrite(const ExportFileTarget& target, const uint8_t* bytes, size_t count, CString& error);
         // Puts every file written in place and waits until they are; false
         // as TryWrite is.
@@ -193,6 +194,8 @@ public:
             std::atomic<int> error{0};
             CString path;
         };
+        // The file written and added to the batch; 0 or the errno.
+        int TryAdd(const ExportFileTarget& target, const uint8_t* bytes, size_t count);
         // Hands the batch so far to the thread.
         void HandOver();
         bool TryReported(CString& error);

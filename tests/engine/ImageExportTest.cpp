@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -159,6 +161,39 @@ TEST(ImageExportFailure, PagesBeforeAFailureAreInPlaceAndNothingAfterIt) {
             EXPECT_FALSE(entry.path().filename().string().starts_with(".zeltmp-")) << entry.path();
         EXPECT_TRUE(context.exportFilePath.IsEmpty());
     }
+}
+
+// The files waiting for their batch hold a descriptor each: a process that
+// may open only a few more than it has open still writes every page, the
+// batch going into place early when the descriptors run out.
+TEST(ImageExportFailure, FewDescriptorsPutTheBatchInPlaceEarly) {
+    constexpr int kPages = static_cast<int>(ExportExe::FileBatch::kBatchFiles) + 8;
+    CDC measuring;
+    std::vector<std::string> texts;
+    std::unique_ptr<ZelDocument> document =
+        zeltest::MakeDocument(measuring, CString(), SmallPages(kPages, texts));
+    zeltest::ScratchFolder folder;
+    zeltest::EngineTestContext context;
+    context.exportFileName = CString::FromUtf8(folder / "pages.png");
+    const int rc = zeltest::RunInChild([&] {
+        rlim_t open = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++open;
+        const rlimit few{open + 12, open + 12};
+        if (setrlimit(RLIMIT_NOFILE, &few) != 0)
+            return 1;
+        ExportManager manager(context);
+        CString error;
+        if (!manager.ExportDocument(*document, kPages, CString("Image"), false, error)) {
+            std::fprintf(stderr, "%s\n", error.ToUtf8().c_str());
+            return 2;
+        }
+        return 0;
+    });
+    ASSERT_EQ(rc, 0);
+    for (int p = 1; p <= kPages; ++p)
+        EXPECT_TRUE(IsPng(folder / ("pages_" + std::to_string(p) + ".png"))) << "page " << p;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), kPages);
 }
 
 } // namespace
