@@ -16,6 +16,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/ConfinedPath.h"
 #include "platform/FileIO.h"
+#include "platform/SerialWorker.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 #include "supporter/TempFileManager.h"
@@ -142,6 +143,107 @@ bool ExportExe::WriteWholeFile(const ExportFileTarget& target, const uint8_t* by
         error = WriteFailure(kind, target.path, err);
         return false;
     }
+    return true;
+}
+
+ExportExe::FileBatch::FileBatch(const char* kind)
+    : m_kind(kind), m_batch(std::make_unique<platform::AtomicFileBatch>()),
+      m_outcome(std::make_shared<Outcome>()) {}
+
+ExportExe::FileBatch::~FileBatch() = default;
+
+bool ExportExe::FileBatch::TryReported(CString& error) {
+    const int err = m_outcome->error.load(std::memory_order_acquire);
+    if (err == 0)
+        return true;
+    // Nothing after the file that failed goes into place.
+    m_batch->Discard();
+    m_paths.clear();
+    error = WriteFailure(m_kind, m_outcome->path, err);
+    return false;
+}
+
+void ExportExe::FileBatch::HandOver() {
+    struct Handed {
+        std::unique_ptr<platform::AtomicFileBatch> batch;
+        std::vector<CString> paths;
+        std::shared_ptr<Outcome> outcome;
+    };
+    auto handed =
+        std::make_shared<Handed>(Handed{std::exchange(m_batch, std::make_unique<platform::AtomicFileBatch>()),
+                                        std::move(m_paths), m_outcome});
+    m_paths.clear();
+    auto commit = [handed] {
+        Outcome& outcome = *handed->outcome;
+        // A batch after one that failed is only removed.
+        if (outcome.error.load(std::memory_order_relaxed) != 0) {
+            handed->batch->Discard();
+            return;
+        }
+        size_t failed = 0;
+        if (const int err = handed->batch->TryCommit(&failed)) {
+            outcome.path = handed->paths[failed];
+            outcome.error.store(err, std::memory_order_release);
+        }
+    };
+    // One batch on its way and one waiting at most: the export waits
+    // only when the disk falls that far behind its drawing.
+    if (!m_worker)
+        m_worker = std::make_unique<platform::SerialWorker>(1);
+    m_worker->Post(commit);
+}
+
+int ExportExe::FileBatch::TryAdd(const ExportFileTarget& target, const uint8_t* bytes, size_t count) {
+    platform::AtomicFileWriter writer;
+    int err = target.TryOpenWriter(writer);
+    if (!err)
+        err = writer.TryWrite(bytes, count);
+    if (!err) {
+        m_paths.reserve(m_paths.size() + 1);
+        err = m_batch->TryAdd(writer);
+    }
+    if (!err)
+        m_paths.push_back(target.path);
+    return err;
+}
+
+bool ExportExe::FileBatch::TryWrite(const ExportFileTarget& target, const uint8_t* bytes, size_t count,
+                                    CString& error) {
+    if (!TryReported(error))
+        return false;
+    int err = TryAdd(target, bytes, count);
+    // Out of descriptors: the files waiting for their batch hold one each,
+    // so they go into place first and the file is written again.
+    if (err == EMFILE || err == ENFILE) {
+        if (!TryCommit(error))
+            return false;
+        err = TryAdd(target, bytes, count);
+    }
+    if (err) {
+        error = WriteFailure(m_kind, target.path, err);
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (m_batch->Count() == 1)
+        m_started = now;
+    if (m_batch->Count() >= kBatchFiles || m_batch->Bytes() >= kBatchBytes || now - m_started >= kBatchWait)
+        HandOver();
+    return true;
+}
+
+bool ExportExe::FileBatch::TryCommit(CString& error) {
+    if (m_worker && !m_worker->Settle() && m_outcome->error.load(std::memory_order_acquire) == 0)
+        m_outcome->error.store(EIO, std::memory_order_release);
+    if (!TryReported(error))
+        return false;
+    // The last batch on this thread: nothing is left to draw meanwhile.
+    size_t failed = 0;
+    if (const int err = m_batch->TryCommit(&failed)) {
+        error = WriteFailure(m_kind, m_paths[failed], err);
+        m_paths.clear();
+        return false;
+    }
+    m_paths.clear();
     return true;
 }
 

@@ -6,6 +6,8 @@
 // each page of the range is drawn on the device the format gives for it.
 // Files are replaced whole or not at all (platform/AtomicFileWriter.h).
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,8 +25,10 @@ class IEngineContext;
 class ReportRun;
 class ZelDocument;
 namespace platform {
+class AtomicFileBatch;
 class AtomicFileWriter;
 class ConfinedPath;
+class SerialWorker;
 } // namespace platform
 
 // The files of an export to a folder the user cannot write: each is written
@@ -134,6 +138,76 @@ public:
     // with the WriteFailure text of `kind`.
     static bool WriteWholeFile(const ExportFileTarget& target, const uint8_t* bytes, size_t count,
                                const char* kind, CString& error);
+    // Many files of one export written in turn (the picture export's file
+    // a page), each replacing an earlier one whole, without the export
+    // waiting for the disk at every file. The files go into place a batch
+    // at a time and in the order written: a batch is synced and renamed on
+    // a thread of its own (platform::AtomicFileBatch) once it holds
+    // kBatchFiles files or kBatchBytes bytes, or its first file has waited
+    // kBatchWait, while the export draws on; TryCommit puts the rest in
+    // place and waits for it all. One batch is on its way and one waits at
+    // most, so the export waits for the disk only when the disk is slower
+    // than the drawing, and what is held (descriptors, files not yet in
+    // place) stays the same for 100 pages or 100,000. A file shows up half
+    // a second or so after it is written (with the next file or TryCommit,
+    // when they come slower), each target is its old file or the
+    // complete new one whatever happens to the machine, and when one file
+    // fails the files before it are in place and none after it is, as when
+    // each file was put in place before the next was written.
+    //
+    // All or none (platform::AtomicFileSet) would not be better here: the
+    // files are whole pictures of their own, not parts of one document, so
+    // a failure at page 900 of 1,000 would throw away 899 good pages, the
+    // folder would show nothing until the very end of a long export while
+    // the progress window counts pages, and every old file would stay on
+    // the disk beside its new one until the end.
+    class FileBatch {
+    public:
+        // `kind` names the files in the WriteFailure texts.
+        explicit FileBatch(const char* kind);
+        // Lets the batch being put in place finish and removes the files of
+        // the others: destroyed before TryCommit (an exception), the export
+        // leaves no work file behind.
+        ~FileBatch();
+        FileBatch(const FileBatch&) = delete;
+        FileBatch& operator=(const FileBatch&) = delete;
+
+        // The bytes as the target's file, whole, to be put in place with
+        // its batch (at once, when the descriptors run out). False with the
+        // WriteFailure text of the file that failed: this one, or one of an
+        // earlier batch that could not be put in place; the batch's files
+        // written since are then removed.
+        bool TryWrite(const ExportFileTarget& target, const uint8_t* bytes, size_t count, CString& error);
+        // Puts every file written in place and waits until they are; false
+        // as TryWrite is.
+        bool TryCommit(CString& error);
+
+        static constexpr size_t kBatchFiles = 32;
+        static constexpr uint64_t kBatchBytes = uint64_t{32} << 20;
+        static constexpr std::chrono::milliseconds kBatchWait{500};
+
+    private:
+        // What a batch handed over met: the errno of the first failure and
+        // the file's path. Set by the batches' thread, read by the export's
+        // once the error is seen (release and acquire on `error`).
+        struct Outcome {
+            std::atomic<int> error{0};
+            CString path;
+        };
+        // The file written and added to the batch; 0 or the errno.
+        int TryAdd(const ExportFileTarget& target, const uint8_t* bytes, size_t count);
+        // Hands the batch so far to the thread.
+        void HandOver();
+        bool TryReported(CString& error);
+
+        const char* m_kind;
+        std::unique_ptr<platform::AtomicFileBatch> m_batch;
+        std::vector<CString> m_paths;
+        std::chrono::steady_clock::time_point m_started;
+        std::shared_ptr<Outcome> m_outcome;
+        // Made with the first batch handed over; destroyed first.
+        std::unique_ptr<platform::SerialWorker> m_worker;
+    };
     // The end of a package written into `file`: `saved` with the writer's
     // `reason` when it is not, then the target replaced. False with the
     // WriteFailure text of `kind`.

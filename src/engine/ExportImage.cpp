@@ -253,12 +253,14 @@ bool ExportImage::Run(CString& error) {
                         CString(" could not be encoded for ") + file.path;
                 return false;
             }
-            if (!ExportExe::WriteWholeFile(file, bytes.data(), bytes.size(), "picture", error))
+            if (!files.TryWrite(file, bytes.data(), bytes.size(), error))
                 return false;
             lastWritten = file.path;
             return true;
         }
 
+        // The file a page, put in place a batch at a time.
+        FileBatch files{"picture"};
         // The multi-page TIFF, a page added as each is drawn.
         CxMultipageTiff multiPageFile;
         bool multiPageFailed = false;
@@ -275,7 +277,13 @@ bool ExportImage::Run(CString& error) {
         CString m_baseName;
         CString m_extensionText;
     } pages(*this, canvas, target, type, fax, landscape, multiPage, baseName, extensionText);
-    if (!RunPages(pages, error)) {
+    const bool drawn = RunPages(pages, error);
+    // The pages written before a failure go into place all the same, each
+    // a whole picture; the failure's own text is the one told.
+    CString committed;
+    if (!pages.files.TryCommit(committed) && drawn)
+        return fail(error, committed);
+    if (!drawn) {
         m_context.HideProgressWindow();
         return false;
     }

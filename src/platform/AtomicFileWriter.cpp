@@ -516,6 +516,104 @@ int AtomicFileSet::TryCommit(size_t* failed) {
     return 0;
 }
 
+AtomicFileBatch::~AtomicFileBatch() {
+    Discard();
+    for (const Folder& folder : m_folders)
+        close(folder.fd);
+}
+
+void AtomicFileBatch::DropFrom(size_t from) {
+    for (size_t i = from; i < m_entries.size(); ++i) {
+        Entry& entry = m_entries[i];
+        if (entry.fd >= 0)
+            close(entry.fd);
+        unlinkat(m_folders[entry.folder].fd, entry.work.c_str(), 0);
+    }
+    m_entries.resize(std::min(from, m_entries.size()));
+}
+
+void AtomicFileBatch::Discard() {
+    DropFrom(0);
+    m_bytes = 0;
+}
+
+int AtomicFileBatch::TryAdd(AtomicFileWriter& writer) {
+    if (const int err = writer.WorkFileError())
+        return err;
+    if (const int err = writer.TryFlush())
+        return err;
+    struct stat file {};
+    struct stat folder {};
+    if (fstat(writer.m_fd, &file) != 0 || fstat(writer.m_folderFd, &folder) != 0)
+        return writer.Fail(errno);
+    // Room first, so that nothing can fail once the writer gives its file up.
+    m_entries.reserve(m_entries.size() + 1);
+    m_folders.reserve(m_folders.size() + 1);
+    const auto same = std::find_if(m_folders.begin(), m_folders.end(), [&folder](const Folder& held) {
+        return held.device == folder.st_dev && held.inode == folder.st_ino;
+    });
+    const size_t index = static_cast<size_t>(same - m_folders.begin());
+    if (same == m_folders.end()) {
+        m_folders.push_back(Folder{writer.m_folderFd, folder.st_dev, folder.st_ino});
+    } else {
+        close(writer.m_folderFd);
+    }
+    writer.m_folderFd = -1;
+    // The kernel starts writing the bytes out now, while the caller goes on
+    // with its next file; the commit then mostly finds them on the disk. A
+    // refusal here only leaves the writeback to the commit's fsync.
+    sync_file_range(writer.m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_entries.push_back(Entry{index, writer.m_fd, std::move(writer.m_temp), std::move(writer.m_name)});
+    m_bytes += static_cast<uint64_t>(file.st_size);
+    writer.m_fd = -1;
+    writer.m_temp.clear();
+    writer.m_name.clear();
+    writer.m_buffer.reset();
+    writer.m_buffered = 0;
+    return 0;
+}
+
+int AtomicFileBatch::TryCommit(size_t* failed) {
+    int err = 0;
+    // Every file is synced before any is renamed: a target only ever names
+    // a file that is on the disk whole. The first fsync commits the journal
+    // for all the files whose writeback has run; the rest mostly find their
+    // part already done.
+    size_t synced = 0;
+    for (; synced < m_entries.size(); ++synced) {
+        Entry& entry = m_entries[synced];
+        if (fsync(entry.fd) != 0) {
+            err = errno;
+            break;
+        }
+        close(entry.fd);
+        entry.fd = -1;
+    }
+    size_t renamed = 0;
+    for (; renamed < synced; ++renamed) {
+        const Entry& entry = m_entries[renamed];
+        const int fd = m_folders[entry.folder].fd;
+        // renameat replaces whatever entry has the name, a link included,
+        // and never writes through it.
+        if (renameat(fd, entry.work.c_str(), fd, entry.name.c_str()) != 0) {
+            err = errno;
+            break;
+        }
+    }
+    if (err != 0 && failed)
+        *failed = renamed;
+    // The renames made durable, each folder once; a failure here no longer
+    // loses data.
+    const auto end = m_entries.begin() + static_cast<std::ptrdiff_t>(renamed);
+    for (size_t f = 0; f < m_folders.size(); ++f)
+        if (std::any_of(m_entries.begin(), end, [f](const Entry& entry) { return entry.folder == f; }))
+            fsync(m_folders[f].fd);
+    // The renamed ones have no work file left to remove.
+    m_entries.erase(m_entries.begin(), end);
+    Discard();
+    return err;
+}
+
 int TryWriteFileAtomically(const CString& path, const uint8_t* data, size_t count, unsigned newFileMode) {
     if (data == nullptr && count > 0)
         return EINVAL;

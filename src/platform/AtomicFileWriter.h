@@ -100,6 +100,8 @@ private:
     // 0 when positional reads and writes may go on.
     int PlacedReady(const uint8_t* data, size_t count);
 
+    friend class AtomicFileBatch;
+
     int m_folderFd = -1;
     int m_fd = -1;
     std::string m_name;
@@ -165,6 +167,66 @@ private:
     size_t m_pendingFolder = 0;
     std::string m_pendingName;
     size_t m_unrestored = 0;
+};
+
+// Replaces files a batch at a time, for a job that writes many files of
+// their own (a picture a page) and should not wait for the disk once a
+// file. A file added is written whole under its work name and its writeback
+// started, but not waited for; TryCommit syncs every file of the batch
+// (their writeback has mostly run by then, and one commit of the file
+// system's journal covers them all), renames each over its target in the
+// order added and syncs their folders once. The disk is waited for a few
+// times a batch instead of twice a file, and after a crash each target is
+// still its old file or the complete new one. (syncfs on the folder would
+// be one call, but it waits for every dirty file of the file system, other
+// programs' too.) A batch that fails or is discarded replaces no target
+// after the failing file and removes every work file it holds. It holds one
+// descriptor per file until the commit, so the caller keeps batches short
+// (AtomicFileSet holds none per file).
+class AtomicFileBatch {
+public:
+    AtomicFileBatch() = default;
+    ~AtomicFileBatch();
+    AtomicFileBatch(const AtomicFileBatch&) = delete;
+    AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
+
+    // Takes over the open work file of `writer`, whole once this returns
+    // 0, and starts its writeback; the writer is then as a new one. After
+    // a failure the writer's work file is gone and the batch holds what it
+    // held before.
+    int TryAdd(AtomicFileWriter& writer);
+    // Syncs the files and renames each over its target, in the order
+    // added. When a file cannot be synced or renamed, the ones before it
+    // stay replaced (each is complete), it and the rest are removed, and
+    // `failed` is its index. Returns 0 or the errno of the failure; either
+    // way the batch is empty after it.
+    int TryCommit(size_t* failed = nullptr);
+    // Removes every work file; no target is touched.
+    void Discard();
+
+    size_t Count() const { return m_entries.size(); }
+    // The bytes of the files held.
+    uint64_t Bytes() const { return m_bytes; }
+
+private:
+    struct Entry {
+        size_t folder;
+        int fd;
+        std::string work;
+        std::string name;
+    };
+    // Removes the work files from `from` on and closes their descriptors.
+    void DropFrom(size_t from);
+
+    // Each distinct folder once, with its identity.
+    struct Folder {
+        int fd;
+        uint64_t device;
+        uint64_t inode;
+    };
+    std::vector<Folder> m_folders;
+    std::vector<Entry> m_entries;
+    uint64_t m_bytes = 0;
 };
 
 // The whole of `count` bytes as the file `path`, through one writer; returns

@@ -15,6 +15,7 @@
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
+using platform::AtomicFileBatch;
 using platform::AtomicFileSet;
 using platform::AtomicFileWriter;
 using zeltest::ScratchFolder;
@@ -488,6 +489,121 @@ TEST(AtomicFileSetTest, RefusesToTakeWhatIsNotTheFileOpened) {
     ASSERT_EQ(writer.TryWrite(reinterpret_cast<const uint8_t*>("x"), 1), 0);
     EXPECT_EQ(writer.TryTakeFile(folder.Get(), "opened", opened.Get()), EBUSY);
     EXPECT_EQ(zeltest::ReadTextFile(staging + "/opened"), "opened");
+}
+
+// Writes `text` as `path` into the batch through a fresh writer.
+int AddToBatch(AtomicFileBatch& batch, const std::string& path, const std::string& text) {
+    AtomicFileWriter writer;
+    int err = writer.TryOpen(P(path));
+    if (!err)
+        err = writer.TryWrite(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return err ? err : batch.TryAdd(writer);
+}
+
+size_t OpenDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// Nothing shows at the targets before the commit, which puts every file in
+// place in two folders; the batch holds a descriptor per file until then
+// and one per folder after. A writer handed over is as a new one, and a
+// batch discarded or destroyed leaves the old files and no work file.
+TEST(AtomicFileBatchTest, PutsItsFilesInPlaceOnlyAtTheCommit) {
+    ScratchFolder scratch;
+    ASSERT_EQ(mkdir((scratch / "sub").c_str(), 0700), 0);
+    zeltest::WriteTextFile(scratch / "a", "old a");
+    {
+        AtomicFileBatch batch;
+        ASSERT_EQ(AddToBatch(batch, scratch / "a", "new a"), 0);
+    }
+    AtomicFileBatch discarded;
+    ASSERT_EQ(AddToBatch(discarded, scratch / "b", "new b"), 0);
+    discarded.Discard();
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"a", "sub"}));
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "a"), "old a");
+
+    const size_t before = OpenDescriptors();
+    AtomicFileBatch batch;
+    AtomicFileWriter writer;
+    const std::string names[] = {"a", "sub/b", "c", "sub/d"};
+    for (const std::string& name : names) {
+        ASSERT_EQ(writer.TryOpen(P(scratch / name)), 0);
+        const std::string text = "new " + name;
+        ASSERT_EQ(writer.TryWrite(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0);
+        ASSERT_EQ(batch.TryAdd(writer), 0);
+        EXPECT_FALSE(writer.IsOpen());
+    }
+    EXPECT_EQ(batch.Count(), 4u);
+    EXPECT_EQ(batch.Bytes(), 5u + 9u + 5u + 9u);
+    EXPECT_EQ(OpenDescriptors(), before + 4 + 2);
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "a"), "old a");
+    EXPECT_FALSE(zeltest::Exists(scratch / "c"));
+    EXPECT_EQ(Names(scratch / "sub").size(), 2u) << "work files only";
+
+    ASSERT_EQ(batch.TryCommit(), 0);
+    EXPECT_EQ(batch.Count(), 0u);
+    EXPECT_EQ(OpenDescriptors(), before + 2);
+    for (const std::string& name : names)
+        EXPECT_EQ(zeltest::ReadTextFile(scratch / name), "new " + name);
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"a", "c", "sub"}));
+    EXPECT_EQ(Names(scratch / "sub"), (std::vector<std::string>{"b", "d"}));
+}
+
+// A file that cannot go into place stops the batch there: the files before
+// it are in place, it and the ones after it are gone with their work files,
+// and the targets after it keep their old files.
+TEST(AtomicFileBatchTest, AFailedCommitStopsAtTheFileThatFailed) {
+    ScratchFolder scratch;
+    for (const char* name : {"a", "b", "d"})
+        zeltest::WriteTextFile(scratch / name, std::string("old ") + name);
+    AtomicFileBatch batch;
+    for (const char* name : {"a", "b", "c", "d"})
+        ASSERT_EQ(AddToBatch(batch, scratch / name, std::string("new ") + name), 0);
+    // A folder takes a name after its file was written.
+    ASSERT_EQ(mkdir((scratch / "c").c_str(), 0700), 0);
+    zeltest::WriteTextFile(scratch / "c/inside", "x");
+    size_t failed = 0;
+    const int err = batch.TryCommit(&failed);
+    EXPECT_TRUE(err == EISDIR || err == ENOTEMPTY || err == EEXIST) << err;
+    EXPECT_EQ(failed, 2u);
+    EXPECT_EQ(batch.Count(), 0u);
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "a"), "new a");
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "b"), "new b");
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "d"), "old d");
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(Names(scratch / "c"), std::vector<std::string>{"inside"});
+}
+
+// A writer that fails (the file size limit) never enters the batch: the
+// batch keeps what it held and still commits it, and the failed file's
+// work file is gone.
+TEST(AtomicFileBatchTest, AWriterThatFailedStaysOutOfTheBatch) {
+    ScratchFolder scratch;
+    zeltest::WriteTextFile(scratch / "big", "old big");
+    const int rc = zeltest::RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{65536, 65536};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        AtomicFileBatch batch;
+        if (AddToBatch(batch, scratch / "small", "small") != 0)
+            return 1;
+        if (AddToBatch(batch, scratch / "big", std::string(100000, 'x')) != EFBIG)
+            return 2;
+        AtomicFileWriter failed;
+        if (failed.TryOpen(P(scratch / "failed")) != 0 || failed.TryWrite(nullptr, 1) != EINVAL ||
+            batch.TryAdd(failed) != EINVAL)
+            return 3;
+        if (batch.Count() != 1 || batch.TryCommit() != 0)
+            return 4;
+        return 0;
+    });
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "small"), "small");
+    EXPECT_EQ(zeltest::ReadTextFile(scratch / "big"), "old big");
+    EXPECT_EQ(Names(scratch.Path()), (std::vector<std::string>{"big", "small"}));
 }
 
 } // namespace
