@@ -251,7 +251,7 @@ bool OdpCellStyle::SameAs(const OdpCellStyle& other) const {
 }
 
 OdpDocument::OdpDocument(const OdpPageSetup& setup)
-    : m_setup(setup), m_package(kOdfMediaType, OdfPackage::kDocumentPartLevel) {
+    : m_setup(setup), m_package(kOdfMediaType) {
     m_setup.topMargin = std::max(0, setup.topMargin);
     m_setup.leftMargin = std::max(0, setup.leftMargin);
     m_setup.bottomMargin = std::max(0, setup.bottomMargin);
@@ -265,9 +265,11 @@ bool OdpDocument::TryOpen(CString& error, bool spooled) {
         return true;
     static constexpr const char* kRunFiles[RunCount] = {"shape-styles.xml", "column-styles.xml",
                                                         "row-styles.xml", "slides.xml"};
+    // Each run is deflated on one thread of its own beside the slides being
+    // drawn, which keeps pace with them: a pool of threads for each of the
+    // four would hold a compressor and a megabyte chunk or two per thread.
     for (size_t run = 0; run < RunCount; ++run) {
-        m_spools[run] =
-            std::make_unique<XmlSpool>(m_package.GetStreamedLevel(), XmlSpool::Deflate::InParallel);
+        m_spools[run] = std::make_unique<XmlSpool>(m_package.GetStreamedLevel(), XmlSpool::Deflate::OnWorker);
         if (!m_spools[run]->Open(m_package.WorkPathOf(CString(kRunFiles[run])), error)) {
             for (std::unique_ptr<XmlSpool>& spool : m_spools)
                 spool.reset();
