@@ -42,6 +42,10 @@ constexpr size_t kReadPiece = size_t{1} << 18;
 // rows' thread is woken for a few pages at a time.
 constexpr size_t kPagesWaiting = 12;
 constexpr size_t kPagesTogether = 4;
+// The rows' text goes to their deflater in pieces of some tens of
+// kilobytes, which takes it a chunk of a megabyte at a time.
+constexpr size_t kRowsPiece = size_t{1} << 16;
+constexpr size_t kDeflaterChunk = size_t{1} << 20;
 
 void Printf(XmlText& xml, const char* format, double value) {
     char text[64];
@@ -461,7 +465,24 @@ void OdsDocument::StartSheetRows() {
             m_rowsOut.insert(m_rowsOut.end(), data, data + size);
             return true;
         });
-    m_rowsXml = std::make_unique<XmlText>(m_rows.get());
+    m_rowsXml = std::make_unique<XmlText>();
+}
+
+bool OdsDocument::PassRows(bool all, CString& error) {
+    const std::string& text = m_rowsXml->Str();
+    if (!all && text.size() < kRowsPiece)
+        return true;
+    // Never across the deflater's chunk boundary: a chunk then fills its
+    // buffer exactly instead of growing it to twice its size.
+    for (size_t at = 0; at < text.size();) {
+        const size_t room = kDeflaterChunk - static_cast<size_t>(m_rows->GetSize() % kDeflaterChunk);
+        const size_t count = std::min(room, text.size() - at);
+        if (!m_rows->Write(text.data() + at, count, error))
+            return false;
+        at += count;
+    }
+    m_rowsXml->Truncate(0);
+    return true;
 }
 
 void OdsDocument::TakeRowBytes() {
@@ -478,7 +499,7 @@ bool OdsDocument::EndSheetRows(CString& error) {
     // The last sheet's rows are ended once for the save.
     if (!m_rows)
         return true;
-    if (!m_rowsXml->Flush(error) || !m_rows->SyncFlush(error) || !m_rows->Wait(error))
+    if (!PassRows(true, error) || !m_rows->SyncFlush(error) || !m_rows->Wait(error))
         return false;
     TakeRowBytes();
     Sheet& sheet = m_sheets.back();
@@ -573,7 +594,8 @@ bool OdsDocument::WritePage(int startRow, std::vector<int> rowGrid, std::vector<
 void OdsDocument::WritePageRows(int startRow, const std::vector<int>& rowGrid,
                                 const std::vector<int>& columnGrid, const OdsPageItems& page) {
     const std::vector<OdsItemInfo>& items = page.items;
-    if (!m_spoolError.IsEmpty())
+    // Nothing is written after the save let the rows' deflater go.
+    if (!m_spoolError.IsEmpty() || !m_rows)
         return;
     const int nr = static_cast<int>(rowGrid.size()) - 1;
     const int nc = std::max(0, std::min(static_cast<int>(columnGrid.size()) - 1, kMaxColumns));
@@ -649,7 +671,7 @@ void OdsDocument::WritePageRows(int startRow, const std::vector<int>& rowGrid,
         xml.Raw("</table:table-row>");
     }
     m_sheets.back().rows = startRow + rows;
-    if (!xml.FlushIfFull(m_spoolError))
+    if (!PassRows(false, m_spoolError))
         return;
     TakeRowBytes();
     if (m_deflated.size() >= kSpoolPiece && !SpoolOut(m_spoolError))

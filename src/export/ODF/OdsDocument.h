@@ -280,6 +280,9 @@ private:
     void StartSheetRows();
     // Moves the rows deflated so far to m_deflated.
     void TakeRowBytes();
+    // Hands the rows' text to their deflater: once there are some tens of
+    // kilobytes of it, or `all` of it.
+    bool PassRows(bool all, CString& error);
     // Brings the current sheet's rows so far to a byte boundary and notes
     // where they end; rows may follow.
     bool EndSheetRows(CString& error);
