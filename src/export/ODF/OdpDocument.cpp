@@ -461,7 +461,7 @@ void OdpDocument::SpoolSlides() {
         for (int run = 0; run < RunCount; ++run) {
             XmlSpool& spool = *m_spools[static_cast<size_t>(run)];
             AppendRun(spool.Xml(), static_cast<Run>(run), m_spooledSlides + i, m_slides[i]);
-            if (!spool.Commit(m_spoolError))
+            if (!CommitOdfSpool(spool, m_spoolScratch, m_spoolError))
                 return;
         }
     m_spooledSlides += m_slides.size();

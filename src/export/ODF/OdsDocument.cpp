@@ -42,10 +42,6 @@ constexpr size_t kReadPiece = size_t{1} << 18;
 // rows' thread is woken for a few pages at a time.
 constexpr size_t kPagesWaiting = 12;
 constexpr size_t kPagesTogether = 4;
-// The rows' text goes to their deflater in pieces of some tens of
-// kilobytes, which takes it a chunk of a megabyte at a time.
-constexpr size_t kRowsPiece = size_t{1} << 16;
-constexpr size_t kDeflaterChunk = size_t{1} << 20;
 
 void Printf(XmlText& xml, const char* format, double value) {
     char text[64];
@@ -470,12 +466,11 @@ void OdsDocument::StartSheetRows() {
 
 bool OdsDocument::PassRows(bool all, CString& error) {
     const std::string& text = m_rowsXml->Str();
-    if (!all && text.size() < kRowsPiece)
+    if (!all && text.size() < kOdfSpoolPiece)
         return true;
-    // Never across the deflater's chunk boundary: a chunk then fills its
-    // buffer exactly instead of growing it to twice its size.
+    // Never across the deflater's chunk end (see kOdfDeflaterChunk).
     for (size_t at = 0; at < text.size();) {
-        const size_t room = kDeflaterChunk - static_cast<size_t>(m_rows->GetSize() % kDeflaterChunk);
+        const size_t room = kOdfDeflaterChunk - static_cast<size_t>(m_rows->GetSize() % kOdfDeflaterChunk);
         const size_t count = std::min(room, text.size() - at);
         if (!m_rows->Write(text.data() + at, count, error))
             return false;

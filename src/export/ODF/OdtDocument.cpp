@@ -690,7 +690,8 @@ void OdtDocument::SpoolPages() {
         const size_t p = m_spooledPages + i;
         AppendPageStyles(m_styleSpool->Xml(), p, m_pages[i]);
         AppendPageBody(m_bodySpool->Xml(), p, m_pages[i]);
-        if (!m_styleSpool->Commit(m_spoolError) || !m_bodySpool->Commit(m_spoolError))
+        if (!CommitOdfSpool(*m_styleSpool, m_spoolScratch, m_spoolError) ||
+            !CommitOdfSpool(*m_bodySpool, m_spoolScratch, m_spoolError))
             return;
     }
     m_spooledPages += m_pages.size();
