@@ -250,8 +250,7 @@ bool OdpCellStyle::SameAs(const OdpCellStyle& other) const {
            std::equal(lines.begin(), lines.begin() + kOdfDiagonalUp, other.lines.begin());
 }
 
-OdpDocument::OdpDocument(const OdpPageSetup& setup)
-    : m_setup(setup), m_package(kOdfMediaType) {
+OdpDocument::OdpDocument(const OdpPageSetup& setup) : m_setup(setup), m_package(kOdfMediaType) {
     m_setup.topMargin = std::max(0, setup.topMargin);
     m_setup.leftMargin = std::max(0, setup.leftMargin);
     m_setup.bottomMargin = std::max(0, setup.bottomMargin);

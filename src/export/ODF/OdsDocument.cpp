@@ -455,12 +455,12 @@ void OdsDocument::StartSheetRows() {
     // One thread deflates them beside the rows' thread, which writes their
     // text: the two keep pace, so a pool of threads (a compressor and a
     // megabyte chunk or two in flight for each) would only hold memory.
-    m_rows = std::make_unique<platform::ZipDeflater>(
-        m_package.GetStreamedLevel(), [this](const uint8_t* data, size_t size, CString&) {
-            std::lock_guard<std::mutex> lock(m_rowsOutMutex);
-            m_rowsOut.insert(m_rowsOut.end(), data, data + size);
-            return true;
-        });
+    m_rows = std::make_unique<platform::ZipDeflater>(m_package.GetStreamedLevel(),
+                                                     [this](const uint8_t* data, size_t size, CString&) {
+                                                         std::lock_guard<std::mutex> lock(m_rowsOutMutex);
+                                                         m_rowsOut.insert(m_rowsOut.end(), data, data + size);
+                                                         return true;
+                                                     });
     m_rowsXml = std::make_unique<XmlText>();
 }
 

@@ -62,8 +62,7 @@ void FrameProperties(XmlText& xml) {
 
 } // namespace
 
-OdtDocument::OdtDocument(const OdtPageSetup& setup)
-    : m_setup(setup), m_package(kOdtMediaType) {
+OdtDocument::OdtDocument(const OdtPageSetup& setup) : m_setup(setup), m_package(kOdtMediaType) {
     // The report's own margins: the frames stand from the top margin where
     // the PDF has the items, and the page tail ends at the bottom margin.
     m_setup.topMargin = std::max(0, setup.topMargin);
