@@ -560,6 +560,53 @@ void AddPlainCell(OdsPageDevice& dc, double y, const CString& text) {
     dc.AddText(0, y, 10, 10, dc.GetTextLines());
 }
 
+// One sheet's rows over several of their deflater's megabyte chunks, handed
+// over in pieces of every size (a page's rows cut where a chunk ends): the
+// package's content.xml has every page's text whole and in order, and unzip
+// and xmllint read it.
+TEST(OdsRowsThreadTest, ASheetsRowsPastManyDeflaterChunksReadBackWhole) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PROGRAM("xmllint");
+    zeltest::ScratchFolder scratch;
+    CDC measuring;
+    std::vector<int> grid;
+    OdsWriter writer(&measuring, 40);
+    CString error;
+    ASSERT_TRUE(writer.TryOpen(error)) << error.ToUtf8();
+    std::unique_ptr<OdsPageDevice> dc = writer.CreateDCSameSheet(&grid);
+    uint32_t seed = 7;
+    std::vector<std::string> texts;
+    for (int page = 0; page < 500; ++page) {
+        const CString text = FormatString(CString("p%d-"), page) + Noise(seed, 5000 + 37 * page % 9000);
+        texts.push_back(text.ToUtf8());
+        writer.SetStartRow(*dc);
+        AddPlainCell(*dc, 0, text);
+        AddPlainCell(*dc, 10, CString(u"끝"));
+        ASSERT_TRUE(writer.EndPage(*dc));
+    }
+    ASSERT_EQ(writer.GetDocument().GetSheetCount(), 1);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.TrySave(bytes, error)) << error.ToUtf8();
+    const std::string path = scratch.Path() + "/rows.ods";
+    zeltest::WriteTextFile(path, std::string(bytes.begin(), bytes.end()));
+    const std::string quoted = zeltest::ShellQuote(path);
+    EXPECT_EQ(zeltest::RunShell("unzip -tq " + quoted).status, 0);
+    const zeltest::ProcessResult unzipped = zeltest::RunShell("unzip -p " + quoted + " content.xml");
+    ASSERT_EQ(unzipped.status, 0);
+    ASSERT_GT(unzipped.output.size(), size_t{3} << 20);
+    const std::string packaged = unzipped.output.substr(3);
+    zeltest::WriteTextFile(scratch.Path() + "/content.xml", packaged);
+    EXPECT_EQ(
+        zeltest::RunShell("xmllint --noout " + zeltest::ShellQuote(scratch.Path() + "/content.xml")).status,
+        0);
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        at = packaged.find("<text:p>" + text + "</text:p>", at);
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 8);
+    }
+    EXPECT_EQ(Count(packaged, "<text:p>끝</text:p>"), texts.size());
+}
+
 TEST(OdsRowsThreadTest, AFailedOrLeftRunEndsTheThreadAndRemovesItsWorkFolder) {
     for (const RowsThreadCase& c :
          {RowsThreadCase{"work file full", true}, RowsThreadCase{"pages left", false}}) {
