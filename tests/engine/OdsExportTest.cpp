@@ -490,6 +490,26 @@ TEST_F(OdsSheetFixture, EmptyAndZeroSizedItemsTakeNoRows) {
     EXPECT_EQ(Count(Content(), "<table:table-row table:style-name=\"ro"), 1u);
 }
 
+// The package's content.xml, after the byte-order mark; the package passes
+// unzip's test and content.xml xmllint. Empty when it cannot be read.
+std::string PackagedContent(const std::vector<uint8_t>& bytes, const zeltest::ScratchFolder& scratch) {
+    const std::string path = scratch.Path() + "/rows.ods";
+    zeltest::WriteTextFile(path, std::string(bytes.begin(), bytes.end()));
+    const std::string quoted = zeltest::ShellQuote(path);
+    EXPECT_EQ(zeltest::RunShell("unzip -tq " + quoted).status, 0);
+    const zeltest::ProcessResult unzipped = zeltest::RunShell("unzip -p " + quoted + " content.xml");
+    EXPECT_EQ(unzipped.status, 0);
+    if (unzipped.status != 0 || unzipped.output.size() <= 3)
+        return std::string();
+    EXPECT_EQ(unzipped.output.substr(0, 3), "\xEF\xBB\xBF");
+    const std::string packaged = unzipped.output.substr(3);
+    zeltest::WriteTextFile(scratch.Path() + "/content.xml", packaged);
+    EXPECT_EQ(
+        zeltest::RunShell("xmllint --noout " + zeltest::ShellQuote(scratch.Path() + "/content.xml")).status,
+        0);
+    return packaged;
+}
+
 // Rows are deflated into the work file as the pages end, each sheet's apart:
 // many sheets and more deflated rows than the file takes in one piece read
 // back the same through the package (unzip, xmllint) as in content.xml
@@ -514,19 +534,7 @@ TEST_F(OdsSheetFixture, RowsSpooledDeflatedReadBackOnEverySheet) {
     std::vector<uint8_t> bytes;
     CString error;
     ASSERT_TRUE(m_writer.TrySave(bytes, error)) << error.ToUtf8();
-    const std::string path = scratch.Path() + "/rows.ods";
-    zeltest::WriteTextFile(path, std::string(bytes.begin(), bytes.end()));
-    const std::string quoted = zeltest::ShellQuote(path);
-    EXPECT_EQ(zeltest::RunShell("unzip -tq " + quoted).status, 0);
-    const zeltest::ProcessResult unzipped = zeltest::RunShell("unzip -p " + quoted + " content.xml");
-    ASSERT_EQ(unzipped.status, 0);
-    ASSERT_GT(unzipped.output.size(), 3u);
-    const std::string packaged = unzipped.output.substr(3);
-    EXPECT_EQ(unzipped.output.substr(0, 3), "\xEF\xBB\xBF");
-    zeltest::WriteTextFile(scratch.Path() + "/content.xml", packaged);
-    EXPECT_EQ(
-        zeltest::RunShell("xmllint --noout " + zeltest::ShellQuote(scratch.Path() + "/content.xml")).status,
-        0);
+    const std::string packaged = PackagedContent(bytes, scratch);
     // The text kept whole is the packaged one.
     EXPECT_TRUE(Content() == packaged);
     size_t at = 0;
@@ -558,6 +566,43 @@ void AddPlainCell(OdsPageDevice& dc, double y, const CString& text) {
     dc.AppendTextLine(text);
     dc.SetFont(CString("NanumGothic"), 0, 10);
     dc.AddText(0, y, 10, 10, dc.GetTextLines());
+}
+
+// One sheet's rows over several of their deflater's megabyte chunks, handed
+// over in pieces of every size (a page's rows cut where a chunk ends): the
+// package's content.xml has every page's text whole and in order, and unzip
+// and xmllint read it.
+TEST(OdsRowsThreadTest, ASheetsRowsPastManyDeflaterChunksReadBackWhole) {
+    ZEL_REQUIRE_PROGRAM("unzip");
+    ZEL_REQUIRE_PROGRAM("xmllint");
+    zeltest::ScratchFolder scratch;
+    CDC measuring;
+    std::vector<int> grid;
+    OdsWriter writer(&measuring, 40);
+    CString error;
+    ASSERT_TRUE(writer.TryOpen(error)) << error.ToUtf8();
+    std::unique_ptr<OdsPageDevice> dc = writer.CreateDCSameSheet(&grid);
+    uint32_t seed = 7;
+    std::vector<std::string> texts;
+    for (int page = 0; page < 500; ++page) {
+        const CString text = FormatString(CString("p%d-"), page) + Noise(seed, 5000 + 37 * page % 9000);
+        texts.push_back(text.ToUtf8());
+        writer.SetStartRow(*dc);
+        AddPlainCell(*dc, 0, text);
+        AddPlainCell(*dc, 10, CString(u"끝"));
+        ASSERT_TRUE(writer.EndPage(*dc));
+    }
+    ASSERT_EQ(writer.GetDocument().GetSheetCount(), 1);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.TrySave(bytes, error)) << error.ToUtf8();
+    const std::string packaged = PackagedContent(bytes, scratch);
+    ASSERT_GT(packaged.size(), size_t{3} << 20);
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        at = packaged.find("<text:p>" + text + "</text:p>", at);
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 8);
+    }
+    EXPECT_EQ(Count(packaged, "<text:p>끝</text:p>"), texts.size());
 }
 
 TEST(OdsRowsThreadTest, AFailedOrLeftRunEndsTheThreadAndRemovesItsWorkFolder) {

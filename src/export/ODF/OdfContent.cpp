@@ -325,3 +325,20 @@ bool TakeOdfSpool(XmlSpool& spool, XmlText& xml, CString& error) {
         },
         error);
 }
+
+bool CommitOdfSpool(XmlSpool& spool, std::string& scratch, CString& error) {
+    XmlText& xml = spool.Xml();
+    const size_t held = xml.Str().size();
+    if (held >= kOdfSpoolPiece) {
+        const uint64_t made = spool.GetTextSize() - held;
+        const size_t room = kOdfDeflaterChunk - static_cast<size_t>(made % kOdfDeflaterChunk);
+        if (held > room) {
+            scratch.assign(xml.Str(), room, std::string::npos);
+            xml.Truncate(room);
+            if (!xml.Flush(error))
+                return false;
+            xml.Raw(scratch);
+        }
+    }
+    return spool.Commit(error);
+}

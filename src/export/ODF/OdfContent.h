@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -337,3 +338,15 @@ private:
 // A spool's text into the part `xml` writes: joined as it is into a
 // deflated part, else read back into it. False with the reason.
 bool TakeOdfSpool(XmlSpool& spool, XmlText& xml, CString& error);
+
+// The deflaters of the spools and of the spreadsheet's rows take their text
+// a chunk of this size at a time; a piece handed over that passes a chunk's
+// end grows its buffer to twice the size (and copies it), for every chunk.
+constexpr size_t kOdfDeflaterChunk = size_t{1} << 20;
+// The size at which a spool's text is handed to its deflater (a piece of
+// some tens of kilobytes).
+constexpr size_t kOdfSpoolPiece = size_t{1} << 16;
+
+// XmlSpool::Commit, with the text held cut at the deflater's chunk end
+// when it would pass it; `scratch` is room for the rest.
+bool CommitOdfSpool(XmlSpool& spool, std::string& scratch, CString& error);

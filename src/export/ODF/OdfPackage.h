@@ -23,22 +23,17 @@ class WorkFolder;
 class OdfPackage {
 public:
     // The libdeflate level of the streamed parts and of the writers' spools
-    // joined into them. Their chunks are deflated side by side on threads of
-    // their own (ZipDeflater::InParallel), so a small level costs the export
-    // little wall time: at 8 the packages' XML is within a fraction of a
-    // percent of level 9 in two thirds of its time, and smaller than zlib
-    // makes a part deflated whole; at 7 a presentation comes out larger.
-    static constexpr int kStreamedPartLevel = 8;
-    // The level of the text and presentation documents' streamed parts and
-    // spools. Their pages' XML is a few elements over and over, which level
-    // 8 searches hardest for little: at 7 it comes out 5 to 10 % larger
-    // (about what zlib's level 6 makes of the part whole) in less than half
-    // the time, where level 8's deflate took a third of the whole export.
-    static constexpr int kDocumentPartLevel = 7;
+    // joined into them. The pages' XML is a few elements over and over,
+    // which level 8 searches hardest for little: at 7 a spreadsheet's rows
+    // come out 10 % larger (a text document's 10 %, a presentation's 4 %)
+    // in less than half the time, where level 8's deflate was the largest
+    // single cost of the whole export (0.99 s of processor time for the 85 MB
+    // of rows of 100,000 orders, against 0.38 s at 7).
+    static constexpr int kPartLevel = 7;
 
     // `mediaType` is the "mimetype" entry's text; the streamed parts are
     // deflated at `streamedLevel`.
-    explicit OdfPackage(std::string mediaType, int streamedLevel = kStreamedPartLevel);
+    explicit OdfPackage(std::string mediaType, int streamedLevel = kPartLevel);
     ~OdfPackage();
     OdfPackage(const OdfPackage&) = delete;
     OdfPackage& operator=(const OdfPackage&) = delete;

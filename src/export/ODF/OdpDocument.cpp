@@ -250,8 +250,7 @@ bool OdpCellStyle::SameAs(const OdpCellStyle& other) const {
            std::equal(lines.begin(), lines.begin() + kOdfDiagonalUp, other.lines.begin());
 }
 
-OdpDocument::OdpDocument(const OdpPageSetup& setup)
-    : m_setup(setup), m_package(kOdfMediaType, OdfPackage::kDocumentPartLevel) {
+OdpDocument::OdpDocument(const OdpPageSetup& setup) : m_setup(setup), m_package(kOdfMediaType) {
     m_setup.topMargin = std::max(0, setup.topMargin);
     m_setup.leftMargin = std::max(0, setup.leftMargin);
     m_setup.bottomMargin = std::max(0, setup.bottomMargin);
@@ -265,9 +264,11 @@ bool OdpDocument::TryOpen(CString& error, bool spooled) {
         return true;
     static constexpr const char* kRunFiles[RunCount] = {"shape-styles.xml", "column-styles.xml",
                                                         "row-styles.xml", "slides.xml"};
+    // Each run is deflated on one thread of its own beside the slides being
+    // drawn, which keeps pace with them: a pool of threads for each of the
+    // four would hold a compressor and a megabyte chunk or two per thread.
     for (size_t run = 0; run < RunCount; ++run) {
-        m_spools[run] =
-            std::make_unique<XmlSpool>(m_package.GetStreamedLevel(), XmlSpool::Deflate::InParallel);
+        m_spools[run] = std::make_unique<XmlSpool>(m_package.GetStreamedLevel(), XmlSpool::Deflate::OnWorker);
         if (!m_spools[run]->Open(m_package.WorkPathOf(CString(kRunFiles[run])), error)) {
             for (std::unique_ptr<XmlSpool>& spool : m_spools)
                 spool.reset();
@@ -459,7 +460,7 @@ void OdpDocument::SpoolSlides() {
         for (int run = 0; run < RunCount; ++run) {
             XmlSpool& spool = *m_spools[static_cast<size_t>(run)];
             AppendRun(spool.Xml(), static_cast<Run>(run), m_spooledSlides + i, m_slides[i]);
-            if (!spool.Commit(m_spoolError))
+            if (!CommitOdfSpool(spool, m_spoolScratch, m_spoolError))
                 return;
         }
     m_spooledSlides += m_slides.size();

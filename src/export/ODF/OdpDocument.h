@@ -170,6 +170,8 @@ private:
     // Made by TryOpen, one for each run.
     std::array<std::unique_ptr<XmlSpool>, RunCount> m_spools;
     CString m_spoolError;
+    // Room for what CommitOdfSpool moves.
+    std::string m_spoolScratch;
     int m_pictureCount = 0;
     CString m_pictureError;
 };

@@ -253,8 +253,11 @@ OdsDocument::OdsDocument(int rowLimit)
 
 OdsDocument::~OdsDocument() {
     // The rows' thread ends before what it writes, the work file and its
-    // folder among them, goes.
+    // folder among them, goes, and the rows' deflater before the buffer its
+    // thread hands the bytes to.
     m_rowWriter.reset();
+    m_rowsXml.reset();
+    m_rows.reset();
 }
 
 bool OdsDocument::TryOpen(CString& error) {
@@ -449,9 +452,38 @@ void OdsDocument::StartSheetRows() {
     // they can be taken into content.xml between the sheet's columns and
     // what follows.
     m_rowsXml.reset();
-    m_rows = std::make_unique<platform::ZipDeflater>(OdfPackage::kStreamedPartLevel,
-                                                     platform::ZipDeflater::InParallel{});
-    m_rowsXml = std::make_unique<XmlText>(m_rows.get());
+    // One thread deflates them beside the rows' thread, which writes their
+    // text: the two keep pace, so a pool of threads (a compressor and a
+    // megabyte chunk or two in flight for each) would only hold memory.
+    m_rows = std::make_unique<platform::ZipDeflater>(m_package.GetStreamedLevel(),
+                                                     [this](const uint8_t* data, size_t size, CString&) {
+                                                         std::lock_guard<std::mutex> lock(m_rowsOutMutex);
+                                                         m_rowsOut.insert(m_rowsOut.end(), data, data + size);
+                                                         return true;
+                                                     });
+    m_rowsXml = std::make_unique<XmlText>();
+}
+
+bool OdsDocument::PassRows(bool all, CString& error) {
+    const std::string& text = m_rowsXml->Str();
+    if (!all && text.size() < kOdfSpoolPiece)
+        return true;
+    // Never across the deflater's chunk end (see kOdfDeflaterChunk).
+    for (size_t at = 0; at < text.size();) {
+        const size_t room = kOdfDeflaterChunk - static_cast<size_t>(m_rows->GetSize() % kOdfDeflaterChunk);
+        const size_t count = std::min(room, text.size() - at);
+        if (!m_rows->Write(text.data() + at, count, error))
+            return false;
+        at += count;
+    }
+    m_rowsXml->Truncate(0);
+    return true;
+}
+
+void OdsDocument::TakeRowBytes() {
+    std::lock_guard<std::mutex> lock(m_rowsOutMutex);
+    m_deflated.insert(m_deflated.end(), m_rowsOut.begin(), m_rowsOut.end());
+    m_rowsOut.clear();
 }
 
 bool OdsDocument::EndSheetRows(CString& error) {
@@ -459,9 +491,12 @@ bool OdsDocument::EndSheetRows(CString& error) {
         error = m_spoolError;
         return false;
     }
-    if (!m_rowsXml->Flush(error) || !m_rows->SyncFlush(error))
+    // The last sheet's rows are ended once for the save.
+    if (!m_rows)
+        return true;
+    if (!PassRows(true, error) || !m_rows->SyncFlush(error) || !m_rows->Wait(error))
         return false;
-    m_rows->TakeOutput(m_deflated);
+    TakeRowBytes();
     Sheet& sheet = m_sheets.back();
     sheet.end = m_spooled + m_deflated.size();
     sheet.crc = m_rows->GetCrc();
@@ -554,7 +589,8 @@ bool OdsDocument::WritePage(int startRow, std::vector<int> rowGrid, std::vector<
 void OdsDocument::WritePageRows(int startRow, const std::vector<int>& rowGrid,
                                 const std::vector<int>& columnGrid, const OdsPageItems& page) {
     const std::vector<OdsItemInfo>& items = page.items;
-    if (!m_spoolError.IsEmpty())
+    // Nothing is written after the save let the rows' deflater go.
+    if (!m_spoolError.IsEmpty() || !m_rows)
         return;
     const int nr = static_cast<int>(rowGrid.size()) - 1;
     const int nc = std::max(0, std::min(static_cast<int>(columnGrid.size()) - 1, kMaxColumns));
@@ -630,9 +666,9 @@ void OdsDocument::WritePageRows(int startRow, const std::vector<int>& rowGrid,
         xml.Raw("</table:table-row>");
     }
     m_sheets.back().rows = startRow + rows;
-    if (!xml.FlushIfFull(m_spoolError))
+    if (!PassRows(false, m_spoolError))
         return;
-    m_rows->TakeOutput(m_deflated);
+    TakeRowBytes();
     if (m_deflated.size() >= kSpoolPiece && !SpoolOut(m_spoolError))
         m_deflated.clear();
 }
@@ -1004,6 +1040,10 @@ bool OdsDocument::TrySave(const OdfPackage::Output& out, CString& error) {
     }
     if (!EndSheetRows(error))
         return false;
+    // The rows are all deflated: their deflater's thread and memory go
+    // before the package's own deflaters start.
+    m_rowsXml.reset();
+    m_rows.reset();
     if (m_spoolFile) {
         if (!SpoolOut(error))
             return false;

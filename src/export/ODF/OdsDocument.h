@@ -278,6 +278,11 @@ private:
     void PublishRowError();
     // A deflater of its own for the current sheet's rows.
     void StartSheetRows();
+    // Moves the rows deflated so far to m_deflated.
+    void TakeRowBytes();
+    // Hands the rows' text to their deflater: once there are some tens of
+    // kilobytes of it, or `all` of it.
+    bool PassRows(bool all, CString& error);
     // Brings the current sheet's rows so far to a byte boundary and notes
     // where they end; rows may follow.
     bool EndSheetRows(CString& error);
@@ -320,6 +325,10 @@ private:
     std::unique_ptr<platform::ZipDeflater> m_rows;
     std::unique_ptr<XmlText> m_rowsXml;
     std::vector<uint8_t> m_deflated;
+    // The deflated rows as the deflater's own thread hands them over, until
+    // the rows' thread takes them into m_deflated.
+    std::mutex m_rowsOutMutex;
+    std::vector<uint8_t> m_rowsOut;
     std::unique_ptr<platform::AtomicFileWriter> m_spoolFile;
     CString m_spoolPath;
     uint64_t m_spooled = 0;

@@ -62,8 +62,7 @@ void FrameProperties(XmlText& xml) {
 
 } // namespace
 
-OdtDocument::OdtDocument(const OdtPageSetup& setup)
-    : m_setup(setup), m_package(kOdtMediaType, OdfPackage::kDocumentPartLevel) {
+OdtDocument::OdtDocument(const OdtPageSetup& setup) : m_setup(setup), m_package(kOdtMediaType) {
     // The report's own margins: the frames stand from the top margin where
     // the PDF has the items, and the page tail ends at the bottom margin.
     m_setup.topMargin = std::max(0, setup.topMargin);
@@ -78,8 +77,11 @@ bool OdtDocument::TryOpen(CString& error) {
         return false;
     // The finished pages' styles and bodies wait in work files until the
     // save, so that a long report is never held whole.
-    m_styleSpool = std::make_unique<XmlSpool>(m_package.GetStreamedLevel(), XmlSpool::Deflate::InParallel);
-    m_bodySpool = std::make_unique<XmlSpool>(m_package.GetStreamedLevel(), XmlSpool::Deflate::InParallel);
+    // Each is deflated on one thread of its own beside the pages being
+    // drawn, which keeps pace with them: a pool of threads for each would
+    // hold a compressor and a megabyte chunk or two per thread for nothing.
+    m_styleSpool = std::make_unique<XmlSpool>(m_package.GetStreamedLevel(), XmlSpool::Deflate::OnWorker);
+    m_bodySpool = std::make_unique<XmlSpool>(m_package.GetStreamedLevel(), XmlSpool::Deflate::OnWorker);
     if (!m_styleSpool->Open(m_package.WorkPathOf(CString("page-styles.xml")), error) ||
         !m_bodySpool->Open(m_package.WorkPathOf(CString("pages.xml")), error)) {
         m_styleSpool.reset();
@@ -687,7 +689,8 @@ void OdtDocument::SpoolPages() {
         const size_t p = m_spooledPages + i;
         AppendPageStyles(m_styleSpool->Xml(), p, m_pages[i]);
         AppendPageBody(m_bodySpool->Xml(), p, m_pages[i]);
-        if (!m_styleSpool->Commit(m_spoolError) || !m_bodySpool->Commit(m_spoolError))
+        if (!CommitOdfSpool(*m_styleSpool, m_spoolScratch, m_spoolError) ||
+            !CommitOdfSpool(*m_bodySpool, m_spoolScratch, m_spoolError))
             return;
     }
     m_spooledPages += m_pages.size();

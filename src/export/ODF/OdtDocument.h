@@ -170,6 +170,8 @@ private:
     std::unique_ptr<XmlSpool> m_styleSpool;
     std::unique_ptr<XmlSpool> m_bodySpool;
     CString m_spoolError;
+    // Room for what CommitOdfSpool moves.
+    std::string m_spoolScratch;
     int m_pictureCount = 0;
     int m_shapeCount = 0;
     CString m_pictureError;
