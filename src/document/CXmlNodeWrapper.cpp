@@ -42,13 +42,17 @@ void AppendTexts(const XmlNode& node, CString& out) {
 class AsciiName {
 public:
     explicit AsciiName(const char16_t* name) {
-        for (const char16_t* c = name; *c != 0; ++c) {
-            if (*c >= 0x80 || m_length == sizeof m_bytes) {
+        // Counted in a local: a store through the bytes could change a
+        // member, which would be read again for every character.
+        size_t length = 0;
+        for (; name[length] != 0; ++length) {
+            if (name[length] >= 0x80 || length == sizeof m_bytes) {
                 m_ok = false;
                 return;
             }
-            m_bytes[m_length++] = static_cast<char>(*c);
+            m_bytes[length] = static_cast<char>(name[length]);
         }
+        m_length = length;
     }
     explicit operator bool() const { return m_ok; }
     std::string_view View() const { return {m_bytes, m_length}; }

@@ -15,7 +15,8 @@ class ZelDoc;
 
 class ZelItem : public ZelObject {
 public:
-    explicit ZelItem(const CString& typeName = CString(u"ZelItem")) : ZelObject(typeName) {}
+    // The name is moved in: every drawn text of a long report makes an item.
+    explicit ZelItem(CString typeName = CString(u"ZelItem")) : ZelObject(std::move(typeName)) {}
 
     // Appends one Item element to the page element: the common attributes,
     // the link arguments, then the kind's own child element.
@@ -41,7 +42,7 @@ public:
     // Argument name to value; kept sorted so that a document writes the same
     // text every time.
     std::map<CString, CString> linkargs;
-    CString linkstyle = CString("REPORT");
+    CString linkstyle = CString(u"REPORT");
     // Spreadsheet cell kind and format, raw value and data kind: set while
     // recording for the writers, never written to a file.
     CString cellType;

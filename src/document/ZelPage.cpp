@@ -58,20 +58,26 @@ void ZelPage::AddObjectId(const CString& id) {
 }
 
 // An empty id names no resource; it is listed as given but not looked up.
+// An id the page lists already had its colour listed with it: nearly every
+// item of a page names the line styles and borders of the items before it.
 void ZelPage::AddLineId(const CString& id) {
+    if (Holds(lineIds, id))
+        return;
     if (!id.IsEmpty() && m_doc)
         if (const ZelLineObject* line = m_doc->FindLine(id))
             AddColorId(line->GetColorId());
-    AddOnce(lineIds, id);
+    lineIds.push_back(id);
 }
 
 void ZelPage::AddBorderId(const CString& id) {
+    if (Holds(borderIds, id))
+        return;
     if (!id.IsEmpty() && m_doc)
         if (const ZelBorderObject* border = m_doc->FindBorder(id))
             for (const CString& side : border->GetSides())
                 if (!side.IsEmpty())
                     AddLineId(side);
-    AddOnce(borderIds, id);
+    borderIds.push_back(id);
 }
 
 void ZelPage::AddTextItem(std::unique_ptr<ZelTextItem> item) {

@@ -79,15 +79,19 @@ void ZelRecordingCDC::FillCommon(ZelItem& item, const ZelItemRecord& record) con
 }
 
 CString ZelRecordingCDC::MakeBorderKey(const IBorderLines* borders) {
-    // The sides a border resource has, in its order, with their map
-    // letters; made once, as every drawn text asks for its six sides.
-    static const CString kSides[] = {u"T", u"B", u"L", u"R", u"DD", u"DU"};
+    // The sides a border resource has, in its order ("T", "B", "L", "R",
+    // "DD", "DU"), each registered in that order; every drawn text asks for
+    // its six sides, which the map answers in one pass.
+    static constexpr BorderSide kSides[] = {BorderSide::Top,          BorderSide::Bottom,
+                                            BorderSide::Left,         BorderSide::Right,
+                                            BorderSide::DiagonalDown, BorderSide::DiagonalUp};
     CString sides[6];
-    for (int i = 0; i < 6; ++i) {
-        BorderLine line;
-        if (!borders || !borders->FindBorderLine(kSides[i], line))
-            continue;
-        sides[i] = m_root->AddLine(line.type, line.thickness, m_root->AddColor(line.color));
+    if (borders) {
+        BorderSideLines found;
+        borders->FindBorderSides(found);
+        for (int i = 0; i < 6; ++i)
+            if (const BorderLine* line = found.Find(kSides[i]))
+                sides[i] = m_root->AddLine(line->type, line->thickness, m_root->AddColor(line->color));
     }
     return m_root->AddBorder(sides[0], sides[1], sides[2], sides[3], sides[4], sides[5]);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/UnicodeText.h"
 #include "platform/XmlTextWriter.h"
@@ -255,7 +256,55 @@ struct TextNeedsEscape {
     }
 };
 
+// The longest ` name="value"` put together on the stack before it is
+// appended: about every attribute of a page is shorter.
+constexpr size_t kAttributeBuffer = 160;
+
+// Writes ` name="value"` to `to` (room for name, value and 4 characters),
+// the value's characters as they are; false, with `to` left part-written,
+// at a character that needs an escape or, in UTF-16, is not ASCII.
+template <class Char>
+bool FillPlainAttribute(char* to, std::string_view name, std::basic_string_view<Char> value) {
+    *to++ = ' ';
+    std::memcpy(to, name.data(), name.size());
+    to += name.size();
+    *to++ = '=';
+    *to++ = '"';
+    for (const Char c : value) {
+        const auto unit = static_cast<std::make_unsigned_t<Char>>(c);
+        if constexpr (sizeof(Char) > 1)
+            if (unit >= 0x80)
+                return false;
+        if (AttributeNeedsEscape{}(static_cast<char>(unit)))
+            return false;
+        *to++ = static_cast<char>(unit);
+    }
+    *to = '"';
+    return true;
+}
+
 } // namespace
+
+template <class Char>
+bool XmlTextWriter::AppendPlainAttribute(std::string_view name, std::basic_string_view<Char> value) {
+    const size_t size = name.size() + value.size() + 4;
+    const size_t at = m_out.size();
+    if (size <= kAttributeBuffer) {
+        // One append of the whole: a page sets some hundred thousand.
+        char buffer[kAttributeBuffer];
+        if (!FillPlainAttribute(buffer, name, value))
+            return false;
+        m_out.append(buffer, size);
+    } else {
+        m_out.resize(at + size);
+        if (!FillPlainAttribute(m_out.data() + at, name, value)) {
+            m_out.resize(at);
+            return false;
+        }
+    }
+    m_attributes.emplace_back(at + 1, name.size());
+    return true;
+}
 
 XmlTextWriter::Open* XmlTextWriter::Reach(Element element) {
     if (m_failed)
@@ -323,7 +372,10 @@ XmlTextWriter::Element XmlTextWriter::AppendElement(Element parent, std::string_
 }
 
 bool XmlTextWriter::CheckAttribute(Element element, std::string_view name) {
-    Open* open = element == kParent ? nullptr : Reach(element);
+    // Nearly always the innermost element: found without a call.
+    Open* open = !m_failed && !m_open.empty() && m_open.back().id == element ? &m_open.back()
+                 : element == kParent                                        ? nullptr
+                                                                             : Reach(element);
     if (!open || !open->startOpen || !IsAsciiXmlName(name)) {
         m_failed = true;
         return false;
@@ -354,15 +406,8 @@ char* XmlTextWriter::AppendAttribute(std::string_view name, size_t valueSize) {
 }
 
 void XmlTextWriter::SetAttribute(Element element, std::string_view name, std::string_view value) {
-    if (!CheckAttribute(element, name))
+    if (!CheckAttribute(element, name) || AppendPlainAttribute(name, value))
         return;
-    if (std::none_of(value.begin(), value.end(), AttributeNeedsEscape{})) {
-        if (!value.empty())
-            std::memcpy(AppendAttribute(name, value.size()), value.data(), value.size());
-        else
-            AppendAttribute(name, 0);
-        return;
-    }
     const auto from = static_cast<size_t>(AppendAttribute(name, 0) - m_out.data());
     m_out.resize(from);
     m_out.append(value.data(), value.size());
@@ -371,18 +416,9 @@ void XmlTextWriter::SetAttribute(Element element, std::string_view name, std::st
 }
 
 void XmlTextWriter::SetAttribute(Element element, std::string_view name, std::u16string_view value) {
-    if (!CheckAttribute(element, name))
-        return;
     // Most values are ASCII that needs no escape: written as they are.
-    const bool plain = std::all_of(value.begin(), value.end(), [](char16_t c) {
-        return c < 0x80 && !AttributeNeedsEscape{}(static_cast<char>(c));
-    });
-    if (plain) {
-        char* p = AppendAttribute(name, value.size());
-        for (const char16_t c : value)
-            *p++ = static_cast<char>(c);
+    if (!CheckAttribute(element, name) || AppendPlainAttribute(name, value))
         return;
-    }
     const auto from = static_cast<size_t>(AppendAttribute(name, 0) - m_out.data());
     m_out.resize(from);
     AppendUtf8(m_out, value);

@@ -64,6 +64,10 @@ private:
     // ` name="`, room for a value of `valueSize` bytes and the closing
     // quote appended; where the value goes.
     char* AppendAttribute(std::string_view name, size_t valueSize);
+    // ` name="value"` appended for a value of ASCII that needs no escape;
+    // false, with nothing appended, for any other.
+    template <class Char>
+    bool AppendPlainAttribute(std::string_view name, std::basic_string_view<Char> value);
 
     std::string& m_out;
     std::vector<Open> m_open;

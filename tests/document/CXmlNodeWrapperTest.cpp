@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "document/CXmlNodeWrapper.h"
 #include "platform/Exceptions.h"
@@ -171,6 +172,19 @@ const WriteCase kWriteCases[] = {
          nul.SetText(CString(u"\0", 1)); // nothing but U+0000: no text at all
          nul.SetAttributeText(u"z", CString(u"a\0b", 3));
          e.InsertNode(u"T").SetText(CString(u"x"));
+     },
+     true},
+    {"values short and longer than an attribute's piece of the writer",
+     [](const CXmlNodeWrapper& parent) {
+         CXmlNodeWrapper e = parent.InsertNode(u"E");
+         const CString longPlain(u'x', 400);
+         e.SetAttributeText(u"plain", longPlain);
+         e.SetAttributeText(u"escaped", longPlain + CString(u"&") + longPlain);
+         e.SetAttributeText(u"korean", longPlain + CString(u"서울"));
+         e.SetAttributeUtf8("utf8", std::string(300, 'y') + "\xEC\x84\x9C");
+         e.SetAttributeUtf8("utf8escaped", std::string(300, 'y') + "<");
+         e.SetAttributeUtf8("short", "\xEC\x84\x9C");
+         e.SetAttributeText(u"nul", CString(u"a\0b", 3) + longPlain);
      },
      true},
     {"nothing written", [](const CXmlNodeWrapper&) {}, true},
