@@ -19,6 +19,7 @@ namespace platform {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+constexpr uint64_t kWritebackStep = uint64_t{8} << 20;
 
 int OpenAtRetry(int folderFd, const char* name, int flags, mode_t mode = 0) {
     int fd;
@@ -216,6 +217,8 @@ int AtomicFileWriter::TryOpen(int folderFd, const std::string& name, unsigned ne
         m_temp.clear();
         return Fail(err);
     }
+    m_appended = 0;
+    m_unsyncedBytes = 0;
     if (keepOld) {
         // Keep the old file's owner (possible for root only) and exact mode,
         // which the umask may have cut.
@@ -242,8 +245,34 @@ int AtomicFileWriter::TryOpen(const CString& path, unsigned newFileMode) {
 int AtomicFileWriter::TryFlush() {
     if (m_buffered > 0 && !WriteAll(m_fd, m_buffer.get(), m_buffered))
         return Fail(errno);
+    NoteAppended(m_buffered);
     m_buffered = 0;
     return 0;
+}
+
+void AtomicFileWriter::NoteAppended(size_t count) {
+    NoteWritten(m_appended, count);
+    m_appended += count;
+}
+
+void AtomicFileWriter::NoteWritten(uint64_t offset, size_t count) {
+    if (m_unsyncedBytes == 0) {
+        m_unsyncedFrom = offset;
+        m_unsyncedTo = offset;
+    }
+    m_unsyncedFrom = std::min(m_unsyncedFrom, offset);
+    m_unsyncedTo = std::max(m_unsyncedTo, offset + count);
+    m_unsyncedBytes += count;
+    // A long file has the disk start on what was written every few
+    // megabytes, while the caller makes the rest, so that the sync of the
+    // commit waits for the last stretch only, not for the whole file.
+    // Nothing waits here, and a refusal (a file system without writeback)
+    // only leaves all of it to that sync.
+    if (m_unsyncedBytes >= kWritebackStep) {
+        sync_file_range(m_fd, static_cast<off_t>(m_unsyncedFrom),
+                        static_cast<off_t>(m_unsyncedTo - m_unsyncedFrom), SYNC_FILE_RANGE_WRITE);
+        m_unsyncedBytes = 0;
+    }
 }
 
 int AtomicFileWriter::TryWrite(const uint8_t* data, size_t count) {
@@ -256,8 +285,12 @@ int AtomicFileWriter::TryWrite(const uint8_t* data, size_t count) {
     if (count > kBufferSize - m_buffered) {
         if (int err = TryFlush())
             return err;
-        if (count >= kBufferSize)
-            return WriteAll(m_fd, data, count) ? 0 : Fail(errno);
+        if (count >= kBufferSize) {
+            if (!WriteAll(m_fd, data, count))
+                return Fail(errno);
+            NoteAppended(count);
+            return 0;
+        }
     }
     // Made on the first bytes kept, and not cleared: a writer of large
     // blocks only never needs it.
@@ -290,7 +323,10 @@ int AtomicFileWriter::TryWriteAt(uint64_t offset, const uint8_t* data, size_t co
     const int err = AllAt(m_fd, offset, data, count, [](int fd, const uint8_t* at, size_t n, off_t where) {
         return pwrite(fd, at, n, where);
     });
-    return err ? Fail(err) : 0;
+    if (err)
+        return Fail(err);
+    NoteWritten(offset, count);
+    return 0;
 }
 
 int AtomicFileWriter::TryReadAt(uint64_t offset, uint8_t* data, size_t count) {

@@ -96,6 +96,10 @@ private:
     // 0 while the work file is open and nothing has failed, else the errno.
     int WorkFileError();
     int TryFlush();
+    // Count bytes appended to the work file or written at an offset, and
+    // start the disk on them every few megabytes.
+    void NoteAppended(size_t count);
+    void NoteWritten(uint64_t offset, size_t count);
     int TryClose();
     // 0 when positional reads and writes may go on.
     int PlacedReady(const uint8_t* data, size_t count);
@@ -108,6 +112,12 @@ private:
     std::string m_temp;
     std::unique_ptr<uint8_t[]> m_buffer;
     size_t m_buffered = 0;
+    // Bytes appended so far; the stretch written since the disk was last
+    // started on the file, and how many bytes went into it.
+    uint64_t m_appended = 0;
+    uint64_t m_unsyncedFrom = 0;
+    uint64_t m_unsyncedTo = 0;
+    uint64_t m_unsyncedBytes = 0;
     int m_lastError = 0;
     bool m_committed = false;
 };

@@ -655,7 +655,7 @@ struct ZipDeflater::Stream {
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
-    static constexpr size_t kChunk = size_t{1} << 20;
+    static constexpr size_t kChunk = ZipDeflater::kChunkSize;
 
     // Runs `step` now, or after what was handed to the worker before it.
     bool Apply(std::function<bool(Stream&, CString&)> step, CString& error) {

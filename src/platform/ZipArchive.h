@@ -64,6 +64,10 @@ public:
     struct InParallel {};
     ZipDeflater(int level, InParallel);
     ZipDeflater(int level, InParallel, Sink sink);
+    // The size of the pieces a streamed or parallel deflater compresses at
+    // a time. A writer that hands its text over so that no piece passes a
+    // chunk's end spares the deflater growing and copying that chunk.
+    static constexpr size_t kChunkSize = size_t{1} << 20;
     ~ZipDeflater();
     ZipDeflater(ZipDeflater&&) noexcept;
     ZipDeflater& operator=(ZipDeflater&&) noexcept;

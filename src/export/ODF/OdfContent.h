@@ -18,6 +18,7 @@
 #include "export/grid/PageCellGrid.h"
 #include "platform/CString.h"
 #include "platform/WinTypes.h"
+#include "platform/ZipArchive.h"
 #include "supporter/XmlText.h"
 
 class CxImage;
@@ -341,8 +342,8 @@ bool TakeOdfSpool(XmlSpool& spool, XmlText& xml, CString& error);
 
 // The deflaters of the spools and of the spreadsheet's rows take their text
 // a chunk of this size at a time; a piece handed over that passes a chunk's
-// end grows its buffer to twice the size (and copies it), for every chunk.
-constexpr size_t kOdfDeflaterChunk = size_t{1} << 20;
+// end grows its buffer (and copies it), for every chunk.
+constexpr size_t kOdfDeflaterChunk = platform::ZipDeflater::kChunkSize;
 // The size at which a spool's text is handed to its deflater (a piece of
 // some tens of kilobytes).
 constexpr size_t kOdfSpoolPiece = size_t{1} << 16;
