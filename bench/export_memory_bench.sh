@@ -114,11 +114,13 @@ image_floor() {
     cp "$work/run.log" "$work/$1-$2-floor.log"
     return
   fi
-  local line
-  line=$(find "$work/floor" -maxdepth 1 -name "$(basename "$pages")*.png" -print0 | sort -z |
-    xargs -0 "$floor_program" -r "$rounds" jpg | tee "$work/floor.log" | tail -1)
-  if [[ $line == floor\ * ]]; then
-    read -r _ pictures wall processor <<<"$line"
+  # xargs starts the floor more than once when the page list is longer
+  # than one command line may be (some 2,800 pages here): each start prints
+  # its own line, and the floor is their pages and times added up.
+  local lines pictures wall processor
+  if lines=$(find "$work/floor" -maxdepth 1 -name "$(basename "$pages")*.png" -print0 | sort -z |
+    xargs -0 "$floor_program" -r "$rounds" jpg | tee "$work/floor.log" | grep '^floor '); then
+    read -r pictures wall processor < <(awk '{ p += $2; w += $3; c += $4 } END { printf "%d %.3f %.3f\n", p, w, c }' <<<"$lines")
     printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$pictures" "$wall" "$processor" >>"$floors"
     printf '  %-*s %8.2f s %8.2f s processor (%s pages)\n' "$bench_label_width" "floor" "$wall" "$processor" \
       "$pictures"
