@@ -36,7 +36,7 @@ bench_label_width=14
 bench_start export-memory-bench "100000 1000000" "$@"
 bench_host
 
-read -ra formats <<<"${BENCH_FORMATS:-PDF Xlsx Excel Docx Ods Odt Pptx Hwpml Hwp Rtf Html Image Zrf}"
+read -ra formats <<<"${BENCH_FORMATS:-PDF Xlsx Excel Docx Ods Odt Odp Pptx Hwpml Hwp Rtf Html Image Zrf}"
 read -ra reports <<<"${BENCH_REPORTS:-orders grouped}"
 rounds=${BENCH_ROUNDS:-3}
 if ! [[ $rounds =~ ^[1-9][0-9]*$ ]]; then
