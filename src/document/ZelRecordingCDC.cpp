@@ -47,7 +47,10 @@ void ZelRecordingCDC::Record(std::type_identity_t<std::unique_ptr<Item>> item,
     if (!item)
         return;
     ZelPage& page = Page();
-    (page.*add)(std::move(item));
+    if (LeanItem())
+        page.items.Add(std::move(item));
+    else
+        (page.*add)(std::move(item));
     if (m_target == 1 && m_currentChart && page.items.GetCount() > 0)
         m_currentChart->items.Add(page.items.RemoveAt(page.items.GetCount() - 1));
 }
@@ -130,10 +133,12 @@ void ZelRecordingCDC::AddTextItem(const ZelItemRecord& record, const CString& te
     item->textwidth = record.textWidth;
     item->iswordwrap = record.wordWrap;
     item->runs = CopyRuns(record.richTextStyle);
-    item->cellType = record.valueKind;
-    item->cellFormat = record.format;
-    item->rawValue = record.metaText;
-    item->dataKind = record.columnType;
+    if (!LeanItem()) {
+        item->cellType = record.valueKind;
+        item->cellFormat = record.format;
+        item->rawValue = record.metaText;
+        item->dataKind = record.columnType;
+    }
     if (record.checkBox != 0) {
         item->ischeckbox = record.checkBox;
         item->checkflag = record.checkState;

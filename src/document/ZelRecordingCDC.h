@@ -78,11 +78,20 @@ public:
     CString MakeBorderKey(const IBorderLines* borders);
 
     void SetRecordPictures(bool on) { m_recordPictures = on; }
+    // For a writer that reads each page once, as it is done, and drops it:
+    // the page's items then leave out what only the spreadsheet writers and
+    // the page file read (a text's cell kind, format and raw value, the
+    // page's lists of the resources it uses). What a chart draws over its
+    // chart is recorded whole all the same, since the chart's picture is
+    // drawn from it.
+    void SetPagesForOneWriter(bool on) { m_pagesForOneWriter = on; }
     bool GetRecordPictures() const { return m_recordPictures; }
     ZelHtmlItem* GetCurrentHtmlItem() const { return m_currentHtml; }
     ZelChartComponent* GetCurrentChart() const { return m_currentChart; }
 
 private:
+    // Whether what is recorded now goes on a page for one writer only.
+    bool LeanItem() const { return m_pagesForOneWriter && !(m_target == 1 && m_currentChart); }
     // A text item of the record with these lines, which stand for the
     // record's own: a drawn text need not copy its record to change them.
     void AddTextItem(const ZelItemRecord& record, const CString& textLines);
@@ -107,5 +116,6 @@ private:
     int m_target = 0;
     CString m_note;
     bool m_recordPictures = false;
+    bool m_pagesForOneWriter = false;
     ZelHtmlItem* m_currentHtml = nullptr;
 };
