@@ -795,8 +795,8 @@ const HtmlDocumentWriter::BorderLook& HtmlDocumentWriter::LookOf(const CString& 
     look.reduction = BorderReduction(borderId);
     look.visible = border != nullptr && (visible(ZelBorderObject::Top) || visible(ZelBorderObject::Bottom) ||
                                          visible(ZelBorderObject::Left) || visible(ZelBorderObject::Right));
-    const ZelBorderObject::Side sides[4] = {ZelBorderObject::Left, ZelBorderObject::Right, ZelBorderObject::Top,
-                                            ZelBorderObject::Bottom};
+    const ZelBorderObject::Side sides[4] = {ZelBorderObject::Left, ZelBorderObject::Right,
+                                            ZelBorderObject::Top, ZelBorderObject::Bottom};
     for (int i = 0; i < 4; ++i)
         look.sideWidths[i] = SideWidth(lines, border, sides[i]);
     m_borderLooks.push_back(std::move(look));

@@ -8,8 +8,11 @@
 // One recorder per page: it is made after the root's page is opened and
 // deleted when the page is laid out. It owns nothing of the document.
 
+#include <array>
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "document/ZelChartComponent.h"
 #include "output/WriterDeviceContexts.h"
@@ -117,5 +120,33 @@ private:
     CString m_note;
     bool m_recordPictures = false;
     bool m_pagesForOneWriter = false;
+    // For pages for one writer, the resources the last text asked for:
+    // neighbouring texts mostly share their font, border and colours, which
+    // the root would otherwise search for again. The root of such pages
+    // only grows, so an id found once stays the one it gives.
+    struct LookMemo {
+        struct Font {
+            CString name;
+            int style = 0;
+            int size = 0;
+            CString id;
+        };
+        struct Border {
+            bool given = false;
+            BorderSideLines sides;
+            CString id;
+        };
+        // A few of each, the oldest making room for a new one.
+        std::vector<Font> fonts;
+        std::vector<Border> borders;
+        std::vector<std::pair<COLORREF, CString>> colors;
+        size_t nextFont = 0;
+        size_t nextBorder = 0;
+        size_t nextColor = 0;
+    };
+    LookMemo m_memo;
+    // MakeBorderKey and the root's AddColor, through the memo when it is on.
+    CString BorderKeyOf(const IBorderLines* borders);
+    CString ColorIdOf(COLORREF color);
     ZelHtmlItem* m_currentHtml = nullptr;
 };
