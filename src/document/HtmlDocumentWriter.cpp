@@ -516,19 +516,21 @@ void HtmlDocumentWriter::WriteText(std::string_view text) {
 void HtmlDocumentWriter::FlushText(bool all) {
     if (m_buffer.empty() || (!all && m_buffer.size() < kFlushBytes))
         return;
-    if (m_error != 0) {
-        m_buffer.clear();
+    WriteOut(m_buffer);
+    m_buffer.clear();
+}
+
+void HtmlDocumentWriter::WriteOut(std::string_view text) {
+    if (m_error != 0)
+        return;
+    if (m_spool) {
+        if (std::fwrite(text.data(), 1, text.size(), m_spool.get()) != text.size())
+            Fail(errno != 0 ? errno : EIO, m_path);
         return;
     }
-    if (m_spool) {
-        if (std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_spool.get()) != m_buffer.size())
-            Fail(errno != 0 ? errno : EIO, m_path);
-    } else {
-        int err = m_file.TryWrite(reinterpret_cast<const uint8_t*>(m_buffer.data()), m_buffer.size());
-        if (err != 0)
-            Fail(err, m_path);
-    }
-    m_buffer.clear();
+    int err = m_file.TryWrite(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (err != 0)
+        Fail(err, m_path);
 }
 
 void HtmlDocumentWriter::PreparePictureFolder() {
@@ -616,10 +618,8 @@ HtmlWriteStatus HtmlDocumentWriter::FinishStream() {
     FlushText(true);
     std::string chunk(1 << 16, '\0');
     size_t got = 0;
-    while (m_error == 0 && (got = std::fread(chunk.data(), 1, chunk.size(), body.get())) > 0) {
-        WriteText(std::string_view(chunk.data(), got));
-        FlushText(true);
-    }
+    while (m_error == 0 && (got = std::fread(chunk.data(), 1, chunk.size(), body.get())) > 0)
+        WriteOut(std::string_view(chunk.data(), got));
     if (m_error == 0 && std::ferror(body.get()))
         Fail(errno != 0 ? errno : EIO, m_path);
     return Finish();

@@ -124,6 +124,8 @@ private:
     // Writes the buffer out once it holds enough (or, with `all`, whatever
     // it holds).
     void FlushText(bool all);
+    // Text straight to the spool, or to the file once the spool is read back.
+    void WriteOut(std::string_view text);
     void PreparePictureFolder();
     // The block of page n (an empty one for a missing page).
     void WritePageBlock(int n, const ZelPage* page);
