@@ -45,21 +45,28 @@ constexpr char kInnerTable[] = "<table id=zeltable width='100%'><tr>";
 constexpr char kDocType[] = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
                             "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n";
 
-// Pieces of output joined with <<; numbers never depend on the locale.
-struct Html {
-    std::string s;
+// Pieces of output joined with <<; numbers never depend on the locale. The
+// text is its own, or (HtmlTo) the writer's buffer, which a cell's markup
+// goes straight into.
+template <class Text> struct HtmlOf {
+    Text s;
     // A literal's length is known where it is written.
-    Html& operator<<(std::string_view text) {
+    HtmlOf& operator<<(std::string_view text) {
         s.append(text);
         return *this;
     }
-    Html& operator<<(long long value) {
+    HtmlOf& operator<<(long long value) {
         char digits[24];
         s.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
         return *this;
     }
-    Html& operator<<(int value) { return *this << static_cast<long long>(value); }
+    HtmlOf& operator<<(int value) { return *this << static_cast<long long>(value); }
 };
+using Html = HtmlOf<std::string>;
+using HtmlTo = HtmlOf<std::string&>;
+
+// The buffer is written out in pieces of about this size.
+constexpr size_t kFlushBytes = size_t{1} << 16;
 
 bool IsGridKind(const ZelItem& item) {
     const CString& kind = item.GetTypeName();
@@ -94,7 +101,7 @@ const char* VerticalAlignCss(int align) {
 }
 
 // Closes a cell; a thick one holds a table of one cell that closes first.
-const std::string& EndCell(Html& html, bool thick) {
+template <class Text> const std::string& EndCell(HtmlOf<Text>& html, bool thick) {
     if (thick)
         html << "</td></tr></table>";
     html << "</td>\n";
@@ -102,12 +109,16 @@ const std::string& EndCell(Html& html, bool thick) {
 }
 
 // "colspan=%d" and " rowspan=%d", each only when it spans.
-std::string Spans(int colspan, int rowspan) {
-    Html html;
+template <class Text> void AppendSpans(HtmlOf<Text>& html, int colspan, int rowspan) {
     if (colspan > 1)
         html << "colspan=" << colspan;
     if (rowspan > 1)
         html << " rowspan=" << rowspan;
+}
+
+std::string Spans(int colspan, int rowspan) {
+    Html html;
+    AppendSpans(html, colspan, rowspan);
     return html.s;
 }
 
@@ -498,6 +509,20 @@ void HtmlDocumentWriter::Fail(int err, const CString& path) {
 void HtmlDocumentWriter::WriteText(std::string_view text) {
     if (m_error != 0)
         return;
+    m_buffer.append(text);
+    FlushText(false);
+}
+
+void HtmlDocumentWriter::FlushText(bool all) {
+    if (m_buffer.empty() || (!all && m_buffer.size() < kFlushBytes))
+        return;
+    WriteOut(m_buffer);
+    m_buffer.clear();
+}
+
+void HtmlDocumentWriter::WriteOut(std::string_view text) {
+    if (m_error != 0)
+        return;
     if (m_spool) {
         if (std::fwrite(text.data(), 1, text.size(), m_spool.get()) != text.size())
             Fail(errno != 0 ? errno : EIO, m_path);
@@ -580,6 +605,7 @@ void HtmlDocumentWriter::StreamPage(const ZelPage& page) {
 }
 
 HtmlWriteStatus HtmlDocumentWriter::FinishStream() {
+    FlushText(true);
     std::unique_ptr<std::FILE, FileCloser> body = std::move(m_spool);
     if (m_error == 0 && (!body || std::fflush(body.get()) != 0 || std::fseek(body.get(), 0, SEEK_SET) != 0))
         Fail(errno != 0 ? errno : EIO, m_path);
@@ -589,18 +615,21 @@ HtmlWriteStatus HtmlDocumentWriter::FinishStream() {
             Fail(err, m_path);
     }
     WriteHead();
+    FlushText(true);
     std::string chunk(1 << 16, '\0');
     size_t got = 0;
     while (m_error == 0 && (got = std::fread(chunk.data(), 1, chunk.size(), body.get())) > 0)
-        WriteText(std::string_view(chunk.data(), got));
+        WriteOut(std::string_view(chunk.data(), got));
     if (m_error == 0 && std::ferror(body.get()))
         Fail(errno != 0 ? errno : EIO, m_path);
     return Finish();
 }
 
 HtmlWriteStatus HtmlDocumentWriter::Finish() {
+    FlushText(true);
     m_spool.reset();
     WriteText("</html>");
+    FlushText(true);
     if (m_error == 0) {
         int err = m_file.TryCommit();
         if (err != 0)
@@ -744,21 +773,44 @@ bool HtmlDocumentWriter::IsThickBorder(const CString& borderId) const {
                        [&](ZelBorderObject::Side side) { return thickness(border->GetSide(side)) > 1; });
 }
 
-bool HtmlDocumentWriter::HasVisibleBorder(const ZelItem& item) const {
+const HtmlDocumentWriter::BorderLook& HtmlDocumentWriter::LookOf(const CString& borderId) {
+    // A page uses a handful of borders, mostly the one asked for last.
+    if (m_lastLook < m_borderLooks.size() && m_borderLooks[m_lastLook].id == borderId)
+        return m_borderLooks[m_lastLook];
+    for (size_t i = 0; i < m_borderLooks.size(); ++i)
+        if (m_borderLooks[i].id == borderId) {
+            m_lastLook = i;
+            return m_borderLooks[i];
+        }
     const ZelMap<ZelLineObject>& lines = m_root.GetLines();
-    auto visible = [&](const CString& lineId) {
-        const ZelLineObject* line = lines.Lookup(lineId);
+    const ZelBorderObject* border = m_root.GetBorders().Lookup(borderId);
+    auto visible = [&](ZelBorderObject::Side side) {
+        const ZelLineObject* line = lines.Lookup(border->GetSide(side));
         return line != nullptr && line->GetType() >= 0;
     };
-    if (const auto* text = dynamic_cast<const ZelTextItem*>(&item)) {
-        const ZelBorderObject* border = m_root.GetBorders().Lookup(text->border);
-        return border != nullptr && (visible(border->GetSide(ZelBorderObject::Top)) ||
-                                     visible(border->GetSide(ZelBorderObject::Bottom)) ||
-                                     visible(border->GetSide(ZelBorderObject::Left)) ||
-                                     visible(border->GetSide(ZelBorderObject::Right)));
+    BorderLook look;
+    look.id = borderId;
+    look.className = ClassName("border_", borderId);
+    look.thick = IsThickBorder(borderId);
+    look.reduction = BorderReduction(borderId);
+    look.visible = border != nullptr && (visible(ZelBorderObject::Top) || visible(ZelBorderObject::Bottom) ||
+                                         visible(ZelBorderObject::Left) || visible(ZelBorderObject::Right));
+    const ZelBorderObject::Side sides[4] = {ZelBorderObject::Left, ZelBorderObject::Right,
+                                            ZelBorderObject::Top, ZelBorderObject::Bottom};
+    for (int i = 0; i < 4; ++i)
+        look.sideWidths[i] = SideWidth(lines, border, sides[i]);
+    m_borderLooks.push_back(std::move(look));
+    m_lastLook = m_borderLooks.size() - 1;
+    return m_borderLooks.back();
+}
+
+bool HtmlDocumentWriter::HasVisibleBorder(const ZelItem& item) {
+    if (const auto* text = dynamic_cast<const ZelTextItem*>(&item))
+        return LookOf(text->border).visible;
+    if (item.GetTypeName().View() == u"ZelRectangleItem"sv) {
+        const ZelLineObject* line = m_root.GetLines().Lookup(static_cast<const ZelShapeItem&>(item).lineid);
+        return line != nullptr && line->GetType() >= 0;
     }
-    if (item.GetTypeName().View() == u"ZelRectangleItem"sv)
-        return visible(static_cast<const ZelShapeItem&>(item).lineid);
     return false;
 }
 
@@ -778,15 +830,23 @@ int HtmlDocumentWriter::BorderReduction(const CString& borderId) const {
 }
 
 void HtmlDocumentWriter::WritePage(const ZelPage& page) {
+    // The borders are looked at again for each page: a document written
+    // while it is shown may have changed between two writes.
+    m_borderLooks.clear();
+    m_lastLook = 0;
     std::vector<const ZelItem*> gridItems;
     std::vector<const ZelItem*> floating;
-    for (const auto& item : page.items)
-        if (item && IsGridKind(*item))
+    std::vector<char> inGrid;
+    inGrid.reserve(static_cast<size_t>(page.items.GetCount()));
+    for (const auto& item : page.items) {
+        inGrid.push_back(item && IsGridKind(*item));
+        if (inGrid.back())
             gridItems.push_back(item.get());
+    }
     // The other items are written after the tables, last item first.
     for (int i = page.items.GetCount() - 1; i >= 0; --i) {
         const ZelItem* item = page.items.GetAt(i);
-        if (item && !IsGridKind(*item))
+        if (item && !inGrid[static_cast<size_t>(i)])
             floating.push_back(item);
     }
     while (!gridItems.empty() && m_error == 0) {
@@ -846,11 +906,18 @@ void HtmlDocumentWriter::WriteTable(const std::vector<const ZelItem*>& items,
     }
     WriteText(html.s);
 
+    // Whether each item draws a border, asked once however many rows it spans.
+    std::vector<char> visibleBorder(pass.size(), -1);
     for (size_t h = 0; h < rows && m_error == 0; ++h) {
         bool bordered = false;
         for (size_t w = 0; w < columns && !bordered; ++w) {
             int cell = grid.At(h, w);
-            bordered = cell >= 0 && HasVisibleBorder(*pass[static_cast<size_t>(cell)]);
+            if (cell < 0)
+                continue;
+            char& known = visibleBorder[static_cast<size_t>(cell)];
+            if (known < 0)
+                known = HasVisibleBorder(*pass[static_cast<size_t>(cell)]) ? 1 : 0;
+            bordered = known == 1;
         }
         Html row;
         row << "<tr style=\"height:" << grid.rows[h + 1] - grid.rows[h] - (bordered ? 1 : 0) << "pt;\">\n";
@@ -901,15 +968,19 @@ void HtmlDocumentWriter::WriteCell(const ZelItem& item, int colspan, int rowspan
 }
 
 void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int rowspan) {
-    std::string spans = Spans(colspan, rowspan);
-    std::string border = ClassName("border_", item.border);
-    bool thick = IsThickBorder(item.border);
-    Html html;
-    // Room for the cell's markup and its text, so that it is not grown
-    // piece by piece.
-    html.s.reserve(320 + item.text.Str().size() * 3);
-    if (thick)
-        html << "<td id=zeltd class=\"" << border << "\" " << spans << ">" << kInnerTable;
+    if (m_error != 0)
+        return;
+    const BorderLook& look = LookOf(item.border);
+    const std::string& border = look.className;
+    const bool thick = look.thick;
+    // The cell is put together in the buffer, which the file takes in large
+    // pieces.
+    HtmlTo html{m_buffer};
+    if (thick) {
+        html << "<td id=zeltd class=\"" << border << "\" ";
+        AppendSpans(html, colspan, rowspan);
+        html << ">" << kInnerTable;
+    }
     html << "<td id=zeltd class=\"" << border << (thick ? "_i " : " ");
     AppendClassName(html.s, "font_", item.fontid);
     html << " ";
@@ -934,32 +1005,38 @@ void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int
         html << "padding:" << padTop << "pt " << std::max(0, item.marginright) << "pt " << padBottom << "pt "
              << std::max(0, item.marginleft) << "pt; ";
     if (thick)
-        html << "height:" << std::max(0, item.height - BorderReduction(item.border) - padTop - padBottom)
-             << "pt; \">";
-    else
-        html << "\" " << spans << ">";
+        html << "height:" << std::max(0, item.height - look.reduction - padTop - padBottom) << "pt; \">";
+    else {
+        html << "\" ";
+        AppendSpans(html, colspan, rowspan);
+        html << ">";
+    }
     // The file is the page as a user reads it: the page-number placeholders
     // get the numbers a drawn page shows.
-    CString text = ReplacePagePlaceholders(item.text, m_pageNumber,
-                                           m_pageCount >= 0 ? m_pageCount : m_root.GetPageCount(), true);
+    // Every placeholder has a caret: a text without one is written as it is.
+    CString changed;
+    const CString* text = &item.text;
+    if (item.text.Find(u'^') >= 0) {
+        changed = ReplacePagePlaceholders(item.text, m_pageNumber,
+                                          m_pageCount >= 0 ? m_pageCount : m_root.GetPageCount(), true);
+        text = &changed;
+    }
     const ZelFontObject* face = m_root.GetFonts().Lookup(item.fontid);
     // A check box shows its state before its label, as the page draws it.
     if (item.ischeckbox)
         html << (item.checkflag ? "\xE2\x98\x91" : "\xE2\x98\x90")
              << "\xC2\xA0"; // U+2611 or U+2610, no-break space
     if (item.iswordwrap && item.textdirection2 == 0 && face != nullptr) {
-        const ZelMap<ZelLineObject>& lines = m_root.GetLines();
-        const ZelBorderObject* border = m_root.GetBorders().Lookup(item.border);
-        const int width = item.width - item.marginleft - item.marginright -
-                          SideWidth(lines, border, ZelBorderObject::Left) -
-                          SideWidth(lines, border, ZelBorderObject::Right) - (item.ischeckbox ? 14 : 0);
-        const int height = item.height - item.margintop - item.marginbottom -
-                           SideWidth(lines, border, ZelBorderObject::Top) -
-                           SideWidth(lines, border, ZelBorderObject::Bottom) + 1;
-        text = EngineLines(text, *face, item.linespace, item.textspace, width, height);
+        const int width = item.width - item.marginleft - item.marginright - look.sideWidths[0] -
+                          look.sideWidths[1] - (item.ischeckbox ? 14 : 0);
+        const int height =
+            item.height - item.margintop - item.marginbottom - look.sideWidths[2] - look.sideWidths[3] + 1;
+        changed = EngineLines(*text, *face, item.linespace, item.textspace, width, height);
+        text = &changed;
     }
-    AppendEscapedHtml(html.s, text.View());
-    WriteText(EndCell(html, thick));
+    AppendEscapedHtml(html.s, text->View());
+    EndCell(html, thick);
+    FlushText(false);
 }
 
 void HtmlDocumentWriter::WriteRectangleCell(const ZelShapeItem& item, int colspan, int rowspan) {

@@ -118,7 +118,14 @@ public:
 private:
     struct Pass;
 
+    // The text goes to a buffer that is written out in large pieces: a page
+    // is made of thousands of small pieces of markup.
     void WriteText(std::string_view text);
+    // Writes the buffer out once it holds enough (or, with `all`, whatever
+    // it holds).
+    void FlushText(bool all);
+    // Text straight to the spool, or to the file once the spool is read back.
+    void WriteOut(std::string_view text);
     void PreparePictureFolder();
     // The block of page n (an empty one for a missing page).
     void WritePageBlock(int n, const ZelPage* page);
@@ -145,7 +152,18 @@ private:
     void WritePicture(const HtmlChartPicture& picture, const char* kind, int pageNumber, int index);
     void WriteChart(const ZelChartComponent& chart, int pageNumber, int index);
 
-    bool HasVisibleBorder(const ZelItem& item) const;
+    // What the cells of a page need of one border, worked out once a page.
+    struct BorderLook {
+        CString id;
+        std::string className;
+        bool thick = false;
+        bool visible = false;
+        int reduction = 0;
+        // The widths its left, right, top and bottom lines take from a text.
+        int sideWidths[4] = {0, 0, 0, 0};
+    };
+    const BorderLook& LookOf(const CString& borderId);
+    bool HasVisibleBorder(const ZelItem& item);
     bool IsThickBorder(const CString& borderId) const;
     int BorderReduction(const CString& borderId) const;
     // "%dpx %s %s" of a line style: thickness plus delta, keyword, colour.
@@ -189,6 +207,11 @@ private:
     };
     // The pages written while streaming, until the head can go before them.
     std::unique_ptr<std::FILE, FileCloser> m_spool;
+    // Text not yet written to the file or the spool.
+    std::string m_buffer;
+    // The borders of the page being written, and the one asked for last.
+    std::vector<BorderLook> m_borderLooks;
+    size_t m_lastLook = 0;
 };
 
 // The pages first to last of the document as the HTML file `path` (see

@@ -34,7 +34,11 @@ public:
 
 class ZelHtmlItem : public ZelItem {
 public:
-    ZelHtmlItem() : ZelItem(CString(u"ZelHtmlItem")) {}
+    static const CString& KindName() {
+        static const CString name(u"ZelHtmlItem");
+        return name;
+    }
+    ZelHtmlItem() : ZelItem(&KindName()) {}
     void PrefixIds(int n) override;
     void WriteKindXml(const CXmlNodeWrapper& itemNode) const override;
     void ReadKindXml(const CXmlNodeWrapper& itemNode) override;

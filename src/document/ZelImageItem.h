@@ -6,7 +6,11 @@
 
 class ZelImageItem : public ZelItem {
 public:
-    ZelImageItem() : ZelItem(CString(u"ZelImageItem")) {}
+    static const CString& KindName() {
+        static const CString name(u"ZelImageItem");
+        return name;
+    }
+    ZelImageItem() : ZelItem(&KindName()) {}
     void PrefixIds(int n) override;
     void WriteKindXml(const CXmlNodeWrapper& itemNode) const override;
     void ReadKindXml(const CXmlNodeWrapper& itemNode) override;

@@ -17,6 +17,7 @@ class ZelItem : public ZelObject {
 public:
     // The name is moved in: every drawn text of a long report makes an item.
     explicit ZelItem(CString typeName = CString(u"ZelItem")) : ZelObject(std::move(typeName)) {}
+    explicit ZelItem(const CString* kindName) : ZelObject(kindName) {}
 
     // Appends one Item element to the page element: the common attributes,
     // the link arguments, then the kind's own child element.

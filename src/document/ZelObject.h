@@ -18,6 +18,10 @@
 class ZelObject {
 public:
     explicit ZelObject(CString typeName = CString(u"ZelObject")) : m_typeName(std::move(typeName)) {}
+    // A class name that lasts as long as the program (a kind's own), kept by
+    // address: a long report makes an element of some kinds for every value
+    // it draws, and each would otherwise copy the name onto the heap.
+    explicit ZelObject(const CString* kindName) : m_kindName(kindName) {}
     virtual ~ZelObject() = default;
     ZelObject(const ZelObject&) = delete;
     ZelObject& operator=(const ZelObject&) = delete;
@@ -27,18 +31,22 @@ public:
     virtual bool IsEqual(const ZelObject& /*other*/) const { return false; }
     // Writes the element; the base only names its class on the node given.
     virtual void WriteXml(const CXmlNodeWrapper& node) const {
-        node.SetAttributeText(u"classname", m_typeName);
+        node.SetAttributeText(u"classname", GetTypeName());
     }
     // Rewrites every resource id the element refers to as "%d_%s".
     virtual void PrefixIds(int /*n*/) {}
 
-    const CString& GetTypeName() const { return m_typeName; }
+    const CString& GetTypeName() const { return m_kindName ? *m_kindName : m_typeName; }
 
 protected:
     // A picture resource read from a file takes the class name the file gives.
-    void SetTypeName(const CString& name) { m_typeName = name; }
+    void SetTypeName(const CString& name) {
+        m_kindName = nullptr;
+        m_typeName = name;
+    }
 
 private:
+    const CString* m_kindName = nullptr;
     CString m_typeName;
 };
 

@@ -35,6 +35,21 @@ std::unique_ptr<Part> MakeHtmlPart(int x, int y, int width, int height, COLORREF
     return part;
 }
 
+constexpr size_t kMemoEntries = 8;
+
+// Keeps the entry in a memo of a few: appended while there is room, else
+// in the place of the oldest.
+template <class Entry> const Entry& Remember(std::vector<Entry>& memo, size_t& next, Entry entry) {
+    if (memo.size() < kMemoEntries) {
+        memo.push_back(std::move(entry));
+        return memo.back();
+    }
+    Entry& slot = memo[next];
+    next = (next + 1) % memo.size();
+    slot = std::move(entry);
+    return slot;
+}
+
 } // namespace
 
 ZelRecordingCDC::ZelRecordingCDC(ZelDoc* root, CDC* measuring) : ZelCDC(measuring), m_root(root) {}
@@ -47,7 +62,10 @@ void ZelRecordingCDC::Record(std::type_identity_t<std::unique_ptr<Item>> item,
     if (!item)
         return;
     ZelPage& page = Page();
-    (page.*add)(std::move(item));
+    if (LeanItem())
+        page.items.Add(std::move(item));
+    else
+        (page.*add)(std::move(item));
     if (m_target == 1 && m_currentChart && page.items.GetCount() > 0)
         m_currentChart->items.Add(page.items.RemoveAt(page.items.GetCount() - 1));
 }
@@ -98,10 +116,62 @@ CString ZelRecordingCDC::MakeBorderKey(const IBorderLines* borders) {
 
 void ZelRecordingCDC::RegisterTextLook(ZelItem& item, const ZelItemRecord& record, CString& fontId,
                                        CString& borderId) {
-    fontId = m_root->AddFont(record.fontName, record.fontStyle, record.fontSize);
-    borderId = MakeBorderKey(record.borders);
-    item.forecolorid = m_root->AddColor(record.fgColor);
-    item.backcolorid = m_root->AddColor(record.bgColor);
+    if (!m_pagesForOneWriter) {
+        fontId = m_root->AddFont(record.fontName, record.fontStyle, record.fontSize);
+        borderId = MakeBorderKey(record.borders);
+        item.forecolorid = m_root->AddColor(record.fgColor);
+        item.backcolorid = m_root->AddColor(record.bgColor);
+        return;
+    }
+    // The same resources in the same order as above: a miss registers what
+    // the root does not hold yet exactly as the plain calls do.
+    LookMemo& memo = m_memo;
+    const LookMemo::Font* font = nullptr;
+    for (const LookMemo::Font& known : memo.fonts)
+        if (known.style == record.fontStyle && known.size == record.fontSize &&
+            known.name == record.fontName) {
+            font = &known;
+            break;
+        }
+    if (font == nullptr)
+        font = &Remember(memo.fonts, memo.nextFont,
+                         LookMemo::Font{record.fontName, record.fontStyle, record.fontSize,
+                                        m_root->AddFont(record.fontName, record.fontStyle, record.fontSize)});
+    fontId = font->id;
+    borderId = BorderKeyOf(record.borders);
+    item.forecolorid = ColorIdOf(record.fgColor);
+    item.backcolorid = ColorIdOf(record.bgColor);
+}
+
+CString ZelRecordingCDC::BorderKeyOf(const IBorderLines* borders) {
+    LookMemo& memo = m_memo;
+    BorderSideLines found;
+    if (borders)
+        borders->FindBorderSides(found);
+    auto same = [&](const LookMemo::Border& known) {
+        if (known.given != (borders != nullptr))
+            return false;
+        for (size_t i = 0; i < found.found.size(); ++i)
+            if (found.found[i] != known.sides.found[i] ||
+                (found.found[i] && !(found.lines[i] == known.sides.lines[i])))
+                return false;
+        return true;
+    };
+    for (const LookMemo::Border& known : memo.borders)
+        if (same(known))
+            return known.id;
+    return Remember(memo.borders, memo.nextBorder,
+                    LookMemo::Border{borders != nullptr, found, MakeBorderKey(borders)})
+        .id;
+}
+
+CString ZelRecordingCDC::ColorIdOf(COLORREF color) {
+    LookMemo& memo = m_memo;
+    for (const auto& [known, id] : memo.colors)
+        if (known == color)
+            return id;
+    return Remember(memo.colors, memo.nextColor, std::pair<COLORREF, CString>(color, m_root->AddColor(color)))
+        .second;
 }
 
 void ZelRecordingCDC::AddText(const ZelItemRecord& record) {
@@ -130,10 +200,12 @@ void ZelRecordingCDC::AddTextItem(const ZelItemRecord& record, const CString& te
     item->textwidth = record.textWidth;
     item->iswordwrap = record.wordWrap;
     item->runs = CopyRuns(record.richTextStyle);
-    item->cellType = record.valueKind;
-    item->cellFormat = record.format;
-    item->rawValue = record.metaText;
-    item->dataKind = record.columnType;
+    if (!LeanItem()) {
+        item->cellType = record.valueKind;
+        item->cellFormat = record.format;
+        item->rawValue = record.metaText;
+        item->dataKind = record.columnType;
+    }
     if (record.checkBox != 0) {
         item->ischeckbox = record.checkBox;
         item->checkflag = record.checkState;

@@ -8,8 +8,11 @@
 // One recorder per page: it is made after the root's page is opened and
 // deleted when the page is laid out. It owns nothing of the document.
 
+#include <array>
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "document/ZelChartComponent.h"
 #include "output/WriterDeviceContexts.h"
@@ -78,11 +81,20 @@ public:
     CString MakeBorderKey(const IBorderLines* borders);
 
     void SetRecordPictures(bool on) { m_recordPictures = on; }
+    // For a writer that reads each page once, as it is done, and drops it:
+    // the page's items then leave out what only the spreadsheet writers and
+    // the page file read (a text's cell kind, format and raw value, the
+    // page's lists of the resources it uses). What a chart draws over its
+    // chart is recorded whole all the same, since the chart's picture is
+    // drawn from it.
+    void SetPagesForOneWriter(bool on) { m_pagesForOneWriter = on; }
     bool GetRecordPictures() const { return m_recordPictures; }
     ZelHtmlItem* GetCurrentHtmlItem() const { return m_currentHtml; }
     ZelChartComponent* GetCurrentChart() const { return m_currentChart; }
 
 private:
+    // Whether what is recorded now goes on a page for one writer only.
+    bool LeanItem() const { return m_pagesForOneWriter && !(m_target == 1 && m_currentChart); }
     // A text item of the record with these lines, which stand for the
     // record's own: a drawn text need not copy its record to change them.
     void AddTextItem(const ZelItemRecord& record, const CString& textLines);
@@ -107,5 +119,34 @@ private:
     int m_target = 0;
     CString m_note;
     bool m_recordPictures = false;
+    bool m_pagesForOneWriter = false;
+    // For pages for one writer, the resources the last text asked for:
+    // neighbouring texts mostly share their font, border and colours, which
+    // the root would otherwise search for again. The root of such pages
+    // only grows, so an id found once stays the one it gives.
+    struct LookMemo {
+        struct Font {
+            CString name;
+            int style = 0;
+            int size = 0;
+            CString id;
+        };
+        struct Border {
+            bool given = false;
+            BorderSideLines sides;
+            CString id;
+        };
+        // A few of each, the oldest making room for a new one.
+        std::vector<Font> fonts;
+        std::vector<Border> borders;
+        std::vector<std::pair<COLORREF, CString>> colors;
+        size_t nextFont = 0;
+        size_t nextBorder = 0;
+        size_t nextColor = 0;
+    };
+    LookMemo m_memo;
+    // MakeBorderKey and the root's AddColor, through the memo when it is on.
+    CString BorderKeyOf(const IBorderLines* borders);
+    CString ColorIdOf(COLORREF color);
     ZelHtmlItem* m_currentHtml = nullptr;
 };

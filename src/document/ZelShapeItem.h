@@ -22,7 +22,11 @@ protected:
 
 class ZelRectangleItem : public ZelShapeItem {
 public:
-    ZelRectangleItem() : ZelShapeItem(CString(u"ZelRectangleItem")) {}
+    static const CString& KindName() {
+        static const CString name(u"ZelRectangleItem");
+        return name;
+    }
+    ZelRectangleItem() : ZelShapeItem(&KindName()) {}
 
     int edgetype = 0; // 1 rounded corners
     int edgewidth = 0;
@@ -34,7 +38,11 @@ protected:
 
 class ZelLineItem : public ZelShapeItem {
 public:
-    ZelLineItem() : ZelShapeItem(CString(u"ZelLineItem")) { transparent = true; }
+    static const CString& KindName() {
+        static const CString name(u"ZelLineItem");
+        return name;
+    }
+    ZelLineItem() : ZelShapeItem(&KindName()) { transparent = true; }
 
     int linedir = 0;
     int arrowstarttype = 0;
@@ -47,5 +55,9 @@ protected:
 
 class ZelCircleItem : public ZelShapeItem {
 public:
-    ZelCircleItem() : ZelShapeItem(CString(u"ZelCircleItem")) {}
+    static const CString& KindName() {
+        static const CString name(u"ZelCircleItem");
+        return name;
+    }
+    ZelCircleItem() : ZelShapeItem(&KindName()) {}
 };

@@ -11,7 +11,11 @@
 
 class ZelTextItem : public ZelItem {
 public:
-    ZelTextItem() : ZelItem(CString(u"ZelTextItem")) {}
+    static const CString& KindName() {
+        static const CString name(u"ZelTextItem");
+        return name;
+    }
+    ZelTextItem() : ZelItem(&KindName()) {}
     void PrefixIds(int n) override;
     void WriteKindXml(const CXmlNodeWrapper& itemNode) const override;
     void ReadKindXml(const CXmlNodeWrapper& itemNode) override;

@@ -82,6 +82,8 @@ bool ExportHtml::WriteReport(const CString& path, CString& error) {
     std::unique_ptr<ZelRecordingCDC> device = document->CreatePageDC();
     // The HTML file shows the pictures, whatever the document would keep.
     device->SetRecordPictures(true);
+    // Each page is read once, by the HTML writer, and dropped.
+    device->SetPagesForOneWriter(true);
     if (m_option.CompareNoCase(CString("Html_NO")) == 0 && form.GetRootComponent())
         form.GetRootComponent()->SetChildrenRHeight(kUnpagedHeight);
     StoreReferenceValues(*document, m_context, form);

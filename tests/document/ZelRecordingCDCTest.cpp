@@ -274,6 +274,73 @@ TEST_F(ZelRecordingCDCTest, HtmlPartsChartTargetAndNotes) {
     EXPECT_EQ(dc.GetOutputDeviceKind(), kDeviceZrf);
 }
 
+// Pages for one writer remember the looks they were asked for: more looks
+// than the memo holds, asked for again and again in turn, must give the
+// resources and ids a plain recorder gives, in the same order.
+TEST_F(ZelRecordingCDCTest, PagesForOneWriterGiveThePlainRecordersResources) {
+    ZelDoc leanRoot;
+    leanRoot.AddPage();
+    ZelRecordingCDC lean(&leanRoot, nullptr);
+    lean.SetPagesForOneWriter(true);
+    std::vector<BorderLineMap> borders(16);
+    for (size_t i = 0; i < borders.size(); ++i)
+        if (i % 5 != 0)
+            borders[i].Set(CString(i % 2 ? "T" : "L"), BorderLine{0, static_cast<int>(i), RGB(i * 20, 0, 0)});
+    for (int n = 0; n < 60; ++n) {
+        const int look = (n * 7) % 17;
+        ZelItemRecord record = TextRecord("T", "text");
+        record.fontSize = 8 + look % 10;
+        record.fontName = CString(look < 8 ? "Arial" : "Courier");
+        record.fgColor = RGB(0, look * 10, 0);
+        record.bgColor = RGB(255, 255, look % 11);
+        record.borders = look < 16 ? &borders[static_cast<size_t>(look)] : nullptr;
+        record.valueKind = CString("Number");
+        record.metaText = CString("12.5");
+        dc.AddText(record);
+        lean.AddText(record);
+    }
+    auto sameKeys = [](const auto& a, const auto& b) {
+        if (a.GetCount() != b.GetCount())
+            return false;
+        for (int i = 0; i < a.GetCount(); ++i)
+            if (a.GetKeyAt(i) != b.GetKeyAt(i) || !a.GetValueAt(i)->IsEqual(*b.GetValueAt(i)))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(sameKeys(root.GetFonts(), leanRoot.GetFonts()));
+    EXPECT_TRUE(sameKeys(root.GetColors(), leanRoot.GetColors()));
+    EXPECT_TRUE(sameKeys(root.GetLines(), leanRoot.GetLines()));
+    EXPECT_TRUE(sameKeys(root.GetBorders(), leanRoot.GetBorders()));
+    EXPECT_GT(root.GetFonts().GetCount(), 8);
+    EXPECT_GT(root.GetBorders().GetCount(), 8);
+    const ZelPage& leanPage = *leanRoot.GetCurrentPage();
+    ASSERT_EQ(leanPage.items.GetCount(), 60);
+    for (int i = 0; i < 60; ++i) {
+        const auto& plain = ItemAt<ZelTextItem>(i);
+        const auto& item = dynamic_cast<const ZelTextItem&>(*leanPage.items.GetAt(i));
+        EXPECT_EQ(item.fontid, plain.fontid) << i;
+        EXPECT_EQ(item.border, plain.border) << i;
+        EXPECT_EQ(item.forecolorid, plain.forecolorid) << i;
+        EXPECT_EQ(item.backcolorid, plain.backcolorid) << i;
+        EXPECT_EQ(item.text, plain.text) << i;
+        // What only the spreadsheet writers and the page file read is left out.
+        EXPECT_TRUE(item.cellType.IsEmpty() && item.rawValue.IsEmpty()) << i;
+        EXPECT_EQ(plain.cellType, CString("Number"));
+    }
+    EXPECT_TRUE(leanPage.fontIds.empty() && leanPage.colorIds.empty() && leanPage.borderIds.empty());
+    EXPECT_FALSE(Page().fontIds.empty());
+
+    // A chart is drawn from what is recorded over it, which stays whole.
+    lean.AddChart(std::make_unique<ZelChartComponent>());
+    ZelItemRecord over = TextRecord("C", "label");
+    over.valueKind = CString("Number");
+    lean.AddText(over);
+    lean.EndChart();
+    const ZelChartComponent& chart = *leanPage.charts.GetAt(0);
+    ASSERT_EQ(chart.items.GetCount(), 1);
+    EXPECT_EQ(dynamic_cast<const ZelTextItem&>(*chart.items.GetAt(0)).cellType, CString("Number"));
+}
+
 TEST(ZelRecordingCDCPages, ItemsRecordedBeforeAPageIsOpenedOpenOne) {
     ZelDoc root;
     ZelRecordingCDC dc(&root, nullptr);
