@@ -144,6 +144,7 @@ void AppendSlideXml(std::string& slide, SlideContent& content) {
     if (!content.cells.empty()) {
         if (!overlapped.empty())
             grid = BuildPptxPageGrid(content.cells);
+        SharePptxCellEdges(content.cells, grid);
         for (PptxRegion& region : FindPptxTableRegions(grid))
             regions.push_back(std::move(region));
     }

@@ -703,6 +703,47 @@ void CollectCandidates(const PptxPageGrid& grid, PptxRegion& region) {
 
 } // namespace
 
+void SharePptxCellEdges(std::vector<PptxCellRecord>& cells, const PptxPageGrid& grid) {
+    if (grid.spans.size() != cells.size())
+        return;
+    // The line every position along one side of a cell has across it, read
+    // from the cells as they were: a line given here is not passed on.
+    const auto across = [&grid](const PptxCellRecord& self, bool vertical, int fixed, int from, int to,
+                                int facing) -> const BorderLine* {
+        if (fixed < 0 || fixed >= (vertical ? grid.columns : grid.rows) || from >= to)
+            return nullptr;
+        const BorderLine* line = nullptr;
+        for (int i = from; i < to; ++i) {
+            const PptxCellRecord* other = vertical ? grid.At(fixed, i) : grid.At(i, fixed);
+            if (!other || other == &self || other->w <= 0)
+                return nullptr;
+            const BorderLine& side = other->borders[static_cast<size_t>(facing)];
+            if (side.type == -1 || (line && !(*line == side)))
+                return nullptr;
+            line = &side;
+        }
+        return line;
+    };
+    std::vector<std::pair<size_t, std::pair<int, BorderLine>>> given;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const PptxCellRecord& cell = cells[i];
+        const auto& [c0, c1, r0, r1] = grid.spans[i];
+        // A cell drawn over by a later one holds no position of its own.
+        if (cell.w <= 0 || c0 >= c1 || r0 >= r1 || grid.At(c0, r0) != &cell)
+            continue;
+        const auto give = [&](int side, const BorderLine* line) {
+            if (line && cell.borders[static_cast<size_t>(side)].type == -1)
+                given.push_back({i, {side, *line}});
+        };
+        give(kPptxSideTop, across(cell, false, r0 - 1, c0, c1, kPptxSideBottom));
+        give(kPptxSideBottom, across(cell, false, r1, c0, c1, kPptxSideTop));
+        give(kPptxSideLeft, across(cell, true, c0 - 1, r0, r1, kPptxSideRight));
+        give(kPptxSideRight, across(cell, true, c1, r0, r1, kPptxSideLeft));
+    }
+    for (const auto& [index, change] : given)
+        cells[index].borders[static_cast<size_t>(change.first)] = change.second;
+}
+
 std::vector<PptxRegion> FindPptxTableRegions(const PptxPageGrid& grid) {
     std::vector<PptxRegion> open, runs, result;
     for (int i = 0; i < grid.rows; ++i) {

@@ -137,6 +137,15 @@ std::vector<PptxRegion> FindPptxTableRegions(const PptxPageGrid& grid);
 std::vector<PptxCellRecord> TakeOverlappedPptxCells(std::vector<PptxCellRecord>& cells,
                                                     PptxPageGrid* grid = nullptr);
 
+// Gives a side without a line the line of the cells across it, where
+// every grid position along that side holds a cell whose facing side has
+// one and the same line. The page draws a line between two cells when
+// either of them has it; a table cell's sides are its own, and a reader
+// may take the side of the cell below or to the right for the edge the
+// two share, so that a header's underline would be lost under cells
+// without a top line. `grid` is the grid of `cells`.
+void SharePptxCellEdges(std::vector<PptxCellRecord>& cells, const PptxPageGrid& grid);
+
 enum class PptxMerge : int {
     Plain = 0,
     ColumnSpan = 1,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -105,6 +106,71 @@ TEST(PptxTableTest, RegionsSpansAndPlaceholders) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(TableShapes(c.cells), c.tables) << c.name;
+}
+
+// A header's underline above cells without a top line: each cell's sides
+// are written on their own, and a reader that takes the lower cell's top
+// for the edge the two share dropped the line the page draws.
+TEST(PptxTableTest, ASideWithoutALineTakesTheLineOfTheCellsAcrossIt) {
+    const BorderLine thin{0, 1, 0x000000};
+    const BorderLine red{0, 1, 0x0000FF};
+    const BorderLine dashed{2, 2, 0x000000};
+    const auto with = [](PptxCellRecord cell, int side, BorderLine line) {
+        cell.borders[static_cast<size_t>(side)] = line;
+        return cell;
+    };
+    struct Case {
+        const char* name;
+        std::vector<PptxCellRecord> cells;
+        // Each cell's left, right, top and bottom line type after the pass.
+        std::vector<std::array<int, 4>> sides;
+    };
+    const std::vector<Case> cases = {
+        {"an underline over the row below",
+         {with(Cell(0, 0, 50, 20, "h"), kPptxSideBottom, thin), Cell(0, 20, 50, 20, "v")},
+         {{-1, -1, -1, 0}, {-1, -1, 0, -1}}},
+        {"a heading's underline over two cells",
+         {with(Cell(0, 0, 100, 20, "h"), kPptxSideBottom, dashed), Cell(0, 20, 50, 20, "a"),
+          Cell(50, 20, 50, 20, "b")},
+         {{-1, -1, -1, 2}, {-1, -1, 2, -1}, {-1, -1, 2, -1}}},
+        // The heading's edge faces two cells with different lines: it
+        // keeps its own side, and each cell below keeps its line.
+        {"two lines of their own under one heading",
+         {Cell(0, 0, 100, 20, "h"), with(Cell(0, 20, 50, 20, "a"), kPptxSideTop, thin),
+          with(Cell(50, 20, 50, 20, "b"), kPptxSideTop, red)},
+         {{-1, -1, -1, -1}, {-1, -1, 0, -1}, {-1, -1, 0, -1}}},
+        {"a line under one of two cells only",
+         {Cell(0, 0, 100, 20, "h"), with(Cell(0, 20, 50, 20, "a"), kPptxSideTop, thin),
+          Cell(50, 20, 50, 20, "b")},
+         {{-1, -1, -1, -1}, {-1, -1, 0, -1}, {-1, -1, -1, -1}}},
+        {"a rule between columns",
+         {with(Cell(0, 0, 50, 20, "a"), kPptxSideRight, thin), Cell(50, 0, 50, 20, "b")},
+         {{-1, 0, -1, -1}, {0, -1, -1, -1}}},
+        {"a gap between the cells",
+         {with(Cell(0, 0, 50, 20, "a"), kPptxSideBottom, thin), Cell(0, 30, 50, 20)},
+         {{-1, -1, -1, 0}, {-1, -1, -1, -1}}},
+        // A line given is not passed on to the next cell again.
+        {"three rows, a line under the first",
+         {with(Cell(0, 0, 50, 20, "a"), kPptxSideBottom, thin), Cell(0, 20, 50, 20, "b"),
+          Cell(0, 40, 50, 20, "c")},
+         {{-1, -1, -1, 0}, {-1, -1, 0, -1}, {-1, -1, -1, -1}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PptxCellRecord> cells = c.cells;
+        SharePptxCellEdges(cells, BuildPptxPageGrid(cells));
+        ASSERT_EQ(cells.size(), c.sides.size()) << c.name;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const std::array<int, 4> got = {
+                cells[i].borders[kPptxSideLeft].type, cells[i].borders[kPptxSideRight].type,
+                cells[i].borders[kPptxSideTop].type, cells[i].borders[kPptxSideBottom].type};
+            EXPECT_EQ(got, c.sides[i]) << c.name << ", cell " << i;
+        }
+    }
+    // The line taken is the whole line: its width and colour too.
+    std::vector<PptxCellRecord> cells = {with(Cell(0, 0, 50, 20, "h"), kPptxSideBottom, red),
+                                         Cell(0, 20, 50, 20, "v")};
+    SharePptxCellEdges(cells, BuildPptxPageGrid(cells));
+    EXPECT_EQ(cells[1].borders[kPptxSideTop], red);
 }
 
 TEST(PptxTableTest, TheLaterOfTwoCellsOnOneCornerIsWritten) {
