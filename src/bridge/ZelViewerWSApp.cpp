@@ -30,6 +30,13 @@ bool Equal(const CString& command, const char* word) {
     return command.CompareNoCase(CString(word)) == 0;
 }
 
+// The command's own word, before its first '#': what follows is its
+// argument, a path or a name the page chose, and may hold any word.
+bool IsWord(const CString& command, const char* word) {
+    const int hash = command.Find(u'#');
+    return Equal(hash < 0 ? command : command.Left(hash), word);
+}
+
 // Payloads of the command messages: the text and its NUL, exactly; the host
 // checks every count and reads no further.
 std::vector<uint8_t> RequestPayload(const CString& request) {
@@ -288,7 +295,7 @@ void CZelViewerWSApp::HandleBytes(ConnectionId connection, const std::vector<uin
 
 void CZelViewerWSApp::HandleRequest(ConnectionId connection, const CString& request) {
     const CString command = ExtractCommand(request);
-    if (Contains(command, "reset")) {
+    if (IsWord(command, "reset")) {
         std::deque<Job> dropped;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -301,22 +308,22 @@ void CZelViewerWSApp::HandleRequest(ConnectionId connection, const CString& requ
             if (auto reply = FailureReply(ExtractCommand(job.request)); !reply.empty())
                 Write(job.connection, std::move(reply));
         RequestClose(connection, true);
-    } else if (Contains(command, "close")) {
+    } else if (IsWord(command, "close")) {
         RequestClose(connection, false);
-    } else if (Contains(command, "checkversion")) {
+    } else if (IsWord(command, "checkversion")) {
         const bool ok = CheckVersion(CommandArgument(command));
         Write(connection, NarrowReply(CString(ok ? "CHECKVERSION#true" : "CHECKVERSION#false")));
-    } else if (Contains(command, "getmac")) {
+    } else if (IsWord(command, "getmac")) {
         Write(connection, NarrowReply(m_mac ? m_mac() : CString("ERROR")));
-    } else if (Contains(command, "getprinterinfos")) {
+    } else if (IsWord(command, "getprinterinfos")) {
         const CString def = PrinterQuery(CString("Print.DefaultPrinterName"));
         const CString list = PrinterQuery(CString("Print.PrinterList"));
         Write(connection, Utf8ReplyWithTerminator(CString("PRINTERINFOS#PRINTERLIST#") + list +
                                                   CString("#DEFAULTPRINTERNAME#") + def));
-    } else if (Contains(command, "getprinterlist")) {
+    } else if (IsWord(command, "getprinterlist")) {
         const CString list = PrinterQuery(CString("Print.PrinterList"));
         Write(connection, Utf8ReplyWithTerminator(CString("PRINTERLIST#") + list));
-    } else if (Contains(command, "getdefaultprintername")) {
+    } else if (IsWord(command, "getdefaultprintername")) {
         const CString def = PrinterQuery(CString("Print.DefaultPrinterName"));
         Write(connection, Utf8ReplyWithTerminator(CString("DEFAULTPRINTERNAME#") + def));
     } else {

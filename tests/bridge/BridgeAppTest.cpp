@@ -135,7 +135,7 @@ TEST_F(BridgeAppTest, DirectCommandsAnswerAtOnce) {
     printers = CString("A|B");
     Page(1, Req({{"reqtype", "getprinterinfos"}}));
     Page(1, Req({{"reqtype", "getdefaultprintername"}}));
-    Page(1, Req({{"reqtype", "closeall"}}));
+    Page(1, Req({{"reqtype", "close"}}));
     EXPECT_EQ(Frames(1), (std::vector<std::string>{
                              "CHECKVERSION#true", "00-11-22-33-44-55 ", std::string("PRINTERLIST#\0", 13),
                              std::string("PRINTERINFOS#PRINTERLIST#A|B#DEFAULTPRINTERNAME#PDF\0", 52),
@@ -144,6 +144,25 @@ TEST_F(BridgeAppTest, DirectCommandsAnswerAtOnce) {
     EXPECT_EQ(queries[1], "Print.DefaultPrinterName");
     EXPECT_EQ(queries[2], "Print.PrinterList");
     EXPECT_EQ(app.GetQueueLength(), 0u);
+}
+
+// The command is the word before the first '#': a path after it may hold
+// any word, and a word that only begins like a command is none.
+TEST_F(BridgeAppTest, OnlyTheCommandWordIsMatched) {
+    Page(2, Req({{"reqtype", "retrieve"}}));
+    Page(1, Req({{"reqtype", "retrievezrf#/r/closed_orders.zrf"}}));
+    Page(1, Req({{"reqtype", "retrievezrf#/r/reset/x.zrf"}}));
+    Page(1, Req({{"reqtype", "closeall"}}));
+    Page(1, Req({{"reqtype", "exportfile#getmac"}}));
+    // Nothing answered at once, nothing closed, and every job still waits.
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(app.GetQueueLength(), 5u);
+    RunJobs();
+    EXPECT_EQ(Frames(2), std::vector<std::string>{"RETRIEVEEND#"});
+    EXPECT_EQ(Frames(1), (std::vector<std::string>{"RETRIEVEEND#", "RETRIEVEEND#"}));
+    EXPECT_NE(std::find(host.sent.begin(), host.sent.end(), "25:/r/closed_orders.zrf"), host.sent.end());
+    EXPECT_NE(std::find(host.sent.begin(), host.sent.end(), "25:/r/reset/x.zrf"), host.sent.end());
+    EXPECT_NE(std::find(host.sent.begin(), host.sent.end(), "12:getmac"), host.sent.end());
 }
 
 // A page asking for the printers over and over asks the control once for

@@ -190,7 +190,7 @@ deadline = time.monotonic() + 60
 while host_running() and time.monotonic() < deadline:
     time.sleep(0.1)
 check("host closed", not host_running())
-b.send(request(("reqtype", "myreset")))
+b.send(request(("reqtype", "reset")))
 check("reset", recv(b) == b"RESET#complete")
 
 # A request over the cap is answered "FAIL#" and its connection closed.
