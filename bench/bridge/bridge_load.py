@@ -9,7 +9,8 @@ with the orders report of the tests as the retrieved report. Opens all the
 connections first and holds them open together; then each sends its requests,
 one after the other, every request split over three frames: version checks
 whose answer depends on the connection, and on every N-th connection a retrieve
-of the report or of a missing one (RETRIEVEEND# or FAIL#). Connections differ in
+of the report or of a missing one (RETRIEVEEND#, or FAIL# with the reason that
+names it). Connections differ in
 how many requests they send, so a reply that reached the wrong connection shows
 as a wrong, missing or extra answer. Ends when every answer is in or the
 deadline passes; exits 0 when every request was answered on its own connection.
@@ -127,8 +128,15 @@ def plan(index, retrieve_every):
     if retrieve_every and index % retrieve_every == 0:
         name = "orders.xml" if (index // retrieve_every) % 2 == 0 else "missing.xml"
         steps.append((request(("reqtype", "retrieve"), *PAGE_REPORT[:3], ("jrfFileName", name), *PAGE_REPORT[3:]),
-                      b"RETRIEVEEND#" if name == "orders.xml" else b"FAIL#"))
+                      b"RETRIEVEEND#" if name == "orders.xml" else b"FAIL#[" + name.encode()))
     return steps
+
+
+def answers(expected, got):
+    """A failed retrieve is told with its reason, which names the report first."""
+    if expected.startswith(b"FAIL#["):
+        return got is not None and got.startswith(b"FAIL#[") and (b"/" + expected[6:] + b"]") in got
+    return got == expected
 
 
 PAGE_REPORT = []
@@ -148,7 +156,7 @@ async def run(args, port, context):
             await page.send_split(data)
             got = await page.recv()
             latencies.append(time.monotonic() - t)
-            if got != expected:
+            if not answers(expected, got):
                 wrong.append((page.index, expected, got))
         # Nothing more may come: an extra answer is one that was meant for another page.
         try:

@@ -39,6 +39,11 @@ std::vector<uint8_t> NarrowReply(const CString& text) {
     return bytes;
 }
 
+std::vector<uint8_t> RetrieveReply(bool succeeded, const CString& detail) {
+    const std::string utf8 = CString(succeeded ? "RETRIEVEEND#" : "FAIL#").ToUtf8() + detail.ToUtf8();
+    return std::vector<uint8_t>(utf8.begin(), utf8.end());
+}
+
 std::vector<uint8_t> Utf8ReplyWithTerminator(const CString& text) {
     std::string utf8 = text.ToUtf8();
     std::vector<uint8_t> bytes(utf8.begin(), utf8.end());

@@ -23,3 +23,7 @@ bool CheckVersion(const CString& pageVersion);
 // Reply forms: the low byte of each UTF-16 unit; the UTF-8 bytes plus a 0 byte.
 std::vector<uint8_t> NarrowReply(const CString& text);
 std::vector<uint8_t> Utf8ReplyWithTerminator(const CString& text);
+// A retrieve's reply: "RETRIEVEEND#" or "FAIL#", and after it `detail` (why
+// it failed, then its warnings, a line each) in UTF-8, without terminator.
+// Without a detail the reply is the plain word, byte for byte.
+std::vector<uint8_t> RetrieveReply(bool succeeded, const CString& detail);

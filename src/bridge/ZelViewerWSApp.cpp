@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "bridge/BridgeProtocol.h"
@@ -28,6 +29,13 @@ bool Contains(const CString& command, const char* word) {
 
 bool Equal(const CString& command, const char* word) {
     return command.CompareNoCase(CString(word)) == 0;
+}
+
+// The command's own word, before its first '#': what follows is its
+// argument, a path or a name the page chose, and may hold any word.
+bool IsWord(const CString& command, const char* word) {
+    const int hash = command.Find(u'#');
+    return Equal(hash < 0 ? command : command.Left(hash), word);
 }
 
 // Payloads of the command messages: the text and its NUL, exactly; the host
@@ -83,11 +91,10 @@ bool SupersededByRetrieve(const CString& command) {
     return false;
 }
 
-// A print's or export's failure with its reason after the code that pages
-// look for; a retrieve's failure as always.
+// A failure with its reason after the code that pages look for.
 std::vector<uint8_t> FailureWithReason(const CString& command, const CString& reason) {
     if (IsRetrieve(command))
-        return NarrowReply(CString("FAIL#"));
+        return RetrieveReply(false, reason);
     if (IsPrintCommand(command))
         return Utf8ReplyWithTerminator(CString("PRINTEND#1#") + reason);
     if (IsExportCommand(command))
@@ -266,7 +273,11 @@ void CZelViewerWSApp::OnReceive(ConnectionId connection, const uint8_t* bytes, s
         }
         if (overLimit) {
             // Too long to be a request: refused, and the page that sent it is cut off.
-            Write(connection, NarrowReply(CString("FAIL#")));
+            Write(connection,
+                  RetrieveReply(false,
+                                CString::FromUtf8("the request is longer than the bridge takes (" +
+                                                  std::to_string(m_limits.maxRequestBytes) +
+                                                  " bytes, MaxRequestBytes); the connection is closed")));
             if (m_closer)
                 m_closer(connection);
             return;
@@ -280,7 +291,9 @@ void CZelViewerWSApp::HandleBytes(ConnectionId connection, const std::vector<uin
     // A request holding a NUL cannot be read as the page meant it.
     for (uint8_t b : joined)
         if (b == 0) {
-            Write(connection, NarrowReply(CString("FAIL#")));
+            Write(connection,
+                  RetrieveReply(false, CString("the request holds a NUL byte, so it cannot be read "
+                                               "as the page meant it; nothing was done")));
             return;
         }
     HandleRequest(connection, CString::FromUtf8(std::string(joined.begin(), joined.end())));
@@ -288,7 +301,7 @@ void CZelViewerWSApp::HandleBytes(ConnectionId connection, const std::vector<uin
 
 void CZelViewerWSApp::HandleRequest(ConnectionId connection, const CString& request) {
     const CString command = ExtractCommand(request);
-    if (Contains(command, "reset")) {
+    if (IsWord(command, "reset")) {
         std::deque<Job> dropped;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -301,22 +314,22 @@ void CZelViewerWSApp::HandleRequest(ConnectionId connection, const CString& requ
             if (auto reply = FailureReply(ExtractCommand(job.request)); !reply.empty())
                 Write(job.connection, std::move(reply));
         RequestClose(connection, true);
-    } else if (Contains(command, "close")) {
+    } else if (IsWord(command, "close")) {
         RequestClose(connection, false);
-    } else if (Contains(command, "checkversion")) {
+    } else if (IsWord(command, "checkversion")) {
         const bool ok = CheckVersion(CommandArgument(command));
         Write(connection, NarrowReply(CString(ok ? "CHECKVERSION#true" : "CHECKVERSION#false")));
-    } else if (Contains(command, "getmac")) {
+    } else if (IsWord(command, "getmac")) {
         Write(connection, NarrowReply(m_mac ? m_mac() : CString("ERROR")));
-    } else if (Contains(command, "getprinterinfos")) {
+    } else if (IsWord(command, "getprinterinfos")) {
         const CString def = PrinterQuery(CString("Print.DefaultPrinterName"));
         const CString list = PrinterQuery(CString("Print.PrinterList"));
         Write(connection, Utf8ReplyWithTerminator(CString("PRINTERINFOS#PRINTERLIST#") + list +
                                                   CString("#DEFAULTPRINTERNAME#") + def));
-    } else if (Contains(command, "getprinterlist")) {
+    } else if (IsWord(command, "getprinterlist")) {
         const CString list = PrinterQuery(CString("Print.PrinterList"));
         Write(connection, Utf8ReplyWithTerminator(CString("PRINTERLIST#") + list));
-    } else if (Contains(command, "getdefaultprintername")) {
+    } else if (IsWord(command, "getdefaultprintername")) {
         const CString def = PrinterQuery(CString("Print.DefaultPrinterName"));
         Write(connection, Utf8ReplyWithTerminator(CString("DEFAULTPRINTERNAME#") + def));
     } else {
@@ -724,36 +737,47 @@ bool CZelViewerWSApp::SendRetrieve(uint64_t code, const std::vector<uint8_t>& pa
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_retrieveOutcome = 0;
+        m_hostRetrieveDetail.Empty();
     }
-    if (!Forward(code, payload))
+    if (!Forward(code, payload)) {
+        m_retrieveDetail = CString("the viewer host did not take the retrieve");
         return false;
+    }
     // The host answers from inside its handling, so the word is normally
     // there when the send returns; a host that says nothing in time failed.
     std::unique_lock<std::mutex> lock(m_mutex);
     m_retrieveEnded.wait_for(lock, std::chrono::milliseconds(m_timings.retrieveWaitMs), [&] {
         return m_retrieveOutcome != 0 || m_inFlightCancelled || m_stopping.load();
     });
+    m_retrieveDetail = m_retrieveOutcome != 0
+                           ? m_hostRetrieveDetail
+                           : CString("the viewer host did not say in time how the retrieve ended");
     return m_retrieveOutcome == 1;
 }
 
 bool CZelViewerWSApp::RetrieveReport(const CString& request, int kind) {
     const bool hide = request.Find(CString(u"resize\x1Fhide")) >= 0;
+    m_retrieveDetail.Empty();
     if (m_host.FindHostWindow()) {
         if (m_viewerBusy == 1) {
             Warn(kBusyWarning, "경고");
+            m_retrieveDetail = CString("the viewer is busy with another report; close it first");
             return false;
         }
         m_host.BringHostToTop();
     } else {
-        if (!StartHostAndWait(CString(), m_timings.startPolls, m_timings.startPollMs))
-            return false;
-        if (!hide)
+        const bool started = StartHostAndWait(CString(), m_timings.startPolls, m_timings.startPollMs);
+        if (started && !hide)
             m_host.BringHostToTop();
-        if (!Forward(0, {}))
+        if (!started || !Forward(0, {})) {
+            m_retrieveDetail = CString("the viewer host could not be started");
             return false;
+        }
     }
-    if (!SetReportInfo(request))
+    if (!SetReportInfo(request)) {
+        m_retrieveDetail = CString("the viewer host did not take the request");
         return false;
+    }
     if (kind == 0)
         return SendRetrieve(8, {});
     if (kind == 1)
@@ -776,11 +800,16 @@ bool CZelViewerWSApp::Dispatch(const Job& job, bool quiet) {
     if (IsRetrieve(command)) {
         const int kind = Equal(command, "retrievebind") ? 1 : Contains(command, "retrievezrf") ? 2 : 0;
         bool success = RetrieveReport(request, kind);
-        if (kind == 2)
+        if (kind == 2) {
+            const CString before = m_retrieveDetail;
             success = SendRetrieve(25, ArgumentPayload(argument)) && success;
+            // Why the report info did not reach the host says more than the ZRF's own end.
+            if (!before.IsEmpty())
+                m_retrieveDetail = before;
+        }
         outcome = success;
         if (!quiet)
-            Write(job.connection, NarrowReply(CString(success ? "RETRIEVEEND#" : "FAIL#")));
+            Write(job.connection, RetrieveReply(success, m_retrieveDetail));
     } else if (Contains(command, "setprogress")) {
         Forward(89, ArgumentPayload(argument));
     } else if (Contains(command, "setvisibletbbutton")) {
@@ -851,7 +880,11 @@ intptr_t CZelViewerWSApp::OnCopyData(uint64_t code, const std::vector<uint8_t>& 
         if (senderProcess > 0 && m_endedHosts.count(senderProcess))
             return 0;
         if (code == 100) {
-            m_retrieveOutcome = ReadWideText(bytes) == CString("RetrieveEnd") ? 1 : 2;
+            // The word, and after its '#' what the page is told with it.
+            const CString text = ReadWideText(bytes);
+            const int hash = text.Find(u'#');
+            m_retrieveOutcome = (hash < 0 ? text : text.Left(hash)) == CString("RetrieveEnd") ? 1 : 2;
+            m_hostRetrieveDetail = hash < 0 ? CString() : text.Mid(hash + 1);
             m_retrieveEnded.notify_all();
             return 0;
         }

@@ -145,6 +145,7 @@ private:
     // False when a retrieve failed or a print or export did not reach the host.
     bool Dispatch(const Job& job, bool quiet = false);
 
+    // Both set m_retrieveDetail to what the page is told after its reply's word.
     bool RetrieveReport(const CString& request, int kind);
     // Sends a retrieve-type command and waits for the host's code 100.
     bool SendRetrieve(uint64_t code, const std::vector<uint8_t>& payload);
@@ -241,8 +242,12 @@ private:
     int m_closing = 0;
     std::condition_variable m_keeperWake;
     std::thread m_keeper;
-    // The host's code 100: 0 none yet, 1 succeeded, 2 failed.
+    // The host's code 100: 0 none yet, 1 succeeded, 2 failed; and its text
+    // after the '#': why it failed, then the warnings, a line each.
     int m_retrieveOutcome = 0;
+    CString m_hostRetrieveDetail;
+    // The last retrieve's detail as the page gets it; the job thread's alone.
+    CString m_retrieveDetail;
     std::atomic<bool> m_stopping{false};
     int m_viewerBusy = 0; // the job thread's alone
 };

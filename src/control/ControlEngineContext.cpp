@@ -326,7 +326,11 @@ void ControlEngineContext::PrepareDataContext(DataContext& context) {
     // Data read only in part is a warning the run goes on after; data that
     // cannot be read at all, or does not fit its layout, a box of its own.
     context.warningSink = GetWarningSink();
-    context.messageSink = [this](const CString& text) { ShowMessage(text); };
+    RetrieveOutcome* retrieve = &m_parts.runData.LastRetrieve();
+    context.messageSink = [this, retrieve](const CString& text) {
+        retrieve->DataUnreadable(text);
+        ShowMessage(text);
+    };
     m_parts.runData.AddHostDataToContext(context);
 }
 

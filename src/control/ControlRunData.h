@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "control/RetrieveOutcome.h"
 #include "db/DataContext.h"
 #include "db/DatasetLookup.h"
 #include "db/TrDataEntry.h"
@@ -154,7 +155,12 @@ public:
     CString& SessionName() { return m_strSessionName; }
     CString& SingleDataSource() { return m_strSingleDataSource; }
 
+    // How the last retrieve ended; kept across runs until the next retrieve.
+    RetrieveOutcome& LastRetrieve() { return m_lastRetrieve; }
+    const RetrieveOutcome& LastRetrieve() const { return m_lastRetrieve; }
+
 private:
+    RetrieveOutcome m_lastRetrieve;
     DatasetMaps m_datasets;
     std::unique_ptr<CMap<CString, CString>> m_pRunResources;
     std::unique_ptr<CMap<const RowInfoArray*, int32_t>> m_pSharedRowCounts;

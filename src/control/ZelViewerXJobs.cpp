@@ -80,10 +80,18 @@ int CZelViewerXCtrl::RetrieveJob() {
     // A host that drives the control from another program learns the
     // outcome from this status: a run that ended without anything to show
     // failed, whatever the run itself returned.
+    // Data that could not be read fail it too: the report then runs without
+    // its rows, and still shows what it made.
     m_settings.RunValues().retrieveStatus = 1;
-    const int result = RunReport();
-    m_settings.RunValues().retrieveStatus = result != 0 && HasViewablePages() ? 0 : 1;
-    if (m_settings.RunValues().retrieveStatus != 0)
+    RetrieveOutcome& outcome = m_runData.LastRetrieve();
+    int result = 0;
+    {
+        RetrieveOutcome::Recording recording(outcome);
+        result = RunReport();
+    }
+    const bool shown = result != 0 && HasViewablePages();
+    m_settings.RunValues().retrieveStatus = shown && !outcome.DataFailed() ? 0 : 1;
+    if (!shown)
         ForgetPageCounts();
     return result;
 }
@@ -217,8 +225,14 @@ void CZelViewerXCtrl::ExportFileJob(const CString& type) {
 CString CZelViewerXCtrl::NothingShownToExport() const {
     if (m_settings.RunValues().IsZRF)
         return m_display.ZrfDocument() ? CString() : CString("No page document is loaded to export.");
-    return m_pReportForm && m_pReportForm->HasArgInfo() ? CString()
-                                                        : CString("No report is loaded to export.");
+    if (!m_pReportForm || !m_pReportForm->HasArgInfo())
+        return CString("No report is loaded to export.");
+    // The report on show ran without the data it names: exported, it would
+    // pass for a report without rows.
+    if (m_settings.RunValues().retrieveStatus != 0 && m_runData.LastRetrieve().DataFailed())
+        return CString("The report was not retrieved, so there is nothing to export: ") +
+               m_runData.LastRetrieve().Reason();
+    return CString();
 }
 
 void CZelViewerXCtrl::BeginExportJob() {

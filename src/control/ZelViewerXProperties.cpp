@@ -376,6 +376,7 @@ void CZelViewerXCtrl::refresh() {
 
 void CZelViewerXCtrl::RetrieveZrf(const CString& filename) {
     m_jobs.WaitForAll();
+    RetrieveOutcome::Recording recording(m_runData.LastRetrieve());
     m_display.ZrfDocument().reset();
     m_settings.RunValues().retrieveStatus = 1;
     CString failure;
@@ -639,6 +640,7 @@ bool CZelViewerXCtrl::RunGridLayoutBuilder() {
 
 BOOL CZelViewerXCtrl::RetrieveBind() {
     m_jobs.WaitForAll();
+    RetrieveOutcome::Recording recording(m_runData.LastRetrieve());
     m_settings.RunValues().retrieveStatus = 1;
     m_runData.GeneratedDatasets() = false;
     if (m_settings.Settings().IsRuntimeHtml && !RunHtmlTableBuilder())
@@ -661,6 +663,8 @@ BOOL CZelViewerXCtrl::RetrieveBind() {
         ForgetPageCounts();
         return FALSE;
     }
+    if (m_runData.LastRetrieve().DataFailed())
+        return FALSE;
     m_settings.RunValues().retrieveStatus = 0;
     return TRUE;
 }

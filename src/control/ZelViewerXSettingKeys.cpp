@@ -399,6 +399,9 @@ std::vector<ControlSettingKey> ZelViewerXSettingKeys::BuildKeys() {
         // read only
         {"printStatus", nullptr, [](C& c) { return IntToString(c.GetControlSettings().RunValues().printStatus); }},
         {"retrieveStatus", nullptr, [](C& c) { return IntToString(c.GetControlSettings().RunValues().retrieveStatus); }},
+        // Why the last retrieve failed, and the warnings it gave (one a line).
+        {"retrieveError", nullptr, [](C& c) { return c.GetControlSettings().RunValues().retrieveStatus != 0 ? c.RunData().LastRetrieve().Reason() : CString(); }},
+        {"retrieveWarnings", nullptr, [](C& c) { return c.RunData().LastRetrieve().Warnings(); }},
         {"exportStatus", nullptr, [](C& c) { return IntToString(c.GetControlSettings().RunValues().exportStatus); }},
         {"exportError", nullptr, [](C& c) { return c.GetControlSettings().RunValues().exportError; }},
         {"exportFilePath", nullptr, [](C& c) { return c.GetControlSettings().RunValues().exportFilePath; }},

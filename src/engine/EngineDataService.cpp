@@ -46,7 +46,9 @@ void EngineDataService::BindDataSources(IEngineContext& context, IReportForm* fo
     CPictureStore pictures(context.GetPictureFolder());
     DataContext data(pictures);
     context.PrepareDataContext(data);
-    data.messageSink = [&context](const CString& text) { context.ShowMessage(text); };
+    // A host that keeps what the data said for its job's outcome set its own.
+    if (!data.messageSink)
+        data.messageSink = [&context](const CString& text) { context.ShowMessage(text); };
     data.declaredCharset = [&model](const CString& name) { return DeclaredCharset(model, name); };
     const ParameterMap names = ParseHashPairs(binding.datasource);
     const ParameterMap* map = &names;

@@ -209,8 +209,14 @@ void GridLayoutReportBuilder::ReadCell(const Row& row, GridCellInfo& cell) {
     cell.band = GetRowValue(row, u"type");
     cell.row = Clamp(StringToInt(GetRowValue(row, u"row")), 0, kMaxGridRows);
     cell.col = Clamp(StringToInt(GetRowValue(row, u"col")), 0, kMaxGridColumns);
-    cell.rowspan = Clamp(StringToInt(GetRowValue(row, u"rowspan")), 0, kMaxGridRows);
-    cell.colspan = Clamp(StringToInt(GetRowValue(row, u"colspan")), 0, kMaxGridColumns);
+    // A layout that leaves a span out (no such column, or an empty value)
+    // means one row or column: read as 0, every such cell would vanish.
+    const auto span = [&row](const char16_t* key, int most) {
+        const CString text = GetRowValue(row, key);
+        return text.IsEmpty() ? 1 : Clamp(StringToInt(text), 0, most);
+    };
+    cell.rowspan = span(u"rowspan", kMaxGridRows);
+    cell.colspan = span(u"colspan", kMaxGridColumns);
     cell.align = GetRowValue(row, u"align");
     cell.halignexpr = GetRowValue(row, u"halignexpr");
     cell.valignexpr = GetRowValue(row, u"valignexpr");

@@ -294,8 +294,20 @@ void CZelViewerDlg::SendExportStatus() {
     ++m_exportEnds;
     CString path = getExportFilePath();
     if (path.IsEmpty())
-        path = CString("0");
+        path = ExportFailureText();
     SendToRequester(kExportResult, path);
+}
+
+CString CZelViewerDlg::ExportFailureText() {
+    Variant error;
+    CString reason;
+    if (Method("GetVariable", std::vector<Variant>{Variant(CString("exportError"))}, &error) &&
+        error.Type() == VT_BSTR)
+        reason = CString::FromUtf8(host_cli::ExplainRefusedWrite(error.Text().ToUtf8()));
+    // One line: the reply is read as a text of fields.
+    reason.Replace(CString("\r\n"), CString(" "));
+    reason.Replace(CString("\n"), CString(" "));
+    return reason.IsEmpty() ? CString("0") : CString("0#") + reason;
 }
 
 void CZelViewerDlg::RunResultCommand(bool print, const std::function<void()>& call) {
@@ -308,10 +320,10 @@ void CZelViewerDlg::RunResultCommand(bool print, const std::function<void()>& ca
     if (print)
         SendToRequester(kPrintResult, CString("1"));
     else
-        SendToRequester(kExportResult, CString("0"));
+        SendToRequester(kExportResult, ExportFailureText());
 }
 
-bool CZelViewerDlg::RetrieveSucceeded(uint64_t code, const CString& argument) {
+bool CZelViewerDlg::RetrieveSucceeded(uint64_t code, const CString& argument, CString* detail) {
     const bool decoded = !m_decodeFailed;
     m_decodeFailed = false;
     Variant result;
@@ -322,14 +334,36 @@ bool CZelViewerDlg::RetrieveSucceeded(uint64_t code, const CString& argument) {
         called = Method("RetrieveBind", {}, &result);
     else
         called = Method("RetrieveZrf", std::vector<Variant>{Variant(argument)});
-    if (!called || !decoded)
-        return false;
-    if (code == RETRIEVEBIND)
-        return result.Bool();
-    Variant status;
-    if (!Method("GetVariable", std::vector<Variant>{Variant(CString("retrieveStatus"))}, &status))
-        return false;
-    return status.Text() == CString("0");
+    auto variable = [&](const char* name) {
+        Variant value;
+        return Method("GetVariable", std::vector<Variant>{Variant(CString(name))}, &value) &&
+                       value.Type() == VT_BSTR
+                   ? value.Text()
+                   : CString();
+    };
+    bool succeeded = false;
+    CString reason;
+    if (!called) {
+        reason = CString("The viewer's report control did not take the retrieve.");
+    } else if (!decoded) {
+        reason = CString("A value of the request could not be decoded as its IsEncrypt or IsEncrypt64 "
+                         "record says, so the report was not retrieved.");
+    } else {
+        succeeded = code == RETRIEVEBIND ? result.Bool() : variable("retrieveStatus") == CString("0");
+        if (!succeeded)
+            reason = variable("retrieveError");
+        if (!succeeded && reason.IsEmpty())
+            reason = CString("The viewer shows no report: the control gave no reason.");
+    }
+    if (detail) {
+        *detail = reason;
+        if (called) {
+            const CString warnings = variable("retrieveWarnings");
+            if (!warnings.IsEmpty())
+                *detail += (detail->IsEmpty() ? CString() : CString("\n")) + warnings;
+        }
+    }
+    return succeeded;
 }
 
 bool CZelViewerDlg::Method(const char* name, std::vector<Variant> args, Variant* result) {
@@ -512,10 +546,13 @@ intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
                                    const std::vector<uint8_t>& payload) {
     auto narrow = [&] { return ReadNarrowText(payload); };
     auto wide = [&] { return ReadWideText(payload); };
-    auto replyRetrieveEnd = [&](bool success) {
-        if (!sender.IsEmpty())
-            m_reply(sender, kRetrieveEnd,
-                    MakeWidePayload(CString(success ? kRetrieveEndText : kRetrieveFailText)));
+    auto replyRetrieveEnd = [&](bool success, const CString& detail) {
+        if (sender.IsEmpty())
+            return;
+        CString text(success ? kRetrieveEndText : kRetrieveFailText);
+        if (!detail.IsEmpty())
+            text += CString("#") + detail;
+        m_reply(sender, kRetrieveEnd, MakeWidePayload(text));
     };
     switch (code) {
     case SETVIEWER:
@@ -555,10 +592,11 @@ intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
     case RETRIEVEBIND:
     case RETRIEVEZRF: {
         DefaultPlacementIfNeeded();
-        const bool success = RetrieveSucceeded(code, code == RETRIEVEZRF ? wide() : CString());
+        CString detail;
+        const bool success = RetrieveSucceeded(code, code == RETRIEVEZRF ? wide() : CString(), &detail);
         RememberRequester(sender);
         m_placementApplied = false;
-        replyRetrieveEnd(success);
+        replyRetrieveEnd(success, detail);
         break;
     }
     case SETRESIZE: {

@@ -50,7 +50,8 @@ public:
 using HostReplySender =
     std::function<bool(const CString& window, uint64_t code, const std::vector<uint8_t>& payload)>;
 
-// The payloads of code 100: the retrieve job has ended, and how.
+// The payloads of code 100: the retrieve job has ended, and how; after a
+// '#', why it failed and the warnings it gave, a line each.
 inline const char* const kRetrieveEndText = "RetrieveEnd";
 inline const char* const kRetrieveFailText = "RetrieveFail";
 
@@ -104,8 +105,10 @@ public:
     void retrieve() { Method("Retrieve"); }
     void retrieveBind() { Method("RetrieveBind"); }
     // The retrieves as the code-100 reply reports them: true when the
-    // control has a report or document to show afterwards.
-    bool RetrieveSucceeded(uint64_t code, const CString& argument);
+    // control has a report or document to show afterwards, made from the
+    // data it names. `detail`, when given, gets why it failed and the
+    // warnings it gave, a line each (empty for neither).
+    bool RetrieveSucceeded(uint64_t code, const CString& argument, CString* detail = nullptr);
     void DrmStart() { Method("DrmStart"); }
     void exportset() { Method("exportset"); }
     void print() { Method("print"); }
@@ -143,6 +146,9 @@ public:
 
     int getPrintStatus();
     CString getExportFilePath();
+    // The code-101 text of an export that wrote nothing: "0", and after a
+    // '#' the reason the control kept for its status when it has one.
+    CString ExportFailureText();
 
     // Property puts, by the name each passes.
     void PutProperty(const char* name, const CString& value);

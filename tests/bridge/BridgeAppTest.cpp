@@ -28,7 +28,8 @@ public:
             return false;
         // The host answers from inside its handling, as the real one does.
         if (app && (code == 8 || code == 24 || code == 25) && answersRetrieve)
-            app->OnCopyData(100, MakeWidePayload(CString(retrieveOk ? "RetrieveEnd" : "RetrieveFail")));
+            app->OnCopyData(
+                100, MakeWidePayload(CString(retrieveOk ? "RetrieveEnd" : "RetrieveFail") + retrieveDetail));
         if (app && onCommand)
             onCommand(code);
         return true;
@@ -62,6 +63,8 @@ public:
 
     bool running = false, canStart = true, appears = true, takes = true, closes = true;
     bool answersRetrieve = true, retrieveOk = true;
+    // After the word of code 100: '#', why, and the warnings.
+    CString retrieveDetail;
     CZelViewerWSApp* app = nullptr;
     std::function<void(uint64_t)> onCommand;
     std::function<void()> onKill;
@@ -135,7 +138,7 @@ TEST_F(BridgeAppTest, DirectCommandsAnswerAtOnce) {
     printers = CString("A|B");
     Page(1, Req({{"reqtype", "getprinterinfos"}}));
     Page(1, Req({{"reqtype", "getdefaultprintername"}}));
-    Page(1, Req({{"reqtype", "closeall"}}));
+    Page(1, Req({{"reqtype", "close"}}));
     EXPECT_EQ(Frames(1), (std::vector<std::string>{
                              "CHECKVERSION#true", "00-11-22-33-44-55 ", std::string("PRINTERLIST#\0", 13),
                              std::string("PRINTERINFOS#PRINTERLIST#A|B#DEFAULTPRINTERNAME#PDF\0", 52),
@@ -144,6 +147,25 @@ TEST_F(BridgeAppTest, DirectCommandsAnswerAtOnce) {
     EXPECT_EQ(queries[1], "Print.DefaultPrinterName");
     EXPECT_EQ(queries[2], "Print.PrinterList");
     EXPECT_EQ(app.GetQueueLength(), 0u);
+}
+
+// The command is the word before the first '#': a path after it may hold
+// any word, and a word that only begins like a command is none.
+TEST_F(BridgeAppTest, OnlyTheCommandWordIsMatched) {
+    Page(2, Req({{"reqtype", "retrieve"}}));
+    Page(1, Req({{"reqtype", "retrievezrf#/r/closed_orders.zrf"}}));
+    Page(1, Req({{"reqtype", "retrievezrf#/r/reset/x.zrf"}}));
+    Page(1, Req({{"reqtype", "closeall"}}));
+    Page(1, Req({{"reqtype", "exportfile#getmac"}}));
+    // Nothing answered at once, nothing closed, and every job still waits.
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(app.GetQueueLength(), 5u);
+    RunJobs();
+    EXPECT_EQ(Frames(2), std::vector<std::string>{"RETRIEVEEND#"});
+    EXPECT_EQ(Frames(1), (std::vector<std::string>{"RETRIEVEEND#", "RETRIEVEEND#"}));
+    EXPECT_NE(std::find(host.sent.begin(), host.sent.end(), "25:/r/closed_orders.zrf"), host.sent.end());
+    EXPECT_NE(std::find(host.sent.begin(), host.sent.end(), "25:/r/reset/x.zrf"), host.sent.end());
+    EXPECT_NE(std::find(host.sent.begin(), host.sent.end(), "12:getmac"), host.sent.end());
 }
 
 // A page asking for the printers over and over asks the control once for
@@ -194,28 +216,44 @@ TEST_F(BridgeAppTest, EachConnectionKeepsItsOwnPieces) {
     const char withNul[] = "reqtype\x1F"
                            "check\0version#1\x1E\x1B";
     Receive(6, std::string(withNul, sizeof withNul - 1));
-    EXPECT_EQ(Frames(6), std::vector<std::string>{"FAIL#"});
+    EXPECT_EQ(Frames(6),
+              std::vector<std::string>{"FAIL#the request holds a NUL byte, so it cannot be read as "
+                                       "the page meant it; nothing was done"});
     // Over the cap (64 bytes here): refused and the connection closed; the rest of its bytes are not a
     // request.
     frames.clear();
     Receive(7, std::string(40, 'x'));
     Receive(7, std::string(40, 'y') + two);
-    EXPECT_EQ(Frames(7), std::vector<std::string>{"FAIL#"});
+    EXPECT_EQ(Frames(7),
+              std::vector<std::string>{"FAIL#the request is longer than the bridge takes (64 bytes, "
+                                       "MaxRequestBytes); the connection is closed"});
     EXPECT_EQ(closed, std::vector<uint64_t>{7});
     EXPECT_EQ(app.GetQueueLength(), 0u);
 }
 
 TEST_F(BridgeAppTest, RetrieveFailuresAnswerFail) {
+    // Each failure with its reason after the word a page looks for.
     struct {
         const char* name;
         std::function<void()> arrange;
+        const char* reply;
     } cases[] = {
-        {"host cannot be started", [&] { host.canStart = false; }},
-        {"host window never appears", [&] { host.appears = false; }},
-        {"send fails", [&] { host.takes = false; }},
-        {"retrieve job fails", [&] { host.retrieveOk = false; }},
-        {"no word from the host in time", [&] { host.answersRetrieve = false; }},
-        {"busy host", [&] { host.running = true; }}, // drmstart finds it running: busy
+        {"host cannot be started", [&] { host.canStart = false; },
+         "FAIL#the viewer host could not be started"},
+        {"host window never appears", [&] { host.appears = false; },
+         "FAIL#the viewer host could not be started"},
+        {"send fails", [&] { host.takes = false; }, "FAIL#the viewer host could not be started"},
+        {"retrieve job fails", [&] { host.retrieveOk = false; }, "FAIL#"},
+        {"retrieve job fails and says why",
+         [&] {
+             host.retrieveOk = false;
+             host.retrieveDetail = CString::FromUtf8("#자료 \"x.csv\" cannot be read\nRecord 2 warns");
+         },
+         "FAIL#자료 \"x.csv\" cannot be read\nRecord 2 warns"},
+        {"no word from the host in time", [&] { host.answersRetrieve = false; },
+         "FAIL#the viewer host did not say in time how the retrieve ended"},
+        {"busy host", [&] { host.running = true; }, // drmstart finds it running: busy
+         "FAIL#the viewer is busy with another report; close it first"},
     };
     for (auto& c : cases) {
         host = FakeHost();
@@ -236,7 +274,7 @@ TEST_F(BridgeAppTest, RetrieveFailuresAnswerFail) {
             while (fresh.RunOneJob()) {
             }
         }
-        EXPECT_EQ(Frames(1), std::vector<std::string>{"FAIL#"}) << c.name;
+        EXPECT_EQ(Frames(1), std::vector<std::string>{c.reply}) << c.name;
     }
 }
 
@@ -254,6 +292,12 @@ TEST_F(BridgeAppTest, RetrieveStartsTheHost) {
         2 * (CString::FromUtf8(Req({{"reqtype", "retrieve"}, {"jrfFileName", "a.jrf"}})).GetLength() + 1u));
     EXPECT_EQ(host.sent[2], "8");
     EXPECT_EQ(Frames(1), std::vector<std::string>{"RETRIEVEEND#"});
+    // The warnings of a retrieve that worked come after its word, in UTF-8.
+    host.retrieveDetail = CString::FromUtf8("#열 QTY \"five\" is no number");
+    Page(1, Req({{"reqtype", "retrieve"}}));
+    RunJobs();
+    EXPECT_EQ(Frames(1).back(), "RETRIEVEEND#열 QTY \"five\" is no number");
+    host.retrieveDetail = CString();
 
     // With the host running: no start and no code 0; brought to the top even when hidden.
     host.sent.clear();
@@ -280,7 +324,7 @@ TEST_F(BridgeAppTest, HostStartRules) {
     EXPECT_EQ(app.GetViewerBusy(), 1);
     ASSERT_GE(messages.Texts().size(), 2u);
     EXPECT_NE(messages.Texts()[0].Find(CString("종료 후")), -1);
-    EXPECT_EQ(Frames(1).back(), "FAIL#");
+    EXPECT_EQ(Frames(1).back(), "FAIL#the viewer is busy with another report; close it first");
 
     // Without a host: drmstart starts it with the request as its command line.
     host.running = false;
@@ -297,7 +341,7 @@ TEST_F(BridgeAppTest, HostStartRules) {
     messages.Clear();
     Page(1, Req({{"reqtype", "retrieve"}}));
     RunJobs();
-    EXPECT_EQ(Frames(1).back(), "FAIL#");
+    EXPECT_EQ(Frames(1).back(), "FAIL#the viewer host could not be started");
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0], CString("ZelViewer가 실행되지 않았습니다!"));
 }

@@ -111,6 +111,39 @@ TEST_F(BridgeEndToEndTest, APageRetrievesExportsAndPrintsTheReport) {
     EXPECT_NE(PdfText(printed).find("Alder"), std::string::npos);
 }
 
+TEST_F(BridgeEndToEndTest, APageIsToldWhyItsJobFailedAndWhatItsRetrieveWarned) {
+    ASSERT_TRUE(StartBridge()) << failure;
+    // A value that is no number, in the second record of the order lines.
+    std::string lines = zeltest::ReadTextFile(root + "/lines.csv");
+    const size_t second = lines.find('\n') + 1;
+    const size_t end = lines.find('\n', second);
+    lines.replace(lines.rfind(',', end) + 1, end - lines.rfind(',', end) - 1, "five");
+    zeltest::WriteTextFile(root + "/lines_bad.csv", lines);
+    // The grid layout's template: a data component whose bands it fills.
+    zeltest::WriteTextFile(root + "/grid.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZelReport VERSION="4.0"><General oscharset="UTF-8"/><ReportInfo title="T"/>
+<PageInfo pagesize="A4" orientation="Portrait" dwidth="595.3" dheight="841.9"/>
+<BC type="BC" id="ROOT"><Band id="MP" title="Main" top="0" height="700">
+<Comp type="MDC" id="COMP1" rx="0" ry="0" rwidth="300" rheight="300" ly="0">
+<Band id="DH" title="h" top="0" height="20"/><Band id="DA" title="d" top="20" height="20" iteration="true"/>
+</Comp></Band></BC></ZelReport>)");
+    // A definition the page may not read: outside every allowed folder.
+    const std::string outside = "/dev/shm/zelviewer-outcomes-" + std::to_string(::getpid());
+    std::filesystem::create_directories(outside);
+    std::filesystem::copy_file(root + "/orders.xml", outside + "/outside.xml");
+    const zeltest::ProcessResult session =
+        zeltest::RunProgram({zeltest::PythonProgram(), ZEL_TEST_DATA_DIR "/bridge/outcomes_session.py",
+                             std::to_string(port), certificate, root, outside});
+    std::filesystem::remove_all(outside);
+    EXPECT_EQ(session.status, 0) << session.output << session.errors << "\n--- bridge:\n"
+                                 << zeltest::ReadTextFile(root + "/bridge.log");
+    // The grid's cells hold the head and the rows; the other page's file its own report.
+    const std::string grid = PdfText(root + "/grid.pdf");
+    for (const char* word : {"Fruit", "Colour", "Quince", "Purple"})
+        EXPECT_NE(grid.find(word), std::string::npos) << word << " in\n" << grid;
+    EXPECT_NE(PdfText(root + "/other.pdf").find("Alder"), std::string::npos);
+}
+
 TEST_F(BridgeEndToEndTest, APageInHeadlessChromiumRetrievesAndExports) {
     ZEL_REQUIRE_PROGRAM("chromium");
     ASSERT_TRUE(StartBridge()) << failure;

@@ -388,6 +388,65 @@ TEST_F(RetrieveEndToEndTest, FailuresEndTheRunWithTheirReason) {
     expectNoPages();
 }
 
+// What a host that has no person to read the boxes learns of a retrieve: a
+// data file that cannot be read fails it with its reason, and the export of
+// the report it left fails with it; the warnings of one that worked are kept.
+TEST_F(RetrieveEndToEndTest, TheRetrieveKeepsItsFailureAndWarningsForTheHost) {
+    const std::string uds =
+        R"(<UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>)";
+    WriteTextFile(root + "/orders.xml", Definition(uds));
+    WriteTextFile(root + "/orders.csv", CsvRows("orders.csv"));
+    std::string lines = CsvRows("order_lines.csv");
+    WriteTextFile(root + "/lines.csv", lines);
+    const size_t second = lines.find('\n') + 1;
+    const size_t comma = lines.rfind(',', lines.find('\n', second));
+    lines.replace(comma + 1, lines.find('\n', second) - comma - 1, "five");
+    WriteTextFile(root + "/lines_bad.csv", lines);
+    Put(ctrl, "isLocalFile", Variant::Bool(true));
+    Put(ctrl, "isLocalData", Variant::Bool(true));
+    Put(ctrl, "jrfFileDir", Variant(CString::FromUtf8(root)));
+    Put(ctrl, "jrfFileName", Variant("orders.xml"));
+    auto retrieve = [&](const char* linesFile) {
+        sink.Clear();
+        Put(ctrl, "datasource",
+            Variant(CString::FromUtf8("ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root +
+                                      "/" + linesFile + "\"")));
+        Call(ctrl, "Retrieve");
+    };
+    auto variable = [&](const char* name) {
+        return Call(ctrl, "GetVariable", {Variant(name)}).Text().ToUtf8();
+    };
+
+    retrieve("nothere.csv");
+    EXPECT_EQ(variable("retrieveStatus"), "1");
+    EXPECT_EQ(
+        variable("retrieveError").rfind("The data file \"" + root + "/nothere.csv\" cannot be read: ", 0), 0u)
+        << variable("retrieveError");
+    EXPECT_GE(Call(ctrl, "getTotalPage").I4(), 1) << "the report it made is still shown";
+    const std::string pdf = root + "/empty.pdf";
+    Put(ctrl, "exportFileName", Variant(CString::FromUtf8(pdf)));
+    Call(ctrl, "ExportFile", {Variant("PDF")});
+    EXPECT_EQ(variable("exportStatus"), "1");
+    EXPECT_NE(variable("exportError").find("not retrieved"), std::string::npos) << variable("exportError");
+    EXPECT_NE(variable("exportError").find("nothere.csv"), std::string::npos) << variable("exportError");
+    EXPECT_FALSE(FileExists(pdf));
+
+    retrieve("lines_bad.csv");
+    EXPECT_EQ(variable("retrieveStatus"), "0");
+    EXPECT_EQ(variable("retrieveError"), "");
+    EXPECT_NE(variable("retrieveWarnings").find("QTY of LINES the value \"five\""), std::string::npos)
+        << variable("retrieveWarnings");
+
+    // The next retrieve starts its own record.
+    retrieve("lines.csv");
+    ExpectOrderPages();
+    EXPECT_EQ(variable("retrieveStatus"), "0");
+    EXPECT_EQ(variable("retrieveWarnings"), "");
+    Call(ctrl, "ExportFile", {Variant("PDF")});
+    EXPECT_EQ(variable("exportStatus"), "0") << variable("exportError");
+    EXPECT_TRUE(FileExists(pdf));
+}
+
 // A script that fails is shown, and the run goes on with the data it has.
 TEST_F(RetrieveEndToEndTest, AFailingScriptIsShownAndTheRunGoesOn) {
     ASSERT_TRUE(server.Start()) << server.LastError();

@@ -102,7 +102,19 @@ TEST_F(GridLayoutReportBuilderTest, CellsAreReadFromTheirSlots) {
     GridLayoutReportBuilder::ReadCell(row, cell);
     EXPECT_EQ(cell.band, CString("body"));
     EXPECT_EQ(cell.row, 1);
-    EXPECT_EQ(cell.rowspan, 0) << "an empty span reads as 0";
+    EXPECT_EQ(cell.rowspan, 1) << "a span left out is one row";
+    EXPECT_EQ(cell.colspan, 1) << "and one column";
+    struct SpanCase {
+        const char* text;
+        int span;
+    } spans[] = {{"", 1}, {"\x03", 1}, {"2", 2}, {"0", 0}, {"-3", 0}};
+    for (const SpanCase& c : spans) {
+        GridLayoutReportBuilder::Row spanned;
+        spanned[GridLayoutReportBuilder::FindKeyIndex(CString("colspan"))] = CString::FromUtf8(c.text);
+        GridCellInfo a;
+        GridLayoutReportBuilder::ReadCell(spanned, a);
+        EXPECT_EQ(a.colspan, c.span) << c.text;
+    }
     EXPECT_EQ(cell.halign, 2);
     EXPECT_EQ(cell.valign, 2);
     EXPECT_EQ(cell.background, 0xFF8000);
@@ -227,6 +239,30 @@ TEST_F(GridLayoutReportBuilderTest, SummaryRowsGetGroupBandsAfterExistingOnes) {
         EXPECT_EQ((*rows->rows[0])[1], CString("1"));
         EXPECT_EQ((*rows->rows[1])[1], CString(""));
     }
+}
+
+TEST_F(GridLayoutReportBuilderTest, ALayoutWithoutSpansGivesCellsOfOneRowAndColumn) {
+    CReportForm& f = Load(GridTemplate(300));
+    GridLayoutReportRequest request;
+    request.layout = CString::FromUtf8(Records({
+        {"dataset"},
+        {"type:STRING(256)", "row:INT(4)", "col:INT(4)", "text:STRING(256)"},
+        {"widths", "", "", "100,200"},
+        {"heights", "", "", "20"},
+        {"body", "0", "0", "x"},
+        {"body", "0", "1", "y"},
+    }));
+    GridLayoutReportBuilder builder;
+    CString error;
+    ASSERT_TRUE(builder.Build(f, request, error)) << error.ToUtf8();
+    const CDCBand& da = *Mdc(f).FindBand(CString("DA"));
+    ASSERT_EQ(da.GetComponentCount(), 1);
+    const auto& cells = dynamic_cast<const CTableComponent&>(*da.GetComponent(0)).GetCells();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0]->GetBottomRight().x, 100);
+    EXPECT_EQ(cells[1]->GetTopLeft().x, 100);
+    EXPECT_EQ(cells[1]->GetBottomRight().x, 300);
+    EXPECT_GT(cells[1]->GetBottomRight().y, cells[1]->GetTopLeft().y);
 }
 
 TEST_F(GridLayoutReportBuilderTest, CellsBeyondTheListsStayInside) {

@@ -127,9 +127,10 @@ TEST(HostProgramTest, CommandsOverTheSocketAndClose) {
     send(8, {});
     const auto replies = client.WaitForReplies();
     ASSERT_FALSE(replies.empty());
-    // The report could not be fetched (no server is named): the retrieve failed, and says so.
+    // The report could not be fetched (no server is named): the retrieve failed, and says why.
     EXPECT_EQ(replies[0].first, 100u);
-    EXPECT_EQ(replies[0].second, CString("RetrieveFail"));
+    EXPECT_EQ(replies[0].second.ToUtf8().rfind("RetrieveFail#", 0), 0u) << replies[0].second.ToUtf8();
+    EXPECT_GT(replies[0].second.GetLength(), 13);
     // A second host finds the first one live and ends, saying why.
     const zeltest::ProcessResult second = zeltest::RunProgram({ZEL_HOST_PROGRAM});
     EXPECT_EQ(second.status, 1);
@@ -248,7 +249,10 @@ TEST(HostProgramTest, PackedDefinitionNamedByTheBridgesRecords) {
     };
     client.Send(0, {});
     EXPECT_EQ(retrieve("packed.jrf"), "RetrieveEnd");
-    EXPECT_EQ(retrieve("damaged.jrf"), "RetrieveFail");
+    EXPECT_EQ(retrieve("damaged.jrf"),
+              "RetrieveFail#[" + reports +
+                  "/damaged.jrf] The report definition is a packed (.jrf) file, but its "
+                  "packed (zlib) data is cut short.");
 
     std::thread closer([&] { platform::SendCopyData(client.host, client.me, platform::WM_CLOSE, 0, {}); });
     EXPECT_EQ(zeltest::WaitProgram(pid, 30s), 0);

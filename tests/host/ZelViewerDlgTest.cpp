@@ -37,8 +37,14 @@ public:
                 *result = Variant(int32_t{-999});
             if (result && name == "getVariable")
                 *result = Variant(exportPath);
-            if (result && name == "GetVariable")
-                *result = Variant(retrieveStatus);
+            if (result && name == "GetVariable") {
+                const CString key = args.at(0).Text();
+                *result = Variant(key == CString("retrieveStatus")     ? retrieveStatus
+                                  : key == CString("retrieveError")    ? retrieveError
+                                  : key == CString("retrieveWarnings") ? retrieveWarnings
+                                  : key == CString("exportError")      ? exportError
+                                                                       : CString());
+            }
             if (result && name == "RetrieveBind")
                 *result = Variant::Bool(bindResult);
             // A print or export that raises its end event inside the call, as the control's do.
@@ -61,6 +67,7 @@ public:
     std::vector<std::string> calls;
     CString exportPath;
     CString retrieveStatus = CString("0");
+    CString retrieveError, retrieveWarnings, exportError;
     bool bindResult = true;
     std::function<void(bool print)> onEnd;
 };
@@ -228,7 +235,8 @@ TEST_F(ZelViewerDlgTest, ResizeListsAndPlacement) {
 TEST_F(ZelViewerDlgTest, RetrievePlacesRepliesAndRemembersTheRequester) {
     dlg.OnCopyData(CString("bridge"), 8, {});
     EXPECT_EQ(window.log, std::vector<std::string>{"at 0,0 900x1045"});
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"Retrieve()", "GetVariable('retrieveStatus')"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Retrieve()", "GetVariable('retrieveStatus')",
+                                                 "GetVariable('retrieveWarnings')"}));
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].to, "bridge");
     EXPECT_EQ(replies[0].code, 100u);
@@ -243,8 +251,10 @@ TEST_F(ZelViewerDlgTest, RetrievePlacesRepliesAndRemembersTheRequester) {
     dlg.OnCopyData(CString("other"), 25, MakeWidePayload(CString("http://x/a.zrf")));
     EXPECT_EQ(window.log, (std::vector<std::string>{"max", "at 0,0 900x1045"}));
     EXPECT_EQ(Calls(),
-              (std::vector<std::string>{"Retrieve()", "GetVariable('retrieveStatus')", "RetrieveBind()",
-                                        "RetrieveZrf('http://x/a.zrf')", "GetVariable('retrieveStatus')"}));
+              (std::vector<std::string>{"Retrieve()", "GetVariable('retrieveStatus')",
+                                        "GetVariable('retrieveWarnings')", "RetrieveBind()",
+                                        "GetVariable('retrieveWarnings')", "RetrieveZrf('http://x/a.zrf')",
+                                        "GetVariable('retrieveStatus')", "GetVariable('retrieveWarnings')"}));
     EXPECT_EQ(replies.size(), 3u);
     EXPECT_EQ(replies[2].to, "other");
     EXPECT_EQ(dlg.GetRequester(), CString("bridge")); // kept from the first
@@ -263,6 +273,13 @@ TEST_F(ZelViewerDlgTest, RetrievePlacesRepliesAndRemembersTheRequester) {
     EXPECT_EQ(ReadWideText(replies[1].bytes), CString("0"));
     EXPECT_EQ(replies[2].code, 102u);
     EXPECT_EQ(ReadWideText(replies[2].bytes), CString("-999"));
+    // A failed export carries the reason the control kept, on one line.
+    replies.clear();
+    site.control.exportError = CString("No report is loaded\nto export.");
+    dlg.SendExportStatus();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(ReadWideText(replies[0].bytes), CString("0#No report is loaded to export."));
+    site.control.exportError = CString();
 }
 
 TEST_F(ZelViewerDlgTest, WithoutSenderOrRequesterNothingIsSent) {
@@ -298,7 +315,7 @@ TEST_F(ZelViewerDlgTest, CommandPayloadForms) {
         {20,
          MakeWidePayload(Request({{"jrfFileName", "r.jrf"}, {"ARGS", "a"}, {"exporttype", "PDF"}})),
          {"setJrfFileName('r.jrf')", "SetVariable('ARGS','a')", "SetVariable('exporttype','PDF')",
-          "exportReport('r.jrf','a','PDF')"}},
+          "exportReport('r.jrf','a','PDF')", "GetVariable('exportError')"}},
         {26,
          MakeWidePayload(Request({{"TOTALPAGE", "10"}, {"CURRENTPAGE", "3"}, {"ZRFURL", "u"}})),
          {"SetVariable('TOTALPAGE','10')", "SetVariable('CURRENTPAGE','3')", "SetVariable('ZRFURL','u')",
@@ -348,20 +365,39 @@ TEST_F(ZelViewerDlgTest, RetrieveReplyCarriesTheOutcome) {
         const char* reply;
     } cases[] = {
         {"retrieve with a report", 8, [] {}, "RetrieveEnd"},
-        {"retrieve without one", 8, [&] { site.control.retrieveStatus = CString("1"); }, "RetrieveFail"},
-        {"bound retrieve failing", 24, [&] { site.control.bindResult = false; }, "RetrieveFail"},
+        {"retrieve with warnings", 8, [&] { site.control.retrieveWarnings = CString("W1\nW2"); },
+         "RetrieveEnd#W1\nW2"},
+        {"retrieve without one", 8,
+         [&] {
+             site.control.retrieveStatus = CString("1");
+             site.control.retrieveError = CString("The data file \"x\" cannot be read.");
+             site.control.retrieveWarnings = CString("W1");
+         },
+         "RetrieveFail#The data file \"x\" cannot be read.\nW1"},
+        {"retrieve failing without a reason", 8, [&] { site.control.retrieveStatus = CString("1"); },
+         "RetrieveFail#The viewer shows no report: the control gave no reason."},
+        {"bound retrieve failing", 24,
+         [&] {
+             site.control.bindResult = false;
+             site.control.retrieveError = CString("MakePage ERROR!");
+         },
+         "RetrieveFail#MakePage ERROR!"},
         {"zrf document", 25, [] {}, "RetrieveEnd"},
-        {"no control", 8, [&] { site.DestroyControl(); }, "RetrieveFail"},
-        {"control refuses the call", 8, [&] { site.control.unknownNames = {"Retrieve"}; }, "RetrieveFail"},
+        {"no control", 8, [&] { site.DestroyControl(); },
+         "RetrieveFail#The viewer's report control did not take the retrieve."},
+        {"control refuses the call", 8, [&] { site.control.unknownNames = {"Retrieve"}; },
+         "RetrieveFail#The viewer's report control did not take the retrieve."},
         {"packed value that does not decode", 8,
          [&] {
              dlg.SetReportInfos(Request({{"IsEncrypt", "TRUE"}, {"fileUrl", "not packed"}}));
          },
-         "RetrieveFail"},
+         "RetrieveFail#A value of the request could not be decoded as its IsEncrypt or IsEncrypt64 record "
+         "says, so the report was not retrieved."},
     };
     for (auto& c : cases) {
         site.CreateControl();
         site.control.retrieveStatus = CString("0");
+        site.control.retrieveError = site.control.retrieveWarnings = CString();
         site.control.bindResult = true;
         site.control.unknownNames = {"unknownName"};
         c.arrange();

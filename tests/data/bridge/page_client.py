@@ -1,5 +1,6 @@
-"""What the bridge's page scripts share: the request form and a receive that
-answers None for a connection that closed or said nothing in time."""
+"""What the bridge's page scripts share: the request form, a receive that
+answers None for a connection that closed or said nothing in time, a
+connection that trusts only the bridge's own certificate, and the checks."""
 import socket
 import ssl
 
@@ -20,3 +21,21 @@ def recv(ws, timeout=60):
     except (websocket.WebSocketTimeoutException, socket.timeout, websocket.WebSocketConnectionClosedException,
             ConnectionError, ssl.SSLError):
         return None
+
+
+# The names of the checks that failed, in order.
+failures = []
+
+
+def check(name, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + name + ("" if ok else ": " + repr(detail)), flush=True)
+    if not ok:
+        failures.append(name)
+
+
+def connect_trusting(port, certificate, timeout=120):
+    """wss:// to the bridge from a loopback page, trusting only its certificate."""
+    return websocket.create_connection(
+        "wss://127.0.0.1:%s/" % port, origin="http://localhost:8080", subprotocols=["zel-protocol"],
+        sslopt={"cert_reqs": ssl.CERT_REQUIRED, "ca_certs": certificate, "check_hostname": True},
+        timeout=timeout)

@@ -152,11 +152,13 @@ check("printer list", printers is not None and printers.startswith(b"PRINTERLIST
 # A retrieve starts the host; the report cannot be fetched (no server is
 # named), so the page is told it failed.
 send_split(a, request(("reqtype", "retrieve"), ("jrfFileName", "sample.jrf"), ("resize", "hide#")))
-check("failed retrieve", recv(a, 60) == b"FAIL#")
+answer = recv(a, 60)
+check("failed retrieve", answer is not None and answer.startswith(b"FAIL#") and len(answer) > 5, answer)
 check("host started", host_running())
 # An export with nothing loaded is answered too.
 a.send(request(("reqtype", "exportfile#PDF")))
-check("export of nothing", recv(a, 60) == b"EXPORTEND#0\0")
+answer = recv(a, 60)
+check("export of nothing", answer == b"EXPORTEND#0#No report is loaded to export.\0", answer)
 
 # A second page takes over: results now go to it, not to the first.
 b = connect()
@@ -167,7 +169,8 @@ check("second page answered", recv(b) == b"CHECKVERSION#false")
 # host after its answer came: the second page's own job, queued behind it,
 # makes sure the first page's job is over before the host's next result.
 b.send(request(("reqtype", "exportfile#PDF")))
-check("second page's export of nothing", recv(b, 60) == b"EXPORTEND#0\0")
+answer = recv(b, 60)
+check("second page's export of nothing", answer == b"EXPORTEND#0#No report is loaded to export.\0", answer)
 check("host result sent", send_to_bridge(101, "/tmp/report.pdf") == struct.pack("<q", 0))
 check("result to the current page", recv(b) == b"EXPORTEND#/tmp/report.pdf\0")
 check("nothing to the first page", recv(a, 1) is None)
@@ -190,13 +193,15 @@ deadline = time.monotonic() + 60
 while host_running() and time.monotonic() < deadline:
     time.sleep(0.1)
 check("host closed", not host_running())
-b.send(request(("reqtype", "myreset")))
+b.send(request(("reqtype", "reset")))
 check("reset", recv(b) == b"RESET#complete")
 
-# A request over the cap is answered "FAIL#" and its connection closed.
+# A request over the cap is answered "FAIL#" with why, and its connection closed.
 c = connect()
 c.send(request(("reqtype", "checkversion#1"), ("pad", "x" * 70000)))
-check("over the cap", recv(c) == b"FAIL#")
+answer = recv(c)
+check("over the cap", answer is not None and answer.startswith(b"FAIL#") and b"MaxRequestBytes" in answer,
+      answer)
 try:
     c.send(request(("reqtype", "checkversion#1")))
     check("closed after the cap", recv(c, 5) is None)
