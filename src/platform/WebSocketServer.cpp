@@ -268,6 +268,10 @@ int Protocol(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t
 WebSocketServer::WebSocketServer() : m_impl(std::make_unique<Impl>()) {}
 
 WebSocketServer::~WebSocketServer() {
+    // Destroying the context closes the connections still open; their owner
+    // may be gone by now (it is often destroyed first), so it hears nothing
+    // of them.
+    m_impl->events = {};
     if (m_impl->context)
         lws_context_destroy(m_impl->context);
 }

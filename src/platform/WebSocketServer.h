@@ -55,6 +55,8 @@ public:
     };
 
     WebSocketServer();
+    // Closes what is still open without telling the events: nothing of the
+    // owner is called once destruction begins.
     ~WebSocketServer();
     WebSocketServer(const WebSocketServer&) = delete;
     WebSocketServer& operator=(const WebSocketServer&) = delete;
