@@ -418,6 +418,7 @@ void CZelViewerWSApp::RunReportJobThread() {
 
 void CZelViewerWSApp::Stop() {
     m_stopping = true;
+    m_host.Stop();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_jobsChanged.notify_all();
@@ -539,6 +540,9 @@ bool CZelViewerWSApp::Send(uint64_t code, const std::vector<uint8_t>& payload) {
     }
     if (taken)
         return true;
+    // A stop cuts every wait short; the host ends with the bridge.
+    if (m_stopping.load())
+        return false;
     // A host that is there but gave no answer in time holds a job it may
     // never finish: it is ended, and what it still says for the job is late.
     if (!cancelled && m_host.FindHostWindow()) {
@@ -654,6 +658,9 @@ bool CZelViewerWSApp::HasCurrentConnection() {
 }
 
 bool CZelViewerWSApp::StartHostAndWait(const CString& commandLine, int polls, int pollMs) {
+    // A bridge that is stopping starts no host.
+    if (m_stopping.load())
+        return false;
     if (!m_host.StartHost(commandLine)) {
         Warn(kNotStarted, "오류");
         m_viewerBusy = 1;

@@ -46,6 +46,9 @@ public:
     virtual bool StartHost(const CString& commandLine) = 0;
     virtual void BringHostToTop() = 0;
     virtual void Sleep(int milliseconds) = 0;
+    // The bridge is stopping: every wait on the host (an answer, a start, an
+    // end) ends at once, and later ones do not wait.
+    virtual void Stop() {}
 };
 
 struct BridgeTimings {

@@ -366,10 +366,49 @@ def vanishing_page():
         conn.close()
 
 
+def stop_bridge_and_time():
+    """SIGTERM to the bridge (ZELTEST_BRIDGE_PID); the seconds until it has ended
+    (gone, or a zombie its parent has yet to reap), None past 30 s."""
+    pid = int(os.environ["ZELTEST_BRIDGE_PID"])
+    started = time.monotonic()
+    os.kill(pid, 15)
+    while time.monotonic() - started < 30:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] in ("Z", "X"):
+                    return time.monotonic() - started
+        except OSError:
+            return time.monotonic() - started
+        time.sleep(0.02)
+    return None
+
+
+def stop_with_page():
+    """A page that stays connected after its retrieve while the bridge is stopped."""
+    a = connect()
+    check("retrieve", retrieve(a) == b"RETRIEVEEND#")
+    took = stop_bridge_and_time()
+    print("the bridge ended %s s after the stop" % took, flush=True)
+    check("the bridge ended within 3 s", took is not None and took < 3, took)
+
+
+def stop_while_busy():
+    """The bridge is stopped while its job thread waits on a host that is busy
+    (an export without a file name waits for a name nobody gives)."""
+    a = connect()
+    check("retrieve", retrieve(a) == b"RETRIEVEEND#")
+    a.send(request(("reqtype", "exportfile#PDF")))
+    check("host busy with the export", wait_until_host_busy())
+    took = stop_bridge_and_time()
+    print("the bridge ended %s s after the stop" % took, flush=True)
+    check("the bridge ended within 3 s", took is not None and took < 3, took)
+
+
 SCENARIOS = {"close-while-busy": close_while_busy, "pages-apart": pages_apart, "held-requests": held_requests,
              "unread-replies": unread_replies, "retrieve": plain_retrieve, "retrieve-and-keep": retrieve_and_keep,
              "printer-flood": printer_flood,
              "plain-and-refusals": plain_and_refusals, "many-exports": many_exports,
-             "vanishing-page": vanishing_page}
+             "vanishing-page": vanishing_page, "stop-with-page": stop_with_page,
+             "stop-while-busy": stop_while_busy}
 SCENARIOS[SCENARIO]()
 sys.exit(1 if failures else 0)
