@@ -11,6 +11,8 @@ import sys
 
 import websocket
 
+from page_client import page_origin
+
 PORT, CERTIFICATE, REPORT_DIR, DATASOURCE, EXPORT_FILE, PRINT_TITLE, QUEUES = sys.argv[1:8]
 RS, US, ESC = "\x1e", "\x1f", "\x1b"
 failures = []
@@ -24,7 +26,7 @@ def check(name, ok, detail=""):
 
 def connect():
     return websocket.create_connection(
-        "wss://127.0.0.1:%s/" % PORT, origin="http://localhost:8080", subprotocols=["zel-protocol"],
+        "wss://127.0.0.1:%s/" % PORT, origin=page_origin(), subprotocols=["zel-protocol"],
         sslopt={"cert_reqs": ssl.CERT_REQUIRED, "ca_certs": CERTIFICATE, "check_hostname": True}, timeout=120)
 
 

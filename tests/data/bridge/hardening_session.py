@@ -15,7 +15,7 @@ import time
 
 import websocket
 
-from page_client import ESC, RS, US, recv, request
+from page_client import ESC, RS, US, page_origin, recv, request
 
 SCENARIO, PORT, CERTIFICATE, ROOT = sys.argv[1:5]
 SOURCE = "ORDERS#\"LRfile:%s/orders.csv\"#LINES#\"LRfile:%s/lines.csv\"" % (ROOT, ROOT)
@@ -30,9 +30,9 @@ def check(name, ok, detail=""):
         failures.append(name)
 
 
-def connect(timeout=60, scheme="wss", origin="http://localhost:8080", **kwargs):
+def connect(timeout=60, scheme="wss", origin=None, **kwargs):
     return websocket.create_connection(
-        "%s://127.0.0.1:%s/" % (scheme, PORT), origin=origin, subprotocols=["zel-protocol"],
+        "%s://127.0.0.1:%s/" % (scheme, PORT), origin=origin or page_origin(), subprotocols=["zel-protocol"],
         sslopt={"cert_reqs": ssl.CERT_REQUIRED, "ca_certs": CERTIFICATE, "check_hostname": True},
         timeout=timeout, **kwargs)
 
