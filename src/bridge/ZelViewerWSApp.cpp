@@ -353,6 +353,9 @@ void CZelViewerWSApp::OnClosed(ConnectionId connection) {
             m_inFlightCancelled = true;
             m_retrieveEnded.notify_all();
             if (m_inSend) {
+                // No job starts until the host is ended: one that started
+                // meanwhile would lose its host halfway through.
+                ++m_closing;
                 if (m_keeper.joinable()) {
                     m_endForGonePage = true;
                     m_endForJob = m_jobSerial;
@@ -363,8 +366,12 @@ void CZelViewerWSApp::OnClosed(ConnectionId connection) {
             }
         }
     }
-    if (endHost)
+    if (endHost) {
         EndHost("was ended: the page it worked for has gone");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_closing;
+        m_jobsChanged.notify_all();
+    }
 }
 
 bool CZelViewerWSApp::JobCancelled() {
@@ -478,11 +485,13 @@ void CZelViewerWSApp::RunHostKeeper() {
         if (m_endForGonePage) {
             m_endForGonePage = false;
             // Unless the host has finished that job meanwhile.
-            if (m_endForJob != m_jobSerial || !m_inSend)
-                continue;
-            lock.unlock();
-            EndHost("was ended: the page it worked for has gone");
-            lock.lock();
+            if (m_endForJob == m_jobSerial && m_inSend) {
+                lock.unlock();
+                EndHost("was ended: the page it worked for has gone");
+                lock.lock();
+            }
+            --m_closing;
+            m_jobsChanged.notify_all();
             continue;
         }
         if (m_closeOrders.empty()) {

@@ -240,7 +240,8 @@ private:
     std::map<ConnectionId, size_t> m_held;
     size_t m_totalHeld = 0;
     std::deque<CloseOrder> m_closeOrders;
-    // Closes waiting or under way: jobs wait for them.
+    // Closes of the host, and ends of it for a page that has gone, waiting
+    // or under way: jobs wait for them.
     int m_closing = 0;
     std::condition_variable m_keeperWake;
     std::thread m_keeper;
