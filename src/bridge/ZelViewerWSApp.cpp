@@ -95,6 +95,14 @@ std::vector<uint8_t> FailureWithReason(const CString& command, const CString& re
     return {};
 }
 
+// A job not carried out because another page's job holds the viewer: its
+// failure, with the reason after the code pages look for.
+std::vector<uint8_t> BusyReply(const CString& command, const CString& reason) {
+    if (IsRetrieve(command))
+        return NarrowReply(CString("FAIL#") + reason);
+    return FailureWithReason(command, reason);
+}
+
 std::vector<uint8_t> PrintFailed() {
     return Utf8ReplyWithTerminator(CString("PRINTEND#1"));
 }
@@ -197,8 +205,10 @@ void CZelViewerWSApp::AddJob(ConnectionId connection, const CString& request) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (HoldLocked(connection, bytes)) {
-            m_jobQueue.push_back({connection, request, bytes});
+            m_jobQueue.push_back({connection, request, bytes, ++m_queueSerial});
             m_jobsChanged.notify_all();
+            m_keeperPoked = true;
+            m_keeperWake.notify_all();
             return;
         }
     }
@@ -395,7 +405,11 @@ bool CZelViewerWSApp::RunOneJob() {
             return true; // its page has gone
         m_inFlight = job.connection;
         m_inFlightCancelled = false;
+        m_inFlightSince = std::chrono::steady_clock::now();
+        m_busyLookedUpTo = 0;
         ++m_jobSerial;
+        m_keeperPoked = true;
+        m_keeperWake.notify_all();
     }
     const CString command = ExtractCommand(job.request);
     CString reason;
@@ -494,9 +508,26 @@ void CZelViewerWSApp::RunHostKeeper() {
             m_jobsChanged.notify_all();
             continue;
         }
+        long long seconds = 0;
+        auto next = std::chrono::steady_clock::time_point::max();
+        if (std::vector<Job> busy = TakeBusyJobsLocked(seconds, next); !busy.empty()) {
+            lock.unlock();
+            const CString reason = CString::FromUtf8(
+                "the viewer is busy with another page's job; try again in " + std::to_string(seconds) + " s");
+            for (const Job& job : busy)
+                Write(job.connection, BusyReply(ExtractCommand(job.request), reason));
+            lock.lock();
+            continue;
+        }
         if (m_closeOrders.empty()) {
-            m_keeperWake.wait(
-                lock, [&] { return !m_closeOrders.empty() || m_endForGonePage || m_stopping.load(); });
+            auto ready = [&] {
+                return !m_closeOrders.empty() || m_endForGonePage || m_stopping.load() || m_keeperPoked;
+            };
+            if (next == std::chrono::steady_clock::time_point::max())
+                m_keeperWake.wait(lock, ready);
+            else
+                m_keeperWake.wait_until(lock, next, ready);
+            m_keeperPoked = false;
             continue;
         }
         // Every close that waits is answered by the one close of the host.
@@ -519,6 +550,35 @@ void CZelViewerWSApp::RunHostKeeper() {
         m_closing -= static_cast<int>(orders.size());
         m_jobsChanged.notify_all();
     }
+}
+
+std::vector<CZelViewerWSApp::Job>
+CZelViewerWSApp::TakeBusyJobsLocked(long long& seconds, std::chrono::steady_clock::time_point& next) {
+    std::vector<Job> taken;
+    if (m_inFlight == 0 || m_inFlightCancelled)
+        return taken;
+    const auto now = std::chrono::steady_clock::now();
+    const auto busyFrom = m_inFlightSince + std::chrono::milliseconds(m_timings.busyReplyMs);
+    if (now < busyFrom) {
+        next = busyFrom;
+        return taken;
+    }
+    // Looked at once each: a job kept (no answer awaited, or the busy page's
+    // own) stays as it is until the next job holds the host.
+    for (auto it = m_jobQueue.begin(); it != m_jobQueue.end();) {
+        if (it->serial <= m_busyLookedUpTo || it->connection == m_inFlight ||
+            FailureReply(ExtractCommand(it->request)).empty()) {
+            ++it;
+            continue;
+        }
+        ReleaseLocked(it->connection, it->bytes);
+        taken.push_back(std::move(*it));
+        it = m_jobQueue.erase(it);
+    }
+    m_busyLookedUpTo = m_queueSerial;
+    const auto held = std::chrono::duration_cast<std::chrono::seconds>(now - m_inFlightSince).count();
+    seconds = std::max<long long>(1, (m_timings.retrieveWaitMs + 999) / 1000 - held);
+    return taken;
 }
 
 size_t CZelViewerWSApp::GetHeldBytes(ConnectionId connection) {

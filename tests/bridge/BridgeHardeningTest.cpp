@@ -132,6 +132,13 @@ TEST_F(BridgeHardeningTest, APageThatVanishesMidRetrieveHoldsNoOtherPageUp) {
         << zeltest::ReadTextFile(Log());
 }
 
+TEST_F(BridgeHardeningTest, APageWhoseServerStallsHoldsNoOtherPageHostage) {
+    // The host's wait on the server, and the bridge's on the host, are far
+    // longer than the other page may wait.
+    ASSERT_TRUE(StartBridge("RetrieveTimeoutMs=300000\n")) << zeltest::ReadTextFile(Log());
+    ExpectScenario("stalled-beside-working");
+}
+
 // A stop ends the bridge at once and cleanly (status 0): with a page still
 // connected, and while its job thread waits on a host that is busy.
 TEST_F(BridgeHardeningTest, AStopEndsTheBridgeAtOnceWithAPageConnectedOrTheHostBusy) {

@@ -322,9 +322,9 @@ def many_exports(count=50):
         check("page %d has its own file" % i, outcomes.get(i) == "ok", outcomes.get(i))
 
 
-def vanishing_page():
-    """A page whose retrieve waits on a server that never answers drops its
-    socket: the other pages are served again at once, not when the wait ends."""
+def stalled_retrieve():
+    """A page whose retrieve waits on a report server that reads nothing and
+    answers nothing, once the host has asked it: (page, server, its connections)."""
     import threading
     stalled = socket.socket()
     stalled.bind(("127.0.0.1", 0))
@@ -347,6 +347,22 @@ def vanishing_page():
                    ("ZelServerURL", "http://127.0.0.1:%d/report" % stalled.getsockname()[1]),
                    ("jrfFileDir", "/reports/"), ("jrfFileName", "orders.xml"), ("resize", "hide#")))
     check("the host asks the stalled server", asked.wait(120))
+    return a, stalled, held
+
+
+def end_stalled(page, stalled, held):
+    """A reset from the page that is left, and the stalled server gone."""
+    page.send(request(("reqtype", "reset")))
+    check("reset", recv(page) == b"RESET#complete")
+    stalled.close()
+    for conn in held:
+        conn.close()
+
+
+def vanishing_page():
+    """A page whose retrieve waits on a server that never answers drops its
+    socket: the other pages are served again at once, not when the wait ends."""
+    a, stalled, held = stalled_retrieve()
     b = connect()
     started = time.monotonic()
     a.sock.shutdown(socket.SHUT_RDWR)
@@ -359,11 +375,7 @@ def vanishing_page():
     check("the other page answered", answer is not None and answer.startswith(b"EXPORTEND#0"), answer)
     check("the other page waited under 5 s", waited < 5, waited)
     check("retrieve after the drop", retrieve(b) == b"RETRIEVEEND#")
-    b.send(request(("reqtype", "reset")))
-    check("reset", recv(b) == b"RESET#complete")
-    stalled.close()
-    for conn in held:
-        conn.close()
+    end_stalled(b, stalled, held)
 
 
 def stop_bridge_and_time():
@@ -404,11 +416,39 @@ def stop_while_busy():
     check("the bridge ended within 3 s", took is not None and took < 3, took)
 
 
+def stalled_beside_working():
+    """A page whose retrieve waits on a stalled report server stays connected:
+    another page's jobs are answered within seconds, told that the viewer is
+    busy and how long to wait, and the page is served once the stalled one has gone."""
+    import re
+    a, stalled, held = stalled_retrieve()
+    b = connect()
+    busy = re.compile(rb"the viewer is busy with another page's job; try again in [0-9]+ s")
+    started = time.monotonic()
+    answer = retrieve(b)
+    waited = time.monotonic() - started
+    print("the other page's retrieve answered %r after %.1f s" % (answer, waited), flush=True)
+    check("the other page's retrieve told the viewer is busy",
+          answer is not None and answer.startswith(b"FAIL#") and busy.search(answer), answer)
+    check("the other page answered within 10 s", waited < 10, waited)
+    b.send(request(("reqtype", "exportfile#PDF"), ("exportFileName", os.path.join(ROOT, "busy.pdf"))))
+    answer = recv(b, 20)
+    check("the other page's export told the viewer is busy",
+          answer is not None and answer.startswith(b"EXPORTEND#0#") and busy.search(answer), answer)
+    b.send(request(("reqtype", "checkversion#1")))
+    check("the other page's direct command answered", recv(b, 10) == b"CHECKVERSION#true")
+    # The stalled page goes: its host is ended and the other page is served.
+    a.sock.shutdown(socket.SHUT_RDWR)
+    a.sock.close()
+    check("retrieve once the stalled page has gone", retrieve(b) == b"RETRIEVEEND#")
+    end_stalled(b, stalled, held)
+
+
 SCENARIOS = {"close-while-busy": close_while_busy, "pages-apart": pages_apart, "held-requests": held_requests,
              "unread-replies": unread_replies, "retrieve": plain_retrieve, "retrieve-and-keep": retrieve_and_keep,
              "printer-flood": printer_flood,
              "plain-and-refusals": plain_and_refusals, "many-exports": many_exports,
              "vanishing-page": vanishing_page, "stop-with-page": stop_with_page,
-             "stop-while-busy": stop_while_busy}
+             "stop-while-busy": stop_while_busy, "stalled-beside-working": stalled_beside_working}
 SCENARIOS[SCENARIO]()
 sys.exit(1 if failures else 0)
