@@ -683,3 +683,74 @@ TEST_F(BridgeAppTest, AHostEndedForAPageThatWentIsGoneBeforeTheNextPageStarts) {
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "start "), 1);
     app.Stop();
 }
+
+// One page's job holds the host: the other pages' jobs that wait for an
+// answer are told at once that the viewer is busy and how long to wait; their
+// other jobs, and the busy page's own, wait their turn and are carried out.
+TEST(BridgeBusyTest, OnePagesLongJobHasTheOtherPagesToldTheViewerIsBusy) {
+    using namespace std::chrono_literals;
+    FakeHost host;
+    host.running = true;
+    std::mutex m;
+    std::condition_variable changed;
+    std::vector<std::pair<uint64_t, std::string>> frames;
+    bool released = false;
+    BridgeTimings timings;
+    timings.busyReplyMs = 0;
+    timings.retrieveWaitMs = 120000;
+    CZelViewerWSApp app(
+        host,
+        [&](uint64_t c, std::vector<uint8_t> f) {
+            std::lock_guard<std::mutex> lock(m);
+            frames.emplace_back(c, std::string(f.begin(), f.end()));
+            changed.notify_all();
+        },
+        nullptr, nullptr, timings);
+    host.app = &app;
+    app.StartHostKeeper();
+    // Page 1's retrieve holds the host until the test lets it go.
+    host.onCommand = [&](uint64_t code) {
+        if (code != 8)
+            return;
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait_for(lock, 10s, [&] { return released; });
+    };
+    auto page = [&](uint64_t c, const std::string& r) {
+        const std::string bytes = r + "\x1B";
+        app.OnReceive(c, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    page(1, Req({{"reqtype", "retrieve"}}));
+    std::thread jobs([&] { app.RunOneJob(); });
+    page(2, Req({{"reqtype", "zoomin"}}));
+    page(2, Req({{"reqtype", "retrieve"}}));
+    page(1, Req({{"reqtype", "nextpage"}}));
+    page(2, Req({{"reqtype", "exportfile#PDF"}}));
+    page(3, Req({{"reqtype", "print"}}));
+    const std::string why = "the viewer is busy with another page's job; try again in 120 s";
+    {
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_TRUE(changed.wait_for(lock, 10s, [&] { return frames.size() >= 3; }));
+        EXPECT_EQ(frames, (std::vector<std::pair<uint64_t, std::string>>{
+                              {2, "FAIL#" + why},
+                              {2, "EXPORTEND#0#" + why + std::string(1, '\0')},
+                              {3, "PRINTEND#1#" + why + std::string(1, '\0')}}));
+        released = true;
+        changed.notify_all();
+    }
+    jobs.join();
+    host.onCommand = nullptr;
+    while (app.RunOneJob()) {
+    }
+    // Page 2's zoomin in its turn, then page 1's move within its report.
+    std::vector<std::string> codes;
+    for (const std::string& entry : host.sent)
+        codes.push_back(entry.substr(0, entry.find(':')));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "95"), 1) << testing::PrintToString(codes);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "12"), 0);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "14"), 0);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.back(), "92");
+    std::lock_guard<std::mutex> lock(m);
+    EXPECT_EQ(frames.back(), (std::pair<uint64_t, std::string>{1, "RETRIEVEEND#"}));
+    app.Stop();
+}
