@@ -78,8 +78,8 @@ class Page:
         key = base64.b64encode(os.urandom(16)).decode()
         self.writer.write(("GET / HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\n"
                            "Connection: Upgrade\r\nSec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n"
-                           "Sec-WebSocket-Protocol: zel-protocol\r\nOrigin: http://localhost\r\n\r\n"
-                           % (port, key)).encode())
+                           "Sec-WebSocket-Protocol: zel-protocol\r\nOrigin: %s\r\n\r\n"
+                           % (port, key, PAGE_ORIGIN)).encode())
         head = await self.reader.readuntil(b"\r\n\r\n")
         if not head.startswith(b"HTTP/1.1 101"):
             raise RuntimeError("handshake refused: %r" % head[:40])
@@ -140,6 +140,13 @@ def answers(expected, got):
 
 
 PAGE_REPORT = []
+
+# The pages' server: the bridge lets in a page of localhost only when its own
+# user serves it, so this process listens where the pages come from.
+PAGE_SERVER = socket.socket()
+PAGE_SERVER.bind(("127.0.0.1", 0))
+PAGE_SERVER.listen(8)
+PAGE_ORIGIN = "http://localhost:%d" % PAGE_SERVER.getsockname()[1]
 
 
 async def run(args, port, context):

@@ -102,6 +102,14 @@ std::vector<uint8_t> FailureWithReason(const CString& command, const CString& re
     return {};
 }
 
+// A job not carried out because another page's job holds the viewer: its
+// failure, with the reason after the code pages look for.
+std::vector<uint8_t> BusyReply(const CString& command, const CString& reason) {
+    if (IsRetrieve(command))
+        return NarrowReply(CString("FAIL#") + reason);
+    return FailureWithReason(command, reason);
+}
+
 std::vector<uint8_t> PrintFailed() {
     return Utf8ReplyWithTerminator(CString("PRINTEND#1"));
 }
@@ -204,8 +212,10 @@ void CZelViewerWSApp::AddJob(ConnectionId connection, const CString& request) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (HoldLocked(connection, bytes)) {
-            m_jobQueue.push_back({connection, request, bytes});
+            m_jobQueue.push_back({connection, request, bytes, ++m_queueSerial});
             m_jobsChanged.notify_all();
+            m_keeperPoked = true;
+            m_keeperWake.notify_all();
             return;
         }
     }
@@ -366,6 +376,9 @@ void CZelViewerWSApp::OnClosed(ConnectionId connection) {
             m_inFlightCancelled = true;
             m_retrieveEnded.notify_all();
             if (m_inSend) {
+                // No job starts until the host is ended: one that started
+                // meanwhile would lose its host halfway through.
+                ++m_closing;
                 if (m_keeper.joinable()) {
                     m_endForGonePage = true;
                     m_endForJob = m_jobSerial;
@@ -376,8 +389,12 @@ void CZelViewerWSApp::OnClosed(ConnectionId connection) {
             }
         }
     }
-    if (endHost)
+    if (endHost) {
         EndHost("was ended: the page it worked for has gone");
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_closing;
+        m_jobsChanged.notify_all();
+    }
 }
 
 bool CZelViewerWSApp::JobCancelled() {
@@ -401,7 +418,11 @@ bool CZelViewerWSApp::RunOneJob() {
             return true; // its page has gone
         m_inFlight = job.connection;
         m_inFlightCancelled = false;
+        m_inFlightSince = std::chrono::steady_clock::now();
+        m_busyLookedUpTo = 0;
         ++m_jobSerial;
+        m_keeperPoked = true;
+        m_keeperWake.notify_all();
     }
     const CString command = ExtractCommand(job.request);
     CString reason;
@@ -431,6 +452,7 @@ void CZelViewerWSApp::RunReportJobThread() {
 
 void CZelViewerWSApp::Stop() {
     m_stopping = true;
+    m_host.Stop();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_jobsChanged.notify_all();
@@ -490,16 +512,35 @@ void CZelViewerWSApp::RunHostKeeper() {
         if (m_endForGonePage) {
             m_endForGonePage = false;
             // Unless the host has finished that job meanwhile.
-            if (m_endForJob != m_jobSerial || !m_inSend)
-                continue;
+            if (m_endForJob == m_jobSerial && m_inSend) {
+                lock.unlock();
+                EndHost("was ended: the page it worked for has gone");
+                lock.lock();
+            }
+            --m_closing;
+            m_jobsChanged.notify_all();
+            continue;
+        }
+        long long seconds = 0;
+        auto next = std::chrono::steady_clock::time_point::max();
+        if (std::vector<Job> busy = TakeBusyJobsLocked(seconds, next); !busy.empty()) {
             lock.unlock();
-            EndHost("was ended: the page it worked for has gone");
+            const CString reason = CString::FromUtf8(
+                "the viewer is busy with another page's job; try again in " + std::to_string(seconds) + " s");
+            for (const Job& job : busy)
+                Write(job.connection, BusyReply(ExtractCommand(job.request), reason));
             lock.lock();
             continue;
         }
         if (m_closeOrders.empty()) {
-            m_keeperWake.wait(
-                lock, [&] { return !m_closeOrders.empty() || m_endForGonePage || m_stopping.load(); });
+            auto ready = [&] {
+                return !m_closeOrders.empty() || m_endForGonePage || m_stopping.load() || m_keeperPoked;
+            };
+            if (next == std::chrono::steady_clock::time_point::max())
+                m_keeperWake.wait(lock, ready);
+            else
+                m_keeperWake.wait_until(lock, next, ready);
+            m_keeperPoked = false;
             continue;
         }
         // Every close that waits is answered by the one close of the host.
@@ -522,6 +563,35 @@ void CZelViewerWSApp::RunHostKeeper() {
         m_closing -= static_cast<int>(orders.size());
         m_jobsChanged.notify_all();
     }
+}
+
+std::vector<CZelViewerWSApp::Job>
+CZelViewerWSApp::TakeBusyJobsLocked(long long& seconds, std::chrono::steady_clock::time_point& next) {
+    std::vector<Job> taken;
+    if (m_inFlight == 0 || m_inFlightCancelled)
+        return taken;
+    const auto now = std::chrono::steady_clock::now();
+    const auto busyFrom = m_inFlightSince + std::chrono::milliseconds(m_timings.busyReplyMs);
+    if (now < busyFrom) {
+        next = busyFrom;
+        return taken;
+    }
+    // Looked at once each: a job kept (no answer awaited, or the busy page's
+    // own) stays as it is until the next job holds the host.
+    for (auto it = m_jobQueue.begin(); it != m_jobQueue.end();) {
+        if (it->serial <= m_busyLookedUpTo || it->connection == m_inFlight ||
+            FailureReply(ExtractCommand(it->request)).empty()) {
+            ++it;
+            continue;
+        }
+        ReleaseLocked(it->connection, it->bytes);
+        taken.push_back(std::move(*it));
+        it = m_jobQueue.erase(it);
+    }
+    m_busyLookedUpTo = m_queueSerial;
+    const auto held = std::chrono::duration_cast<std::chrono::seconds>(now - m_inFlightSince).count();
+    seconds = std::max<long long>(1, (m_timings.retrieveWaitMs + 999) / 1000 - held);
+    return taken;
 }
 
 size_t CZelViewerWSApp::GetHeldBytes(ConnectionId connection) {
@@ -552,6 +622,9 @@ bool CZelViewerWSApp::Send(uint64_t code, const std::vector<uint8_t>& payload) {
     }
     if (taken)
         return true;
+    // A stop cuts every wait short; the host ends with the bridge.
+    if (m_stopping.load())
+        return false;
     // A host that is there but gave no answer in time holds a job it may
     // never finish: it is ended, and what it still says for the job is late.
     if (!cancelled && m_host.FindHostWindow()) {
@@ -667,6 +740,9 @@ bool CZelViewerWSApp::HasCurrentConnection() {
 }
 
 bool CZelViewerWSApp::StartHostAndWait(const CString& commandLine, int polls, int pollMs) {
+    // A bridge that is stopping starts no host.
+    if (m_stopping.load())
+        return false;
     if (!m_host.StartHost(commandLine)) {
         Warn(kNotStarted, "오류");
         m_viewerBusy = 1;

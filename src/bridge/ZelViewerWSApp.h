@@ -46,6 +46,9 @@ public:
     virtual bool StartHost(const CString& commandLine) = 0;
     virtual void BringHostToTop() = 0;
     virtual void Sleep(int milliseconds) = 0;
+    // The bridge is stopping: every wait on the host (an answer, a start, an
+    // end) ends at once, and later ones do not wait.
+    virtual void Stop() {}
 };
 
 struct BridgeTimings {
@@ -59,6 +62,10 @@ struct BridgeTimings {
     int retrieveWaitMs = 300000;
     // How long a "close" or "reset" gives the host to go.
     int closeWaitMs = 5000;
+    // How long one page's job may hold the host before the jobs of other
+    // pages that wait for an answer are told that the viewer is busy, with
+    // the time to wait, instead of waiting as long as that job may.
+    int busyReplyMs = 3000;
     // How long the printers the control named answer the printer queries
     // again: a page asking over and over makes no control each time, which
     // would hold up every other page's requests and results.
@@ -125,7 +132,8 @@ private:
     struct Job {
         ConnectionId connection;
         CString request;
-        size_t bytes = 0; // as counted against the limits
+        size_t bytes = 0;    // as counted against the limits
+        uint64_t serial = 0; // in the order queued
     };
     // A page's "close" or "reset" waiting for the host to go.
     struct CloseOrder {
@@ -173,6 +181,11 @@ private:
     void CloseHostNow();
     void RequestClose(ConnectionId connection, bool reset);
     void RunHostKeeper();
+    // Under m_mutex: takes off the queue the jobs of other pages that wait
+    // for an answer while one page's job has held the host past
+    // busyReplyMs, with the seconds that job may still take; `next` is
+    // when to look again.
+    std::vector<Job> TakeBusyJobsLocked(long long& seconds, std::chrono::steady_clock::time_point& next);
     // Under m_mutex: counts bytes held for a connection; false (nothing
     // counted) when that would pass a limit.
     bool HoldLocked(ConnectionId connection, size_t bytes);
@@ -212,6 +225,12 @@ private:
     // has timed out, nothing the host still sends for it goes anywhere.
     ConnectionId m_inFlight = 0;
     bool m_inFlightCancelled = false;
+    std::chrono::steady_clock::time_point m_inFlightSince;
+    // The jobs queued since the keeper last looked for pages to tell the
+    // viewer is busy: those before it were answered or have no answer.
+    uint64_t m_queueSerial = 0;
+    uint64_t m_busyLookedUpTo = 0;
+    bool m_keeperPoked = false;
     // The job thread waits inside a command message to the host.
     bool m_inSend = false;
     // The keeper is to end the host: the page of its job has gone.
@@ -238,7 +257,8 @@ private:
     std::map<ConnectionId, size_t> m_held;
     size_t m_totalHeld = 0;
     std::deque<CloseOrder> m_closeOrders;
-    // Closes waiting or under way: jobs wait for them.
+    // Closes of the host, and ends of it for a page that has gone, waiting
+    // or under way: jobs wait for them.
     int m_closing = 0;
     std::condition_variable m_keeperWake;
     std::thread m_keeper;

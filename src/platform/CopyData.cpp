@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -349,10 +350,54 @@ int GetCopyDataWindowProcess(const CString& title) {
     return known ? static_cast<int>(peer.pid) : 0;
 }
 
+CopyDataStop::CopyDataStop() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+CopyDataStop::~CopyDataStop() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void CopyDataStop::Trigger() {
+    // Never read back: the descriptor stays readable for every later wait.
+    const uint64_t one = 1;
+    if (m_fd >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(m_fd, &one, sizeof one);
+    }
+}
+
+bool CopyDataStop::IsTriggered() const {
+    pollfd pfd{m_fd, POLLIN, 0};
+    return m_fd >= 0 && ::poll(&pfd, 1, 0) == 1;
+}
+
+bool CopyDataStop::SleepFor(int ms) const {
+    if (m_fd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return true;
+    }
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0)
+            return true;
+        pollfd pfd{m_fd, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, static_cast<int>(left));
+        if (r > 0)
+            return false;
+        if (r == 0)
+            return true;
+        if (errno != EINTR)
+            return true;
+    }
+}
+
 bool SendCopyData(const CString& title, const CString& sender, UINT message, uint64_t code,
-                  const std::vector<uint8_t>& bytes, LRESULT* result, int answerTimeoutMs) {
+                  const std::vector<uint8_t>& bytes, LRESULT* result, int answerTimeoutMs,
+                  const CopyDataStop* stop) {
     if (result)
         *result = 0;
+    if (stop && stop->IsTriggered())
+        return false;
     std::string senderBytes = sender.ToUtf8();
     if (bytes.size() > kMaxCopyDataBytes || senderBytes.size() > kMaxCopyDataTitle)
         return false;
@@ -366,7 +411,8 @@ bool SendCopyData(const CString& title, const CString& sender, UINT message, uin
               WriteAll(fd, bytes.data(), bytes.size()) &&
               ReadAllBefore(fd, &answer, sizeof(answer),
                             answerTimeoutMs < 0 ? Clock::time_point::max()
-                                                : Clock::now() + std::chrono::milliseconds(answerTimeoutMs));
+                                                : Clock::now() + std::chrono::milliseconds(answerTimeoutMs),
+                            stop ? stop->GetDescriptor() : -1);
     ::close(fd);
     if (ok && result)
         *result = static_cast<LRESULT>(answer);

@@ -75,12 +75,33 @@ bool FindCopyDataWindow(const CString& title);
 // peer credentials name it; 0 when no window of this user answers.
 int GetCopyDataWindowProcess(const CString& title);
 
+// Ends, at once and for good, every wait of the sends given it: a program
+// that is stopping waits for no window's answer. Any thread may trigger it.
+class CopyDataStop {
+public:
+    CopyDataStop();
+    ~CopyDataStop();
+    CopyDataStop(const CopyDataStop&) = delete;
+    CopyDataStop& operator=(const CopyDataStop&) = delete;
+
+    void Trigger();
+    bool IsTriggered() const;
+    // Readable once triggered (for a poll beside other descriptors).
+    int GetDescriptor() const { return m_fd; }
+    // Waits `ms` or until triggered; false when triggered.
+    bool SleepFor(int ms) const;
+
+private:
+    int m_fd = -1;
+};
+
 // Sends a message to the window with that title and waits for its handler's
 // result. False (result 0) when no such window answers, the exchange broke
-// off, or the handler's result did not come within `answerTimeoutMs` (-1:
-// wait as long as it takes). `sender` names the window that should receive
-// any answer.
+// off, the handler's result did not come within `answerTimeoutMs` (-1:
+// wait as long as it takes), or `stop` was triggered. `sender` names the
+// window that should receive any answer.
 bool SendCopyData(const CString& title, const CString& sender, UINT message, uint64_t code,
-                  const std::vector<uint8_t>& bytes, LRESULT* result = nullptr, int answerTimeoutMs = -1);
+                  const std::vector<uint8_t>& bytes, LRESULT* result = nullptr, int answerTimeoutMs = -1,
+                  const CopyDataStop* stop = nullptr);
 
 } // namespace platform

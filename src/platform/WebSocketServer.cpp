@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -56,12 +57,16 @@ struct WebSocketServer::Impl {
         if (lws_hdr_copy(wsi, origin.data(), length + 1, WSI_TOKEN_ORIGIN) < 0)
             return Refuse("a connection whose Origin header cannot be read");
         origin.resize(static_cast<size_t>(length));
-        if (IsOriginAllowed(settings, &origin))
+        std::string why;
+        if (IsOriginAllowed(settings, &origin, &why))
             return true;
         // The header is the page's to choose: only printable bytes reach the log.
         for (char& c : origin)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                 c = '?';
+        if (!why.empty())
+            return Refuse("the page at " + origin + ", which no program of the bridge's own user serves (" +
+                          why + ") and which is not among the allowed origins");
         return Refuse("the page at " + origin +
                       ", which is neither served from this machine nor among the allowed origins");
     }
@@ -204,40 +209,95 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// "http(s)://" + a loopback host + an optional ":port", nothing else.
-bool IsLoopbackOrigin(const std::string& origin) {
-    std::string rest;
-    if (origin.rfind("http://", 0) == 0)
-        rest = origin.substr(7);
-    else if (origin.rfind("https://", 0) == 0)
-        rest = origin.substr(8);
-    else
-        return false;
-    for (const char* host : {"localhost", "127.0.0.1", "[::1]"}) {
-        const std::string h(host);
-        if (rest.compare(0, h.size(), h) != 0)
-            continue;
-        const std::string port = rest.substr(h.size());
-        if (port.empty())
-            return true;
-        if (port[0] != ':' || port.size() < 2 || port.size() > 6)
-            return false;
-        return std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; });
+TcpEnd LoopbackEnd(bool v6, int port) {
+    TcpEnd end;
+    if (v6) {
+        end.address[15] = 1;
+    } else {
+        end.address[10] = end.address[11] = 0xFF;
+        end.address[12] = 127;
+        end.address[15] = 1;
     }
-    return false;
+    end.port = static_cast<unsigned>(port);
+    return end;
+}
+
+// Whether a program of this user serves the page: every listener that a
+// browser's connection to the host and port could reach is this user's, and
+// there is one. Another user's server on a port of localhost is no page of ours.
+bool ServedByOwnUser(const std::string& host, int port, std::string& why) {
+    std::vector<bool> families;
+    if (host == "localhost")
+        families = {false, true};
+    else
+        families = {host == "[::1]"};
+    bool any = false;
+    for (bool v6 : families) {
+        uid_t uid = 0;
+        std::string error;
+        if (!FindLocalTcpListenerUser(LoopbackEnd(v6, port), uid, error))
+            continue;
+        if (uid != ::geteuid()) {
+            why = "another local user's program (uid " + std::to_string(uid) + ") serves it on " +
+                  (v6 ? "[::1]:" : "127.0.0.1:") + std::to_string(port);
+            return false;
+        }
+        any = true;
+    }
+    if (!any)
+        why = "no program listens on its port " + std::to_string(port);
+    return any;
 }
 
 } // namespace
 
-bool WebSocketServer::IsOriginAllowed(const WebSocketServerSettings& settings, const std::string* origin) {
+bool WebSocketServer::ParseLoopbackOrigin(const std::string& origin, std::string& host, int& port) {
+    // "http(s)://" + a loopback host + an optional ":port", nothing else.
+    std::string rest;
+    int defaultPort = 0;
+    if (origin.rfind("http://", 0) == 0) {
+        rest = origin.substr(7);
+        defaultPort = 80;
+    } else if (origin.rfind("https://", 0) == 0) {
+        rest = origin.substr(8);
+        defaultPort = 443;
+    } else {
+        return false;
+    }
+    for (const char* name : {"localhost", "127.0.0.1", "[::1]"}) {
+        const std::string h(name);
+        if (rest.compare(0, h.size(), h) != 0)
+            continue;
+        const std::string digits = rest.substr(h.size());
+        host = h;
+        if (digits.empty()) {
+            port = defaultPort;
+            return true;
+        }
+        if (digits[0] != ':' || digits.size() < 2 || digits.size() > 6 ||
+            !std::all_of(digits.begin() + 1, digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        port = std::atoi(digits.c_str() + 1);
+        return port >= 1 && port <= 65535;
+    }
+    return false;
+}
+
+bool WebSocketServer::IsOriginAllowed(const WebSocketServerSettings& settings, const std::string* origin,
+                                      std::string* why) {
     if (!origin)
         return settings.allowMissingOrigin;
     const std::string o = Lower(*origin);
-    if (IsLoopbackOrigin(o))
-        return true;
     for (const auto& allowed : settings.allowedOrigins)
         if (o == Lower(allowed))
             return true;
+    std::string host;
+    int port = 0;
+    std::string reason;
+    if (ParseLoopbackOrigin(o, host, port) && ServedByOwnUser(host, port, reason))
+        return true;
+    if (why)
+        *why = reason;
     return false;
 }
 
@@ -268,6 +328,10 @@ int Protocol(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t
 WebSocketServer::WebSocketServer() : m_impl(std::make_unique<Impl>()) {}
 
 WebSocketServer::~WebSocketServer() {
+    // Destroying the context closes the connections still open; their owner
+    // may be gone by now (it is often destroyed first), so it hears nothing
+    // of them.
+    m_impl->events = {};
     if (m_impl->context)
         lws_context_destroy(m_impl->context);
 }

@@ -2,7 +2,8 @@
 // A WebSocket server with TLS for local pages: it listens on the loopback
 // addresses only (127.0.0.1 and ::1), serves one named subprotocol (a
 // connection that names none is accepted and never answered), refuses pages
-// whose Origin is not allowed before the WebSocket opens, and connections of
+// whose Origin is not allowed (a page of this machine only when the server's
+// own user serves it) before the WebSocket opens, and connections of
 // other local users as soon as they are accepted, fails connections
 // that send binary frames or invalid UTF-8, and hands received text pieces to
 // the caller on its service thread.
@@ -24,7 +25,8 @@ struct WebSocketServerSettings {
     std::string protocolName;
     // Origins ("https://host:port") whose pages may connect, besides the
     // pages served from this machine's loopback addresses (http or https
-    // from localhost, 127.0.0.1 or [::1], any port), which always may.
+    // from localhost, 127.0.0.1 or [::1]) by a program of the server's own
+    // user: every listener on the origin's port there is that user's.
     std::vector<std::string> allowedOrigins;
     // Whether a handshake without an Origin header (not a browser) is taken.
     bool allowMissingOrigin = false;
@@ -55,6 +57,8 @@ public:
     };
 
     WebSocketServer();
+    // Closes what is still open without telling the events: nothing of the
+    // owner is called once destruction begins.
     ~WebSocketServer();
     WebSocketServer(const WebSocketServer&) = delete;
     WebSocketServer& operator=(const WebSocketServer&) = delete;
@@ -75,8 +79,13 @@ public:
     // Ends the connection now, with what is queued for it; from any thread.
     void Drop(ConnectionId connection);
 
-    // Whether the origin may open a connection under the settings.
-    static bool IsOriginAllowed(const WebSocketServerSettings& settings, const std::string* origin);
+    // Whether the origin may open a connection under the settings; when a
+    // page of this machine's loopback addresses may not, `why` says why.
+    static bool IsOriginAllowed(const WebSocketServerSettings& settings, const std::string* origin,
+                                std::string* why = nullptr);
+    // "http(s)://" + localhost, 127.0.0.1 or [::1] + an optional ":port"
+    // (by default 80 or 443), nothing else; apart for the tests.
+    static bool ParseLoopbackOrigin(const std::string& origin, std::string& host, int& port);
     // Whether the IPv6 loopback listener came up beside the IPv4 one.
     bool ListensOnIpv6Loopback() const;
 

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/ZelViewerWSApp.h"
@@ -48,6 +52,8 @@ public:
         if (onKill)
             onKill();
         running = false;
+        if (onKilled)
+            onKilled();
         return kProcess;
     }
     static constexpr int kProcess = 4242;
@@ -67,7 +73,7 @@ public:
     CString retrieveDetail;
     CZelViewerWSApp* app = nullptr;
     std::function<void(uint64_t)> onCommand;
-    std::function<void()> onKill;
+    std::function<void()> onKill, onKilled;
     std::vector<std::string> sent, log;
     std::vector<size_t> sizes;
     int sleeps = 0;
@@ -647,4 +653,148 @@ TEST_F(BridgeAppTest, APageThatGoesMidJobHasItsJobGivenUpAtOnce) {
     app.RunOneJob();
     EXPECT_EQ(host.sent, std::vector<std::string>{"14"});
     EXPECT_TRUE(Frames(1).empty());
+}
+
+// The host is being ended for a page that went while the host was finishing
+// that page's export; the next page's export, whose report must be made
+// again, waits until the host has gone and then starts one of its own,
+// instead of losing the host halfway through making its report.
+TEST_F(BridgeAppTest, AHostEndedForAPageThatWentIsGoneBeforeTheNextPageStarts) {
+    using namespace std::chrono_literals;
+    app.StartHostKeeper();
+    host.running = true;
+    std::string retrieved;
+    std::mutex m;
+    std::condition_variable changed;
+    bool killStarted = false, killReleased = false, killed = false;
+    auto release = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        killReleased = true;
+        changed.notify_all();
+        changed.wait_for(lock, 10s, [&] { return killed; });
+    };
+    // The keeper's end of the host holds until the test lets it go.
+    host.onKill = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        killStarted = true;
+        changed.notify_all();
+        changed.wait_for(lock, 10s, [&] { return killReleased; });
+    };
+    host.onKilled = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        killed = true;
+        changed.notify_all();
+    };
+    int phase = 0;
+    host.onCommand = [&](uint64_t code) {
+        const std::string& last = host.sent.back();
+        if (code == 200 && last.find("jrfFileName") != std::string::npos)
+            retrieved = last.substr(last.find("jrfFileName\x1F") + 12, 1);
+        if (phase == 1 && code == 12) {
+            // Page 1 goes while the host finishes its export: the keeper sets out to end it.
+            app.OnClosed(1);
+            std::unique_lock<std::mutex> lock(m);
+            changed.wait_for(lock, 10s, [&] { return killStarted; });
+            return;
+        }
+        // Page 2's report being made again when the end lands.
+        if (phase == 2 && code == 200)
+            release();
+        if (code == 12)
+            app.OnCopyData(101, MakeWidePayload(CString::FromUtf8("/tmp/" + retrieved + ".pdf")));
+    };
+    Page(2, Req({{"reqtype", "retrieve"}, {"jrfFileName", "B"}}));
+    Page(1, Req({{"reqtype", "retrieve"}, {"jrfFileName", "A"}}));
+    RunJobs();
+    Page(1, Req({{"reqtype", "exportfile#PDF"}}));
+    Page(2, Req({{"reqtype", "exportfile#PDF"}}));
+    phase = 1;
+    ASSERT_TRUE(app.RunOneJob());
+    ASSERT_TRUE(killStarted);
+    phase = 2;
+    // Page 2's job waits for the end to finish.
+    const bool ranDuringTheEnd = app.RunOneJob();
+    release();
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!ranDuringTheEnd && !app.RunOneJob() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    RunJobs();
+    EXPECT_FALSE(ranDuringTheEnd);
+    EXPECT_EQ(Frames(2),
+              (std::vector<std::string>{"RETRIEVEEND#", std::string("EXPORTEND#/tmp/B.pdf\0", 21)}));
+    for (const CString& text : messages.Texts())
+        EXPECT_NE(text, CString("SetReportInfo was Failed"));
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "start "), 1);
+    app.Stop();
+}
+
+// One page's job holds the host: the other pages' jobs that wait for an
+// answer are told at once that the viewer is busy and how long to wait; their
+// other jobs, and the busy page's own, wait their turn and are carried out.
+TEST(BridgeBusyTest, OnePagesLongJobHasTheOtherPagesToldTheViewerIsBusy) {
+    using namespace std::chrono_literals;
+    FakeHost host;
+    host.running = true;
+    std::mutex m;
+    std::condition_variable changed;
+    std::vector<std::pair<uint64_t, std::string>> frames;
+    bool released = false;
+    BridgeTimings timings;
+    timings.busyReplyMs = 0;
+    timings.retrieveWaitMs = 120000;
+    CZelViewerWSApp app(
+        host,
+        [&](uint64_t c, std::vector<uint8_t> f) {
+            std::lock_guard<std::mutex> lock(m);
+            frames.emplace_back(c, std::string(f.begin(), f.end()));
+            changed.notify_all();
+        },
+        nullptr, nullptr, timings);
+    host.app = &app;
+    app.StartHostKeeper();
+    // Page 1's retrieve holds the host until the test lets it go.
+    host.onCommand = [&](uint64_t code) {
+        if (code != 8)
+            return;
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait_for(lock, 10s, [&] { return released; });
+    };
+    auto page = [&](uint64_t c, const std::string& r) {
+        const std::string bytes = r + "\x1B";
+        app.OnReceive(c, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    page(1, Req({{"reqtype", "retrieve"}}));
+    std::thread jobs([&] { app.RunOneJob(); });
+    page(2, Req({{"reqtype", "zoomin"}}));
+    page(2, Req({{"reqtype", "retrieve"}}));
+    page(1, Req({{"reqtype", "nextpage"}}));
+    page(2, Req({{"reqtype", "exportfile#PDF"}}));
+    page(3, Req({{"reqtype", "print"}}));
+    const std::string why = "the viewer is busy with another page's job; try again in 120 s";
+    {
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_TRUE(changed.wait_for(lock, 10s, [&] { return frames.size() >= 3; }));
+        EXPECT_EQ(frames, (std::vector<std::pair<uint64_t, std::string>>{
+                              {2, "FAIL#" + why},
+                              {2, "EXPORTEND#0#" + why + std::string(1, '\0')},
+                              {3, "PRINTEND#1#" + why + std::string(1, '\0')}}));
+        released = true;
+        changed.notify_all();
+    }
+    jobs.join();
+    host.onCommand = nullptr;
+    while (app.RunOneJob()) {
+    }
+    // Page 2's zoomin in its turn, then page 1's move within its report.
+    std::vector<std::string> codes;
+    for (const std::string& entry : host.sent)
+        codes.push_back(entry.substr(0, entry.find(':')));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "95"), 1) << testing::PrintToString(codes);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "12"), 0);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "14"), 0);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.back(), "92");
+    std::lock_guard<std::mutex> lock(m);
+    EXPECT_EQ(frames.back(), (std::pair<uint64_t, std::string>{1, "RETRIEVEEND#"}));
+    app.Stop();
 }

@@ -132,6 +132,27 @@ TEST_F(BridgeHardeningTest, APageThatVanishesMidRetrieveHoldsNoOtherPageUp) {
         << zeltest::ReadTextFile(Log());
 }
 
+TEST_F(BridgeHardeningTest, APageWhoseServerStallsHoldsNoOtherPageHostage) {
+    // The host's wait on the server, and the bridge's on the host, are far
+    // longer than the other page may wait.
+    ASSERT_TRUE(StartBridge("RetrieveTimeoutMs=300000\n")) << zeltest::ReadTextFile(Log());
+    ExpectScenario("stalled-beside-working");
+}
+
+// A stop ends the bridge at once and cleanly (status 0): with a page still
+// connected, and while its job thread waits on a host that is busy.
+TEST_F(BridgeHardeningTest, AStopEndsTheBridgeAtOnceWithAPageConnectedOrTheHostBusy) {
+    for (const char* scenario : {"stop-with-page", "stop-while-busy"}) {
+        SCOPED_TRACE(scenario);
+        ASSERT_TRUE(StartBridge("RetrieveTimeoutMs=60000\n")) << failure;
+        ::setenv("ZELTEST_BRIDGE_PID", std::to_string(bridge).c_str(), 1);
+        ExpectScenario(scenario);
+        ::unsetenv("ZELTEST_BRIDGE_PID");
+        EXPECT_EQ(zeltest::WaitProgram(bridge, 30s), 0) << zeltest::ReadTextFile(Log());
+        bridge = -1;
+    }
+}
+
 TEST_F(BridgeHardeningTest, ConnectionsPastTheirBoundsAreDropped) {
     // Unfinished requests of 900 KB: four fit in the total of 4 MiB.
     ASSERT_TRUE(StartBridge("MaxRequestBytes=1048576\nMaxConnectionBytes=2097152\nMaxTotalBytes=4194304\n"))

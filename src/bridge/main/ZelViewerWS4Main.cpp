@@ -49,9 +49,9 @@ constexpr size_t kMaxCommandLineBytes = 64 * 1024;
 // How long an ended host may take to be gone.
 constexpr int kHostExitWaitMs = 5000;
 
-// Waits until the process has ended, at most `ms`; true when it has (or is
-// no longer there to wait for). With `kill` it is ended first.
-bool AwaitProcessEnd(int process, int ms, bool kill) {
+// Waits until the process has ended, at most `ms` and not past a stop; true
+// when it has (or is no longer there to wait for). With `kill` it is ended first.
+bool AwaitProcessEnd(int process, int ms, bool kill, const platform::CopyDataStop& stop) {
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, process, 0));
     if (fd < 0) {
         if (kill)
@@ -61,12 +61,12 @@ bool AwaitProcessEnd(int process, int ms, bool kill) {
     // Through the process's own descriptor: a number reused meanwhile is never hit.
     if (kill)
         ::syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0);
-    pollfd pfd{fd, POLLIN, 0};
+    pollfd pfd[2] = {{fd, POLLIN, 0}, {stop.GetDescriptor(), POLLIN, 0}};
     int r = 0;
-    while ((r = ::poll(&pfd, 1, ms)) < 0 && errno == EINTR) {
+    while ((r = ::poll(pfd, 2, ms)) < 0 && errno == EINTR) {
     }
     ::close(fd);
-    return r > 0;
+    return r > 0 && (pfd[0].revents & POLLIN);
 }
 
 // The bridge talks only to the host it started itself: a window of that
@@ -84,9 +84,9 @@ public:
     }
     bool FindHostWindow() override { return OwnHostProcess() > 0; }
     bool SendToHost(uint64_t code, const std::vector<uint8_t>& payload) override {
-        return FindHostWindow() &&
-               platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
-                                      platform::WM_COPYDATA, code, payload, nullptr, m_answerTimeoutMs);
+        return FindHostWindow() && platform::SendCopyData(CString(kZelViewerHostTitle),
+                                                          CString(kBridgeDialogTitle), platform::WM_COPYDATA,
+                                                          code, payload, nullptr, m_answerTimeoutMs, &m_stop);
     }
     bool CloseHost() override {
         const int process = OwnHostProcess();
@@ -94,7 +94,7 @@ public:
     }
     int KillHost() override {
         const int process = OwnHostProcess();
-        if (process > 0 && !AwaitProcessEnd(process, kHostExitWaitMs, true))
+        if (process > 0 && !AwaitProcessEnd(process, kHostExitWaitMs, true, m_stop))
             std::fprintf(stderr, "ZelViewerWS4: the viewer host (process %d) did not end\n", process);
         return process;
     }
@@ -161,9 +161,11 @@ public:
     void BringHostToTop() override {
         if (FindHostWindow())
             platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
-                                   platform::WM_COPYDATA, kBringViewerToTopCode, {}, nullptr, 5000);
+                                   platform::WM_COPYDATA, kBringViewerToTopCode, {}, nullptr, 5000, &m_stop);
     }
-    void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void Sleep(int ms) override { m_stop.SleepFor(ms); }
+    // The bridge is stopping: no wait on the host goes on, and no new one starts.
+    void Stop() override { m_stop.Trigger(); }
 
 private:
     static constexpr int kLifelineDescriptor = 3;
@@ -179,8 +181,8 @@ private:
     // time, or that does not end after taking it, is ended by the caller.
     bool Close(int process) {
         return platform::SendCopyData(CString(kZelViewerHostTitle), CString(kBridgeDialogTitle),
-                                      platform::WM_CLOSE, 0, {}, nullptr, m_closeTimeoutMs) &&
-               AwaitProcessEnd(process, m_closeTimeoutMs, false);
+                                      platform::WM_CLOSE, 0, {}, nullptr, m_closeTimeoutMs, &m_stop) &&
+               AwaitProcessEnd(process, m_closeTimeoutMs, false, m_stop);
     }
     void EndForeignHost() {
         const int process = platform::GetCopyDataWindowProcess(CString(kZelViewerHostTitle));
@@ -193,11 +195,12 @@ private:
                      "ZelViewerWS4: a viewer host this bridge did not start (process %d) holds the host "
                      "window; it is closed, and this bridge starts its own\n",
                      process);
-        if (!Close(process) && !AwaitProcessEnd(process, kHostExitWaitMs, true))
+        if (!Close(process) && !AwaitProcessEnd(process, kHostExitWaitMs, true, m_stop))
             std::fprintf(stderr, "ZelViewerWS4: the viewer host (process %d) did not end\n", process);
     }
 
     std::string m_program;
+    platform::CopyDataStop m_stop;
     int m_answerTimeoutMs;
     int m_closeTimeoutMs;
     std::mutex m_mutex;

@@ -15,7 +15,7 @@ import time
 
 import websocket
 
-from page_client import ESC, RS, US, recv, request
+from page_client import ESC, RS, US, page_origin, recv, request
 
 SCENARIO, PORT, CERTIFICATE, ROOT = sys.argv[1:5]
 SOURCE = "ORDERS#\"LRfile:%s/orders.csv\"#LINES#\"LRfile:%s/lines.csv\"" % (ROOT, ROOT)
@@ -30,9 +30,9 @@ def check(name, ok, detail=""):
         failures.append(name)
 
 
-def connect(timeout=60, scheme="wss", origin="http://localhost:8080", **kwargs):
+def connect(timeout=60, scheme="wss", origin=None, **kwargs):
     return websocket.create_connection(
-        "%s://127.0.0.1:%s/" % (scheme, PORT), origin=origin, subprotocols=["zel-protocol"],
+        "%s://127.0.0.1:%s/" % (scheme, PORT), origin=origin or page_origin(), subprotocols=["zel-protocol"],
         sslopt={"cert_reqs": ssl.CERT_REQUIRED, "ca_certs": CERTIFICATE, "check_hostname": True},
         timeout=timeout, **kwargs)
 
@@ -322,9 +322,9 @@ def many_exports(count=50):
         check("page %d has its own file" % i, outcomes.get(i) == "ok", outcomes.get(i))
 
 
-def vanishing_page():
-    """A page whose retrieve waits on a server that never answers drops its
-    socket: the other pages are served again at once, not when the wait ends."""
+def stalled_retrieve():
+    """A page whose retrieve waits on a report server that reads nothing and
+    answers nothing, once the host has asked it: (page, server, its connections)."""
     import threading
     stalled = socket.socket()
     stalled.bind(("127.0.0.1", 0))
@@ -347,6 +347,22 @@ def vanishing_page():
                    ("ZelServerURL", "http://127.0.0.1:%d/report" % stalled.getsockname()[1]),
                    ("jrfFileDir", "/reports/"), ("jrfFileName", "orders.xml"), ("resize", "hide#")))
     check("the host asks the stalled server", asked.wait(120))
+    return a, stalled, held
+
+
+def end_stalled(page, stalled, held):
+    """A reset from the page that is left, and the stalled server gone."""
+    page.send(request(("reqtype", "reset")))
+    check("reset", recv(page) == b"RESET#complete")
+    stalled.close()
+    for conn in held:
+        conn.close()
+
+
+def vanishing_page():
+    """A page whose retrieve waits on a server that never answers drops its
+    socket: the other pages are served again at once, not when the wait ends."""
+    a, stalled, held = stalled_retrieve()
     b = connect()
     started = time.monotonic()
     a.sock.shutdown(socket.SHUT_RDWR)
@@ -359,17 +375,80 @@ def vanishing_page():
     check("the other page answered", answer is not None and answer.startswith(b"EXPORTEND#0"), answer)
     check("the other page waited under 5 s", waited < 5, waited)
     check("retrieve after the drop", retrieve(b) == b"RETRIEVEEND#")
-    b.send(request(("reqtype", "reset")))
-    check("reset", recv(b) == b"RESET#complete")
-    stalled.close()
-    for conn in held:
-        conn.close()
+    end_stalled(b, stalled, held)
+
+
+def stop_bridge_and_time():
+    """SIGTERM to the bridge (ZELTEST_BRIDGE_PID); the seconds until it has ended
+    (gone, or a zombie its parent has yet to reap), None past 30 s."""
+    pid = int(os.environ["ZELTEST_BRIDGE_PID"])
+    started = time.monotonic()
+    os.kill(pid, 15)
+    while time.monotonic() - started < 30:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] in ("Z", "X"):
+                    return time.monotonic() - started
+        except OSError:
+            return time.monotonic() - started
+        time.sleep(0.02)
+    return None
+
+
+def stop_with_page():
+    """A page that stays connected after its retrieve while the bridge is stopped."""
+    a = connect()
+    check("retrieve", retrieve(a) == b"RETRIEVEEND#")
+    took = stop_bridge_and_time()
+    print("the bridge ended %s s after the stop" % took, flush=True)
+    check("the bridge ended within 3 s", took is not None and took < 3, took)
+
+
+def stop_while_busy():
+    """The bridge is stopped while its job thread waits on a host that is busy
+    (an export without a file name waits for a name nobody gives)."""
+    a = connect()
+    check("retrieve", retrieve(a) == b"RETRIEVEEND#")
+    a.send(request(("reqtype", "exportfile#PDF")))
+    check("host busy with the export", wait_until_host_busy())
+    took = stop_bridge_and_time()
+    print("the bridge ended %s s after the stop" % took, flush=True)
+    check("the bridge ended within 3 s", took is not None and took < 3, took)
+
+
+def stalled_beside_working():
+    """A page whose retrieve waits on a stalled report server stays connected:
+    another page's jobs are answered within seconds, told that the viewer is
+    busy and how long to wait, and the page is served once the stalled one has gone."""
+    import re
+    a, stalled, held = stalled_retrieve()
+    b = connect()
+    busy = re.compile(rb"the viewer is busy with another page's job; try again in [0-9]+ s")
+    started = time.monotonic()
+    answer = retrieve(b)
+    waited = time.monotonic() - started
+    print("the other page's retrieve answered %r after %.1f s" % (answer, waited), flush=True)
+    check("the other page's retrieve told the viewer is busy",
+          answer is not None and answer.startswith(b"FAIL#") and busy.search(answer), answer)
+    check("the other page answered within 10 s", waited < 10, waited)
+    b.send(request(("reqtype", "exportfile#PDF"), ("exportFileName", os.path.join(ROOT, "busy.pdf"))))
+    answer = recv(b, 20)
+    check("the other page's export told the viewer is busy",
+          answer is not None and answer.startswith(b"EXPORTEND#0#") and busy.search(answer), answer)
+    b.send(request(("reqtype", "checkversion#1")))
+    check("the other page's direct command answered", recv(b, 10) == b"CHECKVERSION#true")
+    # The stalled page goes: its host is ended and the other page is served.
+    a.sock.shutdown(socket.SHUT_RDWR)
+    a.sock.close()
+    check("retrieve once the stalled page has gone", retrieve(b) == b"RETRIEVEEND#")
+    end_stalled(b, stalled, held)
 
 
 SCENARIOS = {"close-while-busy": close_while_busy, "pages-apart": pages_apart, "held-requests": held_requests,
              "unread-replies": unread_replies, "retrieve": plain_retrieve, "retrieve-and-keep": retrieve_and_keep,
              "printer-flood": printer_flood,
              "plain-and-refusals": plain_and_refusals, "many-exports": many_exports,
-             "vanishing-page": vanishing_page}
+             "vanishing-page": vanishing_page, "stop-with-page": stop_with_page,
+             "stop-while-busy": stop_while_busy, "stalled-beside-working": stalled_beside_working}
 SCENARIOS[SCENARIO]()
 sys.exit(1 if failures else 0)

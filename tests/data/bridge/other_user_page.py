@@ -2,8 +2,9 @@
 """A page client run as some local user: tries the bridge over plain TCP and
 as a WebSocket page, on both loopback addresses.
 
-usage: python3 -c "$(cat other_user_page.py)" PORT
+usage: python3 -c "$(cat other_user_page.py)" PORT [ORIGIN]
 (read by the caller and passed as -c, so the user need not reach the file)
+ORIGIN is the page's, http://localhost by default.
 Prints one line per try: "<try> answered <bytes>" or "<try> refused <why>".
 """
 import socket
@@ -12,9 +13,10 @@ import sys
 import websocket
 
 PORT = int(sys.argv[1])
+ORIGIN = sys.argv[2] if len(sys.argv) > 2 else "http://localhost"
 UPGRADE = (b"GET / HTTP/1.1\r\nHost: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
            b"Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
-           b"Sec-WebSocket-Protocol: zel-protocol\r\nOrigin: http://localhost\r\n\r\n")
+           b"Sec-WebSocket-Protocol: zel-protocol\r\nOrigin: " + ORIGIN.encode() + b"\r\n\r\n")
 REQUEST = "reqtype\x1fcheckversion#1\x1e\x1b"
 
 for host, url in (("127.0.0.1", "ws://127.0.0.1:%d/"), ("::1", "ws://[::1]:%d/")):
@@ -28,7 +30,7 @@ for host, url in (("127.0.0.1", "ws://127.0.0.1:%d/"), ("::1", "ws://[::1]:%d/")
     except OSError as e:
         print("raw %s refused %s" % (host, type(e).__name__), flush=True)
     try:
-        ws = websocket.create_connection(url % PORT, origin="http://localhost", subprotocols=["zel-protocol"],
+        ws = websocket.create_connection(url % PORT, origin=ORIGIN, subprotocols=["zel-protocol"],
                                          timeout=30)
         ws.send(REQUEST)
         print("page %s answered %r" % (host, ws.recv()), flush=True)

@@ -1,6 +1,7 @@
 """What the bridge's page scripts share: the request form, a receive that
-answers None for a connection that closed or said nothing in time, a
-connection that trusts only the bridge's own certificate, and the checks."""
+answers None for a connection that closed or said nothing in time, the
+origin of a page this process serves, a connection that trusts only the
+bridge's own certificate, and the checks."""
 import socket
 import ssl
 
@@ -23,6 +24,20 @@ def recv(ws, timeout=60):
         return None
 
 
+_page_server = None
+
+
+def page_origin():
+    """The origin of a page served by this process on a port of localhost: the
+    bridge lets in pages of this machine only when its own user serves them."""
+    global _page_server
+    if _page_server is None:
+        _page_server = socket.socket()
+        _page_server.bind(("127.0.0.1", 0))
+        _page_server.listen(8)
+    return "http://localhost:%d" % _page_server.getsockname()[1]
+
+
 # The names of the checks that failed, in order.
 failures = []
 
@@ -36,6 +51,6 @@ def check(name, ok, detail=""):
 def connect_trusting(port, certificate, timeout=120):
     """wss:// to the bridge from a loopback page, trusting only its certificate."""
     return websocket.create_connection(
-        "wss://127.0.0.1:%s/" % port, origin="http://localhost:8080", subprotocols=["zel-protocol"],
+        "wss://127.0.0.1:%s/" % port, origin=page_origin(), subprotocols=["zel-protocol"],
         sslopt={"cert_reqs": ssl.CERT_REQUIRED, "ca_certs": certificate, "check_hostname": True},
         timeout=timeout)

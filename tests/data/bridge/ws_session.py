@@ -99,8 +99,22 @@ refused("null origin refused", origin="null")
 refused("missing origin refused", suppress_origin=True)
 refused("look-alike of a loopback origin refused", origin="http://localhost.evil.example")
 refused("foreign origin without a subprotocol refused", origin="https://evil.example", protocol=None)
-# A page served from this machine may connect without being listed.
-for origin in ("http://localhost:8000", "https://127.0.0.1", "http://[::1]:9"):
+# A page this user serves from this machine may connect without being listed;
+# one on a port of localhost where nothing of this user listens may not.
+served = []
+for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
+    s = socket.socket(family)
+    try:
+        s.bind((host, 0))
+        s.listen(4)
+        served.append(s)
+    except OSError:
+        s.close()
+v4 = served[0].getsockname()[1]
+origins = ["http://localhost:%d" % v4, "https://127.0.0.1:%d" % v4]
+if len(served) > 1:
+    origins.append("http://[::1]:%d" % served[1].getsockname()[1])
+for origin in origins:
     try:
         c = connect(origin=origin)
         c.send(request(("reqtype", "checkversion#1")))
@@ -108,6 +122,13 @@ for origin in ("http://localhost:8000", "https://127.0.0.1", "http://[::1]:9"):
         c.close()
     except Exception as e:
         check("loopback origin " + origin, False, e)
+unserved = socket.socket()
+unserved.bind(("127.0.0.1", 0))
+nobody = unserved.getsockname()[1]
+unserved.close()
+refused("loopback origin nobody serves refused", origin="http://localhost:%d" % nobody)
+for s in served:
+    s.close()
 
 # The bridge also listens on the IPv6 loopback address.
 try:
