@@ -292,6 +292,27 @@ TEST_F(ZelViewerDlgTest, CommandPayloadForms) {
          MakeWidePayload(CString(u"reqtype\x1Fsetdataset\x1E"
                                  u"DS1#a#b")),
          {"SetDataset('DS1','a#b')"}},
+        // The sub-command record ends at its RS, as the page closes every
+        // record: no phantom row, no separator in a setting.
+        {4,
+         MakeWidePayload(CString(u"reqtype\x1Fsetdataset\x1E"
+                                 u"DS1#A^t1^nB^t2^n\x1E")),
+         {"SetDataset('DS1','A^t1^nB^t2^n')"}},
+        {4,
+         MakeWidePayload(CString(u"reqtype\x1Fsetdataset\x1E"
+                                 u"DS1#\x1E")),
+         {"SetDataset('DS1','')"}},
+        {98,
+         MakeWidePayload(CString(u"reqtype\x1Fsetvariable_nexacro\x1E"
+                                 u"ClientType#nexacro\x1E")),
+         {"SetVariable('ClientType','nexacro')"}},
+        // Data with records of its own keeps them; only the closing RS goes.
+        {4,
+         MakeWidePayload(CString(u"reqtype\x1Fsetdataset\x1E"
+                                 u"DS#SSV:utf-8\x1E"
+                                 u"Dataset:DS\x1E\x1E")),
+         {"SetDataset('DS','SSV:utf-8\x1E"
+          "Dataset:DS\x1E')"}},
         {98, MakeWidePayload(CString("noseparator")), {"SetVariable('','noseparator')"}},
         {88, MakeWidePayload(CString("btnPrint#false")), {"SetVisibleTbButton('btnPrint','false')"}},
         {23, MakeWidePayload(CString("t.jrf")), {"setJrfFileDir('')", "LoadTemplet('t.jrf')"}},
