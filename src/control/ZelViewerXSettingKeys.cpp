@@ -399,6 +399,7 @@ std::vector<ControlSettingKey> ZelViewerXSettingKeys::BuildKeys() {
         // read only
         {"printStatus", nullptr, [](C& c) { return IntToString(c.GetControlSettings().RunValues().printStatus); }},
         {"retrieveStatus", nullptr, [](C& c) { return IntToString(c.GetControlSettings().RunValues().retrieveStatus); }},
+        {"printError", nullptr, [](C& c) { return c.GetControlSettings().RunValues().printError; }},
         {"exportStatus", nullptr, [](C& c) { return IntToString(c.GetControlSettings().RunValues().exportStatus); }},
         {"exportError", nullptr, [](C& c) { return c.GetControlSettings().RunValues().exportError; }},
         {"exportFilePath", nullptr, [](C& c) { return c.GetControlSettings().RunValues().exportFilePath; }},

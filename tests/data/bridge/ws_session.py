@@ -156,7 +156,9 @@ check("failed retrieve", recv(a, 60) == b"FAIL#")
 check("host started", host_running())
 # An export with nothing loaded is answered too.
 a.send(request(("reqtype", "exportfile#PDF")))
-check("export of nothing", recv(a, 60) == b"EXPORTEND#0\0")
+answer = recv(a, 60)
+check("export of nothing", answer is not None and answer.startswith(b"EXPORTEND#0#") and answer.endswith(b"\0"),
+      answer)
 
 # A second page takes over: results now go to it, not to the first.
 b = connect()
@@ -167,7 +169,9 @@ check("second page answered", recv(b) == b"CHECKVERSION#false")
 # host after its answer came: the second page's own job, queued behind it,
 # makes sure the first page's job is over before the host's next result.
 b.send(request(("reqtype", "exportfile#PDF")))
-check("second page's export of nothing", recv(b, 60) == b"EXPORTEND#0\0")
+answer = recv(b, 60)
+check("second page's export of nothing",
+      answer is not None and answer.startswith(b"EXPORTEND#0#") and answer.endswith(b"\0"), answer)
 check("host result sent", send_to_bridge(101, "/tmp/report.pdf") == struct.pack("<q", 0))
 check("result to the current page", recv(b) == b"EXPORTEND#/tmp/report.pdf\0")
 check("nothing to the first page", recv(a, 1) is None)
