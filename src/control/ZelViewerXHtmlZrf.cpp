@@ -135,8 +135,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl
             return nullptr;
         }
         downloaded = true;
-    } else if (!ConfinePagePath(zrfUrl, platform::PathAccess::Read, path)) {
-        failure = FormatString(u"[%s] File Not Found", zrfUrl);
+    } else if (!ConfinePagePath(zrfUrl, platform::PathAccess::Read, path, failure)) {
         return nullptr;
     }
     std::unique_ptr<ZelDocument> document = LoadZrfFileAt(path, zrfUrl.Left(zrfUrl.GetLength() - 1), failure);

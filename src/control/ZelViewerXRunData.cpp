@@ -64,6 +64,23 @@ BOOL CZelViewerXCtrl::ConfinePagePath(const CString& path, platform::PathAccess 
     return Refused(*this, path, reason);
 }
 
+BOOL CZelViewerXCtrl::ConfinePagePath(const CString& path, platform::PathAccess access, CString& resolved,
+                                      CString& notUsable) {
+    notUsable.Empty();
+    const platform::PathConfinement rule = platform::PathConfinement::ForCurrentUser();
+    CString reason;
+    if (rule.TryResolve(path, access, resolved, reason))
+        return TRUE;
+    // A path that leads nowhere is a missing file; any other refusal is the
+    // folder rule's, and says which file decides it.
+    if (reason.Left(21) == CString("it cannot be resolved") || reason == CString("it names no file"))
+        notUsable = FormatString(u"[%s] File Not Found", path);
+    else
+        notUsable =
+            FormatString(u"[%s] may not be read: %s; the rule is in %s", path, reason, rule.DescribeRule());
+    return Refused(*this, path, reason);
+}
+
 BOOL CZelViewerXCtrl::OpenPagePath(const CString& path, platform::PathAccess access,
                                    platform::ConfinedPath& out) {
     CString reason;
