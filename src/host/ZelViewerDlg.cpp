@@ -589,6 +589,13 @@ intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
         break;
     case SETDATASET: {
         auto [name, value] = SplitSubCommand(wide());
+        // With packed values on, the control unpacks the id and the data;
+        // what does not unpack would give an empty report, so the retrieve
+        // that follows fails instead.
+        CString unpacked;
+        if (m_hexBase64 && (!TryDecodeTransferText(name, unpacked) ||
+                            (!value.IsEmpty() && !TryDecodeTransferText(value, unpacked))))
+            m_decodeFailed = true;
         setDataSet(name, value);
         break;
     }
