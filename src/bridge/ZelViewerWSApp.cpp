@@ -177,7 +177,7 @@ void CZelViewerWSApp::ForgetLocked(ConnectionId connection) {
     }
     m_open.erase(connection);
     if (auto it = m_pageLogs.find(connection); it != m_pageLogs.end()) {
-        m_loggedTotal -= it->second.bytes;
+        m_loggedTotal -= it->second.bytes + it->second.keptBytes;
         m_pageLogs.erase(it);
     }
     if (m_currentWsi == connection)
@@ -665,6 +665,8 @@ bool CZelViewerWSApp::TakeHostFor(ConnectionId connection, bool retrieving, CStr
     // values) is not another's: the host starts the page's work anew.
     if (previous != 0 && previous != connection && m_host.FindHostWindow())
         Send(kNewPageCode, {});
+    if (m_host.FindHostWindow())
+        SendKeptSettings();
     if (!restore)
         return true;
     auto stillDisplaced = [&] {
@@ -729,6 +731,42 @@ void CZelViewerWSApp::LogPageJob(const Job& job) {
     m_loggedTotal += bytes;
 }
 
+void CZelViewerWSApp::KeepSetting(const Job& job) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open.count(job.connection))
+        return;
+    PageLog& log = m_pageLogs[job.connection];
+    const size_t bytes = kEntryBytes + 2 * static_cast<size_t>(job.request.GetLength());
+    // Within what the page's log may hold, so that the settings never grow
+    // past the page's share.
+    if (log.bytes + log.keptBytes + bytes > m_limits.maxConnectionBytes / 2 ||
+        m_loggedTotal + bytes > m_limits.maxTotalBytes / 2) {
+        std::fprintf(stderr,
+                     "ZelViewerWS4: connection %llu: a setting given before the viewer runs is not kept: the "
+                     "page has given more than the bridge keeps for it\n",
+                     static_cast<unsigned long long>(job.connection));
+        return;
+    }
+    log.keptSettings.push_back(job.request);
+    log.keptBytes += bytes;
+    m_loggedTotal += bytes;
+}
+
+void CZelViewerWSApp::SendKeptSettings() {
+    std::vector<CString> settings;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_pageLogs.find(m_inFlight);
+        if (it == m_pageLogs.end())
+            return;
+        settings.swap(it->second.keptSettings);
+        m_loggedTotal -= it->second.keptBytes;
+        it->second.keptBytes = 0;
+    }
+    for (const CString& request : settings)
+        Send(200, RequestPayload(request));
+}
+
 size_t CZelViewerWSApp::GetQueueLength() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_jobQueue.size();
@@ -766,7 +804,8 @@ bool CZelViewerWSApp::Init() {
     }
     if (!StartHostAndWait(CString(), m_timings.startPolls, m_timings.startPollMs))
         return false;
-    Forward(0, {});
+    if (Forward(0, {}))
+        SendKeptSettings();
     return true;
 }
 
@@ -849,6 +888,7 @@ bool CZelViewerWSApp::RetrieveReport(const CString& request, int kind) {
             m_retrieveDetail = CString("the viewer host could not be started");
             return false;
         }
+        SendKeptSettings();
     }
     if (!SetReportInfo(request)) {
         m_retrieveDetail = CString("the viewer host did not take the request");
@@ -933,7 +973,8 @@ bool CZelViewerWSApp::Dispatch(const Job& job, bool quiet) {
     } else if (Contains(command, "setvariable_nexacro") || Contains(command, "setvariable_encrypt64")) {
         Forward(98, RequestPayload(request), true);
     } else if (Contains(command, "setvariable")) {
-        Forward(200, RequestPayload(request));
+        if (!Forward(200, RequestPayload(request)) && !JobCancelled() && !m_host.FindHostWindow())
+            KeepSetting(job);
     } else if (Contains(command, "setpage")) {
         Forward(94, ArgumentPayload(argument));
     } else if (Equal(command, "zoomin")) {

@@ -173,6 +173,10 @@ private:
     bool TakeHostFor(ConnectionId connection, bool retrieving, CString& reason);
     // Keeps a page's job that sets the host's state, to be set again later.
     void LogPageJob(const Job& job);
+    // A "setvariable" that found no host: kept for the host that next works
+    // for its page, and sent to it before anything else of the page.
+    void KeepSetting(const Job& job);
+    void SendKeptSettings();
     // Under m_mutex: the host's page loses its report through another page.
     void DisplaceHostPageLocked(ConnectionId by);
     void EndHost(const char* why);
@@ -251,6 +255,8 @@ private:
         size_t bytes = 0;
         // More than the page may keep: its state can no longer be set again.
         bool overflow = false;
+        std::vector<CString> keptSettings;
+        size_t keptBytes = 0;
     };
     std::map<ConnectionId, PageLog> m_pageLogs;
     size_t m_loggedTotal = 0;

@@ -75,6 +75,9 @@ const ILocalizedTexts& ControlPrintOwner::GetTexts() const {
 
 void ControlPrintOwner::SetPrintStatus(int status) {
     m_parts.settings.RunValues().printStatus = status;
+    // A print that starts again has no failure yet.
+    if (status == 0)
+        m_parts.settings.RunValues().printError.Empty();
 }
 
 int ControlPrintOwner::GetPrintStatus() const {

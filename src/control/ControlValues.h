@@ -70,6 +70,8 @@ struct ZelRunValues {
     CString paramType = CString("00");
     CString printerTrayName;
     int printStatus = 0;
+    // Why the last print failed, where the print knows it; empty otherwise.
+    CString printError;
     // How the last retrieve ended: 0 with a report or document to show, 1 without.
     int retrieveStatus = 0;
     // How the last export job ended: 0 when it wrote its file, 1 when it

@@ -29,6 +29,7 @@ void HtmlZrfPageStore::Reset(int pageCount) {
     m_builtCount = 0;
     m_peakBuiltCount = 0;
     m_downloadOk = true;
+    m_unreadablePage = 0;
     m_cancelled = false;
     m_changed.notify_all();
 }
@@ -47,6 +48,11 @@ void HtmlZrfPageStore::SetDownloadOk(bool ok) {
 bool HtmlZrfPageStore::IsDownloadOk() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_downloadOk;
+}
+
+int HtmlZrfPageStore::GetUnreadablePage() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_unreadablePage;
 }
 
 void HtmlZrfPageStore::Cancel() {
@@ -156,6 +162,8 @@ int HtmlZrfPageStore::MakeDocumentPage(int page) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_building[slot] = false;
         m_downloadOk = false;
+        if (m_unreadablePage == 0)
+            m_unreadablePage = page;
         m_changed.notify_all();
         return 0;
     }

@@ -56,6 +56,9 @@ public:
     // The download thread's result: a failed download ends every wait.
     void SetDownloadOk(bool ok);
     bool IsDownloadOk() const;
+    // The page whose block came but did not inflate to a page's text, which
+    // ended the job; 0 when none did.
+    int GetUnreadablePage() const;
     // Ends every wait of the job (the control goes away, the user stops).
     void Cancel();
     bool IsCancelled() const;
@@ -107,5 +110,6 @@ private:
     int m_peakBuiltCount = 0;
     int m_exportType = 0;
     bool m_downloadOk = true;
+    int m_unreadablePage = 0;
     bool m_cancelled = false;
 };

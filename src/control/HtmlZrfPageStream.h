@@ -67,6 +67,8 @@ public:
     ZelDocument* GetDocument() const { return m_document.get(); }
     // A wait of the job ended without its page.
     bool Failed() const { return m_failed; }
+    // The page whose block did not inflate, which ended the job; 0 when none.
+    int UnreadablePage() const { return m_store.GetUnreadablePage(); }
     // Pages built and not released: those in the document and those parsed
     // and not moved in yet.
     int CountHeldPages() const;

@@ -547,6 +547,11 @@ public:
     // The text is for messages only: opening it again later would follow
     // whatever link has been put on its way since.
     BOOL ConfinePagePath(const CString& path, platform::PathAccess access, CString& resolved);
+    // The same, with the message for a page document at `path` that cannot
+    // be used: one text for a file that is not there and one the rule
+    // refuses, naming the rule.
+    BOOL ConfinePagePath(const CString& path, platform::PathAccess access, CString& resolved,
+                         CString& notUsable);
     // The same check, with the entry's folder held open in `out`
     // (PathConfinement::TryOpen): what the caller then does with the file
     // goes through `out`, never through the path again. Every method that

@@ -31,6 +31,7 @@ void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage
     if (m_settings.Settings().isLog)
         m_log.Write(
             FormatString(CString("[printHtmlZrf] totalpage: %d, currentpage: %d\n"), totalPage, currentPage));
+    m_settings.RunValues().printError.Empty();
     if (zrfUrl.IsEmpty())
         return;
     m_settings.RunValues().jrfFileName = zrfUrl;
@@ -42,8 +43,10 @@ void CZelViewerXCtrl::printHtmlZrf(int16_t type, BOOL isStreaming, int totalPage
     CString failure;
     const bool printed = isStreaming ? UseStreamedPages(totalPage, 0, zrfUrl, print, failure)
                                      : UseLoadedPages(zrfUrl, print, failure);
-    if (!printed)
+    if (!printed) {
         m_settings.RunValues().printStatus = 1;
+        m_settings.RunValues().printError = failure;
+    }
     FirePrintEnd();
 }
 
@@ -109,6 +112,10 @@ bool CZelViewerXCtrl::UseStreamedPages(int totalPage, int exportType, const CStr
         used = false;
         failure = CString("Not every page could be downloaded from ") + zrfUrl + CString(".");
     }
+    // A page that came but cannot be read is not one that was not downloaded.
+    if (!used && stream.UnreadablePage() > 0)
+        failure = FormatString(CString("Page %d from "), stream.UnreadablePage()) + zrfUrl +
+                  CString(" could not be read: its block does not inflate to a page.");
     m_pageJob.EndStream();
     return used;
 }
@@ -128,8 +135,7 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::LoadWholeZrf(const CString& zrfUrl
             return nullptr;
         }
         downloaded = true;
-    } else if (!ConfinePagePath(zrfUrl, platform::PathAccess::Read, path)) {
-        failure = FormatString(u"[%s] File Not Found", zrfUrl);
+    } else if (!ConfinePagePath(zrfUrl, platform::PathAccess::Read, path, failure)) {
         return nullptr;
     }
     std::unique_ptr<ZelDocument> document = LoadZrfFileAt(path, zrfUrl.Left(zrfUrl.GetLength() - 1), failure);

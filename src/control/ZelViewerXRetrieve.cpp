@@ -394,10 +394,10 @@ std::unique_ptr<ZelDocument> CZelViewerXCtrl::BuildReportListDocument(int kind) 
             if (!multi || j == count - 1)
                 form.reset();
         } else {
-            CString path;
+            CString path, notUsable;
             if (!ConfinePagePath(LocalReportFolder() + names[static_cast<size_t>(j)],
-                                 platform::PathAccess::Read, path)) {
-                AfxMessageBox(FormatString(u"[%s] File Not Found", names[static_cast<size_t>(j)]), MB_OK);
+                                 platform::PathAccess::Read, path, notUsable)) {
+                AfxMessageBox(notUsable, MB_OK);
             } else {
                 // The file that does not read says so once; the list goes on
                 // without it.
@@ -590,8 +590,8 @@ int CZelViewerXCtrl::LoadPackedZrfSet() {
             AfxMessageBox(tempFailure, MB_OK);
         if (path.IsEmpty())
             return 0;
-    } else if (!ConfinePagePath(source, platform::PathAccess::Read, path)) {
-        AfxMessageBox(FormatString(u"[%s] File Not Found", source), MB_OK);
+    } else if (CString notUsable; !ConfinePagePath(source, platform::PathAccess::Read, path, notUsable)) {
+        AfxMessageBox(notUsable, MB_OK);
         return 0;
     }
     std::unique_ptr<ZelDocument> document = ReadPackedZrfSet(path);

@@ -64,6 +64,21 @@ BOOL CZelViewerXCtrl::ConfinePagePath(const CString& path, platform::PathAccess 
     return Refused(*this, path, reason);
 }
 
+BOOL CZelViewerXCtrl::ConfinePagePath(const CString& path, platform::PathAccess access, CString& resolved,
+                                      CString& notUsable) {
+    notUsable.Empty();
+    const platform::PathConfinement rule = platform::PathConfinement::ForCurrentUser();
+    CString reason;
+    if (rule.TryResolve(path, access, resolved, reason))
+        return TRUE;
+    // A missing file and one the folder rule refuses read alike, so that a
+    // page learns nothing of what lies outside the folders it may read; the
+    // text names the rule, where a person can see which folders those are.
+    notUsable = FormatString(u"[%s] File Not Found (what a page may read is decided by %s)", path,
+                             rule.DescribeRule());
+    return Refused(*this, path, reason);
+}
+
 BOOL CZelViewerXCtrl::OpenPagePath(const CString& path, platform::PathAccess access,
                                    platform::ConfinedPath& out) {
     CString reason;

@@ -402,6 +402,7 @@ std::vector<ControlSettingKey> ZelViewerXSettingKeys::BuildKeys() {
         // Why the last retrieve failed, and the warnings it gave (one a line).
         {"retrieveError", nullptr, [](C& c) { return c.GetControlSettings().RunValues().retrieveStatus != 0 ? c.RunData().LastRetrieve().Reason() : CString(); }},
         {"retrieveWarnings", nullptr, [](C& c) { return c.RunData().LastRetrieve().Warnings(); }},
+        {"printError", nullptr, [](C& c) { return c.GetControlSettings().RunValues().printError; }},
         {"exportStatus", nullptr, [](C& c) { return IntToString(c.GetControlSettings().RunValues().exportStatus); }},
         {"exportError", nullptr, [](C& c) { return c.GetControlSettings().RunValues().exportError; }},
         {"exportFilePath", nullptr, [](C& c) { return c.GetControlSettings().RunValues().exportFilePath; }},

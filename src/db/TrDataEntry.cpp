@@ -49,14 +49,21 @@ int64_t Sum(const std::vector<int64_t>& v) {
 
 // The entry's bytes: the file's (confined to the folders the page may name,
 // deleted afterwards only where MayDeleteAfterRead allows) or its text's
-// UTF-8.
-std::string EntryBytes(DataContext& context, const TrDataEntry& entry) {
-    if (!entry.IsFromFile())
-        return entry.GetDataText().ToUtf8();
+// UTF-8. A file that may not be read is said as that, not as data too
+// short for the layout: false then.
+bool EntryBytes(DataContext& context, const TrDataEntry& entry, std::string& out) {
+    out.clear();
+    if (!entry.IsFromFile()) {
+        out = entry.GetDataText().ToUtf8();
+        return true;
+    }
     platform::ConfinedPath file;
     CString reason;
-    if (!GetReadableFolders(context).TryOpen(entry.GetFilePath(), platform::PathAccess::Read, file, reason))
-        return std::string();
+    if (!GetReadableFolders(context).TryOpen(entry.GetFilePath(), platform::PathAccess::Read, file, reason)) {
+        context.ShowMessage(CString("The TR data file \"") + entry.GetFilePath() +
+                            CString("\" may not be read: ") + reason);
+        return false;
+    }
     // The file to delete is the one read: it is opened once, and removed only
     // while its name in the same open folder still names it.
     const bool deleteAfterRead = entry.GetDeleteAfterRead() != 0 && MayDeleteAfterRead(context, file);
@@ -64,10 +71,11 @@ std::string EntryBytes(DataContext& context, const TrDataEntry& entry) {
         const uint64_t limit = static_cast<uint64_t>(INT_MAX);
         std::vector<uint8_t> data =
             deleteAfterRead ? file.ReadWholeFileAndRemove(limit) : file.ReadWholeFile(limit);
-        return std::string(reinterpret_cast<const char*>(data.data()), data.size());
+        out.assign(reinterpret_cast<const char*>(data.data()), data.size());
     } catch (const CException&) {
-        return std::string();
+        out.clear();
     }
+    return true;
 }
 
 } // namespace
@@ -86,7 +94,9 @@ bool ParseFixedLengthRecords(DataContext& context, const CReportForm& form, cons
                 continue;
             CString text;
             if (entry.IsFromFile()) {
-                std::string bytes = EntryBytes(context, entry);
+                std::string bytes;
+                if (!EntryBytes(context, entry, bytes))
+                    return false;
                 text = BytesToStringDetect(reinterpret_cast<const uint8_t*>(bytes.data()),
                                            static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
             } else {
@@ -123,7 +133,9 @@ bool ParseFixedLengthRecords(DataContext& context, const CReportForm& form, cons
                     ids.push_back(e.first);
         std::sort(ids.begin(), ids.end(),
                   [](const CString& a, const CString& b) { return a.Str() < b.Str(); });
-        const std::string bytes = EntryBytes(context, entry);
+        std::string bytes;
+        if (!EntryBytes(context, entry, bytes))
+            return false;
         const int64_t N = static_cast<int64_t>(bytes.size());
         const bool utf8 = IsUtf8Text(reinterpret_cast<const uint8_t*>(bytes.data()),
                                      static_cast<int>(std::min<int64_t>(N, INT32_MAX)));

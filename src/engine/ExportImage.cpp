@@ -255,7 +255,10 @@ bool ExportImage::Run(CString& error) {
             }
             if (!files.TryWrite(file, bytes.data(), bytes.size(), error))
                 return false;
-            lastWritten = file.path;
+            // The export names its first file: the page set starts there
+            // (name_1, name_2, ...).
+            if (firstWritten.IsEmpty())
+                firstWritten = file.path;
             return true;
         }
 
@@ -264,7 +267,7 @@ bool ExportImage::Run(CString& error) {
         // The multi-page TIFF, a page added as each is drawn.
         CxMultipageTiff multiPageFile;
         bool multiPageFailed = false;
-        CString lastWritten;
+        CString firstWritten;
 
     private:
         ExportImage& m_exporter;
@@ -304,11 +307,11 @@ bool ExportImage::Run(CString& error) {
             return fail(error, WriteFailure("picture", file.path, err));
         if (!encoded)
             return fail(error, CString("The pages could not be encoded as a TIFF file: ") + file.path);
-        pages.lastWritten = file.path;
+        pages.firstWritten = file.path;
     }
     m_context.UpdateProgress(100, CString("Image Exporting finished.."));
     m_context.HideProgressWindow();
-    m_context.SetExportFilePath(pages.lastWritten);
+    m_context.SetExportFilePath(pages.firstWritten);
     return true;
 }
 

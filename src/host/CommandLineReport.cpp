@@ -642,8 +642,8 @@ using host_cli::ExtensionOf;
 // each one becomes for `out`, by the path the control reports it wrote: the
 // name itself, or with an extension added ("data.csv" written as
 // "data.csv.txt") or changed ("a.PNG" written as "a.png"), or page files
-// "a_1.png" to "a_N.png" when it reports "a_N.png". Without a report that
-// fits, the name itself.
+// "a_1.png" to "a_N.png" when it reports a page's file. Without a report
+// that fits, the name itself.
 std::vector<std::pair<std::string, std::string>> WrittenFiles(IDispatch* control, const std::string& given,
                                                               const std::string& out) {
     const size_t slash = given.find_last_of('/');
@@ -668,14 +668,32 @@ std::vector<std::pair<std::string, std::string>> WrittenFiles(IDispatch* control
     if (rest[0] != '_' || digits == 1 || digits == std::string::npos || rest[digits] != '.' || digits > 7)
         return {{given, out}};
     const std::string extension = rest.substr(digits);
-    const int last = std::stoi(rest.substr(1, digits - 1));
-    std::vector<std::pair<std::string, std::string>> files;
-    for (int page = 1; page <= last; ++page) {
-        const std::string suffix = "_" + std::to_string(page) + extension;
-        // A page whose picture could not be made has no file.
-        if (page == last || IsRegularFile(folder + stem + suffix))
-            files.emplace_back(folder + stem + suffix, outStem + suffix);
+    // The control names the first page's file; the others are those of
+    // the staged folder numbered after it (a page whose picture could not
+    // be made has no file).
+    std::vector<std::pair<int, std::string>> pages;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() <= stem.size() + 1 + extension.size() || file.compare(0, stem.size(), stem) != 0 ||
+            file[stem.size()] != '_' || !file.ends_with(extension))
+            continue;
+        const std::string number =
+            file.substr(stem.size() + 1, file.size() - stem.size() - 1 - extension.size());
+        if (number.empty() || number.size() > 6 ||
+            number.find_first_not_of("0123456789") != std::string::npos || number[0] == '0' ||
+            !IsRegularFile(folder + file))
+            continue;
+        pages.emplace_back(std::stoi(number), number);
     }
+    std::sort(pages.begin(), pages.end());
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& [page, number] : pages) {
+        const std::string suffix = "_" + number + extension;
+        files.emplace_back(folder + stem + suffix, outStem + suffix);
+    }
+    if (files.empty())
+        return {{folder + name, outStem + rest}};
     return files;
 }
 

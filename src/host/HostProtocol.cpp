@@ -72,8 +72,16 @@ std::pair<CString, CString> SplitPairText(const CString& text) {
 }
 
 std::pair<CString, CString> SplitSubCommand(const CString& text) {
-    int rs = text.Find(kRecordSeparator);
-    return SplitPairText(rs < 0 ? text : text.Mid(rs + 1));
+    const int rs = text.Find(kRecordSeparator);
+    if (rs < 0)
+        return SplitPairText(text);
+    // The rest of the request, less the RS that closes it as it closes every
+    // record: that adds no row and no character. RS inside stays, as data
+    // that has records of its own (a Nexacro data set) needs it.
+    CString rest = text.Mid(rs + 1);
+    if (!rest.IsEmpty() && rest[rest.GetLength() - 1] == kRecordSeparator)
+        rest = rest.Left(rest.GetLength() - 1);
+    return SplitPairText(rest);
 }
 
 long ReadDecimal(const CString& text) {

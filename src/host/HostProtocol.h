@@ -40,8 +40,9 @@ CString ReadNarrowText(const std::vector<uint8_t>& bytes);
 // Entries past the fourth are ignored; a count or length beyond the payload
 // ends the list there.
 std::vector<CString> ReadStringList(const std::vector<uint8_t>& bytes);
-// The text after the first RS (all of it when there is none), split at its
-// first '#' into name and value; without '#' the name is empty.
+// The text after the first RS less one RS that closes it (all of the text
+// when there is no RS), split at its first '#' into name and value; without
+// '#' the name is empty.
 std::pair<CString, CString> SplitSubCommand(const CString& text);
 // Split at the first '#'; without '#' the identifier is empty.
 std::pair<CString, CString> SplitPairText(const CString& text);

@@ -17,6 +17,13 @@
 
 namespace {
 
+// A reply is read as a text of fields on one line.
+CString OneLine(CString text) {
+    text.Replace(CString("\r\n"), CString(" "));
+    text.Replace(CString("\n"), CString(" "));
+    return text;
+}
+
 enum HostCode : uint64_t {
     SETVIEWER = 0,
     SETJRFFILEDIR = 1,
@@ -232,6 +239,8 @@ void CZelViewerDlg::HandOverDataFiles(IDispatch* control, const CString& path) {
 
 void CZelViewerDlg::OnInsertcontrol() {
     OnDestroycontrol();
+    // A new control has no export file of its own.
+    m_exportFileName.Empty();
     if (!m_site.CreateControl())
         MessageBoxWithCaption(CString("ERROR!!"), CString("Could not place control"), MB_OK);
 }
@@ -251,6 +260,7 @@ void CZelViewerDlg::OnSize(int width, int height) {
 
 void CZelViewerDlg::setResize(const CString& top, const CString& left, const CString& right,
                               const CString& bottom) {
+    bool hidden = false;
     if (top.CompareNoCase(CString("max")) == 0) {
         m_window.ShowMaximized();
     } else if (top.CompareNoCase(CString("min")) == 0) {
@@ -258,17 +268,20 @@ void CZelViewerDlg::setResize(const CString& top, const CString& left, const CSt
     } else if (top.CompareNoCase(CString("hide")) == 0) {
         m_window.Hide();
         m_window.PostShowWindowHide();
+        hidden = true;
     } else {
         const long width = ReadDecimal(right);
         const long height = ReadDecimal(bottom);
         if (width == 0 && height == 0) {
             m_window.ShowMinimized();
             m_window.PostShowWindowHide();
+            hidden = true;
         } else {
             m_window.RestoreAt(static_cast<int>(ReadDecimal(left)), static_cast<int>(ReadDecimal(top)),
                                static_cast<int>(width), static_cast<int>(height));
         }
     }
+    m_hidden = hidden;
     m_placementApplied = true;
 }
 
@@ -287,7 +300,14 @@ void CZelViewerDlg::SendToRequester(uint64_t code, const CString& text) {
 
 void CZelViewerDlg::SendPrintStatus() {
     ++m_printEnds;
-    SendToRequester(kPrintResult, CString::FromUtf8(std::to_string(getPrintStatus())));
+    const int status = getPrintStatus();
+    CString text = CString::FromUtf8(std::to_string(status));
+    // A failed print says why, where the control knows, after the status
+    // pages look for.
+    if (status == 1)
+        if (const CString why = PrintFailure(); !why.IsEmpty())
+            text += CString("#") + why;
+    SendToRequester(kPrintResult, text);
 }
 
 void CZelViewerDlg::SendExportStatus() {
@@ -303,24 +323,39 @@ CString CZelViewerDlg::ExportFailureText() {
     CString reason;
     if (Method("GetVariable", std::vector<Variant>{Variant(CString("exportError"))}, &error) &&
         error.Type() == VT_BSTR)
-        reason = CString::FromUtf8(host_cli::ExplainRefusedWrite(error.Text().ToUtf8()));
-    // One line: the reply is read as a text of fields.
-    reason.Replace(CString("\r\n"), CString(" "));
-    reason.Replace(CString("\n"), CString(" "));
+        reason = OneLine(CString::FromUtf8(host_cli::ExplainRefusedWrite(error.Text().ToUtf8())));
     return reason.IsEmpty() ? CString("0") : CString("0#") + reason;
 }
 
-void CZelViewerDlg::RunResultCommand(bool print, const std::function<void()>& call) {
+void CZelViewerDlg::RunResultCommand(bool print, const std::function<void()>& call, const CString& reason) {
     const int before = print ? m_printEnds : m_exportEnds;
-    call();
+    if (call)
+        call();
     // The control's calls end their run before they return; without its
     // event the sender would wait for a result that never comes.
     if ((print ? m_printEnds : m_exportEnds) != before)
         return;
-    if (print)
-        SendToRequester(kPrintResult, CString("1"));
-    else
-        SendToRequester(kExportResult, ExportFailureText());
+    if (print) {
+        const CString why = reason.IsEmpty() ? PrintFailure() : reason;
+        SendToRequester(kPrintResult, why.IsEmpty() ? CString("1") : CString("1#") + why);
+    } else {
+        SendToRequester(kExportResult, reason.IsEmpty() ? ExportFailureText() : CString("0#") + reason);
+    }
+}
+
+CString CZelViewerDlg::PrintFailure() {
+    Variant why;
+    if (!Method("GetVariable", std::vector<Variant>{Variant(CString("printError"))}, &why) ||
+        why.Type() != VT_BSTR)
+        return CString();
+    return OneLine(why.Text());
+}
+
+CString CZelViewerDlg::WhyNoExportFile() const {
+    if (!m_hidden || !m_exportFileName.IsEmpty())
+        return CString();
+    return CString("No file to export to is given: the request's exportFileName is empty, and the hidden "
+                   "viewer shows no dialog to choose one.");
 }
 
 bool CZelViewerDlg::RetrieveSucceeded(uint64_t code, const CString& argument, CString* detail) {
@@ -493,6 +528,8 @@ void CZelViewerDlg::ApplyRecord(const CString& key, const CString& value) {
         if (!Is(key, row.key))
             continue;
         CString v = row.decode ? Decode(value) : value;
+        if (Is(key, "exportFileName"))
+            m_exportFileName = v;
         if (row.property)
             PutProperty(row.target, v);
         else
@@ -536,10 +573,25 @@ void CZelViewerDlg::HtmlZrf(uint64_t code, const std::vector<uint8_t>& payload, 
     const auto total = static_cast<int32_t>(ReadDecimal(ValueOf(table, "TOTALPAGE")));
     const auto current = static_cast<int32_t>(ReadDecimal(ValueOf(table, "CURRENTPAGE")));
     const CString url = ValueOf(table, "ZRFURL");
-    if (print)
-        printHtmlZrf(type, streaming, total, current, url);
-    else
-        exportHtmlZrf(type, streaming, total, current, url);
+    // The control runs nothing, and raises no event, for a call without its
+    // pages: the sender still gets the result, with what was missing.
+    CString missing;
+    if (url.IsEmpty())
+        missing = CString("No page address is given: the request's ZRFURL is empty.");
+    else if (total < 1 || current < 1)
+        missing =
+            FormatString(CString("The pages are not given: TOTALPAGE is %d and CURRENTPAGE %d, and both "
+                                 "must be 1 or more."),
+                         static_cast<int>(total), static_cast<int>(current));
+    RunResultCommand(
+        print,
+        [&] {
+            if (print)
+                printHtmlZrf(type, streaming, total, current, url);
+            else
+                exportHtmlZrf(type, streaming, total, current, url);
+        },
+        missing);
 }
 
 intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
@@ -576,6 +628,13 @@ intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
         break;
     case SETDATASET: {
         auto [name, value] = SplitSubCommand(wide());
+        // With packed values on, the control unpacks the id and the data;
+        // what does not unpack would give an empty report, so the retrieve
+        // that follows fails instead.
+        CString unpacked;
+        if (m_hexBase64 && (!TryDecodeTransferText(name, unpacked) ||
+                            (!value.IsEmpty() && !TryDecodeTransferText(value, unpacked))))
+            m_decodeFailed = true;
         setDataSet(name, value);
         break;
     }
@@ -612,7 +671,10 @@ intptr_t CZelViewerDlg::OnCopyData(const CString& sender, uint64_t code,
         PutProperty("printcopies", narrow());
         break;
     case EXPORTFILE:
-        RunResultCommand(false, [&] { exportFile(wide()); });
+        if (const CString why = WhyNoExportFile(); !why.IsEmpty())
+            RunResultCommand(false, nullptr, why);
+        else
+            RunResultCommand(false, [&] { exportFile(wide()); });
         break;
     case EXPORTSET:
         RunResultCommand(false, [&] { exportset(); });

@@ -177,8 +177,14 @@ private:
     // forgotten, so that the next retrieve-type sender takes its place.
     void SendToRequester(uint64_t code, const CString& text);
     // Print and export commands whose run raised no end event still get
-    // their result: a failed print status or no exported file.
-    void RunResultCommand(bool print, const std::function<void()>& call);
+    // their result: a failed print status or no exported file, with
+    // `reason` (else, for a print, the control's own) after a '#'.
+    void RunResultCommand(bool print, const std::function<void()>& call, const CString& reason = CString());
+    // Why the last print failed, as the control says; empty when it does not.
+    CString PrintFailure();
+    // Why a command cannot run in this window without asking someone (a
+    // hidden window shows no dialog); empty when it can.
+    CString WhyNoExportFile() const;
     void HtmlZrf(uint64_t code, const std::vector<uint8_t>& payload, const CString& sender);
     // The data files the definition at `path` names for itself go to the
     // control; each query left without rows is a warning naming the file.
@@ -189,6 +195,10 @@ private:
     HostReplySender m_reply;
     CString m_requester;
     bool m_placementApplied = false;
+    // The last placement hid the window: nobody sees a dialog it would show.
+    bool m_hidden = false;
+    // The export file the requests last named.
+    CString m_exportFileName;
     bool m_escapedDeflate = false;
     bool m_hexBase64 = false;
     // Set when a packed value of a request did not decode; the next

@@ -1,5 +1,6 @@
 #include "platform/PrinterDC.h"
 
+#include <QFile>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -59,6 +60,7 @@ struct PrinterDC::State {
     QPrinter printer{QPrinter::HighResolution};
     QPainter painter;
     CString printerName;
+    CString documentName;
     bool toFile = false;
     bool created = false;
     bool started = false;
@@ -171,6 +173,7 @@ int PrinterDC::StartDoc(const CString& documentName) {
     State& s = *m_state;
     if (!s.created || s.started)
         return SP_ERROR;
+    s.documentName = documentName;
     s.printer.setDocName(ToQString(documentName));
     if (!s.painter.begin(&s.printer)) {
         s.lastError = s.toFile ? CString("The print file cannot be written.")
@@ -233,9 +236,22 @@ void PrinterDC::AbortDoc() {
     PaintTarget::Detach(*this);
     s.started = false;
     s.pageOpen = false;
-    s.printer.abort();
+    // The print service's engine cannot drop a job it has begun: ending the
+    // painter hands it over whole. So it goes held, never to be printed, and
+    // is removed from the queue at once; a file in the printer's place is
+    // removed, not left half made.
+    if (!s.printer.abort() && !s.toFile) {
+        QStringList options = s.printer.printEngine()->property(kServiceOptions).toStringList();
+        options << QStringLiteral("job-hold-until") << QStringLiteral("indefinite");
+        s.printer.printEngine()->setProperty(kServiceOptions, options);
+    }
     if (s.painter.isActive())
         s.painter.end();
+    if (s.toFile)
+        QFile::remove(s.printer.outputFileName());
+    else if (!CancelHeldJob(s.printerName, s.documentName))
+        s.lastError =
+            CString("The dropped job could not be removed from the printer's queue; it is held there.");
 }
 
 void PrinterDC::SetPageMapping(double ratio, int originX, int originY) {

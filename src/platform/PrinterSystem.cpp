@@ -520,6 +520,22 @@ void ReconnectPrintService() {
     cupsSetServer(nullptr);
 }
 
+bool CancelHeldJob(const CString& printer, const CString& title) {
+    // A queue's instance ("name/instance") shares the queue's jobs.
+    std::string name = printer.ToUtf8();
+    name = name.substr(0, name.find('/'));
+    const std::string wanted = title.ToUtf8();
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.c_str(), 1, CUPS_WHICHJOBS_ACTIVE);
+    int newest = 0;
+    for (int i = 0; i < count; ++i)
+        if (jobs[i].state == IPP_JSTATE_HELD && jobs[i].title && wanted == jobs[i].title)
+            newest = std::max(newest, jobs[i].id);
+    if (jobs)
+        cupsFreeJobs(count, jobs);
+    return newest > 0 && cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), newest, 1) == IPP_STATUS_OK;
+}
+
 int PaperCodeOfMediaKey(const CString& key) {
     const std::string name = WithoutBorderless(key.ToUtf8());
     for (const PaperCodeEntry& entry : kPaperCodes)

@@ -130,6 +130,11 @@ IPrinterSystem& GetPrinterSystem();
 // whose print service moves while it runs.
 void ReconnectPrintService();
 
+// Removes the newest job of this user that the service holds on the printer
+// under that title (a job handed over held, so that it is never printed).
+// False when there is none.
+bool CancelHeldJob(const CString& printer, const CString& title);
+
 // The paper code of a size, by the print service's size name
 // ("iso_a4_210x297mm" gives 9); DMPAPER_USER for a size without a code.
 int PaperCodeOfMediaKey(const CString& key);

@@ -359,9 +359,11 @@ TEST_F(BridgeAppTest, ForwardedCommands) {
         std::vector<std::string> sent;
     } cases[] = {
         {false, Req({{"reqtype", "setvariable"}}), {}},
+        // The host it starts gets the setting given before it ran first.
         {false,
          Req({{"reqtype", "setvariable_nexacro"}}),
-         {"0", "98:" + Req({{"reqtype", "setvariable_nexacro"}})}},
+         {"0", "200:" + Req({{"reqtype", "setvariable"}}),
+          "98:" + Req({{"reqtype", "setvariable_nexacro"}})}},
         {true, Req({{"reqtype", "setvariable"}}), {"200:" + Req({{"reqtype", "setvariable"}})}},
         {true,
          Req({{"reqtype", "exportfile"}}),

@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <string>
 
+#include "../control/HtmlZrfTestPages.h"
 #include "BridgeTestSupport.h"
 #include "platform/TlsCertificate.h"
 #include "support/CupsServerFixture.h"
+#include "support/ReportServerFixture.h"
 #include "support/ScratchFolder.h"
 #include "support/TestProcess.h"
 
@@ -54,6 +56,30 @@ protected:
                                     std::to_string(port), certificate, root, source, root + "/orders.pdf",
                                     title, queues});
     }
+    // Starts the print server with a cups-pdf queue as the default printer:
+    // empty when prints can run, else why not. Prints need a server whose
+    // cups-pdf queue makes files; without one the rest of a test still runs.
+    // The bridge and the host find the server through CUPS_SERVER in
+    // processes of their own, so this one needs no reconnect.
+    std::string StartPrinting(zeltest::CupsServerFixture& cups, const std::string& queue) {
+        std::string why = zeltest::CupsServerFixture::MissingPrograms();
+        programsMissing = !why.empty();
+        if (programsMissing)
+            return why;
+        if (!cups.Start() ||
+            (cups.PdfQueuesAvailable() && (!cups.AddPdfQueue(queue) || !cups.SetDefault(queue)))) {
+            ADD_FAILURE() << cups.LastError();
+            return cups.LastError();
+        }
+        return cups.PdfQueuesAvailable() ? std::string() : cups.LastError();
+    }
+    // Only a server started by root runs the PDF backend; as root, or without
+    // the server programs, a missing piece fails under CI.
+    void LeavePrintingOut(const std::string& why) {
+        if (programsMissing || ::geteuid() == 0)
+            ZEL_REQUIRE_CHECKER("printing left out: " + why);
+        GTEST_SKIP() << "printing left out: " << why;
+    }
     static std::string PdfText(const std::string& pdf) {
         return zeltest::RunProgram({"pdftotext", "-layout", "-enc", "UTF-8", pdf, "-"}).output;
     }
@@ -62,26 +88,14 @@ protected:
     std::string root, certificate, settings, failure;
     int port = 0;
     pid_t bridge = -1;
+    bool programsMissing = false;
 };
 
 } // namespace
 
 TEST_F(BridgeEndToEndTest, APageRetrievesExportsAndPrintsTheReport) {
-    // The print part needs a print server whose cups-pdf queue makes files;
-    // without one the rest still runs and the print part is reported at the
-    // end. The bridge and the host find the server through CUPS_SERVER in
-    // processes of their own, so this one needs no reconnect.
     zeltest::CupsServerFixture cups;
-    const std::string missingPrograms = zeltest::CupsServerFixture::MissingPrograms();
-    std::string noPrinting = missingPrograms;
-    if (noPrinting.empty()) {
-        ASSERT_TRUE(cups.Start()) << cups.LastError();
-        if (cups.PdfQueuesAvailable())
-            ASSERT_TRUE(cups.AddPdfQueue("ZelBridgePdf") && cups.SetDefault("ZelBridgePdf"))
-                << cups.LastError();
-        else
-            noPrinting = cups.LastError();
-    }
+    const std::string noPrinting = StartPrinting(cups, "ZelBridgePdf");
     const bool printing = noPrinting.empty();
     ASSERT_TRUE(StartBridge()) << failure;
     const std::string title = "zelbridge-" + std::to_string(::getpid());
@@ -97,13 +111,8 @@ TEST_F(BridgeEndToEndTest, APageRetrievesExportsAndPrintsTheReport) {
     EXPECT_NE(text.find("Alder"), std::string::npos) << text;
     EXPECT_NE(text.find("김철수"), std::string::npos) << text;
 
-    if (!printing) {
-        // Only a server started by root runs the PDF backend; as root, or
-        // without the server programs, a missing piece fails under CI.
-        if (!missingPrograms.empty() || ::geteuid() == 0)
-            ZEL_REQUIRE_CHECKER("printing left out: " + noPrinting);
-        GTEST_SKIP() << "printing left out: " << noPrinting;
-    }
+    if (!printing)
+        return LeavePrintingOut(noPrinting);
     const std::string printed = cups.WaitForPdf(title, 60s);
     ASSERT_FALSE(printed.empty()) << cups.LastError();
     const std::string info = zeltest::RunProgram({"pdfinfo", printed}).output;
@@ -180,6 +189,49 @@ TEST_F(BridgeEndToEndTest, TheExamplePageRetrievesAndExportsTheOrdersExample) {
     const std::string text = PdfText(out);
     EXPECT_NE(text.find("Orders by region"), std::string::npos) << text;
     EXPECT_NE(text.find("23618000"), std::string::npos) << "the grand total of the CSV file's 60 orders";
+}
+
+// The requests the README shows, written as it writes them: a setting before
+// the first viewer, the data-set and Nexacro forms with their closing RS,
+// requests that cannot run answering at once with why, an Image export's
+// name, refusals told as refusals, and streamed prints that fail sending
+// nothing to the printer.
+TEST_F(BridgeEndToEndTest, TheReadmeRequestsDoWhatTheySay) {
+    zeltest::ReportServerFixture server;
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    std::string badBlock = zeltest::PageStream(zeltest::Pages(1, 1));
+    badBlock.insert(badBlock.rfind(']'),
+                    ", {\"page\": 2, \"raw_b64\": \"" + zeltest::Base64Encode("not a zlib stream") + "\"}");
+    ASSERT_TRUE(server.Script("/pages", zeltest::PageStream(zeltest::Pages(1, 2))));
+    ASSERT_TRUE(server.Script("/pages-bad", badBlock));
+    zeltest::CupsServerFixture cups;
+    const std::string noPrinting = StartPrinting(cups, "ZelStreamPdf");
+    const bool printing = noPrinting.empty();
+    ASSERT_TRUE(StartBridge()) << failure;
+    const std::string failed = "zelfailed-" + std::to_string(::getpid());
+    const std::string good = "zelwhole-" + std::to_string(::getpid());
+    const auto started = std::chrono::steady_clock::now();
+    const zeltest::ProcessResult session = zeltest::RunProgram(
+        {zeltest::PythonProgram(), ZEL_TEST_DATA_DIR "/bridge/requests_session.py", std::to_string(port),
+         certificate, root, server.Url("/pages"), failed, printing ? good : "-"});
+    EXPECT_EQ(session.status, 0) << session.output << session.errors << "\n--- bridge:\n"
+                                 << zeltest::ReadTextFile(root + "/bridge.log");
+    std::fprintf(stderr, "the session took %lld ms\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - started)
+                                            .count()));
+    if (!printing)
+        return LeavePrintingOut(noPrinting);
+    // Once the whole stream's job is out, nothing of the failed ones is.
+    const std::string printed = cups.WaitForPdf(good, 60s);
+    ASSERT_FALSE(printed.empty()) << cups.LastError();
+    EXPECT_NE(PdfText(printed).find("page 2"), std::string::npos);
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(printed).parent_path(), ec))
+        EXPECT_EQ(entry.path().filename().string().find(failed), std::string::npos)
+            << "a failed print reached the printer: " << entry.path();
+    EXPECT_EQ(cups.Run({"lpstat", "-o"}).output, "") << "a failed print is left in the queue";
 }
 
 TEST_F(BridgeEndToEndTest, ManyPagesAtOnceGetEachTheirOwnAnswers) {

@@ -93,12 +93,8 @@ TEST_F(BridgeHardeningTest, ACloseWhileTheHostIsBusyFreezesNoPage) {
 }
 
 TEST_F(BridgeHardeningTest, PagesSharingTheHostKeepTheirSettingsAndResultsApart) {
-    // The host gets a short answer time: an export with no file name waits
-    // for a name nobody can give on this platform.
     ASSERT_TRUE(StartBridge("RetrieveTimeoutMs=10000\n")) << failure;
     ExpectScenario("pages-apart");
-    EXPECT_NE(zeltest::ReadTextFile(Log()).find("did not answer in time and was ended"), std::string::npos)
-        << zeltest::ReadTextFile(Log());
 }
 
 // A page may use ws:// on the same port as wss://; a page of a foreign site

@@ -592,7 +592,7 @@ TEST_F(ControlHtmlZrfTest, AZrfDocumentThatDoesNotLoadIsSaidOnce) {
          CString("ERROR:ZRF FILE LOAD FAIL")},
         {"RetrieveZrf of a file that is not there",
          [&] { Call(ctrl, "RetrieveZrf", {Variant(CString::FromUtf8(root + "/none.zrf"))}); },
-         CString::FromUtf8("[" + root + "/none.zrf] File Not Found")},
+         CString::FromUtf8("[" + root + "/none.zrf] File Not Found (what a page may read is decided by ")},
         {"a packed set whose second document does not read",
          [&] {
              Call(ctrl, "SetVariable", {Variant("MaZrfPreview"), Variant("true")});
@@ -609,7 +609,9 @@ TEST_F(ControlHtmlZrfTest, AZrfDocumentThatDoesNotLoadIsSaidOnce) {
         SCOPED_TRACE(c.what);
         messages.Clear();
         c.run();
-        EXPECT_EQ(messages.Texts(), std::vector<CString>{c.message});
+        // A document that is not there goes on to name the folder rule.
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Texts()[0].Left(c.message.GetLength()), c.message);
         EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get(), nullptr);
         EXPECT_EQ(Call(ctrl, "GetVariable", {Variant("retrieveStatus")}).Text(), CString("1"));
     }

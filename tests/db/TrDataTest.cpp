@@ -146,4 +146,22 @@ TEST_F(TrTest, SingleLayoutFromAFile) {
     EXPECT_TRUE(zeltest::FileExists(file)); // not in the control's work folder: kept
 }
 
+TEST_F(TrTest, AFileOutsideTheReadableFoldersIsSaidAsRefusedNotAsShortData) {
+    std::string file = temp.File("tr.txt");
+    std::ofstream(file) << "00002ab1cd2";
+    context.readableFolders = {CString("/nonexistent-folder")};
+    for (int mode : {0, 3}) {
+        SCOPED_TRACE(mode);
+        shown.clear();
+        TrEntryMap entries;
+        entries[CString(mode ? "S" : "T1")] =
+            std::make_unique<TrDataEntry>(CString(mode ? "S" : "T1"), CString::FromUtf8(file), mode);
+        EXPECT_FALSE(ParseFixedLengthRecords(context, *form, entries, 5, target));
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string text = shown[0].ToUtf8();
+        EXPECT_EQ(text.rfind("The TR data file \"" + file + "\" may not be read: ", 0), 0u) << text;
+        EXPECT_EQ(text.find("input length"), std::string::npos) << text;
+    }
+}
+
 } // namespace

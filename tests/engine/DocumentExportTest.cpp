@@ -136,7 +136,8 @@ TEST_F(DocumentExportTest, PicturesAreDrawnFromTheDocumentOneFilePerPage) {
     ASSERT_TRUE(Export(*document, 3, "Image", folder / "pages.png", error)) << error.ToUtf8();
     for (int p = 1; p <= 3; ++p)
         EXPECT_GT(std::filesystem::file_size(folder / ("pages_" + std::to_string(p) + ".png")), 0u);
-    EXPECT_EQ(context.exportFilePath.ToUtf8(), folder / "pages_3.png");
+    // The export names the first file of the set.
+    EXPECT_EQ(context.exportFilePath.ToUtf8(), folder / "pages_1.png");
 }
 
 TEST_F(DocumentExportTest, StreamedPagesAreWaitedForAndLetGoAndAMissingPageLeavesNoFile) {

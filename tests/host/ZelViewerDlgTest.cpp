@@ -43,6 +43,7 @@ public:
                                   : key == CString("retrieveError")    ? retrieveError
                                   : key == CString("retrieveWarnings") ? retrieveWarnings
                                   : key == CString("exportError")      ? exportError
+                                  : key == CString("printError")       ? failure
                                                                        : CString());
             }
             if (result && name == "RetrieveBind")
@@ -68,6 +69,8 @@ public:
     CString exportPath;
     CString retrieveStatus = CString("0");
     CString retrieveError, retrieveWarnings, exportError;
+    // What "printError" says.
+    CString failure;
     bool bindResult = true;
     std::function<void(bool print)> onEnd;
 };
@@ -309,6 +312,27 @@ TEST_F(ZelViewerDlgTest, CommandPayloadForms) {
          MakeWidePayload(CString(u"reqtype\x1Fsetdataset\x1E"
                                  u"DS1#a#b")),
          {"SetDataset('DS1','a#b')"}},
+        // The sub-command record ends at its RS, as the page closes every
+        // record: no phantom row, no separator in a setting.
+        {4,
+         MakeWidePayload(CString(u"reqtype\x1Fsetdataset\x1E"
+                                 u"DS1#A^t1^nB^t2^n\x1E")),
+         {"SetDataset('DS1','A^t1^nB^t2^n')"}},
+        {4,
+         MakeWidePayload(CString(u"reqtype\x1Fsetdataset\x1E"
+                                 u"DS1#\x1E")),
+         {"SetDataset('DS1','')"}},
+        {98,
+         MakeWidePayload(CString(u"reqtype\x1Fsetvariable_nexacro\x1E"
+                                 u"ClientType#nexacro\x1E")),
+         {"SetVariable('ClientType','nexacro')"}},
+        // Data with records of its own keeps them; only the closing RS goes.
+        {4,
+         MakeWidePayload(CString(u"reqtype\x1Fsetdataset\x1E"
+                                 u"DS#SSV:utf-8\x1E"
+                                 u"Dataset:DS\x1E\x1E")),
+         {"SetDataset('DS','SSV:utf-8\x1E"
+          "Dataset:DS\x1E')"}},
         {98, MakeWidePayload(CString("noseparator")), {"SetVariable('','noseparator')"}},
         {88, MakeWidePayload(CString("btnPrint#false")), {"SetVisibleTbButton('btnPrint','false')"}},
         {23, MakeWidePayload(CString("t.jrf")), {"setJrfFileDir('')", "LoadTemplet('t.jrf')"}},
@@ -319,7 +343,7 @@ TEST_F(ZelViewerDlgTest, CommandPayloadForms) {
         {26,
          MakeWidePayload(Request({{"TOTALPAGE", "10"}, {"CURRENTPAGE", "3"}, {"ZRFURL", "u"}})),
          {"SetVariable('TOTALPAGE','10')", "SetVariable('CURRENTPAGE','3')", "SetVariable('ZRFURL','u')",
-          "printHtmlZrf(i2:1,true,i4:10,i4:3,'u')"}},
+          "printHtmlZrf(i2:1,true,i4:10,i4:3,'u')", "GetVariable('printError')"}},
         {26, MakeWidePayload(Request({{"isstreaming", ""}})), {"printHtmlZrf(i2:1,false,i4:0,i4:0,'')"}},
         {27,
          MakeWidePayload(Request({{"isstreaming", "TRUE"}})),
@@ -451,6 +475,51 @@ TEST_F(ZelViewerDlgTest, EveryPrintAndExportGetsItsResult) {
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(ReadWideText(replies[0].bytes), CString("-999"));
     EXPECT_EQ(ReadWideText(replies[1].bytes), CString("/tmp/r.pdf"));
+}
+
+TEST_F(ZelViewerDlgTest, AResultWithoutItsRunSaysWhy) {
+    dlg.OnCopyData(CString("bridge"), 8, {});
+    struct {
+        const char* name;
+        uint64_t code;
+        std::vector<uint8_t> payload;
+        const char* failure;
+        uint64_t resultCode;
+        const char* result;
+    } cases[] = {
+        {"the control's reason",
+         15,
+         {},
+         "The page 2 could not be printed.",
+         102,
+         "1#The page 2 could not be printed."},
+        {"streamed pages without their address", 26, MakeWidePayload(Request({{"TOTALPAGE", "2"}})), "", 102,
+         "1#No page address is given: the request's ZRFURL is empty."},
+        {"no pages", 27,
+         MakeWidePayload(Request({{"ZRFURL", "u"}, {"TOTALPAGE", "0"}, {"CURRENTPAGE", "1"}})), "", 101,
+         "0#The pages are not given: TOTALPAGE is 0 and CURRENTPAGE 1, and both must be 1 or more."},
+        {"a hidden window asked for a file name", 12, MakeWidePayload(CString("PDF")), "", 101,
+         "0#No file to export to is given: the request's exportFileName is empty, and the hidden viewer "
+         "shows no dialog to choose one."},
+    };
+    dlg.SetReportInfos(Request({{"resize", "hide#"}, {"exportFileName", ""}}));
+    for (auto& c : cases) {
+        site.control.failure = CString(c.failure);
+        Calls().clear();
+        replies.clear();
+        dlg.OnCopyData(CString("bridge"), c.code, c.payload);
+        ASSERT_EQ(replies.size(), 1u) << c.name;
+        EXPECT_EQ(replies[0].code, c.resultCode) << c.name;
+        EXPECT_EQ(ReadWideText(replies[0].bytes), CString(c.result)) << c.name;
+    }
+    // A hidden window with a file to export to, and a shown one without, call the control.
+    for (const CString& records : {Request({{"exportFileName", "/tmp/a.pdf"}}),
+                                   Request({{"resize", "0#0#900#700#"}, {"exportFileName", ""}})}) {
+        dlg.SetReportInfos(records);
+        Calls().clear();
+        dlg.OnCopyData(CString("bridge"), 12, MakeWidePayload(CString("PDF")));
+        EXPECT_EQ(Calls().at(0), "ExportFile('PDF')");
+    }
 }
 
 TEST_F(ZelViewerDlgTest, AGoneRequesterGivesWayToTheNextSender) {

@@ -94,18 +94,21 @@ private:
     CString m_last;
 };
 
-// An export result of "0" (nothing written) carries the reason after a '#'
-// when the control gave one: the sender's page reads the same failure first.
+// An export result of "0" (nothing written) and a print status of "1" (not
+// printed) carry the reason after a '#' when the control gave one: the
+// sender's page reads the same failure first.
 std::vector<uint8_t> WithReason(uint64_t code, const std::vector<uint8_t>& bytes, ReasonSink& reasons) {
     constexpr uint64_t kExportResult = 101;
-    if (code != kExportResult || ReadWideText(bytes) != CString("0"))
+    constexpr uint64_t kPrintResult = 102;
+    const CString failed(code == kExportResult ? "0" : "1");
+    if ((code != kExportResult && code != kPrintResult) || ReadWideText(bytes) != failed)
         return bytes;
     CString reason = reasons.Take();
     if (reason.IsEmpty())
         return bytes;
     reason.Replace(CString("\r\n"), CString(" "));
     reason.Replace(CString("\n"), CString(" "));
-    const CString text = CString("0#") + reason;
+    const CString text = failed + CString("#") + reason;
     return MakeWidePayload(text, 4 * static_cast<size_t>(text.GetLength()));
 }
 

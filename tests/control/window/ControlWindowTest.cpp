@@ -457,7 +457,7 @@ TEST_F(ControlWindowTest, APackedZrfSetIsShownAsOneDocument) {
         Put(ctrl, "jrfFileName", Variant(broken));
         Call(ctrl, "Retrieve");
         ASSERT_EQ(messages.Texts().size(), 1u);
-        EXPECT_EQ(messages.Texts()[0].Right(16), CString("] File Not Found"));
+        EXPECT_NE(messages.Texts()[0].Find(CString("] File Not Found")), -1);
         EXPECT_EQ(ctrl->GetDisplay().ZrfDocument().get(), nullptr);
     }
 }

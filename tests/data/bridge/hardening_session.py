@@ -70,8 +70,9 @@ def wait_until_host_busy(limit=60):
 def close_while_busy():
     a = connect()
     check("retrieve", retrieve(a) == b"RETRIEVEEND#")
-    # No file name: the host waits in its save dialog, which nobody sees.
-    a.send(request(("reqtype", "exportfile#PDF")))
+    # No file name, and the window shown: the host waits in its save dialog
+    # for a person who is not there.
+    a.send(request(("reqtype", "exportfile#PDF"), ("resize", "0#0#900#700#")))
     check("host busy with the export", wait_until_host_busy())
     b = connect()
     started = time.monotonic()
@@ -98,13 +99,14 @@ def pages_apart():
     check("X exports to its file", recv(x) == ("EXPORTEND#%s\0" % mine).encode())
     with open(mine, "rb") as f:
         kept = f.read()
-    # Y names no file: X's name is not Y's. The host then waits for a file
-    # name nobody can give; past the answer time it is ended and Y told.
+    # Y names no file: X's name is not Y's. The hidden host asks nobody for
+    # one and says so at once.
     check("Y retrieves", retrieve(y) == b"RETRIEVEEND#")
     started = time.monotonic()
     y.send(request(("reqtype", "exportfile#PDF")))
     answer = recv(y)
-    check("Y's export is not X's file", answer == b"EXPORTEND#0\0", answer)
+    check("Y's export is not X's file",
+          answer is not None and answer.startswith(b"EXPORTEND#0#No file to export to is given"), answer)
     print("Y answered after %.1f s" % (time.monotonic() - started), flush=True)
     with open(mine, "rb") as f:
         check("X's file untouched", f.read() == kept)
@@ -406,10 +408,11 @@ def stop_with_page():
 
 def stop_while_busy():
     """The bridge is stopped while its job thread waits on a host that is busy
-    (an export without a file name waits for a name nobody gives)."""
+    (an export without a file name, the window shown, waits in its save dialog
+    for a name nobody gives)."""
     a = connect()
     check("retrieve", retrieve(a) == b"RETRIEVEEND#")
-    a.send(request(("reqtype", "exportfile#PDF")))
+    a.send(request(("reqtype", "exportfile#PDF"), ("resize", "0#0#900#700#")))
     check("host busy with the export", wait_until_host_busy())
     took = stop_bridge_and_time()
     print("the bridge ended %s s after the stop" % took, flush=True)

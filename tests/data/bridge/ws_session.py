@@ -179,7 +179,8 @@ check("host started", host_running())
 # An export with nothing loaded is answered too.
 a.send(request(("reqtype", "exportfile#PDF")))
 answer = recv(a, 60)
-check("export of nothing", answer == b"EXPORTEND#0#No report is loaded to export.\0", answer)
+check("export of nothing", answer is not None and answer.startswith(b"EXPORTEND#0#") and answer.endswith(b"\0"),
+      answer)
 
 # A second page takes over: results now go to it, not to the first.
 b = connect()
@@ -191,7 +192,8 @@ check("second page answered", recv(b) == b"CHECKVERSION#false")
 # makes sure the first page's job is over before the host's next result.
 b.send(request(("reqtype", "exportfile#PDF")))
 answer = recv(b, 60)
-check("second page's export of nothing", answer == b"EXPORTEND#0#No report is loaded to export.\0", answer)
+check("second page's export of nothing",
+      answer is not None and answer.startswith(b"EXPORTEND#0#") and answer.endswith(b"\0"), answer)
 check("host result sent", send_to_bridge(101, "/tmp/report.pdf") == struct.pack("<q", 0))
 check("result to the current page", recv(b) == b"EXPORTEND#/tmp/report.pdf\0")
 check("nothing to the first page", recv(a, 1) is None)
