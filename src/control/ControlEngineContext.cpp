@@ -329,7 +329,7 @@ void ControlEngineContext::PrepareDataContext(DataContext& context) {
     RetrieveOutcome* retrieve = &m_parts.runData.LastRetrieve();
     context.messageSink = [this, retrieve](const CString& text) {
         retrieve->DataUnreadable(text);
-        ShowMessage(text);
+        ShowFailure(text);
     };
     m_parts.runData.AddHostDataToContext(context);
 }
@@ -446,5 +446,17 @@ std::function<void(const CString&)> ControlEngineContext::GetWarningSink() {
 }
 
 void ControlEngineContext::ShowMessage(const CString& text, unsigned type) {
+    AfxMessageBox(text, type);
+}
+
+void ControlEngineContext::ShowFailure(const CString& text) {
+    m_parts.log.FailRun(text);
+    AfxMessageBox(text, MB_OK);
+}
+
+void ControlEngineContext::ShowWarningBox(const CString& text, unsigned type) {
+    // Kept before the box: a host without a person answers the box at once,
+    // and reads the outcome as soon as the job ends.
+    m_parts.log.KeepRunWarning(text);
     AfxMessageBox(text, type);
 }

@@ -111,6 +111,8 @@ public:
     void SetTotalPageCount(int pages) override;
     void ShowPage(int page) override;
     void ShowMessage(const CString& text, unsigned type = MB_OK) override;
+    void ShowFailure(const CString& text) override;
+    void ShowWarningBox(const CString& text, unsigned type) override;
     std::function<void(const CString&)> GetWarningSink() override;
 
     // The control's own steps, for the control's services (printing and

@@ -161,6 +161,15 @@ public:
     // them (a message box of `type`, MB_OK and the like, or the host's
     // message sink).
     virtual void ShowMessage(const CString& /*text*/, unsigned /*type*/ = MB_OK) {}
+    // A failure the run goes on past (a data file that cannot be read, a
+    // query script that fails), shown as ShowMessage shows it: the job ends
+    // failed with this reason, whatever it writes, since what it writes is
+    // not the report that was asked for.
+    virtual void ShowFailure(const CString& text) { ShowMessage(text); }
+    // A message a box shows with `type` that is a warning of the run all the
+    // same (the export goes on and its file is written): shown as
+    // ShowMessage shows it and kept among the job's warnings.
+    virtual void ShowWarningBox(const CString& text, unsigned type) { ShowMessage(text, type); }
     // Where a run's warnings go (a column the data set does not have, a
     // picture that cannot be found): the run goes on after each. The sink
     // may be kept as long as the control lives, and called on any thread.

@@ -1,0 +1,123 @@
+// What a run of the command line comes to is the job's outcome: a message
+// the export goes on after is a warning (exit 0, the file written; --strict
+// fails on it), and what the run could not do as asked is said on standard
+// error, naming what it was about.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CommandLineTestSupport.h"
+
+namespace {
+
+// A report of the ROWS query (NAME, AMOUNT from a CSV file) with `header`
+// items in its page header, `rowItems` beside the name in each row and
+// `head` before its root component (scripts).
+std::string Report(const std::string& header, const std::string& rowItems = {},
+                   const std::string& head = {}) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZelReport VERSION="4.0">
+  <General oscharset="UTF-8"/>
+  <ReportInfo title="Outcomes"/>
+  <PageInfo pagesize="A4" orientation="Portrait"/>
+  <FontInfos><FontInfo name="Arial" size="10" style="0"/></FontInfos>
+  <BorderInfos><BorderInfo/></BorderInfos>
+  <UDSInfo id="DB1" udstype="File" filetype="CSV" columndelimiter="," rowdelimiter="ENTER"/>
+  <SQLInfo id="ROWS" type="db" dbid="DB1">
+    <Sql>SELECT name, amount FROM rows</Sql>
+    <ColumnInfo index="1" name="NAME" type="VARCHAR"/>
+    <ColumnInfo index="2" name="AMOUNT" type="NUMBER"/>
+  </SQLInfo>
+)" + head + R"(
+  <BC type="BC" id="ROOT" rx="0" ry="0" rwidth="555" rheight="800">
+    <Band id="PH" title="Page header" top="0" height="60">)" +
+           header + R"(</Band>
+    <Band id="MP" title="Main" top="60" height="700">
+      <Comp type="MDC" id="ROWS_MDC" sqlid="ROWS" rx="0" ry="0" rwidth="555" rheight="700" ly="0">
+        <Band id="DA" title="Row" top="0" height="60">
+          <Item id="D_NAME" type="COLUMN" x1="0" y1="0" x2="100" y2="18" font="0" border="0" colname="NAME"
+                coltype="VARCHAR"><ItemValue/></Item>)" +
+           rowItems + R"(
+        </Band>
+      </Comp>
+    </Band>
+  </BC>
+</ZelReport>
+)";
+}
+
+class OutcomesCommandLineTest : public host_test::CommandLineTest {
+protected:
+    void SetUp() override {
+        CommandLineTest::SetUp();
+        zeltest::WriteTextFile(root + "/rows.csv", "Anna,1\nBert,2\n");
+    }
+    // The report written to report.xml and run into `out` with `options`.
+    zeltest::ProcessResult Run(const std::string& definition, const std::string& out,
+                               const std::string& options = {}) {
+        zeltest::WriteTextFile(root + "/report.xml", definition);
+        return RunHost("--quiet --report " + zeltest::ShellQuote(root + "/report.xml") + " --data " +
+                       zeltest::ShellQuote(root + "/rows.csv") + " --out " + zeltest::ShellQuote(out) + " " +
+                       options);
+    }
+};
+
+// More columns than an XLS sheet holds: the box of the too-many-columns
+// message is a warning of an export that goes on, and the workbook is
+// written; --strict fails on it and writes nothing.
+TEST_F(OutcomesCommandLineTest, AWorkbookOfTooManyColumnsIsWrittenWithItsWarning) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    // 150 cells 2 points wide and 1 apart: 300 column edges.
+    std::string cells;
+    for (int i = 0; i < 150; ++i)
+        cells += "<Item id=\"C" + std::to_string(i) + "\" type=\"TEXT\" x1=\"" + std::to_string(3 * i) +
+                 "\" y1=\"0\" x2=\"" + std::to_string(3 * i + 2) +
+                 "\" y2=\"20\" font=\"0\" border=\"0\"><ItemValue>c" + std::to_string(i) +
+                 "</ItemValue></Item>";
+    const std::string out = root + "/wide.xls";
+    const zeltest::ProcessResult strict = Run(Report(cells), out, "--strict");
+    EXPECT_EQ(strict.status, 1) << strict.errors;
+    EXPECT_NE(strict.errors.find("ZelViewer4: warning: There are too many columns(more than 256 columns)."),
+              std::string::npos)
+        << strict.errors;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    const zeltest::ProcessResult r = Run(Report(cells), out);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.errors.find("ZelViewer4: warning: There are too many columns(more than 256 columns)."),
+              std::string::npos)
+        << r.errors;
+    EXPECT_NE(r.errors.find("ZelViewer4: warning: Some cells may be ignored."), std::string::npos)
+        << r.errors;
+    const std::string read = Python(R"py(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+print([s.cell_value(0, 0) for s in book.sheets()][:1], book.sheets()[0].ncols)
+)py",
+                                    {out});
+    EXPECT_EQ(read, "['c0'] 254\n");
+}
+
+// A query script the parser gives up on is said with its line; the run
+// goes on (exit 0), and --strict fails on it. A script that is stopped
+// keeps its reason after the box's title.
+TEST_F(OutcomesCommandLineTest, AScriptsSyntaxErrorIsSaidWithItsLine) {
+    const std::string out = root + "/rows.pdf";
+    const std::string broken =
+        Report({}, {}, "<ScriptInfo type=\"sqlPre\"><![CDATA[int a = 1;\n:DEPT = 1;\n}]]></ScriptInfo>");
+    const zeltest::ProcessResult r = Run(broken, out);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(
+        r.errors.find("ZelViewer4: warning: The script sqlPre has a syntax error on line 3; the statements "
+                      "before it ran, the rest did not."),
+        std::string::npos)
+        << r.errors;
+    EXPECT_TRUE(std::filesystem::exists(out));
+    std::filesystem::remove(out);
+    const zeltest::ProcessResult strict = Run(broken, out, "--strict");
+    EXPECT_EQ(strict.status, 1) << strict.errors;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace
