@@ -232,6 +232,17 @@ std::optional<CString> ControlEngineContext::AskExportFileName(const CString& de
     return AskExportSaveFileName(defaultExtension, baseName, filter);
 }
 
+std::optional<IEngineContext::ExportFileChoice>
+ControlEngineContext::AskExportFile(const CString& title, const CString& defaultExtension,
+                                    const CString& baseName, const CString& filter, int shownFilter) {
+    if (!CanShowDialogs())
+        return std::nullopt;
+    ExportFileChoice choice;
+    choice.path =
+        AskExportSaveFileName(defaultExtension, baseName, filter, title, shownFilter, choice.filter);
+    return choice;
+}
+
 std::optional<ExportDialogChoice> ControlEngineContext::ShowExportDialog(const CReportForm& form,
                                                                          const ExportReportShape& shape,
                                                                          int currentPage, int pageCount) {

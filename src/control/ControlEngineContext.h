@@ -69,6 +69,9 @@ public:
     bool CanShowDialogs() const override;
     std::optional<CString> AskExportFileName(const CString& defaultExtension, const CString& baseName,
                                              const CString& filter) override;
+    std::optional<ExportFileChoice> AskExportFile(const CString& title, const CString& defaultExtension,
+                                                  const CString& baseName, const CString& filter,
+                                                  int shownFilter) override;
     std::optional<ExportDialogChoice> ShowExportDialog(const CReportForm& form,
                                                        const ExportReportShape& shape, int currentPage,
                                                        int pageCount) override;

@@ -85,6 +85,24 @@ public:
                                                      const CString& /*baseName*/, const CString& /*filter*/) {
         return std::nullopt;
     }
+    // The save-as dialog with its title and the filter shown first (by its
+    // place in `filter`, from 0): the path chosen and the filter it was
+    // chosen under; an empty path after Cancel, none when no dialog can be
+    // shown. Without a dialog of its own, the one above, under the filter
+    // shown first.
+    struct ExportFileChoice {
+        CString path;
+        int filter = 0;
+    };
+    virtual std::optional<ExportFileChoice> AskExportFile(const CString& /*title*/,
+                                                          const CString& defaultExtension,
+                                                          const CString& baseName, const CString& filter,
+                                                          int shownFilter) {
+        const std::optional<CString> path = AskExportFileName(defaultExtension, baseName, filter);
+        if (!path)
+            return std::nullopt;
+        return ExportFileChoice{*path, shownFilter};
+    }
     // The export dialog over the paged form: the format, the pages and the
     // options the user chose; none when no dialog can be shown.
     virtual std::optional<ExportDialogChoice> ShowExportDialog(const CReportForm& /*form*/,

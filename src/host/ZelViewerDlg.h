@@ -188,6 +188,8 @@ private:
     IControlSite& m_site;
     HostReplySender m_reply;
     CString m_requester;
+    // The window shows a file a person opened (OpenFile), not a page's report.
+    bool m_openedByPerson = false;
     bool m_placementApplied = false;
     bool m_escapedDeflate = false;
     bool m_hexBase64 = false;
