@@ -121,3 +121,39 @@ TEST_F(OutcomesCommandLineTest, AScriptsSyntaxErrorIsSaidWithItsLine) {
 }
 
 } // namespace
+
+// A value its symbology cannot hold draws no symbol, and the run says so:
+// which item, which value, and why; the export goes on.
+TEST_F(OutcomesCommandLineTest, EachUnencodableBarcodeWarnsWithItsReason) {
+    const struct {
+        const char* id;
+        int type;
+        const char* value;
+        const char* why;
+    } cases[] = {
+        {"CODABAR", 6, "A12345B", "Codabar"},
+        {"UPCE", 14, "0123456", "UPC-E needs "},
+        {"MAXI", 21, "plain text", "The text is not a structured carrier message beginning with \"[)>\""},
+    };
+    std::string items;
+    int top = 0;
+    for (const auto& c : cases) {
+        items += "<Item id=\"" + std::string(c.id) + "\" type=\"BARCODE\" x1=\"100\" y1=\"" +
+                 std::to_string(top) + "\" x2=\"300\" y2=\"" + std::to_string(top + 18) +
+                 "\" border=\"0\" font=\"0\" barcodetype=\"" + std::to_string(c.type) + "\"><ItemValue>" +
+                 c.value + "</ItemValue></Item>";
+        top += 20;
+    }
+    const zeltest::ProcessResult r = Run(Report(items), root + "/codes.pdf");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string said = "ZelViewer4: warning: The barcode item " + std::string(c.id) +
+                                 " cannot encode \"" + c.value + "\": ";
+        const size_t at = r.errors.find(said);
+        ASSERT_NE(at, std::string::npos) << r.errors;
+        const std::string line = r.errors.substr(at, r.errors.find('\n', at) - at);
+        EXPECT_NE(line.find(c.why), std::string::npos) << line;
+        EXPECT_NE(line.find("; it shows no symbol."), std::string::npos) << line;
+    }
+}
