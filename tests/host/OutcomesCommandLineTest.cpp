@@ -157,3 +157,53 @@ TEST_F(OutcomesCommandLineTest, EachUnencodableBarcodeWarnsWithItsReason) {
         EXPECT_NE(line.find("; it shows no symbol."), std::string::npos) << line;
     }
 }
+
+// An XML file that is no data set gives no rows with a warning, which
+// --strict fails on; it is not taken for a data set that happens to be
+// empty.
+TEST_F(OutcomesCommandLineTest, AnXmlFileThatIsNoDataSetIsAWarning) {
+    zeltest::WriteTextFile(root + "/report.xml", Report({}));
+    zeltest::WriteTextFile(root + "/foo.xml", "<foo/>");
+    const std::string out = root + "/foo.pdf";
+    const std::string run = "--quiet --report " + zeltest::ShellQuote(root + "/report.xml") + " --data " +
+                            zeltest::ShellQuote("ROWS=" + root + "/foo.xml") + " --out " +
+                            zeltest::ShellQuote(out);
+    const std::string warning =
+        "ZelViewer4: warning: The XML data of the query ROWS is no data set: its document "
+        "element holds no \"Rows\" or \"ColumnInfo\" element; the query shows no rows.";
+    const zeltest::ProcessResult r = RunHost(run);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.errors.find(warning), std::string::npos) << r.errors;
+    std::filesystem::remove(out);
+    const zeltest::ProcessResult strict = RunHost(run + " --strict");
+    EXPECT_EQ(strict.status, 1) << strict.errors;
+    EXPECT_NE(strict.errors.find(warning), std::string::npos) << strict.errors;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Values of a NUMBER column that are no number and numbers too large to
+// calculate with are said apart: what each warning says the mask shows is
+// what the page shows.
+TEST_F(OutcomesCommandLineTest, WhatTheWarningSaysOfAValueIsWhatThePageShows) {
+    zeltest::WriteTextFile(root + "/rows.csv", "Big,1e400\nInf,inf\nNan,NaN\nFine,12.5\n");
+    const std::string amount =
+        "<Item id=\"D_AMOUNT\" type=\"COLUMN\" x1=\"100\" y1=\"0\" x2=\"200\" y2=\"18\" "
+        "font=\"0\" border=\"0\" colname=\"AMOUNT\" coltype=\"NUMBER\" "
+        "format=\"#,##0.00\"><ItemValue/></Item>";
+    const std::string out = root + "/values.txt";
+    const zeltest::ProcessResult r = Run(Report({}, amount), out, "--format Text");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(
+        r.errors.find("gives the NUMBER column AMOUNT of ROWS the value \"1e400\", a number too large to "
+                      "calculate with (read by D_AMOUNT); a number mask shows it as given."),
+        std::string::npos)
+        << r.errors;
+    EXPECT_NE(
+        r.errors.find("gives the NUMBER column AMOUNT of ROWS the value \"inf\", which is no number (read by "
+                      "D_AMOUNT); 2 records hold such a value in it; a number mask shows it as 0."),
+        std::string::npos)
+        << r.errors;
+    const std::string shown =
+        Python("import sys; print(open(sys.argv[1], encoding='utf-16').read().split())", {out});
+    EXPECT_EQ(shown, "['Big', '1e400', 'Inf', '0.00', 'Nan', '0.00', 'Fine', '12.50']\n");
+}
