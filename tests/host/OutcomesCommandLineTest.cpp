@@ -207,3 +207,22 @@ TEST_F(OutcomesCommandLineTest, WhatTheWarningSaysOfAValueIsWhatThePageShows) {
         Python("import sys; print(open(sys.argv[1], encoding='utf-16').read().split())", {out});
     EXPECT_EQ(shown, "['Big', '1e400', 'Inf', '0.00', 'Nan', '0.00', 'Fine', '12.50']\n");
 }
+
+// A page document without pages has no range to name: the run says what is
+// missing.
+TEST_F(OutcomesCommandLineTest, APageDocumentWithoutPagesSaysSo) {
+    const std::string made = Python(R"py(
+import sys, zlib
+open(sys.argv[1], 'wb').write(zlib.compress(b'<?xml version="1.0" encoding="UTF-8"?><Doc version="1.0" '
+    b'pagecount="0"><DocProperty width="595" height="841" pagesize="A4" orientation="Portrait"/></Doc>'))
+print('made')
+)py",
+                                    {root + "/empty.zrf"});
+    ASSERT_EQ(made, "made\n");
+    const std::string out = root + "/empty.pdf";
+    const zeltest::ProcessResult r = RunHost("--quiet --report " + zeltest::ShellQuote(root + "/empty.zrf") +
+                                             " --out " + zeltest::ShellQuote(out));
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_EQ(r.errors, "ZelViewer4: The page document has no pages to export.\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
