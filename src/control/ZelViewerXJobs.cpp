@@ -6,6 +6,7 @@
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
+#include "supporter/ErrorText.h"
 #include "supporter/StringSplit.h"
 
 namespace {
@@ -248,7 +249,8 @@ void CZelViewerXCtrl::BeginExportJob() {
 
 void CZelViewerXCtrl::FailExportJob(const CString& why, bool show) {
     m_settings.RunValues().exportStatus = 1;
-    m_settings.RunValues().exportError = why;
+    // The page reads the reason, not where in the code it arose.
+    m_settings.RunValues().exportError = MessageOfErrorReport(why);
     if (show && !why.IsEmpty())
         AfxMessageBox(why, MB_OK | MB_ICONERROR);
 }

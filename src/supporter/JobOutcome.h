@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "supporter/ErrorText.h"
 
 struct JobOutcome {
     bool ok = true;
@@ -19,9 +20,11 @@ struct JobOutcome {
     // Each text once, in the order the job gave them.
     std::vector<CString> warnings;
 
+    // The reason is what a person reads: an internal error report gives its
+    // message, not where in the code it arose.
     void Fail(const CString& why) {
         if (ok || reason.IsEmpty())
-            reason = why;
+            reason = MessageOfErrorReport(why);
         ok = false;
     }
     void Warn(const CString& text) {
