@@ -232,6 +232,17 @@ std::optional<CString> ControlEngineContext::AskExportFileName(const CString& de
     return AskExportSaveFileName(defaultExtension, baseName, filter);
 }
 
+std::optional<IEngineContext::ExportFileChoice>
+ControlEngineContext::AskExportFile(const CString& title, const CString& defaultExtension,
+                                    const CString& baseName, const CString& filter, int shownFilter) {
+    if (!CanShowDialogs())
+        return std::nullopt;
+    ExportFileChoice choice;
+    choice.path =
+        AskExportSaveFileName(defaultExtension, baseName, filter, title, shownFilter, choice.filter);
+    return choice;
+}
+
 std::optional<ExportDialogChoice> ControlEngineContext::ShowExportDialog(const CReportForm& form,
                                                                          const ExportReportShape& shape,
                                                                          int currentPage, int pageCount) {
@@ -329,7 +340,7 @@ void ControlEngineContext::PrepareDataContext(DataContext& context) {
     RetrieveOutcome* retrieve = &m_parts.runData.LastRetrieve();
     context.messageSink = [this, retrieve](const CString& text) {
         retrieve->DataUnreadable(text);
-        ShowMessage(text);
+        ShowFailure(text);
     };
     m_parts.runData.AddHostDataToContext(context);
 }
@@ -446,5 +457,17 @@ std::function<void(const CString&)> ControlEngineContext::GetWarningSink() {
 }
 
 void ControlEngineContext::ShowMessage(const CString& text, unsigned type) {
+    AfxMessageBox(text, type);
+}
+
+void ControlEngineContext::ShowFailure(const CString& text) {
+    m_parts.log.FailRun(text);
+    AfxMessageBox(text, MB_OK);
+}
+
+void ControlEngineContext::ShowWarningBox(const CString& text, unsigned type) {
+    // Kept before the box: a host without a person answers the box at once,
+    // and reads the outcome as soon as the job ends.
+    m_parts.log.KeepRunWarning(text);
     AfxMessageBox(text, type);
 }

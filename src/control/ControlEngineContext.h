@@ -69,6 +69,9 @@ public:
     bool CanShowDialogs() const override;
     std::optional<CString> AskExportFileName(const CString& defaultExtension, const CString& baseName,
                                              const CString& filter) override;
+    std::optional<ExportFileChoice> AskExportFile(const CString& title, const CString& defaultExtension,
+                                                  const CString& baseName, const CString& filter,
+                                                  int shownFilter) override;
     std::optional<ExportDialogChoice> ShowExportDialog(const CReportForm& form,
                                                        const ExportReportShape& shape, int currentPage,
                                                        int pageCount) override;
@@ -111,6 +114,8 @@ public:
     void SetTotalPageCount(int pages) override;
     void ShowPage(int page) override;
     void ShowMessage(const CString& text, unsigned type = MB_OK) override;
+    void ShowFailure(const CString& text) override;
+    void ShowWarningBox(const CString& text, unsigned type) override;
     std::function<void(const CString&)> GetWarningSink() override;
 
     // The control's own steps, for the control's services (printing and

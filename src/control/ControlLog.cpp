@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "platform/Notifier.h"
 #include "supporter/TempFileManager.h"
@@ -88,5 +89,29 @@ CString ControlLog::GetPath() const {
 void ControlLog::WarnOfRun(const CString& text, bool logOn) {
     if (logOn)
         Write(CString("[warning] ") + text + CString("\n"));
+    {
+        std::lock_guard<std::mutex> lock(m_outcomeMutex);
+        m_outcome.Warn(text);
+    }
     ShowRunWarning(text);
+}
+
+void ControlLog::StartJobOutcome() {
+    std::lock_guard<std::mutex> lock(m_outcomeMutex);
+    m_outcome = JobOutcome();
+}
+
+void ControlLog::FailRun(const CString& why) {
+    std::lock_guard<std::mutex> lock(m_outcomeMutex);
+    m_outcome.Fail(why);
+}
+
+void ControlLog::KeepRunWarning(const CString& text) {
+    std::lock_guard<std::mutex> lock(m_outcomeMutex);
+    m_outcome.Warn(text);
+}
+
+JobOutcome ControlLog::TakeJobOutcome() {
+    std::lock_guard<std::mutex> lock(m_outcomeMutex);
+    return std::exchange(m_outcome, JobOutcome());
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/CString.h"
+#include "supporter/JobOutcome.h"
 
 class ControlLog {
 public:
@@ -22,7 +23,17 @@ public:
     // data read only in part, a picture that cannot be found): written to
     // the log when it is on and said through the message sink as a warning,
     // after which the run goes on. Any thread.
+    // The warning is also one of the running job's outcome.
     void WarnOfRun(const CString& text, bool logOn);
+    // The outcome of the job that runs now, gathered from the steps that go
+    // on past what they report (data that cannot be read, a query script
+    // that fails), so that the job ends failed with their reason. A job
+    // starts its own; any thread may add to it.
+    void StartJobOutcome();
+    void FailRun(const CString& why);
+    // A warning of the job that a box of its own says to the person.
+    void KeepRunWarning(const CString& text);
+    JobOutcome TakeJobOutcome();
     void Close();
     // Empty until the first line is written.
     CString GetPath() const;
@@ -32,4 +43,6 @@ private:
     int m_fd = -1;
     int64_t m_size = 0;
     CString m_path;
+    std::mutex m_outcomeMutex;
+    JobOutcome m_outcome;
 };

@@ -473,11 +473,23 @@ QString SaveStartFolder() {
 
 CString AskExportSaveFileName(const CString& defaultExtension, const CString& baseName,
                               const CString& filter) {
+    int chosenFilter = 0;
+    return AskExportSaveFileName(defaultExtension, baseName, filter, CString(), 0, chosenFilter);
+}
+
+CString AskExportSaveFileName(const CString& defaultExtension, const CString& baseName, const CString& filter,
+                              const CString& title, int shownFilter, int& chosenFilter) {
     QString chosen;
+    chosenFilter = shownFilter;
     RunOnApplicationThread([&] {
         QFileDialog dialog(nullptr);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(ToQString(ToFileDialogFilter(filter)));
+        if (!title.IsEmpty())
+            dialog.setWindowTitle(ToQString(title));
+        const QStringList filters = ToQString(ToFileDialogFilter(filter)).split(QStringLiteral(";;"));
+        dialog.setNameFilters(filters);
+        if (shownFilter > 0 && shownFilter < filters.size())
+            dialog.selectNameFilter(filters[shownFilter]);
         dialog.setDefaultSuffix(ToQString(defaultExtension));
         // A bare name starts in the person's documents folder (their home
         // without one), not in whatever folder the program runs in.
@@ -485,8 +497,10 @@ CString AskExportSaveFileName(const CString& defaultExtension, const CString& ba
         if (QFileInfo(name).isRelative() && !name.contains(QLatin1Char('/')))
             dialog.setDirectory(SaveStartFolder());
         dialog.selectFile(name);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             chosen = dialog.selectedFiles().constFirst();
+            chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+        }
     });
     return FromQString(chosen);
 }

@@ -144,6 +144,10 @@ ExportDialogChoice RunExportDialog(const ExportDialogInputs& inputs, const ILoca
 // "Description(*.ext)|*.ext||".
 CString AskExportSaveFileName(const CString& defaultExtension, const CString& baseName,
                               const CString& filter);
+// The same with a title and the filter shown first (by its place, from
+// 0); `chosenFilter` is the place of the filter the path was chosen under.
+CString AskExportSaveFileName(const CString& defaultExtension, const CString& baseName, const CString& filter,
+                              const CString& title, int shownFilter, int& chosenFilter);
 // A "Description|pattern|...||" filter as a file dialog's filter list.
 CString ToFileDialogFilter(const CString& filter);
 // Where the save-as dialog starts for a bare file name: the person's

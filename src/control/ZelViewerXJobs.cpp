@@ -6,6 +6,7 @@
 #include "control/ControlEngineContext.h"
 #include "control/ZelViewerXCtrl.h"
 #include "platform/Notifier.h"
+#include "supporter/ErrorText.h"
 #include "supporter/StringSplit.h"
 
 namespace {
@@ -178,7 +179,11 @@ void CZelViewerXCtrl::ExportReportJob(const CString& fileName, const CString& ar
     // A form that did not load was reported by the load; nothing is
     // exported and no event is raised.
     if (!form->HasArgInfo()) {
-        FailExportJob(CString("The report definition \"") + name + CString("\" could not be loaded."), false);
+        const JobOutcome load = m_log.TakeJobOutcome();
+        FailExportJob(!load.ok
+                          ? load.reason
+                          : CString("The report definition \"") + name + CString("\" could not be loaded."),
+                      false);
         return;
     }
     CString pageFileName;
@@ -239,11 +244,13 @@ void CZelViewerXCtrl::BeginExportJob() {
     // Until the file is written the job has failed.
     m_settings.RunValues().exportStatus = 1;
     m_settings.RunValues().exportError.Empty();
+    m_log.StartJobOutcome();
 }
 
 void CZelViewerXCtrl::FailExportJob(const CString& why, bool show) {
     m_settings.RunValues().exportStatus = 1;
-    m_settings.RunValues().exportError = why;
+    // The page reads the reason, not where in the code it arose.
+    m_settings.RunValues().exportError = MessageOfErrorReport(why);
     if (show && !why.IsEmpty())
         AfxMessageBox(why, MB_OK | MB_ICONERROR);
 }
@@ -255,6 +262,16 @@ void CZelViewerXCtrl::FinishExportJob() {
 }
 
 void CZelViewerXCtrl::EndExportJob(bool exported, CString why, const CString& type, ExportRunEnd how) {
+    // A step that went on past a failure (data that could not be read) has
+    // made the file of another report than the one asked for; its reason
+    // names the cause where the export's own only says it stopped.
+    const JobOutcome steps = m_log.TakeJobOutcome();
+    if (!steps.ok) {
+        exported = false;
+        why = steps.reason;
+        // Its box has been shown.
+        how.showFailure = false;
+    }
     if (exported) {
         FinishExportJob();
         return;

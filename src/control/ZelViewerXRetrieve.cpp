@@ -738,8 +738,10 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
                                &refused)) {
             // The server's own word for its refusal, as it gave it, or the
             // report of an exchange or reply that failed.
-            if (refused || !serverError.IsEmpty())
+            if (refused || !serverError.IsEmpty()) {
+                m_log.FailRun(serverError);
                 AfxMessageBox(serverError, MB_OK);
+            }
             return 0;
         }
     } else {
@@ -769,6 +771,8 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
                             : model.LoadReportFile(context, form, localPath, error);
     if (!loaded) {
         m_progress.Hide();
+        // The job that loads the form fails with the load's own reason.
+        m_log.FailRun(error);
         AfxMessageBox(error, MB_OK);
         return 0;
     }

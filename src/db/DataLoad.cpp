@@ -295,10 +295,12 @@ bool ReceiveDatasets(DataContext& context, CReportForm& form, const CStringArray
                 record = ReadSsvDataset(context, form, sqlid, text);
         } else if (text.Left(5) == CString("ZORed")) {
             if (Contains(ids, sqlid)) {
-                record = ReadEncryptedDataset(context, form, sqlid, text, context.pkiControl);
+                CString why;
+                record = ReadEncryptedDataset(context, form, sqlid, text, context.pkiControl, &why);
                 if (!record)
-                    error =
-                        CString("ZORed: the encrypted data set ") + sqlid + CString(" could not be read.");
+                    error = CString("ZORed: the encrypted data set ") + sqlid +
+                            CString(" could not be read") +
+                            (why.IsEmpty() ? CString() : CString(": ") + why) + CString(".");
             }
         } else if (context.settings.useTobeCSV) {
             record = ReadQuotedCsvDataset(context, form, sqlid, text);

@@ -155,9 +155,14 @@ void CheckColumnValues(const DataContext& context, const CReportForm& form, cons
         }
         if (kind == ValueTypeOther)
             continue;
-        int64_t bad = 0, firstRecord = 0;
-        CString firstValue;
-        bool firstBeyondRange = false;
+        // Numbers too large to calculate with are shown as given, values that
+        // are no number as 0: each kind is said apart, so that what the
+        // warning says of the mask is what the page shows for every value
+        // it counts.
+        struct Found {
+            int64_t count = 0, firstRecord = 0;
+            CString firstValue;
+        } found[2];
         for (int r = 0; r < record.rowCount; ++r) {
             const DatasetRowPtr& row = record.rows[r];
             if (!row || static_cast<int>(c) >= row->GetSize())
@@ -168,29 +173,33 @@ void CheckColumnValues(const DataContext& context, const CReportForm& form, cons
             const CString value{row->View(c)};
             if (value.IsEmpty() || (kind == ValueTypeNumber ? IsNumericString(value) : IsDateValue(value)))
                 continue;
-            if (bad++ == 0) {
-                firstRecord = at;
-                firstBeyondRange = kind == ValueTypeNumber && IsNumberBeyondRange(value.View());
-                firstValue = value.GetLength() > 40 ? value.Left(40) + CString("...") : value;
+            Found& group = found[kind == ValueTypeNumber && IsNumberBeyondRange(value.View()) ? 1 : 0];
+            if (group.count++ == 0) {
+                group.firstRecord = at;
+                group.firstValue = value.GetLength() > 40 ? value.Left(40) + CString("...") : value;
             }
         }
-        if (bad == 0)
-            continue;
         const bool number = kind == ValueTypeNumber;
-        // A number too large to calculate with is shown as given, not as 0.
-        const bool beyondRange = firstBeyondRange;
-        CString text =
-            CString("Record ") + WholeNumberText(firstRecord) + CString(" of ") + DataFileLabel(sql) +
-            CString(" gives the ") + type + CString(" column ") + name + CString(" of ") + sql.GetId() +
-            CString(" the value \"") + firstValue +
-            (beyondRange ? CString("\", a number too large to calculate with")
-                         : CString("\", which is no ") + (number ? CString("number") : CString("date")));
-        text += readers.items.IsEmpty() ? CString("") : CString(" (read by ") + readers.items + CString(")");
-        if (bad > 1)
-            text += CString("; ") + WholeNumberText(bad) + CString(" records hold such a value in it");
-        text += beyondRange ? CString("; a number mask shows it as given.")
-                : number    ? CString("; a number mask shows it as 0.")
-                            : CString("; a date mask cannot read it.");
-        context.ShowWarning(text);
+        for (int g = 0; g < 2; ++g) {
+            const Found& group = found[g];
+            if (group.count == 0)
+                continue;
+            const bool beyondRange = g == 1;
+            CString text =
+                CString("Record ") + WholeNumberText(group.firstRecord) + CString(" of ") +
+                DataFileLabel(sql) + CString(" gives the ") + type + CString(" column ") + name +
+                CString(" of ") + sql.GetId() + CString(" the value \"") + group.firstValue +
+                (beyondRange ? CString("\", a number too large to calculate with")
+                             : CString("\", which is no ") + (number ? CString("number") : CString("date")));
+            text +=
+                readers.items.IsEmpty() ? CString("") : CString(" (read by ") + readers.items + CString(")");
+            if (group.count > 1)
+                text += CString("; ") + WholeNumberText(group.count) +
+                        CString(" records hold such a value in it");
+            text += beyondRange ? CString("; a number mask shows it as given.")
+                    : number    ? CString("; a number mask shows it as 0.")
+                                : CString("; a date mask cannot read it.");
+            context.ShowWarning(text);
+        }
     }
 }

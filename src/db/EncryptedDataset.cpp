@@ -8,6 +8,8 @@
 #include "supporter/StrUtil.h"
 
 const char16_t* const kPkiLoadFailedText = u"TrustPKI Load FAILED. (Err 01)";
+const char16_t* const kNoPkiComponentText =
+    u"the decryption component for encrypted data sets (the PKI control) does not exist on this system";
 
 namespace {
 
@@ -43,7 +45,7 @@ std::unique_ptr<IPkiDecryptControl> CreatePkiDecryptControl() {
 
 std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext& context, const CReportForm& form,
                                                        const CString& sqlid, const CString& payload,
-                                                       IPkiDecryptControl* control) {
+                                                       IPkiDecryptControl* control, CString* why) {
     if (payload.IsEmpty())
         return nullptr;
     std::vector<CString> records = Split(payload.View(), kRecordSeparator);
@@ -80,7 +82,14 @@ std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext& context, con
         control = created.get();
     }
     if (control == nullptr) {
-        context.ShowMessage(CString(kPkiLoadFailedText));
+        // The code alone does not say that nothing here can decrypt the data.
+        const CString reason(kNoPkiComponentText);
+        CString first = reason.Left(1);
+        first.MakeUpper();
+        context.ShowMessage(CString(kPkiLoadFailedText) + CString("\n") + first + reason.Mid(1) +
+                            CString("."));
+        if (why)
+            *why = CString(kNoPkiComponentText);
         return nullptr;
     }
     control->SetOption(CString("CHAR_SET"), CString("UTF-8"));

@@ -28,9 +28,14 @@ std::unique_ptr<IPkiDecryptControl> CreatePkiDecryptControl();
 // The message shown when the PKI control cannot be created.
 extern const char16_t* const kPkiLoadFailedText;
 
+// Why the encrypted data cannot be read where no PKI control can be made.
+extern const char16_t* const kNoPkiComponentText;
+
 // `control`: the control to use; null creates the platform's one, and when
-// there is none says kPkiLoadFailedText to the person (the context's message
-// sink) and gives no data set.
+// there is none says kPkiLoadFailedText, and why, to the person (the
+// context's message sink) and gives no data set, `why` (when given) saying
+// that no decryption component exists here.
 std::unique_ptr<DATASET_DATAINFO> ReadEncryptedDataset(DataContext& context, const CReportForm& form,
                                                        const CString& sqlid, const CString& payload,
-                                                       IPkiDecryptControl* control = nullptr);
+                                                       IPkiDecryptControl* control = nullptr,
+                                                       CString* why = nullptr);

@@ -109,6 +109,13 @@ bool MakeDatasetInfoAppDataXML(DataContext& context, const CReportForm& form, co
                     [&](XmlDatasetReader& reader, const CSQLInfo& sql, const ArgumentFilter& filter,
                         DATASET_DATAINFO& record) {
                         const ColumnInfoList& columns = *sql.GetColumns();
+                        // Rows would come under "Rows": any other document
+                        // gives none, which is no empty data set.
+                        if (!reader.IsDataset())
+                            context.ShowWarning(CString("The XML data of the query ") + sql.GetId() +
+                                                CString(" is no data set: its document element holds no "
+                                                        "\"Rows\" or \"ColumnInfo\" element; the query "
+                                                        "shows no rows."));
                         std::vector<std::pair<int, CString>> tested;
                         while (reader.MoveNext()) {
                             std::vector<CString> cells(columns.size());

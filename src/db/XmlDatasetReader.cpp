@@ -9,10 +9,14 @@ XmlDatasetReader::XmlDatasetReader(const CString& name, platform::XmlDocument do
     platform::XmlNode root = m_document.DocumentElement();
     if (!root)
         return;
-    if (platform::XmlNode rows = XMLSupporter::GetChildElements(root, CString("Rows")))
+    if (platform::XmlNode rows = XMLSupporter::GetChildElements(root, CString("Rows"))) {
         m_rows = rows.GetElementsByTagName(CString("Row"));
-    if (platform::XmlNode info = XMLSupporter::GetChildElements(root, CString("ColumnInfo")))
+        m_isDataset = true;
+    }
+    if (platform::XmlNode info = XMLSupporter::GetChildElements(root, CString("ColumnInfo"))) {
         m_constColumns = info.GetElementsByTagName(CString("ConstColumn"));
+        m_isDataset = true;
+    }
 }
 
 bool XmlDatasetReader::MoveNext() {

@@ -24,6 +24,10 @@ public:
     // "" outside the record or when no Row is current.
     CString GetFieldValue(int index) const;
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    // Whether the document has the shape of a data set at all (its document
+    // element holds "Rows" or "ColumnInfo"), rather than being another XML
+    // document that reads as a data set without rows.
+    bool IsDataset() const { return m_isDataset; }
 
     // The text of SetDatasetXML as a document: the XML declaration is put in
     // front of it. Null when it does not parse.
@@ -36,4 +40,5 @@ private:
     platform::XmlNodeList m_constColumns;
     platform::XmlNodeList m_columns;
     int m_current = -1;
+    bool m_isDataset = false;
 };

@@ -51,7 +51,12 @@ ScriptEnvironment LoggingEnvironment(IEngineContext& context) {
             context.WriteLog(CString::FromUtf8(text));
     };
     environment.errorOutput = environment.output;
-    environment.showMessage = [&context](const CString& text) { context.ShowMessage(text); };
+    // A script that fails leaves the data it was to prepare as it was: the
+    // run goes on, and fails.
+    environment.showMessage = [&context](const CString& text) { context.ShowFailure(text); };
+    // A script the parser gave up on did not prepare what it was to: the
+    // run goes on, and warns.
+    environment.warning = context.GetWarningSink();
     return environment;
 }
 

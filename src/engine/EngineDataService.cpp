@@ -48,7 +48,7 @@ void EngineDataService::BindDataSources(IEngineContext& context, IReportForm* fo
     context.PrepareDataContext(data);
     // A host that keeps what the data said for its job's outcome set its own.
     if (!data.messageSink)
-        data.messageSink = [&context](const CString& text) { context.ShowMessage(text); };
+        data.messageSink = [&context](const CString& text) { context.ShowFailure(text); };
     data.declaredCharset = [&model](const CString& name) { return DeclaredCharset(model, name); };
     const ParameterMap names = ParseHashPairs(binding.datasource);
     const ParameterMap* map = &names;

@@ -99,7 +99,7 @@ bool ExportExcel::Run(CString& error) {
         writer.SetExactFontSize(m_settings.excelOrgFontSize);
         SheetPlanner planner(form, plan, m_fromPage, m_toPage, m_document);
         if (planner.IsGridTooWide())
-            m_context.ShowMessage(CString(kTooManyColumnsMessage), MB_ICONERROR);
+            m_context.ShowWarningBox(CString(kTooManyColumnsMessage), MB_ICONERROR);
         CString baseName = writer.GetSheetName();
         const CString title = planner.FirstSheetTitle(baseName);
         writer.SetSheetName(baseName);

@@ -48,17 +48,34 @@ CString ExtensionOfPath(const CString& path) {
     return dotted.IsEmpty() ? CString() : dotted.Mid(1);
 }
 
+namespace {
+
+const struct {
+    const char* extension;
+    int code;
+} kImageTypes[] = {{"bmp", CXIMAGE_FORMAT_BMP},  {"jpg", CXIMAGE_FORMAT_JPG}, {"jpeg", CXIMAGE_FORMAT_JPG},
+                   {"gif", CXIMAGE_FORMAT_GIF},  {"png", CXIMAGE_FORMAT_PNG}, {"ico", CXIMAGE_FORMAT_ICO},
+                   {"tiff", CXIMAGE_FORMAT_TIF}, {"tif", CXIMAGE_FORMAT_TIF}};
+
+} // namespace
+
 int ImageTypeFromExtension(const CString& extension) {
-    static const struct {
-        const char* extension;
-        int code;
-    } kTypes[] = {{"bmp", CXIMAGE_FORMAT_BMP},  {"jpg", CXIMAGE_FORMAT_JPG}, {"jpeg", CXIMAGE_FORMAT_JPG},
-                  {"gif", CXIMAGE_FORMAT_GIF},  {"png", CXIMAGE_FORMAT_PNG}, {"ico", CXIMAGE_FORMAT_ICO},
-                  {"tiff", CXIMAGE_FORMAT_TIF}, {"tif", CXIMAGE_FORMAT_TIF}};
-    for (const auto& type : kTypes)
+    for (const auto& type : kImageTypes)
         if (extension == CString(type.extension))
             return type.code;
     return 0;
+}
+
+CString NoSuitableImageFormatMessage(const CString& extension) {
+    CString list;
+    const size_t n = std::size(kImageTypes);
+    for (size_t i = 0; i < n; ++i)
+        list += CString(i == 0       ? ""
+                        : i + 1 == n ? " and "
+                                     : ", ") +
+                CString(".") + CString(kImageTypes[i].extension);
+    return CString("No Suitable Image File Formats: the picture export writes ") + list +
+           CString(" files, not .") + extension;
 }
 
 CString ImageFilterPatternForType(int code) {
@@ -169,7 +186,7 @@ bool ExportImage::Run(CString& error) {
     }
     const int type = ImageTypeFromExtension(extension);
     if (type == 0)
-        return fail(error, CString("No Suitable Image File Formats"));
+        return fail(error, NoSuitableImageFormatMessage(extension));
 
     // The canvas: fax pages fill a fax frame (a page other than A4 fitted
     // into it), other pictures are the page at twice its size.

@@ -28,6 +28,9 @@ CString ExtensionOfPath(const CString& path);
 // The format code of a lower-case extension: "bmp" 1, "gif" 2, "jpg" or
 // "jpeg" 3, "png" 4, "ico" 5, "tif" or "tiff" 6, anything else 0.
 int ImageTypeFromExtension(const CString& extension);
+// What an export to a file of the extension (lower case) says: no picture
+// format has it, and which extensions the export takes.
+CString NoSuitableImageFormatMessage(const CString& extension);
 // The patterns of the row with the code; "" when no row has it.
 CString ImageFilterPatternForType(int code);
 // Description, NUL, patterns, NUL of every readable (or writable) row: a

@@ -217,6 +217,12 @@ bool ExportManager::Execute(const CString& option, bool withDialog, CString& err
         if (!choice->hasRange)
             return false;
     }
+    // Without pages there is no range to name: say what is missing.
+    if (m_pageCount < 1) {
+        error = m_document ? CString("The page document has no pages to export.")
+                           : CString("The report has no pages to export.");
+        return false;
+    }
     if (fromPage < 1 || fromPage > toPage || toPage > m_pageCount) {
         error = FormatString(CString("The pages %d to %d are not a page range of the report (%d pages)."),
                              fromPage, toPage, m_pageCount);

@@ -116,7 +116,7 @@ bool ExportOds::Run(CString& error) {
         writer.GetDocument().SetPageLayout(layout);
         SheetPlanner planner(GetReport(), plan, m_fromPage, m_toPage, m_document);
         if (planner.IsGridTooWide())
-            m_context.ShowMessage(CString(kTooManyColumnsMessage), MB_ICONERROR);
+            m_context.ShowWarningBox(CString(kTooManyColumnsMessage), MB_ICONERROR);
         CString reason;
         if (!writer.TryOpen(reason)) {
             error = WriteFailure("ODS", target.path, reason);

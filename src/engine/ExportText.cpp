@@ -95,6 +95,13 @@ void VisitDataCells(const CReportForm& form, DatasetMaps& maps, bool secondaryRu
     }
 }
 
+CString DefaultTextExtension(const CString& option) {
+    return EqualsNoCase(option, "EXCEL_DATA") || EqualsNoCase(option, "EXCEL_TEXT") ||
+                   EqualsNoCase(option, "EXCEL_TEXT_NO")
+               ? CString(".xlsx")
+               : CString(".txt");
+}
+
 } // namespace
 
 int ColumnKind(const CString& typeName) {
@@ -120,10 +127,7 @@ TextExportOutput ChooseTextExportOutput(const CString& option, const CString& ex
     TextExportOutput out;
     out.option = option;
     out.path = exportFileName;
-    out.defaultExtension = EqualsNoCase(option, "EXCEL_DATA") || EqualsNoCase(option, "EXCEL_TEXT") ||
-                                   EqualsNoCase(option, "EXCEL_TEXT_NO")
-                               ? CString(".xlsx")
-                               : CString(".txt");
+    out.defaultExtension = DefaultTextExtension(option);
     const CString extension = ExportText::GetExtension(exportFileName);
     if (extension.IsEmpty() || EqualsNoCase(extension, "xlsx")) {
         out.option = CString("EXCEL_DATA");
@@ -138,6 +142,42 @@ TextExportOutput ChooseTextExportOutput(const CString& option, const CString& ex
     if (out.defaultExtension == CString(".xlsx")) {
         out.option = CString("EXCEL_DATA");
         out.worksheet = true;
+    }
+    return out;
+}
+
+const char* const kTextExportFilters =
+    "All Files(*.*)|*.*|Text Files(*.txt)|*.txt|Excel Files(*.xlsx)|*.xlsx|CSV Files(*.csv)|*.csv||";
+
+TextExportOutput ChooseTextExportOutput(const CString& option, const CString& chosenPath,
+                                        TextExportFilter filter) {
+    // A name without an extension, or an .xlsx one, is a workbook whatever
+    // the filter.
+    const CString extension = ExportText::GetExtension(chosenPath);
+    if (extension.IsEmpty() || EqualsNoCase(extension, "xlsx"))
+        return ChooseTextExportOutput(option, chosenPath);
+    TextExportOutput out;
+    out.option = option;
+    out.path = chosenPath;
+    out.defaultExtension = DefaultTextExtension(option);
+    switch (filter) {
+    case TextExportFilter::AllFiles:
+        return out;
+    case TextExportFilter::Text:
+        out.defaultExtension = CString(".txt");
+        break;
+    case TextExportFilter::Excel:
+        out.option = CString("EXCEL_DATA");
+        out.defaultExtension = CString(".xlsx");
+        out.worksheet = true;
+        break;
+    case TextExportFilter::Csv:
+        out.defaultExtension = CString(".csv");
+        break;
+    }
+    if (ExportExe::DottedExtension(chosenPath).CompareNoCase(out.defaultExtension) != 0) {
+        out.appended = out.defaultExtension;
+        out.path += out.appended;
     }
     return out;
 }
@@ -162,12 +202,30 @@ CString ExportText::GetExtension(const CString& path) {
 
 bool ExportText::Run(CString& error) {
     const CString fileName = m_context.GetExportFileName();
+    TextExportOutput output;
     if (fileName.IsEmpty()) {
-        error = CString("No export file name is set.");
-        return false;
+        // No name given: the person chooses one, and its kind by the filter.
+        const std::optional<IEngineContext::ExportFileChoice> chosen = m_context.AskExportFile(
+            CString("Save data file"), DefaultTextExtension(m_option).Mid(1), MakeBaseName(m_settings),
+            CString(kTextExportFilters), static_cast<int>(TextExportFilter::Text));
+        if (!chosen) {
+            error = CString("No export file name is set.");
+            return false;
+        }
+        // Cancel ends the export without a word.
+        if (chosen->path.IsEmpty())
+            return false;
+        const int filter = chosen->filter;
+        output = ChooseTextExportOutput(m_option, chosen->path,
+                                        filter >= 0 && filter <= static_cast<int>(TextExportFilter::Csv)
+                                            ? static_cast<TextExportFilter>(filter)
+                                            : TextExportFilter::AllFiles);
+    } else {
+        output = ChooseTextExportOutput(m_option, fileName);
     }
-    const TextExportOutput output = ChooseTextExportOutput(m_option, fileName);
-    const ExportFileTarget target = MakeExportFileTarget(m_context.FindExportTarget(), output);
+    // A name from the dialog is the person's own choice and written by path.
+    const ExportFileTarget target =
+        MakeExportFileTarget(fileName.IsEmpty() ? nullptr : m_context.FindExportTarget(), output);
     m_context.ShowProgressWindow();
     m_context.UpdateProgress(0, CString("Text Exporting Start.."));
     const bool written = IsDataExportOption(output.option) ? RunData(target, output, error)

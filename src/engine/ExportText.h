@@ -41,6 +41,14 @@ struct TextExportOutput {
     bool worksheet = false;
 };
 TextExportOutput ChooseTextExportOutput(const CString& option, const CString& exportFileName);
+// The save-as dialog's filters of the text export, in their order: all
+// files, text files (shown first), Excel workbooks, CSV files.
+enum class TextExportFilter : int { AllFiles = 0, Text = 1, Excel = 2, Csv = 3 };
+extern const char* const kTextExportFilters;
+// The same for a path the person chose in the save-as dialog under the
+// filter: the filter decides the kind of file and its extension.
+TextExportOutput ChooseTextExportOutput(const CString& option, const CString& chosenPath,
+                                        TextExportFilter filter);
 
 // True for the options that write the data sets rather than the pages.
 bool IsDataExportOption(const CString& option);

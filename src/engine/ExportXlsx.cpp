@@ -77,7 +77,7 @@ bool ExportXlsx::Run(CString& error) {
                           pageHeight, m_option, m_adjustPage);
         SheetPlanner planner(form, plan, m_fromPage, m_toPage, m_document);
         if (planner.IsGridTooWide())
-            m_context.ShowMessage(CString(kTooManyColumnsMessage), MB_ICONERROR);
+            m_context.ShowWarningBox(CString(kTooManyColumnsMessage), MB_ICONERROR);
         const CString title = planner.FirstSheetTitle(baseName);
         std::vector<int>* grid = &planner.GetGrid();
         Pages pages(writer, planner,

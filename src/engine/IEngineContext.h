@@ -85,6 +85,24 @@ public:
                                                      const CString& /*baseName*/, const CString& /*filter*/) {
         return std::nullopt;
     }
+    // The save-as dialog with its title and the filter shown first (by its
+    // place in `filter`, from 0): the path chosen and the filter it was
+    // chosen under; an empty path after Cancel, none when no dialog can be
+    // shown. Without a dialog of its own, the one above, under the filter
+    // shown first.
+    struct ExportFileChoice {
+        CString path;
+        int filter = 0;
+    };
+    virtual std::optional<ExportFileChoice> AskExportFile(const CString& /*title*/,
+                                                          const CString& defaultExtension,
+                                                          const CString& baseName, const CString& filter,
+                                                          int shownFilter) {
+        const std::optional<CString> path = AskExportFileName(defaultExtension, baseName, filter);
+        if (!path)
+            return std::nullopt;
+        return ExportFileChoice{*path, shownFilter};
+    }
     // The export dialog over the paged form: the format, the pages and the
     // options the user chose; none when no dialog can be shown.
     virtual std::optional<ExportDialogChoice> ShowExportDialog(const CReportForm& /*form*/,
@@ -161,6 +179,15 @@ public:
     // them (a message box of `type`, MB_OK and the like, or the host's
     // message sink).
     virtual void ShowMessage(const CString& /*text*/, unsigned /*type*/ = MB_OK) {}
+    // A failure the run goes on past (a data file that cannot be read, a
+    // query script that fails), shown as ShowMessage shows it: the job ends
+    // failed with this reason, whatever it writes, since what it writes is
+    // not the report that was asked for.
+    virtual void ShowFailure(const CString& text) { ShowMessage(text); }
+    // A message a box shows with `type` that is a warning of the run all the
+    // same (the export goes on and its file is written): shown as
+    // ShowMessage shows it and kept among the job's warnings.
+    virtual void ShowWarningBox(const CString& text, unsigned type) { ShowMessage(text, type); }
     // Where a run's warnings go (a column the data set does not have, a
     // picture that cannot be found): the run goes on after each. The sink
     // may be kept as long as the control lives, and called on any thread.

@@ -11,7 +11,7 @@ void ShowExportWarnings(IEngineContext& context, const std::vector<CString>& war
     CString text;
     for (const CString& line : warnings)
         text += (text.IsEmpty() ? CString() : CString("\n")) + line;
-    context.ShowMessage(text, MB_ICONWARNING);
+    context.ShowWarningBox(text, MB_ICONWARNING);
 }
 
 void EndSpreadsheetRun(IEngineContext& context, bool written, const CString& finishText,

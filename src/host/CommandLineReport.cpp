@@ -771,17 +771,16 @@ std::string ForThePerson(const std::string& text, const CommandLine& cl) {
     return message;
 }
 
-// Why an export job wrote no file, said once: the first error box of the
-// run, which names the cause where a later step only says it stopped; else
-// the reason the job kept for its status.
-std::string WhyNotExported(IDispatch* control, FailureSink& sink, const std::string& format,
+// Why an export job wrote no file, said once: the reason the job kept for
+// its outcome, which names the cause where a later step only says it
+// stopped; else the first box the job showed.
+std::string WhyNotExported(IDispatch* control, const std::vector<CString>& boxes, const std::string& format,
                            const CommandLine& cl) {
-    std::string why = sink.First().ToUtf8();
-    if (why.empty()) {
-        Variant error;
-        InvokeControlMethod(control, CString("GetVariable"), {Variant("exportError")}, &error);
-        why = error.Text().ToUtf8();
-    }
+    Variant error;
+    InvokeControlMethod(control, CString("GetVariable"), {Variant("exportError")}, &error);
+    std::string why = error.Text().ToUtf8();
+    if (why.empty() && !boxes.empty())
+        why = boxes.front().ToUtf8();
     if (why.empty())
         why = "the export as " + format + " ended without writing its file, and the control gave no reason";
     return ForThePerson(why, cl);
@@ -982,18 +981,24 @@ int RunExports(IDispatch* control, const ControlNames& names, const CommandLine&
         // the way; what the job posted meanwhile is handled now.
         platform::WaitPumping([](std::chrono::milliseconds) { return true; });
         progress.EndLine();
-        warnings = settingWarnings + sink.PrintNewWarnings();
+        // The job's outcome says whether it wrote its file; what it showed
+        // in boxes of its own on the way to a file is what it warned of.
         Variant status;
         InvokeControlMethod(control, CString("GetVariable"), {Variant("exportStatus")}, &status);
-        const bool exported = exportEnded.load() && !sink.Failed() && status.Text() == CString("0");
+        const bool exported = exportEnded.load() && status.Text() == CString("0");
+        const std::vector<CString> boxes = sink.TakeBoxes();
+        if (exported)
+            for (const CString& box : boxes)
+                sink.Warn(CString::FromUtf8(host_cli::CleanControlMessage(box.ToUtf8())));
+        warnings = settingWarnings + sink.PrintNewWarnings();
         // A job stopped for the time limit reports its stop as a failure of
         // its own; the limit is what the person needs to hear. A job that
         // ended past the limit had its last waits (a picture, a converter)
         // cut short by it: what it wrote is not the whole report either.
         if (std::chrono::steady_clock::now() >= deadline)
-            return TimeLimitFailure(cl, sink.First().ToUtf8());
+            return TimeLimitFailure(cl, boxes.empty() ? std::string() : boxes.front().ToUtf8());
         if (!exported) {
-            std::fprintf(stderr, "ZelViewer4: %s\n", WhyNotExported(control, sink, format, cl).c_str());
+            std::fprintf(stderr, "ZelViewer4: %s\n", WhyNotExported(control, boxes, format, cl).c_str());
             return kExitFailed;
         }
         // A format may add an extension to the name it was given, or write

@@ -33,9 +33,7 @@ int FailureSink::Show(const CString& text, const CString& caption, unsigned type
         Keep(m_notices, said);
     } else {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_first.IsEmpty())
-            m_first = said;
-        m_count++;
+        Keep(m_boxes, said);
     }
     return platform::DefaultButton(type);
 }
@@ -56,12 +54,19 @@ size_t FailureSink::PrintNewWarnings(std::FILE* to) {
 
 bool FailureSink::Failed() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_count > 0;
+    return !m_boxes.empty();
 }
 
 CString FailureSink::First() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_first;
+    return m_boxes.empty() ? CString() : m_boxes.front();
+}
+
+std::vector<CString> FailureSink::TakeBoxes() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<CString> taken(m_boxes.begin() + static_cast<std::ptrdiff_t>(m_boxesTaken), m_boxes.end());
+    m_boxesTaken = m_boxes.size();
+    return taken;
 }
 
 } // namespace host_cli

@@ -173,6 +173,13 @@ bool CZelViewerDlg::OpenFile(const CString& path, bool zrf) {
     InvokeControlMethod(control, CString("SetVariable"), {Variant("Preview.IsSearchable"), Variant("true")},
                         &ignored);
     InvokeControlMethod(control, CString("setJrfFileDir"), {Variant(CString())}, &ignored);
+    // What a person saves of what they see keeps its pictures, as a page
+    // document written from the command line does.
+    InvokeControlMethod(control, CString("SetVariable"), {Variant("includeImage"), Variant("true")},
+                        &ignored);
+    // The results of the person's prints and exports are theirs to see in
+    // the window: no other program waits for them.
+    m_openedByPerson = true;
     if (zrf) {
         PutControlProperty(control, CString("IsZRF"), {Variant(CString("true"))});
         InvokeControlMethod(control, CString("RetrieveZrf"), {Variant(path)}, &ignored);
@@ -287,7 +294,9 @@ void CZelViewerDlg::setResize(const CString& top, const CString& left, const CSt
 
 void CZelViewerDlg::SendToRequester(uint64_t code, const CString& text) {
     if (m_requester.IsEmpty()) {
-        AfxMessageBox(CString("error!!"), MB_OK);
+        // A host the bridge started has lost the requester it was to answer.
+        if (!m_openedByPerson)
+            AfxMessageBox(CString("error!!"), MB_OK);
         return;
     }
     // Four bytes per character: the text and its NUL, as the receiver expects.

@@ -194,6 +194,8 @@ private:
     IControlSite& m_site;
     HostReplySender m_reply;
     CString m_requester;
+    // The window shows a file a person opened (OpenFile), not a page's report.
+    bool m_openedByPerson = false;
     bool m_placementApplied = false;
     // The last placement hid the window: nobody sees a dialog it would show.
     bool m_hidden = false;

@@ -29,6 +29,12 @@ CString LastLine(const std::string& output) {
     return CString::FromUtf8(start == std::string::npos ? text : text.substr(start + 1));
 }
 
+// What the converter said last, after ": ", when it said anything.
+CString SaidLast(const std::string& output) {
+    const CString line = LastLine(output);
+    return line.IsEmpty() ? CString() : CString(": ") + line;
+}
+
 } // namespace
 
 bool IsCompoundFile(const std::vector<uint8_t>& bytes) {
@@ -85,7 +91,7 @@ bool ConvertRtfToDoc(const std::string& converter, const std::vector<uint8_t>& r
         reason = name +
                  CString::FromUtf8(result.termSignal ? " " + result.DescribeEnd()
                                                      : " failed with " + result.DescribeEnd()) +
-                 CString(": ") + LastLine(result.output);
+                 SaidLast(result.output);
         return false;
     }
     try {
@@ -95,7 +101,7 @@ bool ConvertRtfToDoc(const std::string& converter, const std::vector<uint8_t>& r
     }
     if (!IsCompoundFile(doc)) {
         doc.clear();
-        reason = name + CString(" made no Word document: ") + LastLine(result.output);
+        reason = name + CString(" made no Word document") + SaidLast(result.output);
         return false;
     }
     return true;

@@ -206,6 +206,11 @@ bool ZelPrintExe::CheckPagesPerSheet(int pagesPerSheet) {
 }
 
 bool ZelPrintExe::CheckRange(int pageCount) {
+    if (pageCount < 1) {
+        AfxMessageBox(CString("The report has no pages to print."), MB_OK);
+        m_owner.SetPrintStatus(1);
+        return false;
+    }
     if (m_settings.firstPage < 1 || m_settings.lastPage < m_settings.firstPage ||
         m_settings.lastPage > pageCount) {
         AfxMessageBox(

@@ -60,6 +60,13 @@ void ScriptRunState::ErrorOutput(const std::string& text) const {
         std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+void ScriptRunState::Warn(const CString& what) const {
+    if (!environment.warning)
+        return;
+    const CString name = environment.name.IsEmpty() ? CString("query script") : environment.name;
+    environment.warning(CString("The script ") + name + CString(" has ") + what + CString("."));
+}
+
 void ScriptInit(CReportForm* form, const CString& text) {
     ScriptInit(form, text, ScriptEnvironment());
 }
@@ -90,9 +97,12 @@ int ScriptRun() {
         switch (parsed.status) {
         case ScriptParseStatus::StackOverflow:
             state.ErrorOutput("Syntax error: parser stack overflow\n");
+            state.Warn(CString("parser stack overflow: it is nested too deeply to read; nothing of it ran"));
             return 2;
         case ScriptParseStatus::SyntaxError:
             state.ErrorOutput("Syntax error: parse error\n");
+            state.Warn(
+                FormatString(CString("a syntax error on line %d; nothing of it ran"), parsed.errorLine));
             return 1;
         default:
             break;
@@ -102,6 +112,9 @@ int ScriptRun() {
         CNode::FreeTree(std::move(parsed.program));
         if (parsed.status == ScriptParseStatus::StoppedAtToken) {
             state.ErrorOutput("Syntax error: parse error\n");
+            state.Warn(FormatString(CString("a syntax error on line %d; the statements before it ran, the "
+                                            "rest did not"),
+                                    parsed.errorLine));
             return 1;
         }
         return 0;
@@ -156,8 +169,9 @@ int RunScriptHook(CReportForm& form, const CString& hookName, const ScriptEnviro
         // A script stopped with its job says so, and which script it was.
         ScriptRunState probe;
         probe.environment = named;
-        const CString why = probe.IsCancelled() ? e.GetMessage() : CString();
-        show(CString("[") + shortName + CString("Script Error]\n") + why);
+        // Why it stopped follows, where the script's error says (a run that
+        // took too long, a stop of its job).
+        show(CString("[") + shortName + CString("Script Error]\n") + e.GetMessage());
     } catch (const CException& e) {
         if (errors == ScriptHookErrors::PassAll)
             throw;

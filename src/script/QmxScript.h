@@ -46,6 +46,10 @@ struct ScriptEnvironment {
     // The message of an error the caller's policy swallows, for the control
     // to show in a box; on standard error when unset.
     std::function<void(const CString&)> showMessage;
+    // A script the parser gave up on, said to the person: which script, the
+    // line it could not read, and what of it ran. The run goes on after it.
+    // Only standard error has it when unset.
+    std::function<void(const CString&)> warning;
 };
 
 void ScriptInit(CReportForm* form, const CString& text);

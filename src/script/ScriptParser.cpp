@@ -88,14 +88,18 @@ public:
                 list->AddChild(Checked(Item()));
             if (list->GetChildCount() == 0) {
                 result.status = ScriptParseStatus::SyntaxError;
+                result.errorLine = Peek().line;
                 return result;
             }
             result.status =
                 Peek().kind == T::End ? ScriptParseStatus::Complete : ScriptParseStatus::StoppedAtToken;
+            if (result.status == ScriptParseStatus::StoppedAtToken)
+                result.errorLine = Peek().line;
             result.program = Checked(std::move(list));
         } catch (const ParseError&) {
             result.status = ScriptParseStatus::SyntaxError;
             result.program.reset();
+            result.errorLine = m_tokens.empty() ? m_lastLine : m_tokens.front().line;
         } catch (const ParseOverflow&) {
             result.status = ScriptParseStatus::StackOverflow;
             result.program.reset();
@@ -128,6 +132,7 @@ private:
         Peek();
         ScriptToken t = std::move(m_tokens.front());
         m_tokens.pop_front();
+        m_lastLine = t.line;
         return t;
     }
     bool Accept(T kind) {
@@ -598,6 +603,8 @@ private:
     }
 
     ScriptScanner m_scanner;
+    // The line of the last token taken.
+    int m_lastLine = 1;
     std::deque<ScriptToken> m_tokens;
     int m_depth = 0;
     int m_loops = 0;

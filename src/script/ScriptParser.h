@@ -23,6 +23,9 @@ struct ScriptParseResult {
     ScriptParseStatus status = ScriptParseStatus::SyntaxError;
     // The statement list of the program; null unless there is one to run.
     std::unique_ptr<CNode> program;
+    // For a syntax error or a stop at a token: the line of the token the
+    // parser could not take, from 1.
+    int errorLine = 0;
 };
 
 // The deepest nesting the parser follows and the deepest tree it builds;

@@ -31,6 +31,8 @@ struct ScriptRunState {
     bool IsCancelled() const;
     void Output(const std::string& text) const;
     void ErrorOutput(const std::string& text) const;
+    // What the script's warning receives: "The script NAME has " `what` ".".
+    void Warn(const CString& what) const;
 };
 
 // Raises CMemoryException when a text of that length would be too long.

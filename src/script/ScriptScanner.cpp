@@ -265,6 +265,11 @@ ScriptToken ScriptScanner::Next() {
         while (Has(m_pos) && SkipBlankOrComment()) {
         }
         ScriptToken token;
+        // The line of the token, counted on from the last token's.
+        for (; m_lineCountedTo < m_pos && m_lineCountedTo < m_bytes.size(); ++m_lineCountedTo)
+            if (m_bytes[m_lineCountedTo] == '\n')
+                ++m_line;
+        token.line = m_line;
         if (!Has(m_pos))
             return token;
         const unsigned char c = static_cast<unsigned char>(m_bytes[m_pos]);

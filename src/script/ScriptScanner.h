@@ -101,6 +101,8 @@ struct ScriptToken {
     int32_t intValue = 0;
     double doubleValue = 0.0;
     bool boolValue = false;
+    // The line of the text the token starts on, from 1.
+    int line = 1;
 };
 
 class ScriptScanner {
@@ -120,5 +122,7 @@ private:
 
     std::string_view m_bytes;
     size_t m_pos = 0;
+    int m_line = 1;
+    size_t m_lineCountedTo = 0;
     std::function<void(char)> m_echo;
 };

@@ -46,3 +46,17 @@ CString FormatHResultError(const CString& module, uint32_t line, const CExceptio
                 static_cast<int32_t>(line), status, message);
     return text;
 }
+
+CString MessageOfErrorReport(const CString& text) {
+    const int file = text.Find(CString("[FILE]"));
+    const int message = text.Find(CString("[MSG]"));
+    if (file < 0 || message < file)
+        return text;
+    CString rest = text.Mid(message + 5);
+    int at = 0;
+    while (at < rest.GetLength() && (rest[at] == u' ' || rest[at] == u'\t' || rest[at] == u':'))
+        ++at;
+    rest = rest.Mid(at);
+    rest.Trim();
+    return rest;
+}

@@ -16,3 +16,8 @@
 // "[FILE]\t: ...\n[LINE]\t: ...\n[SCODE]\t: <status in hex>\n[MSG]\t: ..." for a
 // caught class-library exception. The exception stays the caller's.
 [[nodiscard]] CString FormatHResultError(const CString& module, uint32_t line, const CException& e);
+
+// The message of an internal error report (FormatError, FormatHResultError)
+// without its source location: what a person is to read as the reason. Any
+// other text is given back as it is.
+[[nodiscard]] CString MessageOfErrorReport(const CString& text);

@@ -129,6 +129,8 @@ TEST_F(ControlPathsTest, ExportsWriteOnlyInsideTheAllowedFolders) {
 }
 
 TEST_F(ControlPathsTest, ReportExportsByFileAreCheckedUnlessTheDialogAsks) {
+    // The definition is a file the test engine loads; no server is asked.
+    Put(ctrl, "isLocalFile", Variant::Bool(true));
     Put(ctrl, "exportFileName", Variant(CString::FromUtf8(outside + "/r.xlsx")));
     Call(ctrl, "exportReport", {Variant("a.jrf"), Variant(""), Variant("Xlsx")});
     EXPECT_TRUE(exporter.targets.empty());

@@ -456,7 +456,7 @@ TEST_F(RetrieveEndToEndTest, AFailingScriptIsShownAndTheRunGoesOn) {
     ScriptServer(definition);
     Call(ctrl, "Retrieve");
     ASSERT_EQ(sink.Texts().size(), 1u);
-    EXPECT_EQ(sink.Texts()[0], CString("[PreScript Error]\n"));
+    EXPECT_EQ(sink.Texts()[0], CString("[PreScript Error]\nDivision by zero."));
     sink.Clear();
     EXPECT_EQ(Call(ctrl, "getTotalPage").I4(), 7);
 }

@@ -363,9 +363,14 @@ TEST_F(LocalDataTest, PayloadsChooseTheirReader) {
     std::vector<std::string> told;
     context.messageSink = [&told](const CString& text) { told.push_back(text.ToUtf8()); };
     EXPECT_FALSE(ReceiveDatasets(context, *form, ids, &payloads, target, true, error));
-    EXPECT_NE(error.ToUtf8().find("ZORed"), std::string::npos);
+    // Both say that nothing here can decrypt the data.
+    EXPECT_EQ(error.ToUtf8(),
+              "ZORed: the encrypted data set Z could not be read: the decryption component for "
+              "encrypted data sets (the PKI control) does not exist on this system.");
     EXPECT_TRUE(sink.Texts().empty());
-    EXPECT_EQ(told, std::vector<std::string>{"TrustPKI Load FAILED. (Err 01)"});
+    EXPECT_EQ(told, std::vector<std::string>{"TrustPKI Load FAILED. (Err 01)\nThe decryption component for "
+                                             "encrypted data sets (the PKI control) does not exist on this "
+                                             "system."});
     std::shared_ptr<DATASET_DATAINFO> r;
     ASSERT_TRUE(target.Lookup(CString("D"), r));
     EXPECT_EQ(Rows(*r), (Table{{"1", "2"}}));

@@ -233,8 +233,9 @@ TEST_F(DocumentExportTest, MissingResourcesAreToldOnceAfterTheExport) {
 TEST_F(DocumentExportTest, ThePageRangeMustLieInTheDocument) {
     std::unique_ptr<ZelDocument> document = MakeDocument(measuring, CString(), kMixedPages);
     CString error;
+    // No pages to export: no range to name.
     EXPECT_FALSE(Export(*document, 0, "PDF", folder / "none.pdf", error));
-    EXPECT_NE(error.Find(CString("not a page range")), -1) << error.ToUtf8();
+    EXPECT_EQ(error.ToUtf8(), "The page document has no pages to export.");
     // More pages than the document holds: the missing page stops the export.
     EXPECT_FALSE(Export(*document, 4, "PDF", folder / "four.pdf", error));
     EXPECT_EQ(error.ToUtf8(), "The page 4 could not be exported: it cannot be read.");

@@ -17,7 +17,7 @@
 
 namespace zeltest {
 
-class EngineTestContext final : public IEngineContext {
+class EngineTestContext : public IEngineContext {
 public:
     CString GetServletRootURL() const override { return CString(); }
     CString GetFileURL() const override { return CString(); }

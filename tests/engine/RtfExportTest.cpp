@@ -170,11 +170,13 @@ TEST(RtfExportTest, TheDocOptionConvertsOrFails) {
     EXPECT_NE(kind.find("Composite Document File"), std::string::npos) << kind;
 
     // Without a converter the export fails and leaves no ".doc" behind;
-    // neither does a converter that makes nothing.
-    for (const char* converter : {"/nonexistent/soffice", "/bin/true"}) {
+    // neither does a converter that makes nothing or fails; one that says
+    // nothing leaves no empty place for its words in the reason.
+    for (const char* converter : {"/nonexistent/soffice", "/bin/true", "/bin/false"}) {
         SCOPED_TRACE(converter);
         const std::string error = sample.Export("doc", scratch / "missing.doc", CString(converter));
         EXPECT_NE(error.find("could not be converted to a Word document"), std::string::npos) << error;
+        EXPECT_EQ(error.find(": ;"), std::string::npos) << error;
         EXPECT_FALSE(std::filesystem::exists(scratch / "missing.doc"));
     }
     const std::string error = sample.Export("Doc", scratch / "missing.doc", CString("/nonexistent/soffice"));

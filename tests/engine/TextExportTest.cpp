@@ -187,6 +187,63 @@ TEST_F(TextExportTest, DataSetsAsDelimitedText) {
     EXPECT_EQ(ExportText::BuildDataText(run->GetForm(), none, false, ids, u'\t', CString()), "\xEF\xBB\xBF");
 }
 
+// Without an export file name the person names the file in the save-as
+// dialog, its kind by the filter it was chosen under: the CSV filter gives
+// comma-separated data, the Excel filter a worksheet; Cancel ends the export
+// without a word.
+TEST_F(TextExportTest, TheSaveDialogsFilterChoosesTheFile) {
+    struct Case {
+        const char* option;
+        const char* chosen;
+        TextExportFilter filter;
+        const char* path;
+        const char* runs;
+        bool worksheet;
+    };
+    const Case cases[] = {
+        {"Data", "data.csv", TextExportFilter::Csv, "data.csv", "Data", false},
+        {"Data", "data", TextExportFilter::Csv, "data", "EXCEL_DATA", true},
+        {"Data", "data.out", TextExportFilter::Text, "data.out.txt", "Data", false},
+        {"Text", "pages.txt", TextExportFilter::Csv, "pages.txt.csv", "Text", false},
+        {"Data", "book.dat", TextExportFilter::Excel, "book.dat.xlsx", "EXCEL_DATA", true},
+        {"Data", "any.csv", TextExportFilter::AllFiles, "any.csv", "Data", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const TextExportOutput out = ChooseTextExportOutput(CString(c.option), CString(c.chosen), c.filter);
+        EXPECT_EQ(out.path.ToUtf8(), c.path);
+        EXPECT_EQ(out.option.ToUtf8(), c.runs);
+        EXPECT_EQ(out.worksheet, c.worksheet);
+    }
+
+    struct DialogContext final : zeltest::EngineTestContext {
+        std::optional<ExportFileChoice> AskExportFile(const CString& title, const CString& defaultExtension,
+                                                      const CString& baseName, const CString& filter,
+                                                      int shownFilter) override {
+            asked = title.ToUtf8() + "|" + defaultExtension.ToUtf8() + "|" + filter.ToUtf8() + "|" +
+                    std::to_string(shownFilter);
+            (void)baseName;
+            return answer;
+        }
+        std::string asked;
+        ExportFileChoice answer;
+    } dialog;
+    std::unique_ptr<ReportRun> run = MakeRun();
+    dialog.answer = {CString::FromUtf8(scratch / "data.csv"), static_cast<int>(TextExportFilter::Csv)};
+    ExportText exporter(*run, CString("Data"), dialog);
+    CString error;
+    ASSERT_TRUE(exporter.Run(error)) << error.ToUtf8();
+    EXPECT_EQ(dialog.asked, "Save data file|txt|All Files(*.*)|*.*|Text Files(*.txt)|*.txt|Excel "
+                            "Files(*.xlsx)|*.xlsx|CSV Files(*.csv)|*.csv|||1");
+    EXPECT_EQ(dialog.exportFilePath.ToUtf8(), scratch / "data.csv");
+    EXPECT_EQ(ReadTextFile(scratch / "data.csv").substr(0, 30), "\xEF\xBB\xBFNAME,태어난 날,AMOUNT\r\n");
+
+    dialog.answer = {CString(), 1};
+    ExportText cancelled(*run, CString("Text"), dialog);
+    EXPECT_FALSE(cancelled.Run(error));
+    EXPECT_TRUE(error.IsEmpty()) << error.ToUtf8();
+}
+
 TEST_F(TextExportTest, PagesAsTabSeparatedUtf16Lines) {
     std::unique_ptr<ReportRun> run = MakeRun();
     context.exportFileName = CString::FromUtf8(scratch / "pages.csv");

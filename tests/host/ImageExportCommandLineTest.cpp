@@ -241,7 +241,11 @@ TEST_F(ImageExportCommandLineTest, NothingIsReplacedWhenAFileCannotBeWritten) {
     zeltest::WriteTextFile(root + "/picture.tga", "earlier");
     r = Export("Image", root + "/picture.tga");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.errors.find("ZelViewer4: No Suitable Image File Formats\n"), std::string::npos) << r.errors;
+    EXPECT_NE(
+        r.errors.find("ZelViewer4: No Suitable Image File Formats: the picture export writes .bmp, .jpg, "
+                      ".jpeg, .gif, .png, .ico, .tiff and .tif files, not .tga\n"),
+        std::string::npos)
+        << r.errors;
     EXPECT_EQ(zeltest::ReadTextFile(root + "/picture.tga"), "earlier");
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -283,6 +284,19 @@ TEST_F(ZelViewerDlgTest, RetrievePlacesRepliesAndRemembersTheRequester) {
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(ReadWideText(replies[0].bytes), CString("0#No report is loaded to export."));
     site.control.exportError = CString();
+}
+
+// `ZelViewer4 FILE`: a person's own export or print that worked ends
+// without a box, since no program waits for its result; what they save
+// keeps its pictures.
+TEST_F(ZelViewerDlgTest, APersonsViewerShowsNoBoxForItsOwnResults) {
+    ASSERT_TRUE(dlg.OpenFile(CString("/tmp/report.zrf"), true));
+    site.control.exportPath = CString("/tmp/out.pdf");
+    dlg.SendExportStatus();
+    dlg.SendPrintStatus();
+    EXPECT_TRUE(replies.empty());
+    EXPECT_TRUE(messages.Texts().empty());
+    EXPECT_NE(std::find(Calls().begin(), Calls().end(), "SetVariable('includeImage','true')"), Calls().end());
 }
 
 TEST_F(ZelViewerDlgTest, WithoutSenderOrRequesterNothingIsSent) {

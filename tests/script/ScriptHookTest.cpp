@@ -175,10 +175,27 @@ TEST_F(ScriptHookTest, AFailingPreScriptIsShownAndTheLoadStillRuns) {
     AddScript(*form, "sqlPre", "int z = 0; :A = 1; int y = 5 / z; :A = 2;");
     ASSERT_TRUE(LoadWithHooks()) << error.ToUtf8();
     EXPECT_EQ(form->GetArgInfo()->GetArgValue(CString("A")).ToUtf8(), "1");
-    EXPECT_EQ(shown, std::vector<std::string>{"[PreScript Error]\n"});
+    EXPECT_EQ(shown, std::vector<std::string>{"[PreScript Error]\nDivision by zero."});
     EXPECT_TRUE(sink.Texts().empty());
     std::shared_ptr<DATASET_DATAINFO> fetched;
     EXPECT_TRUE(maps.primary.Lookup(CString("Q1"), fetched));
+}
+
+// A script stopped for its steps says why after the box's title; one the
+// parser gives up on warns with its name and line, and nothing of it runs.
+TEST_F(ScriptHookTest, AStoppedOrUnreadableScriptSaysWhyAndWhere) {
+    std::vector<std::string> warnings;
+    env.warning = [&warnings](const CString& text) { warnings.push_back(text.ToUtf8()); };
+    env.maxSteps = 1000;
+    AddScript(*form, "sqlPre", "int i = 0; while (true) { i = i + 1; }");
+    EXPECT_EQ(RunScriptHook(*form, CString("sqlPre"), env, ScriptHookErrors::ShowAll), 3);
+    EXPECT_EQ(shown, std::vector<std::string>{"[PreScript Error]\nThe script ran too long and was stopped."});
+    AddScript(*form, "sqlPost", "int a = 1;\n:A = 2 +;\n");
+    EXPECT_EQ(RunScriptHook(*form, CString("sqlPost"), env, ScriptHookErrors::ShowAll), 1);
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "The script sqlPost has a syntax error on line 2; nothing of it ran."});
+    EXPECT_EQ(errors, "Syntax error: parse error\n");
+    EXPECT_EQ(form->GetArgInfo()->GetArgValue(CString("A")).ToUtf8(), "");
 }
 
 TEST_F(ScriptHookTest, EachCallerTreatsErrorsItsOwnWay) {

@@ -66,3 +66,14 @@ TEST_F(ErrorTextTest, FormatHResultErrorKeepsAtMost254MessageCharacters) {
     EXPECT_EQ(FormatHResultError(CString("M"), 1, NoMessageException()),
               CString("[FILE]\t: M\n[LINE]\t: 1\n[SCODE]\t: 8000ffff\n[MSG]\t: "));
 }
+
+// What a person reads of an internal report is its message; any other text
+// is its own.
+TEST_F(ErrorTextTest, TheMessageOfAReportLeavesItsSourceOut) {
+    EXPECT_EQ(
+        MessageOfErrorReport(FormatError(CString("ZelServerUtil"), 152, CString("The URL is not valid."))),
+        CString("The URL is not valid."));
+    EXPECT_EQ(MessageOfErrorReport(CString("No report is loaded to export.")),
+              CString("No report is loaded to export."));
+    EXPECT_EQ(MessageOfErrorReport(CString("[MSG] before [FILE]")), CString("[MSG] before [FILE]"));
+}

@@ -84,8 +84,17 @@ bool CBarCodeItem::DrawSymbol(CDC* dc, int x, int y, double scale, int width, in
     const int type = m_barcode.type;
     const int hAlign = GetHAlign();
     const int vAlign = GetVAlign();
+    // A value the symbology cannot hold draws no symbol: the person is told
+    // which item, which value and why, rather than left with a blank box.
+    const auto warnIfUnencodable = [this](const CString& why) {
+        if (!why.IsEmpty())
+            GetOwner().WarnOfItem(CString("The barcode item ") + GetId() + CString(" cannot encode \"") +
+                                  GetValue() + CString("\": ") + why + CString("; it shows no symbol."));
+    };
     if (type >= 0 && type <= kLastLinearType) {
-        MakeLinearEncoder()->Draw(dc, x, y, scale, width, height);
+        std::unique_ptr<LinearBarcode> linear = MakeLinearEncoder();
+        linear->Draw(dc, x, y, scale, width, height);
+        warnIfUnencodable(linear->GetEncodeError());
         return true;
     }
     switch (type) {
@@ -94,6 +103,7 @@ bool CBarCodeItem::DrawSymbol(CDC* dc, int x, int y, double scale, int width, in
         pdf417.SetColumns(m_pdfColumns);
         pdf417.SetRowHeightFactor(m_barHeightScale);
         pdf417.Draw(dc, x, y, scale, width, height);
+        warnIfUnencodable(pdf417.GetEncodeError());
         return true;
     }
     case kDataMatrixType: {
@@ -103,6 +113,7 @@ bool CBarCodeItem::DrawSymbol(CDC* dc, int x, int y, double scale, int width, in
         matrix.SetCellSize(m_dataMatrixCellSize);
         matrix.SetAutoScale(m_autoScale);
         matrix.Draw(dc, x, y, scale, width, height);
+        warnIfUnencodable(matrix.GetEncodeError());
         return true;
     }
     case kQrCodeType: {
@@ -125,6 +136,8 @@ bool CBarCodeItem::DrawSymbol(CDC* dc, int x, int y, double scale, int width, in
         maxi.Draw(dc, x, y, scale, width, height);
         if (!maxi.GetEncodeReport().IsEmpty())
             GetOwner().WarnOfItem(maxi.GetEncodeReport());
+        else
+            warnIfUnencodable(maxi.GetEncodeError());
         return true;
     }
     default: {

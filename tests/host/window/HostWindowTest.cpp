@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -690,4 +691,103 @@ TEST(HostWindowTest, ADefinitionsOwnDataFilesGiveItsRowsOrAreToldWhyNot) {
             EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
         }
     }
+}
+
+// `ZelViewer4 FILE`: what a person exports from the viewer's export dialog
+// is saved where they name it in the save-as dialog, Text and Data as the
+// filter they chose says (the CSV filter gives comma-separated data), and a
+// page document with the page's pictures; an export that worked shows no
+// box.
+TEST(HostWindowTest, TheViewersExportsAskForANameAndShowNoBoxWhenTheyWork) {
+    ViewerFolder folder;
+    const std::string& root = folder.root;
+    WriteRowsReport(root);
+    // The picture beside the definition and in its picture folder, so the
+    // item finds it by either rule.
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    std::filesystem::create_directories(root + "/work/images");
+    ASSERT_TRUE(picture.save(QString::fromStdString(root + "/pic.png")));
+    ASSERT_TRUE(picture.save(QString::fromStdString(root + "/work/images/pic.png")));
+    std::string definition = zeltest::ReadTextFile(root + "/rows.xml");
+    const std::string rowEnd = "</Band>\n      </Comp>";
+    ASSERT_NE(definition.find(rowEnd), std::string::npos);
+    definition.insert(definition.find(rowEnd),
+                      "<Item id=\"PIC\" type=\"IMAGE\" x1=\"310\" y1=\"0\" x2=\"350\" "
+                      "y2=\"20\" border=\"0\"><ItemValue>pic.png</ItemValue></Item>\n");
+    zeltest::WriteTextFile(root + "/rows.xml", definition);
+
+    RecordingMessageSink boxes;
+    platform::ScopedMessageSink scoped(&boxes);
+    HostUnderTest host;
+    ASSERT_TRUE(host.library.IsLoaded()) << host.library.GetError();
+    host.dlg->OnInitDialog(CString());
+    ASSERT_TRUE(host.dlg->OpenFile(CString::FromUtf8(root + "/rows.xml"), false));
+    Pump();
+    IDispatch* control = host.site.GetControl();
+    ASSERT_NE(control, nullptr);
+    auto set = [&](const char* key, const char* value) {
+        Variant ignored;
+        EXPECT_EQ(
+            InvokeControlMethod(control, CString("SetVariable"), {Variant(key), Variant(value)}, &ignored),
+            S_OK);
+    };
+
+    const struct {
+        const char* type;
+        const char* filter; // chosen in the save-as dialog; null: as it comes
+        std::string name;   // typed there
+        std::string file;   // written
+        std::string begins;
+    } cases[] = {
+        {"Text", "Text Files(*.txt)", root + "/pages", root + "/pages.txt", std::string("\xFF\xFE", 2)},
+        {"Data", "CSV Files(*.csv)", root + "/data.csv", root + "/data.csv",
+         "\xEF\xBB\xBFID,LABEL\r\nR1,Row number 1\r\n"},
+        {"Zrf", nullptr, root + "/seen.zrf", root + "/seen.zrf", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::string asked;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                asked = files->windowTitle().toStdString() + "|" +
+                        files->nameFilters().join(QStringLiteral(";;")).toStdString();
+                if (c.filter)
+                    files->selectNameFilter(QString::fromUtf8(c.filter));
+                files->selectFile(QString::fromStdString(c.name));
+                static_cast<QDialog*>(files)->accept();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                // The export dialog, its format preselected: OK.
+                dialog->findChildren<QPushButton*>()[0]->click();
+            }
+        });
+        answer.start();
+        set("Export.Type", c.type);
+        // What the toolbar's export button does.
+        set("PluginAPIExportSet", "");
+        EXPECT_TRUE(zeltest::PumpEventsUntil(
+            [&] { return std::filesystem::exists(c.file) && QApplication::activeModalWidget() == nullptr; }));
+        answer.stop();
+        Pump();
+        if (std::string(c.type) != "Zrf")
+            EXPECT_EQ(asked, "Save data file|All Files(*.*);;Text Files(*.txt);;Excel Files(*.xlsx);;CSV "
+                             "Files(*.csv)");
+        const std::string written = zeltest::ReadTextFile(c.file);
+        EXPECT_EQ(written.substr(0, c.begins.size()), c.begins);
+    }
+    // The page document keeps the picture the page shows.
+    const std::string packed = zeltest::ReadTextFile(root + "/seen.zrf");
+    std::vector<uint8_t> inflated;
+    ASSERT_TRUE(InflateToBuffer(reinterpret_cast<const uint8_t*>(packed.data()),
+                                static_cast<int>(packed.size()), inflated));
+    const std::string xml(inflated.begin(), inflated.end());
+    EXPECT_NE(xml.find("<Imageobj"), std::string::npos);
+    EXPECT_NE(xml.find("<src>iVBOR"), std::string::npos);
+    std::string shown;
+    for (const CString& t : boxes.Texts())
+        shown += t.ToUtf8() + "\n";
+    EXPECT_EQ(shown, "");
 }
