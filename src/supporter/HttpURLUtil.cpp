@@ -352,7 +352,11 @@ platform::HttpRequest SetUpHttpRequest(const CString& url, const CString& body, 
     CString path;
     int port = 80;
     CString fault;
-    if (!TrySplitUrl(url, scheme, host, port, path, fault))
+    // No URL at all is "the URL is not valid" alone, as a request to a
+    // report server that was never set has always said.
+    CString given = url;
+    given.TrimLeft();
+    if (!TrySplitUrl(url, scheme, host, port, path, fault) && !given.IsEmpty())
         r.urlFault = fault.ToUtf8();
     r.verb = verb == HTTP_VERB_GET ? platform::HttpVerb::Get : platform::HttpVerb::Post;
     r.secure = scheme == CString("https");

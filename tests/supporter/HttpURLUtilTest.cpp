@@ -165,6 +165,11 @@ TEST_F(ServerTest, EachUrlReachesItsHostPortAndPath) {
             HttpRequestInflated(U(bad), CString(), CString(), HTTP_VERB_POST, false, false, &box).IsEmpty());
         EXPECT_NE(Bytes(box).find(bad), std::string::npos) << Bytes(box);
     }
+    // No URL at all, a report server never set, says so in the words it always had.
+    std::vector<uint8_t> bytes;
+    CString reason;
+    EXPECT_FALSE(HttpRequestBytes(CString(), CString(), CString(), HTTP_VERB_POST, false, bytes, reason));
+    EXPECT_EQ(Bytes(reason), "the URL is not valid");
     EXPECT_TRUE(server.Requests().empty());
 }
 
