@@ -457,7 +457,7 @@ CString TextOfFileBytes(const std::vector<uint8_t>& bytes) {
 }
 
 bool IsFetchedSource(const CString& source) {
-    return source.GetLength() >= 5 && source.Left(4) == CString("http");
+    return source.GetLength() >= 5 && source.Left(4).CompareNoCase(CString("http")) == 0;
 }
 
 bool TryLoadTextFromUrlOrFile(const CString& source, CString& text, CString& reason, bool deleteAfterRead) {

@@ -50,7 +50,7 @@ void SetDnsQueryHelper(IDnsQueryHelper* helper);
 CString ResolveHostViaHelper(const CString& host);
 
 // True for a source that LoadTextFromUrlOrFile fetches rather than reads
-// as a file: one that starts with "http" and has more after it.
+// as a file: one that starts with "http" in any case and has more after it.
 bool IsFetchedSource(const CString& source);
 
 // The text of a URL (http or https, status 200) or of a file (encoding

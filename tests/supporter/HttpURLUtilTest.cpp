@@ -499,7 +499,9 @@ TEST_F(ServerTest, LoadTextFromFileDetectsTheEncoding) {
         EXPECT_TRUE(text.IsEmpty());
         EXPECT_EQ(why.ToUtf8(), reason);
     }
-    // Only http and https go over the network; other schemes are file names.
+    // The scheme in any case goes over the network; other schemes are file names.
+    ASSERT_TRUE(server.Script("/t.xml", R"({"body": "<common/>"})"));
+    EXPECT_EQ(Bytes(LoadTextFromUrlOrFile(U("HTTP" + server.Url("/t.xml").substr(4)))), "<common/>");
     EXPECT_TRUE(LoadTextFromUrlOrFile(U("file:///etc/hostname")).IsEmpty());
     EXPECT_TRUE(LoadTextFromUrlOrFile(U("httpx://127.0.0.1/")).IsEmpty());
 }
