@@ -389,8 +389,14 @@ void ControlEngineContext::PrepareItemSettings(ItemSettings& settings) const {
     // numbers are filled in, never cut to the lines its placeholders fill.
     settings.jrfReportMode = IsSpoolRun() ? 1 : 0;
     settings.runtimeTable = set.isRuntimeTable;
-    settings.imageFolder = m_parts.settings.ImageDir();
-    settings.commonImageFolder = m_parts.settings.CommonImageDir();
+    // The items look a picture up as fileURL + folder + file name: under
+    // fileURL the folders are the server's; without one they are relative,
+    // and so found below the definition's own folder.
+    const bool underFileUrl = !run.fileURL.IsEmpty();
+    settings.imageFolder = underFileUrl ? m_parts.settings.ImageDirAbs() : m_parts.settings.ImageDir();
+    settings.commonImageFolder =
+        underFileUrl ? m_parts.settings.CommonImageDirAbs() : m_parts.settings.CommonImageDir();
+    settings.definitionFolder = m_parts.settings.DefinitionFolder();
     settings.exportDS = run.exportDS;
     settings.preserveDigit = set.preserveDigit ? 1 : 0;
 }

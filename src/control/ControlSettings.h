@@ -31,6 +31,11 @@ public:
     CString& CommonImageDir() { return m_strCommonImageDir; }
     CString& CommonImageDirAbs() { return m_strCommonImageDirAbs; }
     CString& CommonFile() { return m_strCommonFile; }
+    // The absolute folder of the definition file the last form was read
+    // from on this machine; empty for a form the server sent or one read
+    // from an address.
+    CString& DefinitionFolder() { return m_strDefinitionFolder; }
+    const CString& DefinitionFolder() const { return m_strDefinitionFolder; }
     // The folder the control started in, which display type "TYPE0" joins
     // to the report folder.
     CString& StartupDir() { return m_strStartupDir; }
@@ -62,6 +67,7 @@ private:
     CString m_strCommonImageDir = CString("./work/commonimages/");
     CString m_strCommonImageDirAbs = CString("/work/commonimages/");
     CString m_strCommonFile = CString("property/commonitem.xml");
+    CString m_strDefinitionFolder;
     CString m_strStartupDir;
     CString m_strTempBase;
     BOOL m_bModified = 0;

@@ -4,6 +4,8 @@
 // loaded, bound to its arguments and data sources and run into the preview.
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "control/ControlEngineContext.h"
@@ -39,6 +41,16 @@ const char16_t* const kNoPreviewModeForZrf =
 
 bool StartsWithHttp(const CString& text) {
     return text.Left(4).CompareNoCase(CString("http")) == 0;
+}
+
+// The folder of a file of this machine as an absolute path, without a
+// trailing "/" (but "/" itself).
+CString AbsoluteFolderOf(const CString& file) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file.ToUtf8(), ec);
+    if (ec)
+        return CString();
+    return CString::FromUtf8(absolute.lexically_normal().parent_path().string());
 }
 
 bool IsZrfName(const CString& name) {
@@ -713,6 +725,7 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
     m_settings.CommonImageDir() = CString("./work/commonimages/");
     m_settings.CommonImageDirAbs() = CString("/work/commonimages/");
     m_settings.CommonFile() = CString("property/commonitem.xml");
+    m_settings.DefinitionFolder().Empty();
     if (m_settings.RunValues().fileURL.Right(1) == CString("/"))
         m_settings.RunValues().fileURL =
             m_settings.RunValues().fileURL.Left(m_settings.RunValues().fileURL.GetLength() - 1);
@@ -759,6 +772,8 @@ int CZelViewerXCtrl::MakeReportForm(IReportForm& form, const CString& name) {
         }
         m_runData.CommonPropertiesText() = ReadCommonPropertiesFile(commonPath);
         localPath = folder + name;
+        if (!StartsWithHttp(localPath))
+            m_settings.DefinitionFolder() = AbsoluteFolderOf(localPath);
     }
     // Common fonts and pictures are known before the definition that names
     // them is loaded.

@@ -1,8 +1,11 @@
 #include "engine/EngineItemOwner.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -34,6 +37,21 @@ bool ParseOffset(const CString& text, uint64_t& offset) {
     }
     offset = value;
     return true;
+}
+
+// " in the folder <absolute folder>/" for a picture file of this machine,
+// so that the person sees where it was looked for; nothing for an address.
+CString LookedInFolder(const CString& source) {
+    if (source.Left(4).CompareNoCase(CString("http")) == 0)
+        return CString();
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(source.ToUtf8(), ec);
+    if (ec)
+        return CString();
+    std::string folder = absolute.lexically_normal().parent_path().string();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return CString(" in the folder ") + CString::FromUtf8(folder);
 }
 
 } // namespace
@@ -103,7 +121,8 @@ void EngineItemOwner::NotePictureNotFound(const CReportItem& item, const CString
             text = CString("Further pictures cannot be found either; they are not listed.");
         else
             text = CString("The picture \"") + source + CString("\" of the item ") + item.GetId() +
-                   CString(" cannot be found, lies outside the folders pictures may be read from, or is no "
+                   CString(" cannot be found") + LookedInFolder(source) +
+                   CString(", lies outside the folders pictures may be read from, or is no "
                            "picture; the item shows none.");
     }
     m_warningSink(text);

@@ -344,39 +344,14 @@ void DrawPictureEntry(CDC* dc, const PagePictureEntry& entry) {
 namespace {
 
 // "scheme://host:port" of an http or https address, lower case, with the
-// scheme's default port filled in; empty for anything else.
+// scheme's default port filled in, read as every request reads its URL;
+// empty for anything else.
 CString Origin(const CString& url) {
-    CString lower = url;
-    lower.MakeLower();
-    int sep = lower.Find(CString("://"));
-    if (sep <= 0)
+    CString scheme, host, path, reason;
+    int port = 0;
+    if (!TrySplitUrl(url, scheme, host, port, path, reason) || scheme.IsEmpty())
         return CString();
-    CString scheme = lower.Left(sep);
-    if (scheme != CString("http") && scheme != CString("https"))
-        return CString();
-    CString authority = lower.Mid(sep + 3);
-    int end = authority.FindOneOf(CString("/?#"));
-    if (end >= 0)
-        authority = authority.Left(end);
-    // User information before an '@' is not part of where the request goes.
-    int at = authority.ReverseFind(u'@');
-    if (at >= 0)
-        authority = authority.Mid(at + 1);
-    CString host = authority;
-    int port = scheme == CString("https") ? 443 : 80;
-    int colon = authority.ReverseFind(u':');
-    int bracket = authority.ReverseFind(u']');
-    if (colon >= 0 && colon > bracket) {
-        host = authority.Left(colon);
-        CString digits = authority.Mid(colon + 1);
-        if (!digits.IsEmpty()) {
-            if (digits.GetLength() > 5 || digits.SpanIncluding(CString("0123456789")) != digits)
-                return CString();
-            port = std::stoi(digits.ToUtf8());
-        }
-    }
-    if (host.IsEmpty())
-        return CString();
+    host.MakeLower();
     return FormatString(CString("%s://%s:%d"), scheme, host, port);
 }
 

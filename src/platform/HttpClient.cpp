@@ -445,14 +445,16 @@ bool IsNumericHostAddress(const std::string& address) {
 std::string BuildHttpUrl(bool secure, const std::string& host, int port, const std::string& path) {
     if (host.empty() || port < 0 || port > 65535)
         return std::string();
-    for (char c : host) {
+    bool v6 = false;
+    const bool ipv6Literal = host.find(':') != std::string::npos && IsNumericAddress(host, v6) && v6;
+    for (char c : ipv6Literal ? std::string() : host) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                   c == '-' || c == '_';
         if (!ok)
             return std::string();
     }
     std::string url = secure ? "https://" : "http://";
-    url += host;
+    url += ipv6Literal ? "[" + host + "]" : host;
     if (port != 0) {
         url += ':';
         url += std::to_string(port);
@@ -551,6 +553,8 @@ HttpReply SendHttpRequest(const HttpRequest& request, IHttpReplyReader* reader) 
     std::string url = request.url.empty()
                           ? BuildHttpUrl(request.secure, request.host, request.port, request.path)
                           : EscapeUrlBytes(request.url);
+    if (!request.urlFault.empty())
+        return fail(HttpResult::BadRequest, request.urlFault);
     Origin first;
     if (url.empty() || !ParseOrigin(url, first))
         return fail(HttpResult::BadRequest, "the URL is not valid");

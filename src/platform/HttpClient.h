@@ -71,6 +71,9 @@ struct HttpRequest {
     std::string host;
     int port = 0;
     std::string path;
+    // Why the URL these parts came from cannot be sent (a clause naming it):
+    // when set, nothing is sent and the request fails as BadRequest with it.
+    std::string urlFault;
     // Header lines separated by "\n" (or "\r\n"), sent as given and in this
     // order. A line here replaces the transfer library's own line of the same
     // name (Accept); no Accept line is sent when the block has none.
@@ -143,8 +146,8 @@ private:
 HttpReply SendHttpRequest(const HttpRequest& request, IHttpReplyReader* reader);
 
 // The URL the request's parts make, with bytes a URL cannot carry in its path
-// (controls, space, non-ASCII) percent-encoded. Empty when the host or port
-// is unusable.
+// (controls, space, non-ASCII) percent-encoded; a host that is an IPv6
+// address goes in brackets. Empty when the host or port is unusable.
 std::string BuildHttpUrl(bool secure, const std::string& host, int port, const std::string& path);
 
 // True for a numeric IPv4 or IPv6 address (what connectAddress accepts).

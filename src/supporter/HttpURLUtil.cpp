@@ -152,38 +152,154 @@ std::string Ansi(const CString& text) {
 
 // --- URL parts ---------------------------------------------------------------
 
-void SplitUrl(const CString& url, CString& scheme, CString& host, int& port, CString& path) {
+namespace {
+
+bool IsAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsUrlBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The characters a host name may have on the wire.
+bool IsHostNameUnit(char16_t c) {
+    return IsAsciiLetter(c) || IsAsciiDigit(c) || c == u'.' || c == u'-' || c == u'_';
+}
+
+// The URL as a message may show it: without the user's name and password
+// and without the query and fragment, which may carry a session's values.
+CString UrlForMessage(const std::u16string& url) {
+    std::u16string shown = url.substr(0, url.find_first_of(u"?#"));
+    const size_t schemeEnd = shown.find(u"://");
+    const size_t authorityStart = schemeEnd == std::u16string::npos ? 0 : schemeEnd + 3;
+    const size_t authorityEnd = shown.find(u'/', authorityStart);
+    const size_t at = shown.rfind(u'@', authorityEnd == std::u16string::npos ? shown.size() : authorityEnd);
+    if (at != std::u16string::npos && at >= authorityStart)
+        shown.erase(authorityStart, at + 1 - authorityStart);
+    return CString(std::move(shown));
+}
+
+} // namespace
+
+bool TrySplitUrl(const CString& url, CString& scheme, CString& host, int& port, CString& path,
+                 CString& reason) {
     scheme.Empty();
-    port = 80;
     host.Empty();
-    CString rest = url;
-    int at = rest.Find(CString("http://"));
-    if (at >= 0) {
+    path.Empty();
+    port = 80;
+    reason.Empty();
+    std::u16string text = url.Str();
+    while (!text.empty() && IsUrlBlank(text.back()))
+        text.pop_back();
+    size_t begin = 0;
+    while (begin < text.size() && IsUrlBlank(text[begin]))
+        ++begin;
+    text.erase(0, begin);
+    auto fail = [&](const CString& why) {
+        reason = FormatString(CString("\"%s\": %s"), UrlForMessage(text), why);
+        scheme.Empty();
+        host.Empty();
+        path.Empty();
         port = 80;
-        rest.Delete(at, 7);
-        scheme = CString("http");
-    } else if ((at = rest.Find(CString("https://"))) >= 0) {
-        port = 443;
-        rest.Delete(at, 8);
-        scheme = CString("https");
+        return false;
+    };
+    if (text.empty()) {
+        reason = CString("no URL is given");
+        return false;
     }
-    int colon = rest.Find(u':');
-    if (colon >= 0) {
-        host = rest.Left(colon);
-        rest.Delete(0, colon + 1);
-        int slash = rest.Find(u'/');
-        if (slash >= 0) {
-            port = StringToInt(rest.Left(slash));
-            rest.Delete(0, slash + 1);
+    // A scheme is letters, digits, "+", "-" and "." after a letter, and
+    // counts only before "//": "host:8080/x" names a host and its port.
+    size_t at = 0;
+    const size_t schemeEnd = text.find(u"://");
+    if (schemeEnd != std::u16string::npos && schemeEnd > 0 && IsAsciiLetter(text[0])) {
+        bool isScheme = true;
+        for (size_t i = 1; i < schemeEnd && isScheme; ++i)
+            isScheme = IsAsciiLetter(text[i]) || IsAsciiDigit(text[i]) || text[i] == u'+' ||
+                       text[i] == u'-' || text[i] == u'.';
+        if (isScheme) {
+            scheme = CString(text.substr(0, schemeEnd));
+            scheme.MakeLower();
+            if (scheme != CString("http") && scheme != CString("https"))
+                return fail(FormatString(CString("the scheme \"%s\" is not http or https"), scheme));
+            at = schemeEnd + 3;
+        }
+    }
+    if (scheme.IsEmpty()) {
+        CString head(text.substr(0, 6));
+        head.MakeLower();
+        if (head.Left(5) == CString("http:") || head == CString("https:"))
+            return fail(CString("the scheme is not followed by \"//\" and the host"));
+    }
+    port = scheme == CString("https") ? 443 : 80;
+    size_t authorityEnd = text.find_first_of(u"/?#", at);
+    if (authorityEnd == std::u16string::npos)
+        authorityEnd = text.size();
+    std::u16string authority = text.substr(at, authorityEnd - at);
+    // The user's name and password are no part of the host.
+    const size_t userEnd = authority.rfind(u'@');
+    if (userEnd != std::u16string::npos)
+        authority.erase(0, userEnd + 1);
+    std::u16string portText;
+    bool hasPort = false;
+    if (!authority.empty() && authority[0] == u'[') {
+        const size_t close = authority.find(u']');
+        if (close == std::u16string::npos)
+            return fail(CString("the address in \"[\" has no \"]\""));
+        host = CString(authority.substr(1, close - 1));
+        if (!platform::IsNumericHostAddress(host.ToUtf8()) || host.Find(u':') < 0)
+            return fail(FormatString(CString("\"%s\" is not an IPv6 address"), host));
+        if (close + 1 < authority.size()) {
+            if (authority[close + 1] != u':')
+                return fail(CString("the address in \"[]\" is followed by something other than a port"));
+            hasPort = true;
+            portText = authority.substr(close + 2);
         }
     } else {
-        int slash = rest.Find(u'/');
-        if (slash >= 0) {
-            host = rest.Left(slash);
-            rest.Delete(0, slash + 1);
+        const size_t colon = authority.find(u':');
+        host = CString(authority.substr(0, colon));
+        if (colon != std::u16string::npos) {
+            hasPort = true;
+            portText = authority.substr(colon + 1);
         }
+        if (host.IsEmpty())
+            return fail(CString("it names no host"));
+        for (char16_t c : host.Str())
+            if (!IsHostNameUnit(c))
+                return fail(
+                    FormatString(CString("the host \"%s\" has a character a host name cannot have"), host));
     }
-    path = rest;
+    // An empty port is the scheme's own.
+    if (hasPort && !portText.empty()) {
+        long value = 0;
+        for (char16_t c : portText) {
+            if (!IsAsciiDigit(c) || value > 65535)
+                return fail(FormatString(CString("the port \"%s\" is not a number from 1 to 65535"),
+                                         CString(portText)));
+            value = value * 10 + (c - u'0');
+        }
+        if (value < 1 || value > 65535)
+            return fail(
+                FormatString(CString("the port \"%s\" is not a number from 1 to 65535"), CString(portText)));
+        port = static_cast<int>(value);
+    }
+    // The path with its query, without the leading "/"; the fragment stays
+    // with the reader.
+    std::u16string rest = text.substr(authorityEnd);
+    rest = rest.substr(0, rest.find(u'#'));
+    if (!rest.empty() && rest[0] == u'/')
+        rest.erase(0, 1);
+    path = CString(std::move(rest));
+    return true;
+}
+
+void SplitUrl(const CString& url, CString& scheme, CString& host, int& port, CString& path) {
+    CString reason;
+    TrySplitUrl(url, scheme, host, port, path, reason);
 }
 
 // --- host look-up ------------------------------------------------------------
@@ -235,15 +351,21 @@ platform::HttpRequest SetUpHttpRequest(const CString& url, const CString& body, 
     CString host;
     CString path;
     int port = 80;
-    SplitUrl(url, scheme, host, port, path);
+    CString fault;
+    // No URL at all is "the URL is not valid" alone, as a request to a
+    // report server that was never set has always said.
+    CString given = url;
+    given.TrimLeft();
+    if (!TrySplitUrl(url, scheme, host, port, path, fault) && !given.IsEmpty())
+        r.urlFault = fault.ToUtf8();
     r.verb = verb == HTTP_VERB_GET ? platform::HttpVerb::Get : platform::HttpVerb::Post;
     r.secure = scheme == CString("https");
     r.host = Ansi(host);
     r.port = port;
     r.path = Ansi(path);
-    if (dnsLookup) {
-        // Only a numeric address is taken; anything else leaves the name to
-        // the usual look-up.
+    if (dnsLookup && !host.IsEmpty() && host.Find(u':') < 0) {
+        // An IPv6 literal is an address already. Only a numeric address is taken; anything else leaves the
+        // name to the usual look-up.
         std::string address = Ansi(ResolveHostViaHelper(host));
         if (address != r.host && platform::IsNumericHostAddress(address))
             r.connectAddress = address;
@@ -290,7 +412,7 @@ CString ServerOfUrl(const std::string& url) {
     SplitUrl(CString::FromUtf8(url), scheme, host, port, path);
     if (host.IsEmpty())
         return CString("(unknown)");
-    return FormatString(CString("%s:%d"), host, port);
+    return FormatString(host.Find(u':') >= 0 ? CString("[%s]:%d") : CString("%s:%d"), host, port);
 }
 
 } // namespace
@@ -335,7 +457,7 @@ CString TextOfFileBytes(const std::vector<uint8_t>& bytes) {
 }
 
 bool IsFetchedSource(const CString& source) {
-    return source.GetLength() >= 5 && source.Left(4) == CString("http");
+    return source.GetLength() >= 5 && source.Left(4).CompareNoCase(CString("http")) == 0;
 }
 
 bool TryLoadTextFromUrlOrFile(const CString& source, CString& text, CString& reason, bool deleteAfterRead) {

@@ -22,9 +22,17 @@ constexpr uint64_t kMaxHttpReplyBytes = uint64_t{1} << 30;
 // The most bytes a text loaded by LoadTextFromUrlOrFile may have.
 constexpr uint64_t kMaxLoadedTextBytes = uint64_t{256} << 20;
 
-// Splits a URL the way the server requests address it: scheme ("http",
-// "https" or empty), host, port (80 or 443 unless given) and the path
-// without its leading "/".
+// Splits a URL as every other program reads one: the scheme in any case
+// ("http" or "https", given in lower case; empty for a URL without one, which
+// is sent over http), the host up to the first "/", "?" or "#" without the
+// user's name and password before an "@" (an IPv6 address without its
+// brackets), the port (80 or 443 unless given) and the path with its query,
+// without the leading "/" and without the fragment. False for a URL that
+// cannot be sent, with a clause naming the URL (never its query or user)
+// and saying why; the parts are then empty.
+bool TrySplitUrl(const CString& url, CString& scheme, CString& host, int& port, CString& path,
+                 CString& reason);
+// The same without the reason.
 void SplitUrl(const CString& url, CString& scheme, CString& host, int& port, CString& path);
 
 // Looks a host name up through the elevated helper. The control installs the
@@ -42,7 +50,7 @@ void SetDnsQueryHelper(IDnsQueryHelper* helper);
 CString ResolveHostViaHelper(const CString& host);
 
 // True for a source that LoadTextFromUrlOrFile fetches rather than reads
-// as a file: one that starts with "http" and has more after it.
+// as a file: one that starts with "http" in any case and has more after it.
 bool IsFetchedSource(const CString& source);
 
 // The text of a URL (http or https, status 200) or of a file (encoding
@@ -105,7 +113,8 @@ CString MaskSecretsForLog(const CString& text);
 void WriteBytesToFile(const CString& path, const uint8_t* bytes, int count);
 
 // The request set-up the HTTP client and the server requests share: the URL
-// split with SplitUrl, the host optionally looked up through the helper (the
+// split with TrySplitUrl (one that cannot be sent fails the request with the
+// reason), the host optionally looked up through the helper (the
 // address is only where the connection goes; TLS still checks the host name),
 // the form header block with the cookie when there is one, and the body in
 // the ANSI code page.

@@ -49,11 +49,12 @@ protected:
         failure = run.failure;
         return port > 0;
     }
+    std::string Source() const {
+        return "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/lines.csv\"";
+    }
     zeltest::ProcessResult Session(const std::string& title, const std::string& queues) {
-        const std::string source =
-            "ORDERS#\"LRfile:" + root + "/orders.csv\"#LINES#\"LRfile:" + root + "/lines.csv\"";
         return zeltest::RunProgram({zeltest::PythonProgram(), ZEL_TEST_DATA_DIR "/bridge/e2e_session.py",
-                                    std::to_string(port), certificate, root, source, root + "/orders.pdf",
+                                    std::to_string(port), certificate, root, Source(), root + "/orders.pdf",
                                     title, queues});
     }
     // Starts the print server with a cups-pdf queue as the default printer:
@@ -83,6 +84,26 @@ protected:
     static std::string PdfText(const std::string& pdf) {
         return zeltest::RunProgram({"pdftotext", "-layout", "-enc", "UTF-8", pdf, "-"}).output;
     }
+    // The pictures drawn on the PDF's pages, as pdfimages lists them.
+    static std::string PdfImageCount(const std::string& pdf) {
+        return zeltest::TrimmedOutput(
+            zeltest::RunShell("pdfimages -list '" + pdf + "' | awk 'NR > 2 && $3 == \"image\"' | wc -l")
+                .output);
+    }
+    // A picture in the work/images folder below the definition's own, named
+    // by two items of the page header: by its name and by a relative path.
+    void AddRelativePictures() {
+        std::filesystem::create_directories(root + "/work/images");
+        std::filesystem::copy_file(std::string(ZEL_TEST_DATA_DIR) + "/export/PDF/rgb8.png",
+                                   root + "/work/images/logo.png");
+        std::string definition = zeltest::ReadTextFile(root + "/orders.xml");
+        definition.insert(
+            definition.find("    </Band>"),
+            R"(      <Item id="LOGO" type="IMAGE" x1="300" y1="0" x2="340" y2="20" border="0"><ItemValue>logo.png</ItemValue></Item>
+      <Item id="LOGO2" type="IMAGE" x1="350" y1="0" x2="390" y2="20" border="0"><ItemValue>art/logo.png</ItemValue></Item>
+)");
+        zeltest::WriteTextFile(root + "/orders.xml", definition);
+    }
 
     zeltest::ScratchFolder scratch;
     std::string root, certificate, settings, failure;
@@ -97,6 +118,8 @@ TEST_F(BridgeEndToEndTest, APageRetrievesExportsAndPrintsTheReport) {
     zeltest::CupsServerFixture cups;
     const std::string noPrinting = StartPrinting(cups, "ZelBridgePdf");
     const bool printing = noPrinting.empty();
+    ZEL_REQUIRE_PROGRAM("pdfimages");
+    AddRelativePictures();
     ASSERT_TRUE(StartBridge()) << failure;
     const std::string title = "zelbridge-" + std::to_string(::getpid());
     const zeltest::ProcessResult session = Session(title, printing ? "ZelBridgePdf" : "-");
@@ -110,6 +133,36 @@ TEST_F(BridgeEndToEndTest, APageRetrievesExportsAndPrintsTheReport) {
     const std::string text = PdfText(exported);
     EXPECT_NE(text.find("Alder"), std::string::npos) << text;
     EXPECT_NE(text.find("김철수"), std::string::npos) << text;
+
+    // The host the bridge started finds the definition's relative pictures
+    // from the definition's folder, as the command line does, whatever
+    // folder it runs in.
+    const std::string byCommandLine = root + "/command-line.pdf";
+    auto runCommandLine = [&](const std::string& report) {
+        return zeltest::RunProgram({ZEL_HOST_PROGRAM, "--report", report, "--data",
+                                    "ORDERS=" + root + "/orders.csv", "--data",
+                                    "LINES=" + root + "/lines.csv", "--out", byCommandLine});
+    };
+    // A picture that is not there is warned of with the folder it was
+    // looked for in.
+    std::string gone = zeltest::ReadTextFile(root + "/orders.xml");
+    gone.insert(
+        gone.find("    </Band>"),
+        R"(      <Item id="GONE" type="IMAGE" x1="400" y1="0" x2="440" y2="20" border="0"><ItemValue>gone.png</ItemValue></Item>
+)");
+    zeltest::WriteTextFile(root + "/gone.xml", gone);
+    zeltest::ProcessResult command = runCommandLine(root + "/gone.xml");
+    EXPECT_NE(command.errors.find("warning: The picture \"" + root +
+                                  "/work/images/gone.png\" of the item GONE cannot be found in the folder " +
+                                  root + "/work/images/, "),
+              std::string::npos)
+        << command.errors;
+    command = runCommandLine(root + "/orders.xml");
+    ASSERT_EQ(command.status, 0) << command.errors;
+    EXPECT_EQ(command.errors.find("picture"), std::string::npos) << command.errors;
+    const std::string pictures = PdfImageCount(byCommandLine);
+    EXPECT_NE(pictures, "0");
+    EXPECT_EQ(PdfImageCount(exported), pictures);
 
     if (!printing)
         return LeavePrintingOut(noPrinting);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "ControlTestSupport.h"
 #include "control/ControlViewerService.h"
@@ -23,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// fileURL (its last "/" dropped) + the picture folder "./work/images/" + the name.
-const char* const kPicturePath = "/zel./work/images/pic.png";
+// fileURL (its last "/" dropped) + the server's picture folder "/work/images/" + the name.
+const char* const kPicturePath = "/zel/work/images/pic.png";
 
 // A picture of the report's picture folder under fileURL.
 const char* const kDefinition =
@@ -141,6 +143,50 @@ TEST_F(ControlPictureSettingsTest, TheSettingsReachThePicturesOfEachExport) {
             EXPECT_EQ(request.target, kPicturePath);
             EXPECT_EQ(request.Header("Cookie"), "SID=picture-session") << request.head;
         }
+    }
+}
+
+// The IMAGE and COMMONIMAGE items of a report the server serves are asked of
+// its picture folders, "/work/images/" and "/work/commonimages/", under
+// fileURL with or without a path and with or without a last "/", each with
+// the session's cookie.
+TEST_F(ControlPictureSettingsTest, PicturesAreAskedOfTheServersPictureFolders) {
+    ZEL_REQUIRE_PROGRAM("pdfimages");
+    std::string definition = kDefinition;
+    definition.insert(
+        definition.find("    </Band>"),
+        R"(      <Item id="LOGO" type="COMMONIMAGE" x1="200" y1="20" x2="300" y2="70" border="0"><ItemValue>logos/logo.png</ItemValue></Item>
+)");
+    WriteTextFile(root + "/reports/picture.xml", definition);
+    const std::string picture = "{\"headers\": [[\"Content-Type\", \"image/png\"]], \"body\": {\"file\": " +
+                                JsonQuote(root + "/pic.png") + "}}";
+    const struct {
+        std::string fileUrl;
+        std::string folder; // what stands before "/work/..." in the requests
+    } cases[] = {
+        {server.Url("/"), ""},
+        {server.Url(""), ""},
+        {server.Url("/app"), "/app"},
+        {server.Url("/app/"), "/app"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileUrl);
+        Call(ctrl, "setFileURL", {Variant(CString::FromUtf8(c.fileUrl))});
+        ASSERT_TRUE(server.Clear() && server.Script(c.folder + "/work/images/pic.png", picture) &&
+                    server.Script(c.folder + "/work/commonimages/logo.png", picture));
+        Call(ctrl, "Retrieve");
+        ASSERT_TRUE(sink.Texts().empty()) << sink.Texts()[0].ToUtf8();
+        const std::string pdf = Export("PDF", "picture.pdf");
+        const ProcessResult images =
+            RunShell("pdfimages -list '" + pdf + "' | awk 'NR > 2 && $3 == \"image\"' | wc -l");
+        EXPECT_EQ(TrimmedOutput(images.output), "2") << images.output;
+        std::set<std::string> targets;
+        for (const RecordedRequest& request : server.Requests()) {
+            targets.insert(request.target);
+            EXPECT_EQ(request.Header("Cookie"), "SID=picture-session") << request.head;
+        }
+        EXPECT_EQ(targets, (std::set<std::string>{c.folder + "/work/commonimages/logo.png",
+                                                  c.folder + "/work/images/pic.png"}));
     }
 }
 

@@ -365,7 +365,8 @@ TEST_F(CsvDataCommandLineTest, BindingMistakesAreWarnedOf) {
         RunWithDatasource(broken, "ORDERS#" + lrfile, root + "/column.pdf", "", "PDF");
     EXPECT_NE(r.errors.find("ZelViewer4: warning: The picture \"" + root +
                             "/photos/O001.png\" of the item "
-                            "D_PHOTO cannot be found"),
+                            "D_PHOTO cannot be found in the folder " +
+                            root + "/photos/, "),
               std::string::npos)
         << r.errors;
     // Ten sources by name, then one line for the rest, each once for the run.

@@ -115,8 +115,8 @@ protected:
 TEST_F(OutsideWaitsTest, APictureFromAStalledServerWaitsNoLongerThanTheRun) {
     zeltest::ReportServerFixture server;
     ASSERT_TRUE(server.Start()) << server.LastError();
-    // The picture folder is "./work/images/" after the file URL.
-    const std::string picture = "/site./work/images/logo.png";
+    // The server's picture folder "/work/images/" after the file URL.
+    const std::string picture = "/site/work/images/logo.png";
     ASSERT_TRUE(server.Script(picture, R"({"hold": "stall"})"));
     const std::string report = Write("picture.xml", PictureReport("logo.png"));
     struct Case {

@@ -110,7 +110,7 @@ bool ReportServerFixture::Start(const Options& options) {
     const char* noProxy = std::getenv("no_proxy");
     std::string bypass = std::string(noProxy ? noProxy : "");
     if (bypass.find("127.0.0.1") == std::string::npos) {
-        bypass += std::string(bypass.empty() ? "" : ",") + "127.0.0.1,localhost,zel.test";
+        bypass += std::string(bypass.empty() ? "" : ",") + "127.0.0.1,localhost,zel.test,::1";
         setenv("no_proxy", bypass.c_str(), 1);
     }
 
@@ -129,6 +129,9 @@ bool ReportServerFixture::Start(const Options& options) {
     }
     if (!options.scriptFile.empty())
         args.insert(args.end(), {"--script", options.scriptFile});
+    m_ipv6 = options.ipv6;
+    if (m_ipv6)
+        args.push_back("--ipv6");
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -196,7 +199,10 @@ void ReportServerFixture::Stop() {
 }
 
 std::string ReportServerFixture::BaseUrl() const {
-    return std::string(m_tls ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(m_port);
+    return std::string(m_tls    ? "https://localhost:"
+                       : m_ipv6 ? "http://[::1]:"
+                                : "http://127.0.0.1:") +
+           std::to_string(m_port);
 }
 
 bool ReportServerFixture::ReadMore(std::chrono::steady_clock::time_point deadline) {

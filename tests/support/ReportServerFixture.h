@@ -45,6 +45,7 @@ public:
         std::string certFile; // with keyFile: serve over TLS
         std::string keyFile;
         std::string scriptFile; // a JSON script to load at start
+        bool ipv6 = false;      // listen on ::1 in place of 127.0.0.1
     };
 
     ReportServerFixture() = default;
@@ -58,8 +59,8 @@ public:
     bool Running() const { return m_pid > 0; }
 
     int Port() const { return m_port; }
-    // "http://127.0.0.1:<port>" or, over TLS, "https://localhost:<port>"
-    // (the name the test certificates carry).
+    // "http://127.0.0.1:<port>" ("http://[::1]:<port>" on IPv6) or, over
+    // TLS, "https://localhost:<port>" (the name the test certificates carry).
     std::string BaseUrl() const;
     std::string Url(std::string_view path) const { return BaseUrl() + std::string(path); }
 
@@ -89,6 +90,7 @@ private:
     int m_fromServer = -1;
     int m_port = 0;
     bool m_tls = false;
+    bool m_ipv6 = false;
     std::string m_buffered;
     std::string m_error;
 };

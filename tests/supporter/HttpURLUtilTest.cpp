@@ -42,7 +42,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 } // namespace
 
-TEST(SplitUrl, FollowsTheSearchRulesOfTheServerAddresses) {
+TEST(SplitUrl, ReadsAUrlAsEveryOtherProgramDoes) {
     struct Case {
         const char* url;
         const char* scheme;
@@ -55,28 +55,162 @@ TEST(SplitUrl, FollowsTheSearchRulesOfTheServerAddresses) {
          "svc/form.jsp?a=1"},
         {"https://report.example.com/svc/form.jsp", "https", "report.example.com", 443, "svc/form.jsp"},
         {"http://host/", "http", "host", 80, ""},
-        // A port without a "/" after it keeps the default and becomes the path.
-        {"http://host:8080", "http", "host", 80, "8080"},
-        {"https://host:8443", "https", "host", 443, "8443"},
-        // Neither a port nor a "/": no host, the name is the path.
-        {"http://host", "http", "", 80, "host"},
-        // A ":" in the path of a URL without a port splits there.
-        {"http://host/a:b/c", "http", "host/a", 0, "c"},
-        // Upper-case prefixes are not schemes.
-        {"HTTP://host/x", "", "HTTP", 0, "/host/x"},
-        // Junk in the port field reads as 0.
-        {"http://host:abc/x", "http", "host", 0, "x"},
-        {"", "", "", 80, ""},
+        // A port with no path after it, and no path at all.
+        {"http://127.0.0.1:18731", "http", "127.0.0.1", 18731, ""},
+        {"https://host:8443", "https", "host", 8443, ""},
+        {"http://127.0.0.1", "http", "127.0.0.1", 80, ""},
+        {"https://host", "https", "host", 443, ""},
+        // The authority ends at the first "/", "?" or "#"; a ":" after it is the path's.
+        {"http://h/a:b/c", "http", "h", 80, "a:b/c"},
+        {"http://h?x=1", "http", "h", 80, "?x=1"},
+        {"http://h:81#top", "http", "h", 81, ""},
+        {"http://h/x?y=1#top", "http", "h", 80, "x?y=1"},
+        // The scheme in any case; the host and path as written.
+        {"HTTP://Host/Data", "http", "Host", 80, "Data"},
+        {"HttpS://host/x", "https", "host", 443, "x"},
+        // The user's name and password are not the host's.
+        {"http://user@h:81/x", "http", "h", 81, "x"},
+        {"http://user:p@ss@h/x", "http", "h", 80, "x"},
+        // An empty port is the scheme's own.
+        {"http://h:/x", "http", "h", 80, "x"},
+        {"http://[::1]:8080/x", "http", "::1", 8080, "x"},
+        {"https://[2001:db8::7]/", "https", "2001:db8::7", 443, ""},
+        // Without a scheme: host, port and path as the server addresses have always been read.
+        {"host:8080/x", "", "host", 8080, "x"},
+        {"host/x", "", "host", 80, "x"},
+        {"  http://host/x \n", "http", "host", 80, "x"},
     };
     for (const Case& c : cases) {
-        CString scheme("junk"), host("junk"), path("junk");
+        CString scheme("junk"), host("junk"), path("junk"), reason("junk");
         int port = -1;
-        SplitUrl(CString(c.url), scheme, host, port, path);
+        EXPECT_TRUE(TrySplitUrl(CString(c.url), scheme, host, port, path, reason))
+            << c.url << ": " << Bytes(reason);
         EXPECT_EQ(Bytes(scheme), c.scheme) << c.url;
         EXPECT_EQ(Bytes(host), c.host) << c.url;
         EXPECT_EQ(port, c.port) << c.url;
         EXPECT_EQ(Bytes(path), c.path) << c.url;
+        EXPECT_TRUE(reason.IsEmpty()) << c.url;
     }
+
+    struct Bad {
+        const char* url;
+        const char* reason;
+    };
+    const Bad bad[] = {
+        {"", "no URL is given"},
+        {"http://:80/x", "\"http://:80/x\": it names no host"},
+        {"http:///x", "\"http:///x\": it names no host"},
+        {"http://h:abc/x", "\"http://h:abc/x\": the port \"abc\" is not a number from 1 to 65535"},
+        {"http://h:70000/", "\"http://h:70000/\": the port \"70000\" is not a number from 1 to 65535"},
+        {"http://h:0/", "\"http://h:0/\": the port \"0\" is not a number from 1 to 65535"},
+        {"ftp://h/x", "\"ftp://h/x\": the scheme \"ftp\" is not http or https"},
+        {"http:/h/x", "\"http:/h/x\": the scheme is not followed by \"//\" and the host"},
+        {"http://[::1/x", "\"http://[::1/x\": the address in \"[\" has no \"]\""},
+        {"http://[zz]/", "\"http://[zz]/\": \"zz\" is not an IPv6 address"},
+        {"http://ho st/x", "\"http://ho st/x\": the host \"ho st\" has a character a host name cannot have"},
+        // Neither the password nor the query, which may carry a session, is shown.
+        {"http://kim:secret@h:x1/p?session=42",
+         "\"http://h:x1/p\": the port \"x1\" is not a number from 1 to 65535"},
+    };
+    for (const Bad& b : bad) {
+        CString scheme, host, path, reason;
+        int port = -1;
+        EXPECT_FALSE(TrySplitUrl(CString(b.url), scheme, host, port, path, reason)) << b.url;
+        EXPECT_EQ(Bytes(reason), b.reason) << b.url;
+        EXPECT_TRUE(host.IsEmpty()) << b.url;
+    }
+}
+
+// Every request goes where its URL says: the loopback server sees the path
+// (with its query, without the fragment) and the host and port in the Host
+// line; a URL that cannot be sent fails with a message naming it.
+TEST_F(ServerTest, EachUrlReachesItsHostPortAndPath) {
+    const std::string port = std::to_string(server.Port());
+    struct Case {
+        std::string url;
+        std::string target;
+        std::string host; // the Host line
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:" + port, "/", "127.0.0.1:" + port},
+        {"http://127.0.0.1:" + port + "/", "/", "127.0.0.1:" + port},
+        {"HTTP://127.0.0.1:" + port + "/data", "/data", "127.0.0.1:" + port},
+        {"http://127.0.0.1:" + port + "/a:b/c", "/a:b/c", "127.0.0.1:" + port},
+        {"http://user@127.0.0.1:" + port + "/x", "/x", "127.0.0.1:" + port},
+        {"http://localhost:" + port + "/svc/form.jsp?cmd=1#part", "/svc/form.jsp?cmd=1", "localhost:" + port},
+        {"http://127.0.0.1:" + port + "?only=query", "/?only=query", "127.0.0.1:" + port},
+        {"127.0.0.1:" + port + "/plain", "/plain", "127.0.0.1:" + port},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(server.Clear());
+        std::vector<uint8_t> bytes;
+        CString reason;
+        HttpRequestBytes(U(c.url), CString(), CString(), HTTP_VERB_GET, false, bytes, reason);
+        auto got = server.Requests();
+        ASSERT_EQ(got.size(), 1u) << c.url << ": " << Bytes(reason);
+        EXPECT_EQ(got[0].target, c.target) << c.url;
+        EXPECT_EQ(got[0].Header("Host"), c.host) << c.url;
+        EXPECT_FALSE(got[0].HasHeader("Authorization")) << c.url;
+    }
+
+    ASSERT_TRUE(server.Clear());
+    for (const std::string& bad :
+         {"http://127.0.0.1:" + port + "x/data", "ftp://127.0.0.1:" + port + "/data"}) {
+        std::vector<uint8_t> bytes;
+        CString reason;
+        EXPECT_FALSE(HttpRequestBytes(U(bad), CString(), CString(), HTTP_VERB_GET, false, bytes, reason));
+        EXPECT_EQ(Bytes(reason).rfind("the URL is not valid (\"" + bad + "\": ", 0), 0u) << Bytes(reason);
+        CString box;
+        EXPECT_TRUE(
+            HttpRequestInflated(U(bad), CString(), CString(), HTTP_VERB_POST, false, false, &box).IsEmpty());
+        EXPECT_NE(Bytes(box).find(bad), std::string::npos) << Bytes(box);
+    }
+    // No URL at all, a report server never set, says so in the words it always had.
+    std::vector<uint8_t> bytes;
+    CString reason;
+    EXPECT_FALSE(HttpRequestBytes(CString(), CString(), CString(), HTTP_VERB_POST, false, bytes, reason));
+    EXPECT_EQ(Bytes(reason), "the URL is not valid");
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(HttpUrls, AnIpv6AddressAndHttpsWithItsPortReachTheServer) {
+    zeltest::ScratchFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+
+    zeltest::ReportServerFixture v6;
+    zeltest::ReportServerFixture::Options o6;
+    o6.ipv6 = true;
+    if (!v6.Start(o6)) {
+        // A machine whose loopback has no IPv6 cannot take the case.
+        GTEST_SKIP() << "no IPv6 loopback: " << v6.LastError();
+    }
+    std::vector<uint8_t> bytes;
+    CString reason;
+    const std::string v6Url = "http://[::1]:" + std::to_string(v6.Port()) + "/v6?x=1";
+    HttpRequestBytes(U(v6Url), CString(), CString(), HTTP_VERB_GET, false, bytes, reason);
+    auto got = v6.Requests();
+    ASSERT_EQ(got.size(), 1u) << Bytes(reason);
+    EXPECT_EQ(got[0].target, "/v6?x=1");
+    EXPECT_EQ(got[0].Header("Host"), "[::1]:" + std::to_string(v6.Port()));
+
+    zeltest::TestCertificates certs;
+    std::string error;
+    ASSERT_TRUE(zeltest::MakeTestCertificates(dir.Path(), {}, certs, error)) << error;
+    zeltest::ReportServerFixture tls;
+    zeltest::ReportServerFixture::Options o;
+    o.certFile = certs.serverCert;
+    o.keyFile = certs.serverKey;
+    ASSERT_TRUE(tls.Start(o)) << tls.LastError();
+    platform::SetHttpCaBundle(certs.caCert);
+    ASSERT_TRUE(tls.Script("/secure", R"({"body": "over tls"})"));
+    const std::string tlsUrl = "HTTPS://localhost:" + std::to_string(tls.Port()) + "/secure";
+    const bool ok = HttpRequestBytes(U(tlsUrl), CString(), CString(), HTTP_VERB_GET, false, bytes, reason);
+    platform::SetHttpCaBundle("");
+    EXPECT_TRUE(ok) << Bytes(reason);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "over tls");
+    got = tls.Requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].target, "/secure");
 }
 
 TEST(HttpTrafficLog, MasksValuesOfSecretLookingNames) {
@@ -365,7 +499,9 @@ TEST_F(ServerTest, LoadTextFromFileDetectsTheEncoding) {
         EXPECT_TRUE(text.IsEmpty());
         EXPECT_EQ(why.ToUtf8(), reason);
     }
-    // Only http and https go over the network; other schemes are file names.
+    // The scheme in any case goes over the network; other schemes are file names.
+    ASSERT_TRUE(server.Script("/t.xml", R"({"body": "<common/>"})"));
+    EXPECT_EQ(Bytes(LoadTextFromUrlOrFile(U("HTTP" + server.Url("/t.xml").substr(4)))), "<common/>");
     EXPECT_TRUE(LoadTextFromUrlOrFile(U("file:///etc/hostname")).IsEmpty());
     EXPECT_TRUE(LoadTextFromUrlOrFile(U("httpx://127.0.0.1/")).IsEmpty());
 }

@@ -63,6 +63,9 @@ struct ItemSettings {
     CString fileURL;
     CString imageFolder;
     CString commonImageFolder;
+    // The absolute folder of a definition read from this machine, from which
+    // a relative picture path is found; empty: from the current folder.
+    CString definitionFolder;
     // "exportDS": the pixels per report unit of the pictures of charts in
     // exports; -1 when not set.
     double exportDS = -1.0;

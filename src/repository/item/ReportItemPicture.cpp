@@ -37,6 +37,21 @@ std::shared_ptr<CxImage> PictureFromSource(const CReportItem& item, const CStrin
     return std::move(loaded.picture);
 }
 
+// A relative path of this machine names a picture from the definition's
+// folder, whichever folder the process runs in, so that every host finds
+// the same pictures.
+CString PictureSourceOf(const CReportItem& item, const CString& path) {
+    CString folder = item.Settings().definitionFolder;
+    if (folder.IsEmpty() || path.IsEmpty() || path[0] == u'/' ||
+        path.Left(4).CompareNoCase(CString("http")) == 0)
+        return path;
+    folder.TrimRight(u'/');
+    CString relative = path;
+    while (relative.Left(2) == CString("./"))
+        relative = relative.Mid(2);
+    return folder + CString("/") + relative;
+}
+
 } // namespace
 
 void CReportItem::SetPictureFile(const CString& path, double scale) {
@@ -46,16 +61,19 @@ void CReportItem::SetPictureFile(const CString& path, double scale) {
     // frees what the cache still holds.
     m_picture.reset();
     m_tintedPicture.reset();
+    // The cache is the control's: a relative name is kept under the file
+    // it names, never under a name two reports may share.
+    const CString source = PictureSourceOf(*this, path);
     ImageCache* cache = Settings().imageCache ? GetOwner().GetImageCache() : nullptr;
-    if (cache && !path.IsEmpty()) {
-        m_picture = cache->Get(path);
+    if (cache && !source.IsEmpty()) {
+        m_picture = cache->Get(source);
         if (!m_picture) {
-            m_picture = PictureFromSource(*this, path);
+            m_picture = PictureFromSource(*this, source);
             if (m_picture)
-                cache->Put(path, m_picture);
+                cache->Put(source, m_picture);
         }
     } else {
-        m_picture = PictureFromSource(*this, path);
+        m_picture = PictureFromSource(*this, source);
     }
     FitPictureToItem(scale);
 }
@@ -67,7 +85,7 @@ void CReportItem::ReloadPictureFile(const CString& path, double scale) {
         return;
     m_pictureFile = path;
     SetImageSource(path);
-    m_picture = PictureFromSource(*this, path);
+    m_picture = PictureFromSource(*this, PictureSourceOf(*this, path));
     FitPictureToItem(scale);
 }
 
@@ -77,7 +95,7 @@ void CReportItem::LoadPicture(const CString& path, int width, int height, double
     if (path.IsEmpty())
         return;
     SetImageSource(path);
-    m_picture = PictureFromSource(*this, path);
+    m_picture = PictureFromSource(*this, PictureSourceOf(*this, path));
     if (m_picture)
         FitPictureToBox(scale, width, height);
 }

@@ -23,6 +23,7 @@
 #include "export/PDF/PdfWriter.h"
 #include "repository/item/CCircleItem.h"
 #include "repository/item/CCommonImageItem.h"
+#include "repository/item/CImageColumnItem.h"
 #include "repository/item/CImageItem.h"
 #include "repository/item/CLineItem.h"
 #include "repository/item/CRectangleItem.h"
@@ -355,6 +356,35 @@ TEST(ImageItem, LoadsOnlyFromAllowedPlaces) {
     climbing->LoadPicture(1.0);
     EXPECT_EQ(climbing->GetPicture(), nullptr);
     std::filesystem::remove_all(outside.parent_path());
+}
+
+TEST(ImageItem, RelativePicturesAreFoundFromTheDefinitionsFolder) {
+    // The test data folder stands for the definition's; the test runs in
+    // another folder, as the bridge's host does.
+    const std::string data = ItemDataPath("");
+    ASSERT_NE(std::filesystem::current_path().string() + "/", data);
+    ImageTestOwner owner;
+    owner.control.folders = {CString::FromUtf8(data)};
+    owner.settings.imageFolder = CString("./");
+    owner.settings.definitionFolder = CString::FromUtf8(data);
+    // An item's value cut to its name in the relative picture folder, and
+    // a picture column's relative path.
+    auto image = ImageMakeItem(owner, "art/quadrants.png", 0, 0, 40, 24);
+    image->LoadPicture(1.0);
+    EXPECT_NE(image->GetPicture(), nullptr);
+    ReportItemProps props = MakeProps("IMAGECOLUMN", "col", 0, 0, 40, 24);
+    props.value = CString("./quadrants.png");
+    CImageColumnItem column(std::move(props));
+    column.SetOwner(&owner);
+    column.LoadPicture(1.0);
+    EXPECT_NE(column.GetPicture(), nullptr);
+    EXPECT_TRUE(owner.notFound.empty());
+
+    // Without the definition's folder the same names are looked for where
+    // the process runs, and are not there.
+    owner.settings.definitionFolder.Empty();
+    image->LoadPicture(1.0);
+    EXPECT_EQ(image->GetPicture(), nullptr);
 }
 
 TEST(ImageItem, NamesAndPathsOfThePicture) {
