@@ -182,10 +182,11 @@ TEST_F(RunLimitsTest, HtmlValuesEndWithinTheTimeLimit) {
         // half a minute after its limit.
         EXPECT_LT(took, std::chrono::seconds(kLimitSeconds + 10));
         EXPECT_EQ(r.errors.find("did not stop when asked"), std::string::npos) << r.errors;
-        if (r.status != 0)
+        if (r.status != 0) {
             EXPECT_NE(r.errors.find("did not end within 2 seconds (--time-limit); it was stopped"),
                       std::string::npos)
                 << r.errors;
+        }
         EXPECT_EQ(Leftovers(), std::vector<std::string>());
     }
 }
