@@ -326,6 +326,7 @@ void ControlEngineContext::PrepareDataContext(DataContext& context) {
     s.serverRequestLimitMs = m_parts.settings.ServerRequestLimitMs();
     s.maxStreamBytes = set.DataStreamMaxBytes > 0 ? uint64_t(set.DataStreamMaxBytes) << 20 : 0;
     s.maxStreamRows = set.DataStreamMaxRows;
+    s.maxValueBytes = set.DataValueMaxBytes > 0 ? uint64_t(set.DataValueMaxBytes) << 20 : 0;
     if (m_parts.runData.AdoConnection().isSet)
         context.adoConnection = m_parts.runData.AdoConnection();
     context.payloads = m_parts.runData.FindDatasetTexts();

@@ -162,6 +162,9 @@ struct ZelSettings {
     // past these the data are refused. 0: the largest the reader takes.
     int DataStreamMaxBytes = 256;
     int DataStreamMaxRows = 2000000;
+    // MiB one value of a data text may take as text; past it the value is
+    // left empty with a warning. 0: no limit.
+    int DataValueMaxBytes = 32;
     // Seconds a report job may run before it is stopped (0: no limit).
     int JobTimeLimit = 0;
     // plug-in mode

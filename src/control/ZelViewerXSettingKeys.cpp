@@ -322,6 +322,7 @@ std::vector<ControlSettingKey> ZelViewerXSettingKeys::BuildKeys() {
         IntKey("Server.RequestTimeLimit", &ZelSettings::ServerRequestTimeLimit, kSetAndGet),
         IntKey("DataStream.MaxBytes", &ZelSettings::DataStreamMaxBytes, kSetAndGet),
         IntKey("DataStream.MaxRows", &ZelSettings::DataStreamMaxRows, kSetAndGet),
+        IntKey("DataValue.MaxBytes", &ZelSettings::DataValueMaxBytes, kSetAndGet),
         {"JobTimeLimit",
          [](C& c, const CString& v) {
              c.GetControlSettings().Settings().JobTimeLimit = std::max(StringToInt(v), 0);

@@ -59,6 +59,11 @@ struct DataSettings {
     // (the same bound as a local data file's).
     uint64_t maxStreamBytes = uint64_t{256} << 20;
     int64_t maxStreamRows = 2000000;
+    // "DataValue.MaxBytes": the most one value of a data text may take as
+    // text in memory. Every value is copied several times on its way to a
+    // page (cells, items, formatted texts, lines), so a larger one is
+    // refused where it is read: it is left empty, with a warning.
+    uint64_t maxValueBytes = uint64_t{32} << 20;
 };
 
 // The database the host named with SetADOConnection. Held in memory only:

@@ -26,6 +26,20 @@ void DataTextNotes::Report(const DataContext& context, const CString& sqlid, int
                 CString(" columns (the first is record ") + Number(firstExtraCellRecord) +
                 CString("); the cells beyond the last column were left out.");
     }
+    if (tooLargeValues > 0) {
+        if (!text.IsEmpty())
+            text += CString("\n");
+        constexpr uint64_t kMiB = uint64_t{1} << 20;
+        text += CString("The data of ") + sqlid + CString(" holds ") +
+                (tooLargeValues == 1 ? CString("a value") : Number(tooLargeValues) + CString(" values")) +
+                CString(" larger than the ") + Number(static_cast<int64_t>(valueBudget / kMiB)) +
+                CString(" MiB a value may take (the setting DataValue.MaxBytes): the ") +
+                (tooLargeValues == 1 ? CString("value") : CString("first")) + CString(" of record ") +
+                Number(firstTooLargeRecord) + CString(", column ") + Number(firstTooLargeColumn) +
+                CString(", takes ") + Number(static_cast<int64_t>((firstTooLargeBytes + kMiB - 1) / kMiB)) +
+                CString(" MiB; ") + (tooLargeValues == 1 ? CString("it is") : CString("they are")) +
+                CString(" refused and left empty.");
+    }
     if (!text.IsEmpty())
         context.ShowWarning(text);
 }

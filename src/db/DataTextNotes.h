@@ -15,6 +15,13 @@ struct DataTextNotes {
     // The first record whose quote never closed; it was read without its
     // quoting.
     int64_t unclosedQuoteRecord = 0;
+    // Values larger than the budget, left empty: how many, the first one's
+    // record, column and size in bytes, and the budget.
+    int64_t tooLargeValues = 0;
+    int64_t firstTooLargeRecord = 0;
+    int firstTooLargeColumn = 0;
+    uint64_t firstTooLargeBytes = 0;
+    uint64_t valueBudget = 0;
 
     void NoteExtraCells(int64_t record) {
         if (extraCellRows++ == 0)

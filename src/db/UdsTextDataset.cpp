@@ -156,9 +156,20 @@ std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CRepo
     // A double quote seen in a row of a CSV text: from that row on the text
     // is read with its quoting.
     bool sawQuote = false;
+    const uint64_t valueBudget = context.settings.maxValueBytes;
+    notes.valueBudget = valueBudget;
     auto addCell = [&](std::u16string_view cellText, bool special) {
         if (special && quoted && cellText.find(u'"') != std::u16string_view::npos)
             sawQuote = true;
+        // Refused before it is copied; the cell stays empty.
+        if (read < n && valueBudget > 0 && cellText.size() * sizeof(char16_t) > valueBudget) {
+            if (notes.tooLargeValues++ == 0) {
+                notes.firstTooLargeRecord = recordNumber;
+                notes.firstTooLargeColumn = read + 1;
+                notes.firstTooLargeBytes = cellText.size() * sizeof(char16_t);
+            }
+            cellText = {};
+        }
         if (read >= n) {
             // Text past the last column is dropped; that it was there is
             // said, since the row's columns may have shifted.

@@ -105,7 +105,8 @@ std::shared_ptr<CxImage> EngineItemOwner::RenderHtmlToPicture(const CString& htm
 }
 
 std::unique_ptr<IHtmlTextRenderer> EngineItemOwner::CreateHtmlTextRenderer() {
-    return std::make_unique<HtmlTextRenderer>();
+    // The layout of a long value stops with the run.
+    return std::make_unique<HtmlTextRenderer>([this] { return m_control->IsRunCancelled(); });
 }
 
 void EngineItemOwner::NotePictureNotFound(const CReportItem& item, const CString& source) {

@@ -59,6 +59,11 @@ public:
     // largest definition stays near 300 MB; one with more items is refused
     // before its model is built.
     static constexpr int kMaxDefinitionItems = 200000;
+    // The most one item's value text may take in memory. It is copied
+    // several times on its way to a page (the item, its clones, formatted
+    // texts, lines), so a larger one is refused and left empty, with a
+    // warning.
+    static constexpr uint64_t kMaxItemTextBytes = uint64_t{32} << 20;
 
     void SetChartDefinitionReader(ChartDefinitionReader reader);
     void SetChartDefinitionReader(ChartDefinitionReaderWithWarnings reader) {

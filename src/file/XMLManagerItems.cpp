@@ -369,14 +369,22 @@ std::unique_ptr<CReportItem> XMLManager::ReadFormItems(CReportForm& form, const 
     if (valueElement.IsNull())
         Fail(ReportLoadError::MissingElement, Where(e) + CString(": the item has no ItemValue element."));
     const bool crossCell = p.type.Left(2) == CString("CR");
-    if (p.type == CString("TEXT") || p.type == CString("CELL") || crossCell) {
-        // Texts keep their blanks and line breaks at both ends.
-        p.value = Decode(XMLSupporter::GetNodeText(valueElement), valueElement);
-        if (crossCell && !p.value.IsEmpty() && !p.colName.IsEmpty())
-            p.colName = p.value;
-    } else {
-        p.value = Decode(Text(valueElement), valueElement);
+    // Texts keep their blanks and line breaks at both ends.
+    const bool keepsBlanks = p.type == CString("TEXT") || p.type == CString("CELL") || crossCell;
+    CString value = keepsBlanks ? XMLSupporter::GetNodeText(valueElement) : Text(valueElement);
+    const uint64_t valueBytes = static_cast<uint64_t>(value.GetLength()) * sizeof(char16_t);
+    if (valueBytes > kMaxItemTextBytes) {
+        constexpr uint64_t kMiB = uint64_t{1} << 20;
+        m_warnings.Add(
+            Where(e) +
+            CString::FromUtf8(": the item's value takes " + std::to_string((valueBytes + kMiB - 1) / kMiB) +
+                              " MiB as text, more than the " + std::to_string(kMaxItemTextBytes / kMiB) +
+                              " MiB a value may take; it is refused and left empty."));
+        value = CString();
     }
+    p.value = Decode(value, valueElement);
+    if (crossCell && !p.value.IsEmpty() && !p.colName.IsEmpty())
+        p.colName = p.value;
 
     p.thickness = a.Int("thickness", 1);
     p.lineType = a.Int("linetype", 0);

@@ -71,6 +71,8 @@ using namespace dom_tokens;
 
 HtmlTokenList HtmlDomTokenizer::Tokenize(const CString& html, CString* error, size_t maxBytes) {
     HtmlTokenList tokens;
+    m_elements = 0;
+    m_stopped = false;
     if (html.IsEmpty())
         return tokens;
     // The first style block's rules; the block stays in the text as well.
@@ -92,6 +94,12 @@ HtmlTokenList HtmlDomTokenizer::Tokenize(const CString& html, CString* error, si
     else if (error)
         *error = reason;
     m_rules = nullptr;
+    if (m_stopped) {
+        tokens = HtmlTokenList();
+        if (error)
+            *error = CString(u"The reading of the HTML text was stopped: the run was cancelled or its time "
+                             u"limit passed.");
+    }
     return tokens;
 }
 
@@ -114,6 +122,12 @@ void HtmlDomTokenizer::AddTextToken(HtmlTokenList& tokens, const CString& cleane
 }
 
 void HtmlDomTokenizer::WalkElement(HtmlTokenList& tokens, const platform::HtmlElement& element) {
+    // A few hundred elements take well under a millisecond.
+    constexpr uint64_t kElementsBetweenChecks = 256;
+    if (!m_stopped && m_cancelled && m_elements++ % kElementsBetweenChecks == 0 && m_cancelled())
+        m_stopped = true;
+    if (m_stopped)
+        return;
     const CString tag = element.GetTagName();
     HtmlTokenPayload head;
     head.isAttributePair = true;

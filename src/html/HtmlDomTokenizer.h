@@ -7,6 +7,7 @@
 // tag name; it has no "tag_tail". Class and tag rules come from the text's
 // first style block.
 
+#include <functional>
 #include <vector>
 
 #include "html/HtmlStyleSheet.h"
@@ -35,8 +36,13 @@ struct HtmlTokenList {
 
 class HtmlDomTokenizer {
 public:
+    // `cancelled` is the run's stop and deadline, asked now and then while
+    // the elements are read.
+    explicit HtmlDomTokenizer(std::function<bool()> cancelled = {}) : m_cancelled(std::move(cancelled)) {}
+
     // Never fails: a text that cannot be parsed (or is larger than
-    // `maxBytes`) gives an empty list, and `error` says why.
+    // `maxBytes`, or whose reading the run stopped) gives an empty list,
+    // and `error` says why.
     HtmlTokenList Tokenize(const CString& html, CString* error = nullptr, size_t maxBytes = 4 * 1024 * 1024);
 
     // Appends a "content" token unless the text is only white space; the
@@ -52,6 +58,9 @@ public:
     static CString FontSizePoints(const CString& value);
     static CString RgbText(int color);
 
+    // The run stopped the last Tokenize.
+    bool WasStopped() const { return m_stopped; }
+
 private:
     void WalkElement(HtmlTokenList& tokens, const platform::HtmlElement& element);
     void AddAttributes(const platform::HtmlElement& element, const CString& tag,
@@ -60,4 +69,7 @@ private:
     static void AddInlineStyle(const platform::HtmlElement& element, HtmlTokenPayload& pair);
 
     const HtmlStyleRules* m_rules = nullptr;
+    std::function<bool()> m_cancelled;
+    uint64_t m_elements = 0;
+    bool m_stopped = false;
 };

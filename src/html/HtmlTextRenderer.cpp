@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "output/ReportFont.h"
 #include "output/TextSupporter.h"
@@ -45,18 +46,30 @@ CString FontFaceOf(const CString& face) {
     return face.CompareNoCase(CString(u"SansSerif")) == 0 ? CString(u"Arial") : face;
 }
 
+// How many characters of a text can stand on one line `available` wide,
+// and more: a visible character is at least a unit wide. Lines of a long
+// text are measured in windows of this size, so that the work grows with
+// the text and not with its square.
+int LineWindow(int available) {
+    constexpr int kSlack = 64;
+    return static_cast<int>(
+        std::min<long long>(std::max(available, 0) + static_cast<long long>(kSlack), 1 << 30));
+}
+
 // How many lines the text takes in runs of `limit` width, breaking between
 // any two characters (at least one character to a line).
 int CountWrappedLines(CDC* dc, const CString& face, int style, int size, const CString& text, int limit) {
+    const int length = text.GetLength();
+    const int window = LineWindow(limit);
     int lines = 0;
-    CString rest = text;
-    while (!rest.IsEmpty()) {
+    for (int offset = 0; offset < length;) {
         ++lines;
-        const int width = MeasureStringWidth(dc, face, style, size, rest);
-        if (width <= limit)
+        const CString head = offset == 0 && length <= window ? text : text.Mid(offset, window);
+        const int width = MeasureStringWidth(dc, face, style, size, head);
+        if (width <= limit && offset + head.GetLength() >= length)
             break;
-        int fit = HtmlTextRenderer::CountFittingChars(dc, face, style, size, rest, width, limit);
-        rest = rest.Mid(std::max(fit, 1));
+        const int fit = HtmlTextRenderer::CountFittingChars(dc, face, style, size, head, width, limit);
+        offset += std::max(fit, 1);
     }
     return std::max(lines, 1);
 }
@@ -133,10 +146,15 @@ void HtmlTextRenderer::RenderHtmlText(CDC* dc, const HtmlRenderRequest& request)
         dc = &m_measuring;
     m_scale = request.scale;
     m_error = CString();
-    if (request.text.IsEmpty())
+    m_runs.clear();
+    m_tables.clear();
+    m_work = 0;
+    m_stopped = false;
+    if (request.text.IsEmpty() || Stopping())
         return;
-    HtmlDomTokenizer tokenizer;
+    HtmlDomTokenizer tokenizer(m_cancelled);
     m_tokens = tokenizer.Tokenize(request.text, &m_error, m_maxBytes);
+    m_stopped = tokenizer.WasStopped();
 
     m_left = ToInt(RoundDecimal(request.borderLeft + request.x + request.marginLeft, 0));
     m_topEdge = ToInt(RoundDecimal(request.borderTop + request.y + request.marginTop, 0));
@@ -169,9 +187,16 @@ void HtmlTextRenderer::RenderHtmlText(CDC* dc, const HtmlRenderRequest& request)
     m_elements.emplace_back(u"HTMLDocument");
 
     RunTokens(dc);
-    EndLine(dc);
-    if (!m_runs.empty())
+    if (!m_stopped)
+        EndLine(dc);
+    if (!m_runs.empty() && !m_stopped)
         ComputeLineHeights(dc, m_runs, false);
+    if (m_stopped) {
+        m_error = CString(u"The layout of the HTML text was stopped: the run was cancelled or its time "
+                          u"limit passed.");
+        m_runs.clear();
+        m_tables.clear();
+    }
 
     m_tokens = HtmlTokenList();
     m_styles.clear();
@@ -183,10 +208,18 @@ void HtmlTextRenderer::RenderHtmlText(CDC* dc, const HtmlRenderRequest& request)
 
 // --- the token loop ----------------------------------------------------------
 
+bool HtmlTextRenderer::Stopping() {
+    // A few thousand units take well under a millisecond.
+    constexpr uint64_t kUnitsBetweenChecks = 1024;
+    if (!m_stopped && m_cancelled && m_work++ % kUnitsBetweenChecks == 0 && m_cancelled())
+        m_stopped = true;
+    return m_stopped;
+}
+
 void HtmlTextRenderer::RunTokens(CDC* dc) {
     int lastTable = -1;
     const int count = m_tokens.GetCount();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !Stopping(); ++i) {
         const CString& kind = m_tokens.kinds[static_cast<size_t>(i)];
         const CString& name = m_tokens.names[static_cast<size_t>(i)];
         const bool skipping = m_inTitle || m_inStyle || m_inSelect || m_inScript;
@@ -536,8 +569,10 @@ void HtmlTextRenderer::FlushLine(CDC* dc) {
     int x = m_left;
     int lineWidth = 0;
     for (const Piece& piece : m_queue) {
+        if (Stopping())
+            break;
         const HtmlTextStyle& s = piece.style;
-        CString text = piece.text;
+        const CString& text = piece.text;
         int w = MeasureStringWidth(dc, s.faceName, s.fontStyle, s.fontSize, text);
         lineWidth += w;
         const int indent = s.GetIndent();
@@ -553,24 +588,41 @@ void HtmlTextRenderer::FlushLine(CDC* dc) {
         }
         // The piece is cut where it leaves the area; the rest goes on the
         // next lines, at least one character to a line so the cutting ends.
-        while (!text.IsEmpty()) {
-            int n = CountFittingChars(dc, s.faceName, s.fontStyle, s.fontSize, text, w,
-                                      m_width - indent - x + m_left);
+        // The text is measured a window at a time from `offset`.
+        const int length = text.GetLength();
+        int offset = 0;
+        while (offset < length && !Stopping()) {
+            const int available = m_width - indent - x + m_left;
+            const int window = LineWindow(available);
+            int n;
+            if (offset == 0 && length <= window) {
+                n = CountFittingChars(dc, s.faceName, s.fontStyle, s.fontSize, text, w, available);
+            } else {
+                const CString head = text.Mid(offset, window);
+                n = CountFittingChars(dc, s.faceName, s.fontStyle, s.fontSize, head,
+                                      MeasureStringWidth(dc, s.faceName, s.fontStyle, s.fontSize, head),
+                                      available);
+            }
             if (n <= 0 && x == m_left)
                 n = 1;
             if (n > 0)
-                AddTextRun(dc, s, text.Left(n), x + indent);
+                AddTextRun(dc, s, text.Mid(offset, n), x + indent);
             ++m_lineNumber;
-            text = text.Mid(n);
-            w = MeasureStringWidth(dc, s.faceName, s.fontStyle, s.fontSize, text);
+            offset += n;
             x = m_left;
-            if (y > m_bottomEdge || text.IsEmpty())
+            if (y > m_bottomEdge || offset >= length)
                 break;
+            // Whether the rest fits a line of its own; a rest longer than a
+            // window cannot.
+            if (length - offset > LineWindow(m_width - indent))
+                continue;
+            const CString rest = text.Mid(offset);
+            w = MeasureStringWidth(dc, s.faceName, s.fontStyle, s.fontSize, rest);
             if (indent + w > m_width)
                 continue;
             if (y + 1 > m_bottomEdge)
                 break;
-            AddTextRun(dc, s, text, AlignX(s.alignment, x, indent, lineWidth));
+            AddTextRun(dc, s, rest, AlignX(s.alignment, x, indent, lineWidth));
             x += w;
             break;
         }
@@ -579,15 +631,12 @@ void HtmlTextRenderer::FlushLine(CDC* dc) {
 }
 
 void HtmlTextRenderer::ComputeLineHeights(CDC* dc, std::vector<HtmlTextRun>& runs, bool limitWidth) {
-    std::vector<std::pair<int, int>> maxima; // line number, height
-    auto maximum = [&](int line) -> int& {
-        for (auto& entry : maxima)
-            if (entry.first == line)
-                return entry.second;
-        maxima.emplace_back(line, 0);
-        return maxima.back().second;
-    };
+    // The tallest run of each line, by line number.
+    std::unordered_map<int, int> maxima;
+    auto maximum = [&](int line) -> int& { return maxima[line]; };
     for (HtmlTextRun& run : runs) {
+        if (Stopping())
+            return;
         const int h = platform::SaturatingCast<int>(run.height);
         const int limit = std::min(m_width, platform::SaturatingCast<int>(run.width));
         if (limitWidth)
@@ -659,7 +708,7 @@ int HtmlTextRenderer::SkipTooDeepTable(int index) {
     // cell they stand in.
     int depth = 0;
     const int count = m_tokens.GetCount();
-    for (int i = index; i < count; ++i) {
+    for (int i = index; i < count && !Stopping(); ++i) {
         const CString& kind = m_tokens.kinds[static_cast<size_t>(i)];
         const CString& name = m_tokens.names[static_cast<size_t>(i)];
         if (Is(kind, u"tag_head") && Is(name, u"table")) {
@@ -774,7 +823,7 @@ HtmlTextRenderer::TableResult HtmlTextRenderer::ReadTable(CDC* dc, int index, in
     if (index + 1 >= count)
         return finish(index + 1);
     int i = index + 1;
-    for (; i < count; ++i) {
+    for (; i < count && !Stopping(); ++i) {
         const CString& kind = m_tokens.kinds[static_cast<size_t>(i)];
         const CString& name = m_tokens.names[static_cast<size_t>(i)];
         const bool head = Is(kind, u"tag_head");

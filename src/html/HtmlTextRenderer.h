@@ -6,10 +6,12 @@
 // export the runs and tables; the renderer draws nothing.
 //
 // Whatever the text holds, the layout ends and throws nothing: a value
-// larger than the configured cap is laid out as nothing, tables nest at
+// larger than the configured cap, or one the run stops the layout of, is
+// laid out as nothing, tables nest at
 // most kMaxTableDepth deep (deeper tables are read as the text of their
 // cells), and a piece too wide for its box goes one character to a line.
 
+#include <functional>
 #include <vector>
 
 #include "html/HtmlDomTokenizer.h"
@@ -26,6 +28,10 @@ public:
     static constexpr size_t kDefaultMaxBytes = 4 * 1024 * 1024;
 
     explicit HtmlTextRenderer(size_t maxBytes = kDefaultMaxBytes) : m_maxBytes(maxBytes) {}
+    // `cancelled` is the run's stop and deadline: once it says true the
+    // layout ends, with nothing laid out.
+    HtmlTextRenderer(std::function<bool()> cancelled, size_t maxBytes = kDefaultMaxBytes)
+        : m_maxBytes(maxBytes), m_cancelled(std::move(cancelled)) {}
 
     void RenderHtmlText(CDC* dc, const HtmlRenderRequest& request) override;
     const std::vector<HtmlTextRun>& GetRuns() const override { return m_runs; }
@@ -62,6 +68,9 @@ private:
     void ApplyFontAttributes(HtmlTextStyle& cur, bool combineItalicBold);
     HtmlTextStyle& Top() { return m_styles[static_cast<size_t>(m_top)]; }
 
+    // Counts a unit of work; true once the run has asked the layout to stop.
+    bool Stopping();
+
     // The line layout.
     void EndLine(CDC* dc);
     void FlushLine(CDC* dc);
@@ -78,6 +87,9 @@ private:
     void ReadBorderAttribute(BorderLineMap& borders, const CString& name, const CString& value) const;
 
     size_t m_maxBytes;
+    std::function<bool()> m_cancelled;
+    uint64_t m_work = 0;
+    bool m_stopped = false;
     CDC m_measuring;
     CString m_error;
 

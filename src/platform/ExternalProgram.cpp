@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,26 +23,6 @@ namespace {
 
 // Enough of a converter's messages to say why it failed.
 constexpr size_t kMaxKeptOutput = 64 * 1024;
-
-class FileActions {
-public:
-    FileActions() { posix_spawn_file_actions_init(&m_actions); }
-    ~FileActions() { posix_spawn_file_actions_destroy(&m_actions); }
-    posix_spawn_file_actions_t* Get() { return &m_actions; }
-
-private:
-    posix_spawn_file_actions_t m_actions;
-};
-
-class SpawnAttributes {
-public:
-    SpawnAttributes() { posix_spawnattr_init(&m_attributes); }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
-    posix_spawnattr_t* Get() { return &m_attributes; }
-
-private:
-    posix_spawnattr_t m_attributes;
-};
 
 std::string Absolute(const std::string& path) {
     if (path.front() == '/')
@@ -100,9 +82,11 @@ private:
 } // namespace
 
 void EndRunningPrograms() {
+    // Each keeper ends its program with everything it started, and then
+    // itself.
     for (std::atomic<pid_t>& slot : g_running)
-        if (const pid_t group = slot.load(); group > 0)
-            ::kill(-group, SIGKILL);
+        if (const pid_t keeper = slot.load(); keeper > 0)
+            ::kill(keeper, SIGTERM);
 }
 
 void SetChildSignalDefaults(posix_spawnattr_t* attributes, short flags) {
@@ -117,6 +101,189 @@ void SetChildSignalDefaults(posix_spawnattr_t* attributes, short flags) {
 }
 
 namespace {
+
+// What the keeper needs, made before the fork: after it, in a process that
+// had threads, only calls that take no lock may be made.
+struct KeeperStart {
+    const char* path;
+    char* const* argv;
+    // The program's standard input; -1 for /dev/null.
+    int inputFd;
+    int outputFd;
+    // Takes the errno of a program that could not be started.
+    int errorFd;
+    // The caller's ends of the pipes, which the keeper closes so that the
+    // program sees the end of its input.
+    int callerOutputFd;
+    int callerInputFd;
+    pid_t parent;
+};
+
+void WriteAll(int fd, const void* data, size_t size) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t put = write(fd, at, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return;
+        at += put;
+        size -= static_cast<size_t>(put);
+    }
+}
+
+// Kills every child of this process until none is left. A killed child's
+// own children become this process's (it is their subreaper) before the
+// child can be waited for, so every descendant comes round in turn,
+// whichever session or group it moved to. Returns the program's wait
+// status if it was waited for here.
+void EndDescendants(pid_t program, int& programStatus, bool& programWaited) {
+    char path[64];
+    {
+        // "/proc/<pid>/task/<pid>/children", without a formatting call.
+        char digits[16];
+        int n = 0;
+        for (pid_t v = getpid(); v > 0 && n < 15; v /= 10)
+            digits[n++] = static_cast<char>('0' + v % 10);
+        size_t at = 0;
+        auto put = [&](const char* text) {
+            while (*text && at + 1 < sizeof path)
+                path[at++] = *text++;
+        };
+        auto number = [&] {
+            for (int k = n; k > 0 && at + 1 < sizeof path; --k)
+                path[at++] = digits[k - 1];
+        };
+        put("/proc/");
+        number();
+        put("/task/");
+        number();
+        put("/children");
+        path[at] = 0;
+    }
+    ::kill(-program, SIGKILL);
+    for (;;) {
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            char buffer[4096];
+            pid_t pid = 0;
+            for (;;) {
+                const ssize_t got = read(fd, buffer, sizeof buffer);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    break;
+                for (ssize_t i = 0; i < got; ++i) {
+                    if (buffer[i] >= '0' && buffer[i] <= '9') {
+                        pid = pid * 10 + (buffer[i] - '0');
+                    } else if (pid > 0) {
+                        ::kill(pid, SIGKILL);
+                        pid = 0;
+                    }
+                }
+            }
+            if (pid > 0)
+                ::kill(pid, SIGKILL);
+            close(fd);
+        }
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, 0);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            return;
+        if (done == program && !programWaited) {
+            programStatus = status;
+            programWaited = true;
+        }
+    }
+}
+
+// The keeper: the process between the caller and the program. It is the
+// subreaper of what the program starts, so that nothing the program
+// started outlives it, not even a process that left the program's group
+// and session (setsid): when the program ends, or the caller asks it to
+// stop (SIGTERM) or goes away, the keeper ends every descendant, then
+// itself, with the program's exit status or signal.
+[[noreturn]] void Keep(const KeeperStart& start) {
+    close(start.callerOutputFd);
+    if (start.callerInputFd >= 0)
+        close(start.callerInputFd);
+    signal(SIGCHLD, SIG_DFL);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGCHLD, SIGTERM, SIGHUP, SIGINT})
+        sigaddset(&stops, sig);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != start.parent)
+        _exit(127);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    setpgid(0, 0);
+    const pid_t program = fork();
+    if (program == 0) {
+        setpgid(0, 0);
+        for (int sig = 1; sig < NSIG; ++sig)
+            signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int input = start.inputFd >= 0 ? start.inputFd : open("/dev/null", O_RDONLY);
+        if (input < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(start.outputFd, STDOUT_FILENO) < 0 ||
+            dup2(start.outputFd, STDERR_FILENO) < 0) {
+            const int error = errno;
+            WriteAll(start.errorFd, &error, sizeof error);
+            _exit(127);
+        }
+        execve(start.path, start.argv, environ);
+        const int error = errno;
+        WriteAll(start.errorFd, &error, sizeof error);
+        _exit(127);
+    }
+    if (program < 0) {
+        const int error = errno;
+        WriteAll(start.errorFd, &error, sizeof error);
+        _exit(127);
+    }
+    setpgid(program, program);
+    close(start.errorFd);
+    close(start.outputFd);
+    if (start.inputFd >= 0)
+        close(start.inputFd);
+    // A keeper that is itself ended by the program's signal leaves no core.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+
+    int status = 0;
+    bool waited = false;
+    while (!waited) {
+        siginfo_t info{};
+        if (sigwaitinfo(&stops, &info) < 0)
+            continue;
+        if (info.si_signo != SIGCHLD)
+            break;
+        int childStatus = 0;
+        pid_t done;
+        while ((done = waitpid(-1, &childStatus, WNOHANG)) > 0) {
+            if (done == program) {
+                status = childStatus;
+                waited = true;
+            }
+        }
+    }
+    EndDescendants(program, status, waited);
+    if (!waited || !WIFEXITED(status)) {
+        const int sig = waited && WIFSIGNALED(status) ? WTERMSIG(status) : SIGKILL;
+        signal(sig, SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, sig);
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        ::kill(getpid(), sig);
+        _exit(128 + sig);
+    }
+    _exit(WEXITSTATUS(status));
+}
 
 ProgramResult Run(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string* input, std::chrono::milliseconds limit,
@@ -134,28 +301,46 @@ ProgramResult Run(const std::string& program, const std::vector<std::string>& ar
         close(pipeFds[1]);
         return result;
     }
-    FileActions actions;
-    if (input)
-        posix_spawn_file_actions_adddup2(actions.Get(), inputFds[0], STDIN_FILENO);
-    else
-        posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(actions.Get(), pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(actions.Get(), pipeFds[1], STDERR_FILENO);
-    SpawnAttributes attributes;
-    SetChildSignalDefaults(attributes.Get(), POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(attributes.Get(), 0);
-
+    const std::string path = FindProgramPath(program);
+    int errorFds[2];
+    if (path.empty() || pipe2(errorFds, O_CLOEXEC) != 0) {
+        result.startError = path.empty() ? ENOENT : errno;
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        if (input) {
+            close(inputFds[0]);
+            close(inputFds[1]);
+        }
+        return result;
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned =
-        posix_spawnp(&pid, program.c_str(), actions.Get(), attributes.Get(), argv.data(), environ);
+    const KeeperStart start{path.c_str(), argv.data(), input ? inputFds[0] : -1, pipeFds[1],
+                            errorFds[1],  pipeFds[0],  input ? inputFds[1] : -1, getpid()};
+    const pid_t pid = fork();
+    if (pid == 0)
+        Keep(start);
     close(pipeFds[1]);
+    close(errorFds[1]);
     if (input)
         close(inputFds[0]);
+    int spawned = pid < 0 ? errno : 0;
+    if (pid > 0) {
+        // The errno of a program that could not be started; nothing once it runs.
+        int error = 0;
+        ssize_t got;
+        while ((got = read(errorFds[0], &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+        if (got == static_cast<ssize_t>(sizeof error)) {
+            spawned = error;
+            int ignored = 0;
+            WaitForExit(pid, ignored);
+        }
+    }
+    close(errorFds[0]);
     if (spawned != 0) {
         close(pipeFds[0]);
         if (input)
@@ -241,8 +426,8 @@ ProgramResult Run(const std::string& program, const std::vector<std::string>& ar
             break;
         poll(nullptr, 0, std::min(wait, 50));
     }
-    // Whatever the program started in its group ends with it.
-    kill(-pid, SIGKILL);
+    // Whatever the program started ends with it: the keeper sees to it.
+    kill(pid, SIGTERM);
     result.exitStatus = WaitForExit(pid, result.termSignal);
     if (result.timedOut || result.cancelled)
         result.exitStatus = -1;

@@ -4,8 +4,10 @@
 // installed converter. The program gets no standard input unless one is
 // given; what it prints
 // on standard output and standard error is kept (up to a limit) for the
-// error message. It runs in a process group of its own, so that a program
-// that outlives the time limit is stopped with every process it started.
+// error message. It runs under a keeper process of its own that is the
+// subreaper of everything the program starts, so that a program that
+// outlives the time limit is stopped with every process it started, also
+// those that left its process group or session.
 
 #include <spawn.h>
 
@@ -36,13 +38,13 @@ struct ProgramResult {
 // Runs `program` (looked up on PATH when it holds no '/') with the
 // arguments and waits at most `limit`, and no longer than `cancelled` (asked
 // a few times a second) says false. A program that outstays either is
-// killed with its process group, as is what it left running in its group
-// when it exits.
+// killed with every process it started, as is what it left running when
+// it exits.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          std::chrono::milliseconds limit, const std::function<bool()>& cancelled = {});
 
-// Kills the process groups of the programs running now: for a process that
-// ends outright, so that they do not outlive it.
+// Ends the programs running now with what they started: for a process
+// that ends outright, so that they do not outlive it.
 void EndRunningPrograms();
 
 // The same with `input` written to the program's standard input, which is

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/HtmlNestingGuard.h"
+
 namespace platform {
 
 namespace html_dom {}
@@ -422,7 +424,10 @@ bool HtmlDocument::TryParse(const CString& text, CString& error, size_t maxBytes
     // The parse errors are not read; recording them costs time and memory
     // that grows with the nesting.
     options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
+    // Past a bounded nesting the parser's time would grow with its square.
+    std::string limited;
+    const std::string& parsed = HtmlNestingGuard::TryLimit(utf8, limited) ? limited : utf8;
+    GumboOutput* output = gumbo_parse_with_options(&options, parsed.data(), parsed.size());
     if (!output || !output->root) {
         if (output)
             gumbo_destroy_output(&options, output);

@@ -172,6 +172,28 @@ with open(sys.argv[1], newline="", encoding="utf-8-sig") as f:
               "0.\n");
 }
 
+// A value larger than the budget is refused before it is copied: its cell
+// is left empty and one warning names the budget, its setting and the
+// first such value; a value within the budget is kept whole.
+TEST_F(CsvDataTextTest, ValuesPastTheBudgetAreRefused) {
+    context.settings.maxValueBytes = uint64_t{1} << 20;
+    const std::u16string large(600 * 1024, u'x'), kept(500 * 1024, u'y');
+    auto csv = FileSource("CSV", "Y");
+    for (const std::u16string& quote : {std::u16string(), std::u16string(u"\"")}) {
+        SCOPED_TRACE(quote.empty() ? "plain" : "quoted");
+        const Table read = Read(*csv, u"ID,NAME,AMOUNT\r\nO001," + quote + kept + quote + u",1\r\nO002," +
+                                          quote + large + quote + u",2\r\nO003,c,3\r\n");
+        ASSERT_EQ(read.size(), 3u);
+        EXPECT_EQ(read[0][1].size(), kept.size());
+        EXPECT_EQ(read[1], (std::vector<std::string>{"O002", "", "2"}));
+        EXPECT_EQ(read[2], (std::vector<std::string>{"O003", "c", "3"}));
+        EXPECT_EQ(Warnings(),
+                  "The data of Q holds a value larger than the 1 MiB a value may take (the setting "
+                  "DataValue.MaxBytes): the value of record 3, column 2, takes 2 MiB; it is refused "
+                  "and left empty.\n");
+    }
+}
+
 // A row with text past the last column, or a quote that never closes: the
 // rows that can be read are kept, nothing shifts into the wrong column
 // unsaid, and one warning per data set names the records.

@@ -174,6 +174,22 @@ TEST(DefinitionLimits, ValuesOnTheLimitsLoad) {
     EXPECT_EQ(text->GetRichTextStyle()->GetStyles().at(0).fontsize, -1);
 }
 
+// An item's value past the budget does not end the load: it is refused and
+// left empty, with a warning that names the item and the budget.
+TEST(DefinitionLimits, AValuePastTheBudgetIsRefused) {
+    const size_t units = XMLManager::kMaxItemTextBytes / sizeof(char16_t) + 1;
+    const LoadResult r = LoadText(CString::FromUtf8(
+        Mutated("<ItemValue>Total</ItemValue>", "<ItemValue>" + std::string(units, 'x') + "</ItemValue>")));
+    ASSERT_TRUE(r.status.Ok()) << r.status.message.ToUtf8();
+    ASSERT_EQ(r.status.warnings.GetSize(), 1);
+    EXPECT_EQ(r.status.warnings[0].ToUtf8(),
+              "<Item id=\"T1\">: the item's value takes 33 MiB as text, more than "
+              "the 32 MiB a value may take; it is refused and left empty.");
+    const CReportItem* text = r.form->FindItem(CString("T1"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->GetValue().IsEmpty());
+}
+
 // Left-out and doubtful items do not end the load: the status lists them.
 TEST(DefinitionLimits, UnknownTypesAndRepeatedIdsAreWarnings) {
     const std::string unknown = "<Item id=\"ODD\" type=\"HOLOGRAM\" border=\"0\"><ItemValue/></Item>";

@@ -282,6 +282,20 @@ TEST_F(CsvDataCommandLineTest, DataReadOnlyInPartWarnsAndKeepsTheRowsItCouldRead
         ExpectWarning(report, c.name + "#\"LRfile:" + data + "\"", out, c.warning);
         EXPECT_EQ(OrderIds(out), c.ids + "\n");
     }
+    // A value past the budget is refused, its row kept: a small budget
+    // stands for the default 32 MiB, which a 100 MB field passes.
+    const std::string large = root + "/large.csv", out = root + "/large.txt";
+    zeltest::WriteTextFile(large, "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\nO001,광주," +
+                                      std::string(600 * 1024, 'x') +
+                                      ",2026-02-04,343000\r\n"
+                                      "O002,대구,x,2026-03-07,166000\r\n");
+    ExpectWarning(report, "ORDERS#\"LRfile:" + large + "\"", out,
+                  "The data of ORDERS holds a value larger than the 1 MiB a value may take (the setting "
+                  "DataValue.MaxBytes): the value of record 2, column 3, takes 2 MiB; it is refused and left "
+                  "empty.",
+                  "--set DataValue.MaxBytes=1");
+    EXPECT_EQ(OrderIds(out), "O001 O002\n");
+    EXPECT_EQ(zeltest::ReadTextFile(out).find("xxxx"), std::string::npos);
 }
 
 // Data bound to what the report does not have gives an empty report or an

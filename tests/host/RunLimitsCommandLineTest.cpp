@@ -142,6 +142,55 @@ TEST_F(RunLimitsTest, EachLimitEndsTheRunWithItsMessageAndNoFile) {
     }
 }
 
+// HTML values that take long to lay out, deeply nested or long, end within
+// the run's time limit: laid out, or stopped with the limit's message.
+TEST_F(RunLimitsTest, HtmlValuesEndWithinTheTimeLimit) {
+    const std::string sample =
+        zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/host/styled_text.xml");
+    const std::string value =
+        "<![CDATA[<b>big</b> <i>small</i> <u>lined</u> <font color=\"#0000ff\">blue</font>]]>";
+    ASSERT_NE(sample.find(value), std::string::npos);
+    auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string html;
+    } cases[] = {
+        {"200,000 nested divs", repeat("<div>a", 200000) + repeat("</div>", 200000)},
+        {"50,000 divs one after the other", repeat("<div>a</div>", 50000)},
+    };
+    constexpr int kLimitSeconds = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string definition = sample;
+        definition.replace(definition.find(value), value.size(), "<![CDATA[" + c.html + "]]>");
+        const std::string report = root + "/html.xml";
+        zeltest::WriteTextFile(report, definition);
+        std::vector<std::string> argv = Env();
+        for (const std::string& a : {std::string(ZEL_HOST_PROGRAM), std::string("--report"), report,
+                                     std::string("--format"), std::string("Text"), std::string("--out"), out,
+                                     std::string("--time-limit"), std::to_string(kLimitSeconds)})
+            argv.push_back(a);
+        const auto started = std::chrono::steady_clock::now();
+        const zeltest::ProcessResult r = zeltest::RunProgram(argv);
+        const auto took = std::chrono::steady_clock::now() - started;
+        // The run's own end: a run that does not stop when asked is ended
+        // half a minute after its limit.
+        EXPECT_LT(took, std::chrono::seconds(kLimitSeconds + 10));
+        EXPECT_EQ(r.errors.find("did not stop when asked"), std::string::npos) << r.errors;
+        if (r.status != 0) {
+            EXPECT_NE(r.errors.find("did not end within 2 seconds (--time-limit); it was stopped"),
+                      std::string::npos)
+                << r.errors;
+        }
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    }
+}
+
 // A run killed while it works removes its temp folder (made before the
 // data request goes out) and ends by the signal, as it would have without
 // the clean-up.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "html/HtmlTextRenderer.h"
 #include "output/ReportFont.h"
+#include "support/ThreadTime.h"
 
 namespace {
 
@@ -238,4 +240,51 @@ TEST(HtmlTextRenderer, ListItemsBeforeATableGiveItsCellsNoBullet) {
     const Rendered r = Render(Request(u"<ul><li>x</li></ul><table><tr><td>a</td></tr></table>"));
     ASSERT_EQ(r.tables.size(), 1u);
     EXPECT_EQ(DumpRuns(r.tables[0].rows.at(0).cells.at(0).runs), "0: 'a' 0/10 end\n");
+}
+
+namespace {
+
+// The processor time of laying the text out.
+double LayoutSeconds(const std::u16string& html, double width) {
+    return zeltest::BestThreadSeconds(
+        2, [&] { EXPECT_FALSE(Render(Request(html.c_str(), width, 1e8)).runs.empty()); });
+}
+
+std::u16string Repeat16(const std::u16string& piece, int times) {
+    std::u16string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+} // namespace
+
+// A word cut into many lines takes time that grows with its length: four
+// times the word about four times the time, not sixteen.
+TEST(HtmlTextRenderer, LayoutTimeGrowsWithTheText) {
+    const double word = LayoutSeconds(std::u16string(5000, u'm'), 100);
+    const double fourWords = LayoutSeconds(std::u16string(20000, u'm'), 100);
+    EXPECT_LT(fourWords, 8 * word + 0.02) << word << " s, then " << fourWords << " s";
+}
+
+// The run's stop ends the layout: nothing is laid out, the reason is kept,
+// and the run was asked again and again while the layout went on.
+TEST(HtmlTextRenderer, TheRunsStopEndsTheLayout) {
+    const std::u16string html = Repeat16(u"<div>a</div>", 2000);
+    int asked = 0;
+    HtmlTextRenderer going([&asked] { return ++asked < 0; });
+    CDC dc;
+    going.RenderHtmlText(&dc, Request(html.c_str()));
+    // Each div gives its text and its line end.
+    EXPECT_EQ(going.GetRuns().size(), 4000u);
+    EXPECT_GT(asked, 4);
+
+    asked = 0;
+    HtmlTextRenderer stopped([&asked] { return ++asked >= 3; });
+    stopped.RenderHtmlText(&dc, Request(html.c_str()));
+    EXPECT_TRUE(stopped.GetRuns().empty());
+    EXPECT_TRUE(stopped.GetTables().empty());
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(stopped.GetError().ToUtf8(),
+              "The layout of the HTML text was stopped: the run was cancelled or its time limit passed.");
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "html/HtmlDomTokenizer.h"
 #include "platform/HtmlDom.h"
+#include "platform/HtmlNestingGuard.h"
+#include "support/ThreadTime.h"
 
 namespace {
 
@@ -184,4 +187,93 @@ TEST(HtmlDom, DeepNestingIsFlattenedIntoText) {
     }
     EXPECT_LT(depth, platform::HtmlDocument::kMaxDepth);
     EXPECT_EQ(element->GetInnerText().ToUtf8(), "deep");
+}
+
+namespace {
+
+// The piece `times` over, a "#" in it standing for the number of the copy.
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<size_t>(times));
+    const size_t mark = piece.find('#');
+    for (int i = 0; i < times; ++i)
+        out += mark == std::string::npos ? piece
+                                         : piece.substr(0, mark) + std::to_string(i) + piece.substr(mark + 1);
+    return out;
+}
+
+// The processor time of parsing `times` pieces.
+double ParseSeconds(const std::string& head, const std::string& piece, int times) {
+    const CString text = CString::FromUtf8(head + Repeat(piece, times));
+    return zeltest::BestThreadSeconds(2, [&] {
+        platform::HtmlDocument document;
+        CString error;
+        EXPECT_TRUE(document.TryParse(text, error, text.GetLength() * 4 + 16)) << error.ToUtf8();
+    });
+}
+
+} // namespace
+
+// Texts that nest only as deeply as a parser really goes pass the nesting
+// guard unchanged, however many elements they leave open for the parser to
+// close; texts that nest deeper lose the tags past the guard's depth, keep
+// their text, and are parsed in time that grows with their length.
+TEST(HtmlDom, NestingIsBoundedBeforeTheParser) {
+    using platform::HtmlNestingGuard;
+    const std::string ordinary[] = {
+        Repeat("<div>", 300) + "x" + Repeat("</div>", 300),
+        Repeat("<p>para", 5000),
+        Repeat("<div><b>x</div>", 3000),
+        "<table>" + Repeat("<tr><td><b>cell<td><i>cell", 2000) + "</table>",
+        "<ul>" + Repeat("<li>item", 3000) + "</ul>",
+        "<dl>" + Repeat("<dt>term<dd>what", 2000) + "</dl>",
+        "<select>" + Repeat("<option>one", 3000) + "</select>",
+        Repeat("<span title=\"</div>\">a</span>", 1000),
+        "<script>" + Repeat("<div>", 3000) + "</script>x",
+        "<!--" + Repeat("<div>", 3000) + "-->x",
+    };
+    for (const std::string& text : ordinary) {
+        SCOPED_TRACE(text.substr(0, 60));
+        std::string limited;
+        EXPECT_FALSE(HtmlNestingGuard::TryLimit(text, limited));
+    }
+    struct Deep {
+        const char* name;
+        std::string head;
+        std::string piece;
+        // Whether the parse is timed (the guard is slow in a debug build).
+        bool timed;
+    };
+    const Deep deep[] = {
+        {"nested divs", "", "<div>a", true},
+        {"nested lists", "", "<ul><li>a", false},
+        {"end tags inside attribute values", "", "<div title=\"</div>\">", false},
+        {"elements after a textarea's comment", "", "<textarea><!--</textarea><div>", false},
+        {"end tags inside a script's escape", "", "<div><script><!--<script></script></div>--></script>",
+         false},
+        {"end tags a select hides", "", "<div><select></div></select>", false},
+        {"end tags of the body", "", "<body><div></body>", false},
+        {"formatting the parser opens again", "", "<div><b class=\"#\"><i></div>x", true},
+        {"foreign content", "<svg>", "<desc><div></desc>", false},
+    };
+    for (const Deep& c : deep) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.head + Repeat(c.piece, 2000) + "tail";
+        std::string limited;
+        ASSERT_TRUE(HtmlNestingGuard::TryLimit(text, limited));
+        EXPECT_LE(HtmlNestingGuard::DeepestNesting(limited), HtmlNestingGuard::kMaxNesting + 8);
+        EXPECT_NE(limited.find("tail"), std::string::npos);
+        if (!c.timed)
+            continue;
+        // Four times the text takes about four times the time, not sixteen.
+        const double once = ParseSeconds(c.head, c.piece, 4000);
+        const double four = ParseSeconds(c.head, c.piece, 16000);
+        EXPECT_LT(four, 8 * once + 0.02) << once << " s, then " << four << " s";
+    }
+    // The text past the depth stays, as the document model keeps it.
+    const std::string nested = Repeat("<div>", 2000) + "deep" + Repeat("</div>", 2000) + "after";
+    platform::HtmlDocument document;
+    CString error;
+    ASSERT_TRUE(document.TryParse(CString::FromUtf8(nested), error));
+    EXPECT_EQ(document.GetBody()->GetInnerText().ToUtf8(), "deep\nafter");
 }

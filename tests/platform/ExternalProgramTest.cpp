@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +17,8 @@
 #include <thread>
 
 #include "platform/ExternalProgram.h"
+#include "support/ScratchFolder.h"
+#include "support/TestProcess.h"
 
 namespace external_program_test {
 
@@ -143,6 +147,53 @@ TEST(ExternalProgram, AChildThatCannotBeWaitedForIsNoSuccess) {
     EXPECT_EQ(r.startError, 0);
     EXPECT_EQ(r.exitStatus, -1);
     EXPECT_FALSE(r.Succeeded());
+}
+
+// True once the process has ended or is not there, waiting at most
+// `limit` for the event of its end (its pidfd becomes readable).
+bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0)
+        return errno == ESRCH;
+    pollfd end{fd, POLLIN, 0};
+    const int ready = ::poll(&end, 1, static_cast<int>(limit.count()));
+    ::close(fd);
+    return ready == 1;
+}
+
+// A process the program started that left its group and session (setsid)
+// ends with the program all the same: when the caller stops the program,
+// and when the program exits by itself.
+TEST(ExternalProgram, WhatLeftTheProgramsSessionEndsWithIt) {
+    zeltest::ScratchFolder scratch;
+    const std::string marks = scratch.Path() + "/pid";
+    // The detached process writes its pid, then sleeps far past the test.
+    const std::string detach = "setsid sh -c 'echo $$ > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"; exec sleep 300' " +
+                               zeltest::ShellQuote(marks) + " </dev/null >/dev/null 2>&1 &";
+    const struct {
+        const char* name;
+        std::string script;
+        bool stop;
+    } cases[] = {
+        {"stopped by the caller", detach + " wait", true},
+        {"exited", detach + " while [ ! -s " + zeltest::ShellQuote(marks) + " ]; do sleep 0.05; done", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(marks.c_str());
+        // The caller stops the program once the detached process is there.
+        const auto written = [&marks] { return !zeltest::ReadTextFile(marks).empty(); };
+        const platform::ProgramResult r = c.stop ? platform::RunProgram("sh", {"-c", c.script}, 60s, written)
+                                                 : platform::RunProgram("sh", {"-c", c.script}, 60s);
+        EXPECT_EQ(r.cancelled, c.stop) << r.output;
+        EXPECT_EQ(r.Succeeded(), !c.stop) << r.output;
+        pid_t detached = 0;
+        ASSERT_EQ(std::sscanf(zeltest::ReadTextFile(marks).c_str(), "%d", &detached), 1);
+        const bool ended = EndsWithin(detached, 10s);
+        EXPECT_TRUE(ended) << "process " << detached << " outlived the program";
+        if (!ended)
+            ::kill(detached, SIGKILL);
+    }
 }
 
 } // namespace external_program_test
