@@ -333,6 +333,38 @@ TEST_F(CsvDataCommandLineTest, AHeadingInAnotherOrderIsReadByItsNames) {
     }
 }
 
+// A query that returned no rows is an ordinary day for a report: a 0-byte
+// data file, CSV or XML, with the file data source or without one, gives
+// the report's empty form (its headings, "0 orders" and 0 sums), exit 0 and
+// no warning, the same pages as a file of only its heading.
+TEST_F(CsvDataCommandLineTest, AnEmptyDataFileGivesTheEmptyReport) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdftotext"));
+    const std::string heading = Report(true);
+    std::string text = zeltest::ReadTextFile(heading);
+    text.erase(text.find(" dbid=\"DB1\""), 11);
+    const std::string unsourced = root + "/unsourced.xml";
+    zeltest::WriteTextFile(unsourced, text);
+    zeltest::WriteTextFile(root + "/heading.csv", "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n");
+    zeltest::WriteTextFile(root + "/empty.csv", "");
+    zeltest::WriteTextFile(root + "/empty.xml", "");
+    auto pages = [&](const std::string& report, const std::string& data) {
+        const std::string pdf = root + "/empty.pdf";
+        std::filesystem::remove(pdf);
+        const zeltest::ProcessResult r = RunHost("--quiet --report " + zeltest::ShellQuote(report) +
+                                                 " --data " + zeltest::ShellQuote(root + "/" + data) +
+                                                 " --format PDF --out " + zeltest::ShellQuote(pdf));
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(r.errors, "");
+        return zeltest::RunCommand("pdftotext -layout " + zeltest::ShellQuote(pdf) + " -");
+    };
+    const std::string want = pages(heading, "heading.csv");
+    for (const char* part : {"주문 Order", "금액 Amount", "page 1 / 1", "0 orders"})
+        EXPECT_NE(want.find(part), std::string::npos) << part << "\n" << want;
+    EXPECT_EQ(pages(heading, "empty.csv"), want);
+    EXPECT_EQ(pages(unsourced, "empty.csv"), want);
+    EXPECT_EQ(pages(heading, "empty.xml"), want);
+}
+
 // A customer with a comma, unquoted, gives a row with more cells than
 // columns; a quote that never closes; a file in the legacy code page, which
 // is not the UTF-8 its data source declares. Each run writes the rows it
