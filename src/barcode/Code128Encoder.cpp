@@ -301,6 +301,7 @@ void LinearBarcode::EncodeUpcA() {
 }
 
 void LinearBarcode::EncodeUpcE() {
+    m_upcEText.Empty();
     if (m_dataText.GetLength() == 11 && m_checkCharacter) {
         m_dataText += UpcCheckDigit(m_dataText);
     }
@@ -350,6 +351,8 @@ void LinearBarcode::EncodeUpcE() {
     // The parity carries the number system, so it must be that of the data:
     // a symbol drawn with the other system's parity reads as another number.
     const char* parity = c(1) == u'1' ? kUpcEParity1[checkDigit] : kUpcEParity0[checkDigit];
+    if (body.GetLength() == 6)
+        m_upcEText = CString(c(1) == u'1' ? u"1" : u"0") + body + CString(c(12));
 
     m_colorString = "BWB";
     m_widthString = "nnn";

@@ -165,12 +165,18 @@ private:
     void PaintElements(CDC* dc);
     void PaintPostal(CDC* dc);
     void DrawFixedWidthCode128(CDC* dc);
+    // The text of the line under the symbol.
+    const CString& HumanReadableSource() const;
 
     int m_checkCharacter = 1;
     double m_tallBarFactor = 0.3;
     double m_shortBarFactor = 0.125;
     int m_digitGrouping = 1;
     CString m_humanReadableText;
+    // The digits a UPC-E symbol's bars give (number system, the six
+    // digits of the body, check digit): its line shows these, not the
+    // UPC-A number they were made from.
+    CString m_upcEText;
     int m_heightUnit = 38;
     double m_barHeightFactor = 1.1;
     COLORREF m_textColor = 0;

@@ -190,7 +190,7 @@ void LinearBarcode::Draw(CDC* dc, int x, int y, double scale, int width, int hei
             m_textGroups[4] = CountModules(m_widthString);
         }
         if (m_humanReadableText.IsEmpty()) {
-            m_humanReadableText = m_dataText;
+            m_humanReadableText = HumanReadableSource();
         }
         DrawText(dc, X, Y, s, m_rotation);
     }
@@ -358,9 +358,13 @@ void LinearBarcode::DrawFixedWidthCode128(CDC* dc) {
     }
 
     if (m_textVisible) {
-        m_humanReadableText = m_dataText;
+        m_humanReadableText = HumanReadableSource();
         DrawText(dc, m_originX, m_originY, s, m_rotation);
     }
+}
+
+const CString& LinearBarcode::HumanReadableSource() const {
+    return m_subtype == kUpcE && !m_upcEText.IsEmpty() ? m_upcEText : m_dataText;
 }
 
 void LinearBarcode::DrawText(CDC* dc, int x, int y, double scale, int angle) {

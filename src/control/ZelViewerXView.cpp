@@ -31,6 +31,7 @@
 #include "preview/CPreviewToolBar.h"
 #include "preview/StatusWindows.h"
 #include "repository/CPageInfo.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ void CZelViewerXCtrl::FitWindowToPage() {
     if (!info)
         return;
     // The page as oriented: a landscape page is as wide as the paper is high.
-    if (info->GetOrientation() == CString("Portrait"))
+    if (IsPortraitOrientation(info->GetOrientation()))
         FitWindowToPage(info->GetWidth(), info->GetHeight());
     else
         FitWindowToPage(info->GetHeight(), info->GetWidth());

@@ -122,6 +122,33 @@ bool LooksLikeHeading(const std::vector<CString>& cells, const CSQLInfo& sql) {
     return names > 0 && names * 2 >= columns;
 }
 
+std::vector<int> HeadingColumns(const std::vector<CString>& cells, const CSQLInfo& sql) {
+    const int columns = sql.GetColumnCount();
+    std::vector<int> order;
+    if (columns == 0)
+        return order;
+    std::vector<bool> named(static_cast<size_t>(columns), false);
+    int names = 0, others = 0;
+    for (const CString& cell : cells) {
+        const int index = cell.IsEmpty() ? -1 : sql.FindColumnIndex(cell);
+        if (index >= 0 && !named[static_cast<size_t>(index)]) {
+            named[static_cast<size_t>(index)] = true;
+            ++names;
+            order.push_back(index);
+            continue;
+        }
+        if (index < 0 && !cell.IsEmpty()) {
+            if (IsNumericString(cell) || IsDateValue(cell))
+                return {};
+            ++others;
+        }
+        order.push_back(-1);
+    }
+    if (names == 0 || names * 2 < columns || others >= names)
+        return {};
+    return order;
+}
+
 bool HoldsTypedValue(const std::vector<CString>& cells, const CSQLInfo& sql) {
     const ColumnInfoList* columns = sql.GetColumns();
     if (!columns)

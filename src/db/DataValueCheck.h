@@ -31,6 +31,13 @@ std::vector<CString> FirstRecordCells(std::u16string_view text, std::u16string_v
 // they name at least half of them.
 bool LooksLikeHeading(const std::vector<CString>& cells, const CSQLInfo& sql);
 
+// The column of the query each cell of a heading names, in the cells'
+// order (-1 for a cell that names none of them, or one named before), when
+// the cells read as a heading that may name a column the query does not
+// have: no cell is a number or a date, the names cover at least half of the
+// query's columns and outnumber the cells that name none. Empty otherwise.
+std::vector<int> HeadingColumns(const std::vector<CString>& cells, const CSQLInfo& sql);
+
 // True when one of the cells is a number or a date in a column of that
 // declared type: a heading names its columns, so such a line is data.
 bool HoldsTypedValue(const std::vector<CString>& cells, const CSQLInfo& sql);

@@ -55,6 +55,80 @@ std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CRepo
                                                const CSQLInfo* sql, const CString& input,
                                                const TextLayout& layout);
 
+// Appends a cell's text to the row's texts, whose cell begins at `start`:
+// line ends made LF where it comes straight from the text, and its blanks
+// trimmed when the data source asks for that.
+void AppendCellText(std::u16string& cells, size_t start, std::u16string_view cellText, bool special,
+                    bool trim) {
+    if (special)
+        AppendNormalizedLineEnds(cells, cellText);
+    else
+        cells.append(cellText);
+    if (trim) {
+        while (cells.size() > start && platform::IsSpaceUnit(cells.back()))
+            cells.pop_back();
+        size_t first = start;
+        while (first < cells.size() && platform::IsSpaceUnit(cells[first]))
+            ++first;
+        cells.erase(start, first - start);
+    }
+}
+
+CString NameList(const std::vector<CString>& names) {
+    CString list;
+    for (const CString& name : names)
+        list += (list.IsEmpty() ? CString() : CString(", ")) + name;
+    return list;
+}
+
+// Where each cell of a record goes when the heading of the text names the
+// columns: by name, in whatever order the heading lists them. Empty when
+// the cells are read by position, as for a text without a heading or one
+// whose heading lists the columns in the query's order. A heading that
+// names a column the query does not have, or leaves one of its columns
+// out, is said once.
+std::vector<int> ColumnsByHeading(DataContext& context, const CSQLInfo& sql,
+                                  const std::vector<CString>& headingCells) {
+    std::vector<int> order = HeadingColumns(headingCells, sql);
+    if (order.empty())
+        return order;
+    const int n = sql.GetColumnCount();
+    std::vector<bool> named(static_cast<size_t>(n), false);
+    std::vector<CString> unknown, missing;
+    bool inOrder = true;
+    for (size_t p = 0; p < order.size(); ++p) {
+        if (order[p] >= 0)
+            named[static_cast<size_t>(order[p])] = true;
+        else if (!headingCells[p].IsEmpty())
+            unknown.push_back(headingCells[p]);
+        inOrder = inOrder && order[p] == static_cast<int>(p);
+    }
+    const ColumnInfoList* columns = sql.GetColumns();
+    for (int c = 0; c < n && columns; ++c)
+        if (!named[static_cast<size_t>(c)])
+            missing.push_back((*columns)[static_cast<size_t>(c)]->GetName());
+    if (!unknown.empty() || !missing.empty()) {
+        CString text = CString("the heading of ") + DataFileLabel(sql);
+        if (!unknown.empty())
+            text += CString(" names ") + NameList(unknown) +
+                    (unknown.size() == 1 ? CString(", which is no column of ")
+                                         : CString(", which are no columns of ")) +
+                    sql.GetId() + CString(" (left out)");
+        if (!unknown.empty() && !missing.empty())
+            text += CString(",");
+        if (!missing.empty())
+            text += CString(" leaves out the column") + CString(missing.size() == 1 ? "" : "s") +
+                    CString(" ") + NameList(missing) + CString(" of ") + sql.GetId() +
+                    CString(" (left empty)");
+        context.ShowWarning(text + CString("; the other columns are read by their names"));
+    }
+    // The heading lists the query's columns in its own order: the cells are
+    // read by position, as fast as a text without a heading.
+    if (inOrder && unknown.empty() && static_cast<int>(order.size()) >= n)
+        order.clear();
+    return order;
+}
+
 } // namespace
 
 std::unique_ptr<DATASET_DATAINFO> ReadUdsTextDataset(DataContext& context, const CReportForm& form,
@@ -95,7 +169,7 @@ std::unique_ptr<DATASET_DATAINFO> ReadUnsourcedTextDataset(DataContext& context,
     layout.quoted = true;
     layout.learnt = true;
     layout.heading =
-        LooksLikeHeading(FirstRecordCells(body, layout.rowdim.View(), layout.coldim.View()), sql);
+        !HeadingColumns(FirstRecordCells(body, layout.rowdim.View(), layout.coldim.View()), sql).empty();
     return ReadTextRows(context, form, &sql, input, layout);
 }
 
@@ -158,11 +232,18 @@ std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CRepo
     bool sawQuote = false;
     const uint64_t valueBudget = context.settings.maxValueBytes;
     notes.valueBudget = valueBudget;
+    // The column each cell goes to when the heading names them in an order
+    // of its own; a row's cells wait in `placed` until it ends.
+    const std::vector<int> byName =
+        heading && !fixed ? ColumnsByHeading(context, *sql, FirstRecordCells(body, rowdim.View(), col))
+                          : std::vector<int>();
+    std::vector<std::u16string> placed(byName.empty() ? 0 : static_cast<size_t>(std::max(n, 0)));
+    const int cellsInRow = byName.empty() ? n : static_cast<int>(byName.size());
     auto addCell = [&](std::u16string_view cellText, bool special) {
         if (special && quoted && cellText.find(u'"') != std::u16string_view::npos)
             sawQuote = true;
         // Refused before it is copied; the cell stays empty.
-        if (read < n && valueBudget > 0 && cellText.size() * sizeof(char16_t) > valueBudget) {
+        if (read < cellsInRow && valueBudget > 0 && cellText.size() * sizeof(char16_t) > valueBudget) {
             if (notes.tooLargeValues++ == 0) {
                 notes.firstTooLargeRecord = recordNumber;
                 notes.firstTooLargeColumn = read + 1;
@@ -170,31 +251,24 @@ std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CRepo
             }
             cellText = {};
         }
-        if (read >= n) {
+        if (read >= cellsInRow) {
             // Text past the last column is dropped; that it was there is
             // said, since the row's columns may have shifted.
             extra = extra || std::any_of(cellText.begin(), cellText.end(),
                                          [](char16_t c) { return !platform::IsSpaceUnit(c); });
             return;
         }
-        std::u16string& cells = builder.Text();
-        const size_t start = builder.CellStart();
-        if (special)
-            AppendNormalizedLineEnds(cells, cellText);
-        else
-            cells.append(cellText);
-        if (trim) {
-            while (cells.size() > start && platform::IsSpaceUnit(cells.back()))
-                cells.pop_back();
-            size_t first = start;
-            while (first < cells.size() && platform::IsSpaceUnit(cells[first]))
-                ++first;
-            cells.erase(start, first - start);
-        }
-        if (!filter.Empty())
-            values.emplace_back(read, CString(std::u16string_view(cells).substr(start)));
-        builder.EndCell();
+        const int column = byName.empty() ? read : byName[static_cast<size_t>(read)];
         ++read;
+        if (column < 0)
+            return;
+        std::u16string& cells = byName.empty() ? builder.Text() : placed[static_cast<size_t>(column)];
+        const size_t start = byName.empty() ? builder.CellStart() : 0;
+        AppendCellText(cells, start, cellText, special, trim);
+        if (!filter.Empty())
+            values.emplace_back(column, CString(std::u16string_view(cells).substr(start)));
+        if (byName.empty())
+            builder.EndCell();
     };
     // False for a record that gives no row: the heading, and every record
     // once the data set holds as many rows as it can count.
@@ -215,6 +289,13 @@ std::unique_ptr<DATASET_DATAINFO> ReadTextRows(DataContext& context, const CRepo
             notes.NoteExtraCells(recordNumber);
             // Its cells may have shifted: that is said, not each of them.
             saidRecords.push_back(recordNumber);
+        }
+        if (!byName.empty()) {
+            for (std::u16string& cell : placed) {
+                builder.Text().append(cell);
+                builder.EndCell();
+                cell.clear();
+            }
         }
         if (!filter.Empty() && !RowPassesArgumentFilter(filter, values))
             return;

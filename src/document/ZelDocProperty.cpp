@@ -1,4 +1,5 @@
 #include "document/ZelDocProperty.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::unique_ptr<ZelDocProperty> ZelDocProperty::ReadXml(const CXmlNodeWrapper& r
     property->marginheader = node.GetAttributeInt(u"marginheader", 0);
     property->marginfooter = node.GetAttributeInt(u"marginfooter", 0);
     property->pagesize = OrDefault(node.GetAttributeText(u"pagesize"), "A4");
-    property->orientation = OrDefault(node.GetAttributeText(u"orientation"), "Portrait");
+    property->orientation = OrientationName(OrDefault(node.GetAttributeText(u"orientation"), "Portrait"));
     property->language = OrDefault(node.GetAttributeText(u"language"), "Korean");
     return property;
 }

@@ -31,9 +31,16 @@ bool IsPlainName(const CString& text) {
     return true;
 }
 
+// The characters that do not end a name although a person reads them as
+// the operator after it: ":N>0" reads the column "N>0".
+bool IsOperatorInName(char16_t c) {
+    return c == u'<' || c == u'>' || c == u'%';
+}
+
 // The plain column names an expression reads as ":NAME" outside its string
 // literals, pipe sections and master references, each once. A ":" right
-// after a name or a "]" is part of something else ("[M:id]", a time).
+// after a name or a "]" is part of something else ("[M:id]", a time). A
+// name goes on past "<", ">" and "%" as the expression reads it.
 std::vector<CString> ColumnReferencesOf(const CString& text) {
     std::vector<CString> names;
     const int length = text.GetLength();
@@ -46,6 +53,8 @@ std::vector<CString> ColumnReferencesOf(const CString& text) {
         // A name followed by "[" or "(" is no plain column reference.
         if (end == i + 1 || (end < length && (text[end] == u'[' || text[end] == u'(')))
             return false;
+        if (end < length && IsOperatorInName(text[end]))
+            end = ReferenceNameEnd(text.View(), i + 1);
         const CString name = text.Mid(i + 1, end - i - 1);
         if (std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
@@ -86,7 +95,7 @@ private:
                              CString(" reads the column ") + name + CString(" in its expression ") +
                              expression.GetText() + CString(", which the data set ") + scope->GetId() +
                              CString(" does not have (its columns: ") + ColumnsOf(*scope) +
-                             CString("); it reads as empty there."));
+                             CString("); it reads as empty there.") + OperatorHint(name));
         const CString& type = item.GetType();
         const CString& column = item.GetColumnName();
         if (!IsPlainName(column))
@@ -118,6 +127,18 @@ private:
              CString(" reads the column ") + item.GetColumnName() + CString(", which the data set ") +
              sql.GetId() + CString(" does not have (its columns: ") + ColumnsOf(sql) +
              CString("); it shows empty."));
+    }
+
+    // For a name that runs on past an operator: how to end it there.
+    static CString OperatorHint(const CString& name) {
+        int at = 0;
+        while (at < name.GetLength() && !IsOperatorInName(name[at]))
+            ++at;
+        if (at == 0 || at == name.GetLength())
+            return CString();
+        return CString(" \"<\", \">\" and \"%\" do not end a column's name; a blank before the operator "
+                       "ends it (:") +
+               name.Left(at) + CString(" ") + name.Mid(at) + CString(").");
     }
 
     static CString ColumnsOf(const CSQLInfo& sql) {

@@ -9,6 +9,7 @@
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
 #include "repository/item/ItemOwner.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ std::unique_ptr<ReportRun> MakeContextRun(IEngineContext& context, EngineReportF
 std::unique_ptr<CPageInfo> PageInfoOfDocument(const ZelDocument& document, bool turnLandscape) {
     double width = document.GetWidth();
     double height = document.GetHeight();
-    if (turnLandscape && document.GetOrientation() == CString("Landscape"))
+    if (turnLandscape && !IsPortraitOrientation(document.GetOrientation()))
         std::swap(width, height);
     return std::make_unique<CPageInfo>(document.GetOrientation(), width, height, document.GetMarginTop(),
                                        document.GetMarginBottom(), document.GetMarginLeft(),

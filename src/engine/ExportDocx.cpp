@@ -16,6 +16,7 @@
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ bool ExportDocx::Run(CString& error) {
     const CPageInfo* info = form.GetPageInfo();
     DocxPageSetup setup;
     setup.pageSizeName = info ? info->GetPageSize() : CString("A4");
-    setup.landscape = info && info->GetOrientation() == CString("Landscape") ? 1 : 0;
+    setup.landscape = info && !IsPortraitOrientation(info->GetOrientation()) ? 1 : 0;
     setup.pageWidth = platform::SaturatingCast<int>(m_pageWidth);
     setup.pageHeight = platform::SaturatingCast<int>(m_pageHeight);
     setup.printableWidth = platform::SaturatingCast<int>(m_printableWidth);

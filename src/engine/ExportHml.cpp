@@ -14,6 +14,7 @@
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ bool ExportHml::Run(CString& error) {
 
     CReportForm& form = GetReport();
     const CPageInfo* info = form.GetPageInfo();
-    const bool landscape = info && info->GetOrientation().CompareNoCase(CString("Landscape")) == 0;
+    const bool landscape = info && !IsPortraitOrientation(info->GetOrientation());
     HmlPageSetup setup;
     // The paper is written upright with a landscape flag.
     setup.width = landscape ? m_pageHeight : m_pageWidth;

@@ -14,6 +14,7 @@
 #include "platform/CxImage.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ bool ExportImage::Run(CString& error) {
     const CString& compression = m_settings.imageCompressionType;
     const bool fax = type == CXIMAGE_FORMAT_TIF && IsFaxCompression(compression);
     const CPageInfo* info = GetReport().GetPageInfo();
-    const bool landscape = info && info->GetOrientation() == CString("Landscape");
+    const bool landscape = info && !IsPortraitOrientation(info->GetOrientation());
     int width = 0, height = 0;
     if (fax) {
         m_scale = kFaxScale;

@@ -15,6 +15,7 @@
 #include "platform/Notifier.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ OdsPageLayout PageLayoutOfForm(const CReportForm& form) {
     if (!page || page->GetDWidth() <= 0 || page->GetDHeight() <= 0)
         return layout;
     layout.known = true;
-    layout.landscape = page->GetOrientation().CompareNoCase(CString("Portrait")) != 0;
+    layout.landscape = !IsPortraitOrientation(page->GetOrientation());
     layout.width = layout.landscape ? page->GetDHeight() : page->GetDWidth();
     layout.height = layout.landscape ? page->GetDWidth() : page->GetDHeight();
     layout.leftMargin = std::max(0.0, page->GetDLeftMargin());

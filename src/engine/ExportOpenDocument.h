@@ -23,6 +23,7 @@
 #include "platform/Exceptions.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
+#include "supporter/PageOrientationText.h"
 
 template <class Writer> class ExportOpenDocument : public ExportExe {
 protected:
@@ -35,7 +36,7 @@ protected:
     // word is compared exactly, case included.
     void FillPageSetup(OdfPageSetup& setup) {
         const CPageInfo* info = GetReport().GetPageInfo();
-        setup.landscape = info && info->GetOrientation() == CString("Landscape");
+        setup.landscape = info && !IsPortraitOrientation(info->GetOrientation());
         setup.pageWidth = static_cast<int>(m_pageWidth);
         setup.pageHeight = static_cast<int>(m_pageHeight);
         setup.topMargin = static_cast<int>(m_topMargin);

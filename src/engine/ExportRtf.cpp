@@ -14,6 +14,7 @@
 #include "platform/FileIO.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ bool ExportRtf::Run(CString& error) {
     CReportForm& form = GetReport();
     const CPageInfo* info = form.GetPageInfo();
     RtfWriterGeometry geometry;
-    geometry.landscape = info && info->GetOrientation() == CString("Landscape");
+    geometry.landscape = info && !IsPortraitOrientation(info->GetOrientation());
     geometry.pageWidth = platform::SaturatingCast<int>(m_pageWidth);
     geometry.pageHeight = platform::SaturatingCast<int>(m_pageHeight);
     geometry.printableWidth = platform::SaturatingCast<int>(m_printableWidth);

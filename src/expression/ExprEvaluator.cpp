@@ -956,8 +956,8 @@ CString TrimNumberText(const CString& text) {
     if (!ReadExpressionNumber(text, value)) {
         return CString(u"0");
     }
-    if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-        return FormatInt(platform::SaturatingCast<int>(value));
+    if (IsExactWholeNumber(value)) {
+        return WholeNumberText(value);
     }
     return TrimTrailingZeros(text);
 }
@@ -967,8 +967,8 @@ CString LimitDecimals(const CString& text, int n) {
     if (!ReadExpressionNumber(text, value)) {
         return CString(u"0");
     }
-    if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-        return FormatInt(platform::SaturatingCast<int>(value));
+    if (IsExactWholeNumber(value)) {
+        return WholeNumberText(value);
     }
     CString result = text;
     int point = result.Find(u'.');

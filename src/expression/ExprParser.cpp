@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "expression/ExprNode.h"
+#include "supporter/ExpressionScan.h"
 
 namespace {
 
@@ -165,29 +166,8 @@ void Parser::ReadReference() {
             }
         }
     }
-    int depth = 0;
     int start = m_pos;
-    while (m_pos < m_length) {
-        char16_t c = At(m_pos);
-        if (depth == 0) {
-            if (c == u'\t' || c == u'\n' || c == u' ' || c == u',' || c == u':' || c == u'=' || c == u'*' ||
-                c == u'+' || c == u'-' || c == u'/') {
-                break;
-            }
-            if ((c == u'|' && At(m_pos + 1) == u'|') || (c == u'&' && At(m_pos + 1) == u'&')) {
-                break;
-            }
-        }
-        if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            if (depth == 0) {
-                break;
-            }
-            --depth;
-        }
-        ++m_pos;
-    }
+    m_pos = ReferenceNameEnd(m_text, m_pos);
     CString name(m_text.substr(static_cast<size_t>(start), static_cast<size_t>(m_pos - start)));
     // A bracket letter the language does not know names nothing: it stands
     // as an empty value so that the operators around it still find an

@@ -16,22 +16,11 @@ namespace {
 // Enough for the widest "%.12f" of a double (309 digits before the point).
 constexpr size_t kNumberBufferSize = 400;
 
-bool IsWholeInt(double value) {
-    return std::isfinite(value) && value >= INT_MIN && value <= INT_MAX &&
-           value == static_cast<double>(platform::SaturatingCast<int>(value));
-}
-
 void AssignAscii(std::u16string& text, const char* ascii, size_t length) {
     text.resize(length);
     for (size_t i = 0; i < length; ++i) {
         text[i] = static_cast<char16_t>(ascii[i]);
     }
-}
-
-void WriteInt(std::u16string& text, int value) {
-    char buffer[16];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    AssignAscii(text, buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
 // Below this magnitude a value's count of 10^-12 units fits 64 bits.
@@ -104,9 +93,38 @@ double ReadAscii(const char* ascii, size_t length) {
 
 } // namespace
 
+bool IsWholeNumber(double value) {
+    return std::isfinite(value) && value == std::trunc(value);
+}
+
+bool IsExactWholeNumber(double value) {
+    constexpr double kExactLimit = 9007199254740992.0;
+    return IsWholeNumber(value) && value >= -kExactLimit && value <= kExactLimit;
+}
+
+void WriteWholeNumber(std::u16string& text, double value) {
+    // Exact in 64 bits below 2^63; beyond, the double's own digits.
+    constexpr double kInt64Limit = 9223372036854775808.0;
+    if (value > -kInt64Limit && value < kInt64Limit) {
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        AssignAscii(text, buffer, static_cast<size_t>(result.ptr - buffer));
+        return;
+    }
+    char buffer[kNumberBufferSize];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
+    AssignAscii(text, buffer, static_cast<size_t>(result.ptr - buffer));
+}
+
+CString WholeNumberText(double value) {
+    std::u16string text;
+    WriteWholeNumber(text, value);
+    return CString(std::u16string_view(text));
+}
+
 void WriteOperatorNumber(std::u16string& text, double value) {
-    if (IsWholeInt(value)) {
-        WriteInt(text, platform::SaturatingCast<int>(value));
+    if (IsWholeNumber(value)) {
+        WriteWholeNumber(text, value);
         return;
     }
     char buffer[kNumberBufferSize];
@@ -117,9 +135,9 @@ bool ReadOperatorNumber(double value, double& number) {
     if (!std::isfinite(value)) {
         return false;
     }
-    if (IsWholeInt(value)) {
-        // "%d" of a negative zero reads as zero.
-        number = static_cast<double>(platform::SaturatingCast<int>(value));
+    if (IsWholeNumber(value)) {
+        // A whole number's digits read back as it, a negative zero as zero.
+        number = value + 0.0;
         return true;
     }
     // From 10^4 up twelve decimals are at least seventeen significant
@@ -184,8 +202,8 @@ void WriteLimitedDecimals(std::u16string& text, double value, int decimals) {
     // number.
     double written = 0;
     ReadOperatorNumber(value, written);
-    if (written >= INT_MIN && written <= INT_MAX && written == std::trunc(written)) {
-        WriteInt(text, platform::SaturatingCast<int>(written));
+    if (IsWholeNumber(written)) {
+        WriteWholeNumber(text, written);
         return;
     }
     char buffer[kNumberBufferSize];

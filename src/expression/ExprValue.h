@@ -155,15 +155,26 @@ private:
     size_t m_top;
 };
 
-// The text an operator gives a number: "%d" for a whole value within the
-// 32-bit range, else twelve decimals ("%.12f"). Written into text, reusing
-// its buffer.
+// True for a finite value without a fraction. Such a value is written as a
+// whole number, its digits without a point, however large: sums of money
+// pass 2^31 every day, and twelve zeros after them say nothing.
+bool IsWholeNumber(double value);
+// A whole number of at most 2^53, every one of whose digits a double holds:
+// a number text of one may be written anew from its value, while a longer
+// one keeps its own digits (an 18-digit text would lose its last ones).
+bool IsExactWholeNumber(double value);
+// The digits of a whole number (negative zero as 0), into text.
+void WriteWholeNumber(std::u16string& text, double value);
+CString WholeNumberText(double value);
+
+// The text an operator gives a number: a whole number's digits, else
+// twelve decimals ("%.12f"). Written into text, reusing its buffer.
 void WriteOperatorNumber(std::u16string& text, double value);
 // What the text WriteOperatorNumber writes reads back as; false when it is
 // not a number ("inf", "nan").
 bool ReadOperatorNumber(double value, double& number);
-// The text of round, trunc, ceil and floor: value as a whole "%d" number
-// when its twelve-decimal text reads as one within the 32-bit range, else
+// The text of round, trunc, ceil and floor: value as a whole number when
+// its twelve-decimal text reads as one, else
 // its decimal digits (the twelve-decimal text, or the shortest one that
 // reads back as value where that needs fewer decimals) without trailing
 // zeros, with at most decimals decimals and without a point that nothing

@@ -229,11 +229,11 @@ CString QuoteText(const CString& text) {
 
 CString NormalizeNumberText(const CString& text) {
     double value = StringToDouble(text);
-    if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-        return FormatInteger(platform::SaturatingCast<int>(value));
+    if (IsExactWholeNumber(value)) {
+        return WholeNumberText(value);
     }
-    // Zeros go only after a point (a whole number beyond the 32-bit range
-    // keeps its own), and a point that nothing follows goes with them.
+    // Zeros go only after a point, and a point that nothing follows goes
+    // with them.
     return TrimTrailingZeros(text);
 }
 
@@ -313,8 +313,8 @@ CString EvaluateBinaryOperation(ExpressionContext& context, const CString& op, c
             result = result.Mid(1);
         }
         double value = StringToDouble(result);
-        if (value >= INT_MIN && value <= INT_MAX && value == std::trunc(value)) {
-            result = FormatInteger(platform::SaturatingCast<int>(value));
+        if (IsWholeNumber(value)) {
+            result = WholeNumberText(value);
         }
         return result;
     }

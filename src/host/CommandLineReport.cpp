@@ -505,8 +505,10 @@ std::string ReadDefinitionText(const std::string& path) {
     }
 }
 
-// Why a file named on the command line cannot be read ("" when it can).
-std::string WhyUnreadable(const std::string& path) {
+// Why a file named on the command line cannot be read ("" when it can). An
+// empty data file is a query that returned no rows, an ordinary day for a
+// report; an empty database is no database.
+std::string WhyUnreadable(const std::string& path, bool emptyIsData = false) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return errno == ENOENT ? "there is no such file" : std::strerror(errno);
@@ -516,7 +518,7 @@ std::string WhyUnreadable(const std::string& path) {
         return "it is not a regular file";
     if (::access(path.c_str(), R_OK) != 0)
         return "you have no permission to read it";
-    if (st.st_size == 0)
+    if (st.st_size == 0 && !emptyIsData)
         return "it is empty";
     return {};
 }
@@ -529,7 +531,7 @@ int CheckFiles(const CommandLine& cl, host_cli::DefinitionKind& kind) {
     for (const host_cli::DataOption& data : cl.data) {
         if (data.file.empty() || data.sourceText.size())
             continue;
-        if (const std::string why = WhyUnreadable(data.file); !why.empty()) {
+        if (const std::string why = WhyUnreadable(data.file, true); !why.empty()) {
             std::fprintf(stderr, "ZelViewer4: cannot read the data file %s: %s\n", data.file.c_str(),
                          why.c_str());
             return kExitFailed;
@@ -811,6 +813,10 @@ int HandOverData(IDispatch* control, const CommandLine& cl) {
                              e.GetErrorMessage().ToUtf8().c_str());
                 return kExitFailed;
             }
+            // An empty file is a data set with no rows, as an empty CSV
+            // file is: there is nothing to hand over.
+            if (text.empty())
+                continue;
             Variant kept;
             InvokeControlMethod(control, CString("SetDatasetXML"),
                                 {Variant(CString::FromUtf8(data.query)),

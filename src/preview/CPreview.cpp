@@ -28,6 +28,7 @@
 #include "repository/component/CChartComponent.h"
 #include "repository/component/ChartExpressionForm.h"
 #include "repository/item/CReportItem.h"
+#include "supporter/PageOrientationText.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
@@ -64,7 +65,7 @@ void CPreview::SheetSize(const CReportForm& form, int& width, int& height) {
         width = height = 0;
         return;
     }
-    if (info->GetOrientation() == CString("Portrait")) {
+    if (IsPortraitOrientation(info->GetOrientation())) {
         width = info->GetWidth();
         height = info->GetHeight();
     } else {

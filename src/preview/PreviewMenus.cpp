@@ -11,6 +11,7 @@
 #include "preview/ViewerInterfaces.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void AddPageSetup(QMenu& menu, IPreviewOwner& owner, CReportForm* runForm) {
         setup->menuAction()->setEnabled(false);
         return;
     }
-    if (runForm->GetPageInfo()->GetOrientation() == CString("Landscape")) {
+    if (!IsPortraitOrientation(runForm->GetPageInfo()->GetOrientation())) {
         turn->setText(MenuQString(texts.Label(10302, CString("Change to Portrait"))));
     } else {
         turn->setText(MenuQString(texts.Label(10303, CString("Change to Landscape"))));

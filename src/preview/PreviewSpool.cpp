@@ -14,6 +14,7 @@
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 #include "repository/component/CBaseComponent.h"
+#include "supporter/PageOrientationText.h"
 #include "supporter/TempFileManager.h"
 
 namespace {
@@ -62,7 +63,7 @@ bool CPreview::BeginSpool(const CString& reportFileName, CString& error) {
         error = CString("The spool file could not be made.");
         return false;
     }
-    const bool portrait = info->GetOrientation() == CString("Portrait");
+    const bool portrait = IsPortraitOrientation(info->GetOrientation());
     const int width = portrait ? info->GetWidth() : info->GetHeight();
     const int height = portrait ? info->GetHeight() : info->GetWidth();
     if (!m_spoolMeasuring)

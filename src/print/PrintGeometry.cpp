@@ -6,6 +6,7 @@
 
 #include "platform/CString.h"
 #include "platform/CheckedCast.h"
+#include "supporter/PageOrientationText.h"
 
 bool IsValidPagesPerSheet(int pagesPerSheet) {
     return pagesPerSheet == 1 || pagesPerSheet == 2 || pagesPerSheet == 4 || pagesPerSheet == 6 ||
@@ -15,7 +16,7 @@ bool IsValidPagesPerSheet(int pagesPerSheet) {
 int SheetOrientation(int pagesPerSheet, const char16_t* pageOrientation, bool rotation, int current) {
     if (pagesPerSheet <= 1)
         return current;
-    const bool portraitPage = pageOrientation && CString(pageOrientation) == CString("Portrait");
+    const bool portraitPage = pageOrientation && IsPortraitOrientation(CString(pageOrientation));
     const bool fourUp = pagesPerSheet == 4;
     int sheet = portraitPage ? (fourUp ? 1 : 2) : (fourUp ? 2 : 1);
     if (rotation)

@@ -13,6 +13,7 @@
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
 #include "supporter/ErrorText.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ CString ReportPaperName(IReportPageRun* run) {
 
 short ReportOrientation(IReportPageRun* run) {
     const CPageInfo* page = run ? run->GetForm().GetPageInfo() : nullptr;
-    return page && page->GetOrientation() == CString("Portrait") ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+    return page && IsPortraitOrientation(page->GetOrientation()) ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
 }
 
 } // namespace
@@ -217,7 +218,7 @@ void ZelPrint::SetupAndPrint(int currentPage, int pageCount, CString paperName, 
         return;
     }
     const short orientation = m_run || !m_document ? ReportOrientation(m_run.get())
-                              : m_document->GetOrientation() == CString("Portrait") ? DMORIENT_PORTRAIT
+                              : IsPortraitOrientation(m_document->GetOrientation()) ? DMORIENT_PORTRAIT
                                                                                     : DMORIENT_LANDSCAPE;
 
     PrintSettings settings;

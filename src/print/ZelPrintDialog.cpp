@@ -26,6 +26,7 @@
 #include "platform/Notifier.h"
 #include "preview/DialogTemplate.h"
 #include "preview/ViewerInterfaces.h"
+#include "supporter/PageOrientationText.h"
 #include "supporter/ValueConvert.h"
 
 using preview::FromQString;
@@ -363,7 +364,7 @@ QWidget* CZelPrintDialog::GetDlgItem(int id) const {
 }
 
 void CZelPrintDialog::SetOrientationFromPage(const CString& orientation) {
-    m_orientation = orientation == u"Portrait" ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+    m_orientation = IsPortraitOrientation(orientation) ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
 }
 
 int CZelPrintDialog::DoModal() {

@@ -18,6 +18,7 @@
 #include "print/ZelPrint.h"
 #include "repository/CPageInfo.h"
 #include "repository/CReportForm.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -531,7 +532,7 @@ namespace {
 
 short DevOrientation(int pagesPerSheet, const CString& pageOrientation, bool rotation) {
     if (pagesPerSheet == 1)
-        return pageOrientation == CString("Portrait") ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+        return IsPortraitOrientation(pageOrientation) ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
     return static_cast<short>(SheetOrientation(pagesPerSheet, pageOrientation.GetString(), rotation, 1));
 }
 

@@ -1,11 +1,12 @@
 #include "repository/CPageInfo.h"
 
 #include "repository/ModelTypes.h"
+#include "supporter/PageOrientationText.h"
 #include "supporter/Rounding.h"
 
 CPageInfo::CPageInfo(const CString& orientation, double dwidth, double dheight, double dtopmargin,
                      double dbottommargin, double dleftmargin, double drightmargin, const CString& pageSize)
-    : m_orientation(orientation), m_pageSize(pageSize), m_language("Korean") {
+    : m_orientation(OrientationName(orientation)), m_pageSize(pageSize), m_language("Korean") {
     SetDWidth(dwidth);
     SetDHeight(dheight);
     SetDTopMargin(dtopmargin);
@@ -61,7 +62,7 @@ void CPageInfo::SetDRightMargin(double v) {
 }
 
 bool CPageInfo::IsPortrait() const {
-    return m_orientation == CString("Portrait");
+    return IsPortraitOrientation(m_orientation);
 }
 
 int CPageInfo::GetPaperWidth() const {

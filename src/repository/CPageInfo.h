@@ -13,6 +13,7 @@
 
 #include "platform/Collections.h"
 #include "platform/WinTypes.h"
+#include "supporter/PageOrientationText.h"
 
 // A range of pages (start page, end page) that repeat.
 using RepeatPageRange = std::pair<int, int>;
@@ -27,9 +28,11 @@ public:
     const char* GetKindName() const override { return "CPageInfo"; }
 
     const CString& GetOrientation() const { return m_orientation; }
-    void SetOrientation(const CString& v) { m_orientation = v; }
+    // Kept as "Portrait" or "Landscape" (OrientationName), so that every
+    // reader of the page set-up turns the page alike.
+    void SetOrientation(const CString& v) { m_orientation = OrientationName(v); }
     const CString& GetLoadedOrientation() const { return m_loadedOrientation; }
-    void SetLoadedOrientation(const CString& v) { m_loadedOrientation = v; }
+    void SetLoadedOrientation(const CString& v) { m_loadedOrientation = OrientationName(v); }
     const CString& GetPageSize() const { return m_pageSize; }
     void SetPageSize(const CString& v) { m_pageSize = v; }
     const CString& GetLanguage() const { return m_language; }
@@ -66,7 +69,7 @@ public:
     void SetDLeftMargin(double v);
     void SetDRightMargin(double v);
 
-    // Portrait exactly when the orientation is "Portrait".
+    // Portrait when the orientation is "Portrait" in any letter case.
     bool IsPortrait() const;
     int GetPaperWidth() const;
     int GetPaperHeight() const;

@@ -8,6 +8,7 @@
 #include "repository/component/CBaseComponent.h"
 #include "repository/item/CCellItem.h"
 #include "repository/item/CReportItem.h"
+#include "supporter/PageOrientationText.h"
 
 namespace {
 
@@ -360,7 +361,7 @@ double CReportForm::GetFitScale() const {
     const CDCBand* mp = MainPageBand(m_rootComponent.get());
     if (!mp || !m_pageInfo)
         return 1.0;
-    if (m_pageInfo->GetOrientation() != CString("Portrait"))
+    if (!IsPortraitOrientation(m_pageInfo->GetOrientation()))
         return 1.0;
     if (mp->GetComponentCount() == 0)
         return 1.0;
@@ -388,7 +389,7 @@ bool CReportForm::FitsInLandscape() const {
     const CDCBand* mp = MainPageBand(m_rootComponent.get());
     if (!mp || !m_pageInfo)
         return true;
-    if (m_pageInfo->GetOrientation() != CString("Portrait"))
+    if (!IsPortraitOrientation(m_pageInfo->GetOrientation()))
         return true;
     const CReportComponent* last = nullptr;
     const CReportComponent* mdc = FirstMdc(*mp, &last);

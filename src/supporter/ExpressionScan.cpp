@@ -27,6 +27,35 @@ bool IsSinglePipeAt(const CString& text, int i) {
            !(i > 0 && IsLogicalOperatorAt(text, i - 1));
 }
 
+int ReferenceNameEnd(std::u16string_view text, int start) {
+    const int length = static_cast<int>(text.size());
+    auto at = [&](int i) { return i < length ? text[static_cast<size_t>(i)] : u'\0'; };
+    int depth = 0;
+    int pos = start;
+    while (pos < length) {
+        const char16_t c = at(pos);
+        if (depth == 0) {
+            if (c == u'\t' || c == u'\n' || c == u' ' || c == u',' || c == u':' || c == u'=' || c == u'*' ||
+                c == u'+' || c == u'-' || c == u'/') {
+                break;
+            }
+            if ((c == u'|' && at(pos + 1) == u'|') || (c == u'&' && at(pos + 1) == u'&')) {
+                break;
+            }
+        }
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (depth == 0) {
+                break;
+            }
+            --depth;
+        }
+        ++pos;
+    }
+    return pos;
+}
+
 int SkipMasterReference(const CString& text, int i) {
     if (i < 0 || i + 4 >= text.GetLength() || text[i] != u':' || text[i + 1] != u'[' || text[i + 2] != u'M' ||
         text[i + 3] != u':') {

@@ -7,6 +7,8 @@
 // "Top level" means outside string literals, outside pipe sections and
 // outside master references.
 
+#include <string_view>
+
 #include "platform/CString.h"
 
 bool IsArithmeticOperatorChar(char16_t c);
@@ -19,6 +21,13 @@ bool IsSinglePipeAt(const CString& text, int i);
 // When ":[M:" starts at i and more text follows, the index of the next "]"
 // after i; else -1.
 int SkipMasterReference(const CString& text, int i);
+
+// Where the name of a reference (":NAME") that starts at `start` ends, as
+// the expression parser reads it: at the end of the text, a blank other
+// than a carriage return, ",", ":", "=", "*", "+", "-", "/", "||" or "&&",
+// or a ")" that closes no "(" of the name. "<", ">" and "%" do not end a
+// name: ":N>0" names the column "N>0".
+int ReferenceNameEnd(std::u16string_view text, int start);
 
 // Walks the text keeping the string and pipe state; calls match(i) at every
 // top-level position at or after from and returns the first i it accepts,

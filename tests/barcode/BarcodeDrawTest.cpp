@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "BarcodeTestSupport.h"
 #include "barcode/DataMatrixBarcode.h"
@@ -107,6 +109,46 @@ TEST_F(BarcodeDraw, LinearSymbolsReadInEveryRotation) {
             EXPECT_EQ(bctest::Joined(bctest::ZbarRead(path)), std::string(c.expected) + "\n")
                 << "subtype " << c.subtype << " rotation " << rotation;
         }
+    }
+}
+
+// A raster page that keeps the texts written on it, in order.
+class TextKeepingDC : public RasterDC {
+public:
+    using RasterDC::RasterDC;
+    BOOL TextOut(int x, int y, const char16_t* text, int count) override {
+        texts.emplace_back(CString(std::u16string_view(text, static_cast<size_t>(count))).ToUtf8());
+        return RasterDC::TextOut(x, y, text, count);
+    }
+    std::vector<std::string> texts;
+};
+
+// The line under a UPC-E symbol gives the digits its bars encode (number
+// system, the six digits of the body, check digit), as zbarimg reads them,
+// not the UPC-A number they were made from.
+TEST_F(BarcodeDraw, TheLineUnderUpcEReadsAsItsBars) {
+    const struct {
+        const char* value;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"042100005264", {"0", "425261", "4"}},
+        {"04210000526", {"0", "425261", "4"}},
+        {"01210000045", {"0", "120451", "3"}},
+        {"06397000004", {"0", "639744", "3"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string digits;
+        for (const std::string& piece : c.pieces)
+            digits += piece;
+        LinearBarcode b = MakeLinear(14, c.value);
+        b.SetWidthScale(1.0);
+        TextKeepingDC dc(700, 310);
+        b.Draw(&dc, 20, 20, 3.0, 220, 90);
+        EXPECT_EQ(bctest::Joined(bctest::ZbarRead(Save(dc, "upce" + std::to_string(n++)))),
+                  "UPC-E:" + digits + "\n");
+        EXPECT_EQ(dc.texts, c.pieces);
     }
 }
 

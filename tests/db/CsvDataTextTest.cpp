@@ -126,6 +126,64 @@ TEST_F(CsvDataTextTest, FileDataSourcesReadWindowsCsv) {
     EXPECT_EQ(Warnings(), "");
 }
 
+// A heading names the columns: each is read by its name, in whatever order
+// the heading lists them, by the file data source and for a query that
+// names none alike. A name the query does not have, or a column the heading
+// leaves out, is said with both names; a file without a heading is read by
+// position.
+TEST_F(CsvDataTextTest, AHeadingPutsEachCellUnderTheColumnItNames) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        Table rows;
+        std::string warning;
+    } cases[] = {
+        {"another order",
+         u"AMOUNT,ID,NAME\r\n343000,O001,Hana Trading\r\n7,O002,서울\r\n",
+         {{"O001", "Hana Trading", "343000"}, {"O002", "서울", "7"}},
+         ""},
+        {"letter case and quotes",
+         u"\"name\",\"Amount\",\"id\"\r\n\"Hana, Trading\",343000,O001\r\n",
+         {{"O001", "Hana, Trading", "343000"}},
+         ""},
+        {"a name the query does not have",
+         u"NAME,REGION,ID,AMOUNT\nHana Trading,서울,O001,343000\n",
+         {{"O001", "Hana Trading", "343000"}},
+         "the heading of the data of Q names REGION, which is no column of Q (left out); the other "
+         "columns are read by their names\n"},
+        {"a column left out",
+         u"AMOUNT,ID\n343000,O001\n",
+         {{"O001", "", "343000"}},
+         "the heading of the data of Q leaves out the column NAME of Q (left empty); the other columns "
+         "are read by their names\n"},
+        {"both",
+         u"AMOUNT,CUSTOMER,ID\n343000,Hana Trading,O001\n",
+         {{"O001", "", "343000"}},
+         "the heading of the data of Q names CUSTOMER, which is no column of Q (left out), leaves out the "
+         "column NAME of Q (left empty); the other columns are read by their names\n"},
+        {"in the query's order", u"ID,NAME,AMOUNT\nO001,x,1\n", {{"O001", "x", "1"}}, ""},
+    };
+    auto source = FileSource("CSV", "Y");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read(*source, c.text), c.rows);
+        EXPECT_EQ(Warnings(), c.warning);
+        auto unsourced =
+            ReadUnsourcedTextDataset(context, *form, *form->FindSqlInfo(CString("Q")), CString(c.text));
+        ASSERT_TRUE(unsourced);
+        EXPECT_EQ(Rows(*unsourced), c.rows);
+        EXPECT_EQ(Warnings(), c.warning);
+    }
+    // Without a heading the cells are read by position; a first line that
+    // is data stays data.
+    EXPECT_EQ(Read(*FileSource("CSV", "N"), u"x,O001,343000\n"), (Table{{"x", "O001", "343000"}}));
+    auto plain =
+        ReadUnsourcedTextDataset(context, *form, *form->FindSqlInfo(CString("Q")), CString(u"O001,NAME,7\n"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(Rows(*plain), (Table{{"O001", "NAME", "7"}}));
+    EXPECT_EQ(Warnings(), "");
+}
+
 // Python's csv module writes awkward rows the way spreadsheets do (CR LF,
 // quotes only where needed) and reads them back: the file data source must
 // read the same cells.

@@ -40,6 +40,9 @@ const char* const kDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
           <Item id="PIC" type="IMAGECOLUMN" colname="PHOTO" x1="150" y1="0" x2="200" y2="20" font="0" border="0"><ItemValue/></Item>
           <Item id="ARG" type="COLUMN" colname="[A]REGION" x1="200" y1="0" x2="250" y2="20" font="0" border="0"><ItemValue/></Item>
           <Item id="TEXT" type="TEXT" colname="ZZ" x1="250" y1="0" x2="300" y2="20" font="0" border="0"><ItemValue>t</ItemValue></Item>
+          <Item id="COND_BAD" type="TEXT" x1="300" y1="0" x2="350" y2="20" font="0" border="0"><ItemExpr prop="0">if(:B>0, 'up', 'down')</ItemExpr><ItemValue/></Item>
+          <Item id="COND_OK" type="TEXT" x1="350" y1="0" x2="400" y2="20" font="0" border="0"><ItemExpr prop="0">if(:B > 0, 'up', 'down') + :A</ItemExpr><ItemValue/></Item>
+          <Item id="REST" type="TEXT" x1="400" y1="0" x2="450" y2="20" font="0" border="0"><ItemExpr prop="0">:b%2</ItemExpr><ItemValue/></Item>
         </Band>
       </Comp>
       <Comp type="MDC" id="M2" sqlid="QQ" rx="0" ry="300" rwidth="500" rheight="300" ly="0">
@@ -65,13 +68,21 @@ TEST(ColumnBindingCheck, EachMistakeIsSaidOnceWithWhatTheDataSetHas) {
             "The item META_BAD of ROOT reads the column TOTAL, which the data set Q does not have " + columns,
             "The item TYPO of M1 reads the column AA, which the data set Q does not have " + columns,
             "The item PIC of M1 reads the column PHOTO, which the data set Q does not have " + columns,
+            // "<", ">" and "%" do not end a name: the expression reads the
+            // column "B>0", which is empty, and takes the else branch.
+            "The item COND_BAD of M1 reads the column B>0 in its expression if(:B>0, 'up', 'down'), which "
+            "the data set Q does not have (its columns: A, B); it reads as empty there. \"<\", \">\" and "
+            "\"%\" do not end a column's name; a blank before the operator ends it (:B >0).",
+            "The item REST of M1 reads the column b%2 in its expression :b%2, which the data set Q does not "
+            "have (its columns: A, B); it reads as empty there. \"<\", \">\" and \"%\" do not end a "
+            "column's name; a blank before the operator ends it (:b %2).",
             "The component M2 reads the data set QQ, but the report has no query of that id; it "
             "shows no rows.",
         }));
     // A second look at the same form says the same, and no sink says nothing.
     said.clear();
     CheckColumnBindings(run.form, warn);
-    EXPECT_EQ(said.size(), 4u);
+    EXPECT_EQ(said.size(), 6u);
     CheckColumnBindings(run.form, {});
 }
 

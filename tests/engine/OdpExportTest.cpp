@@ -70,8 +70,8 @@ TEST(OdpExportTest, TheSampleReadsBackInEveryReader) {
     EXPECT_EQ(pdf.pages, pages);
 }
 
-// The orientation word turns the slide only when it is "Landscape" exactly;
-// pages before the range make no slide.
+// The orientation word turns the slide in any letter case; pages before
+// the range make no slide.
 TEST(OdpExportTest, OrientationAndRangeReachTheSlides) {
     ZEL_REQUIRE_PROGRAM("unzip");
     struct Case {
@@ -80,7 +80,7 @@ TEST(OdpExportTest, OrientationAndRangeReachTheSlides) {
         const char* written;
     } cases[] = {
         {"Landscape", 1, "landscape"},
-        {"landscape", 1, "portrait"},
+        {"landscape", 1, "landscape"},
         {"Portrait", 2, "portrait"},
     };
     const std::string sample = zeltest::OdfSampleDefinition();

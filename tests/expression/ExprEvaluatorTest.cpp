@@ -125,7 +125,13 @@ TEST(ExprEvaluator, OperatorsAndPrecedence) {
                            {"9-3-2", "4"},
                            {"8/2/2", "2"},
                            {"1/4", "0.250000000000"},
-                           {"5000000000+0", "5000000000.000000000000"},
+                           // Whole numbers show as whole numbers past 2^31.
+                           {"5000000000+0", "5000000000"},
+                           {"3000000000 + 1", "3000000001"},
+                           {"-3000000000 - 1", "-3000000001"},
+                           {"3000000000 * 2", "6000000000"},
+                           {"9000000000 / 2", "4500000000"},
+                           {"1.5 + 3000000000", "3000000001.500000000000"},
                            {"7/0", "0"},
                            {"'1'+2", "12"},
                            {"'-' + 3 + 4", "-34"},
@@ -156,7 +162,7 @@ TEST(ExprEvaluator, OperatorsAndPrecedence) {
                            {"", ""},
                            {")", "Expr Error"},
                            {"1 +", "1"},
-                           {"2147483647 + 1", "2147483648.000000000000"},
+                           {"2147483647 + 1", "2147483648"},
                            {"1E308 * 1E308", "inf"},
                        });
 }
@@ -470,6 +476,10 @@ TEST(ExprEvaluator, NumberTexts) {
     EXPECT_EQ(TrimNumberText(CString(u"3.250000000000")), CString(u"3.25"));
     EXPECT_EQ(TrimNumberText(CString(u"abc")), CString(u"0"));
     EXPECT_EQ(TrimNumberText(CString(u"5000000000.500000000000")), CString(u"5000000000.5"));
+    EXPECT_EQ(TrimNumberText(CString(u"5000000000.000000000000")), CString(u"5000000000"));
+    // Digits a double does not hold stay as they were given.
+    EXPECT_EQ(TrimNumberText(CString(u"123456789012345678")), CString(u"123456789012345678"));
+    EXPECT_EQ(LimitDecimals(CString(u"123456789012345678.000000000000"), 2), CString(u"123456789012345678"));
     EXPECT_EQ(LimitDecimals(CString(u"2.345600000000"), 2), CString(u"2.34"));
     EXPECT_EQ(LimitDecimals(CString(u"2.004000000000"), 2), CString(u"2"));
     EXPECT_EQ(LimitDecimals(CString(u"-0.004000000000"), 2), CString(u"0"));

@@ -88,9 +88,12 @@ bool SameBits(double a, double b) {
 TEST(ExprValue, NumbersAgreeWithTheirTexts) {
     int failures = 0;
     for (double v : OperatorResults()) {
-        bool whole =
-            std::isfinite(v) && v >= INT_MIN && v <= INT_MAX && v == static_cast<double>(static_cast<int>(v));
-        CString expected = whole ? IntToString(static_cast<int>(v)) : DoubleToString(v);
+        // A whole number is its "%.12f" digits without the point and the
+        // twelve zeros, of any size; negative zero is 0.
+        const bool whole = std::isfinite(v) && v == std::trunc(v);
+        CString expected = DoubleToString(v);
+        if (whole)
+            expected = v == 0 ? CString(u"0") : expected.Left(expected.GetLength() - 13);
         std::u16string text;
         WriteOperatorNumber(text, v);
         EXPECT_EQ(CString(text), expected) << v;

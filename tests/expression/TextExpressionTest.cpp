@@ -62,6 +62,10 @@ TEST(TextExpression, RewritesArithmeticAndConditions) {
                              {"1/4", "0.250000000000"},
                              {"1/0", "0"},
                              {"3*2", "6"},
+                             // Whole numbers past 2^31 show as whole numbers.
+                             {"3000000000+1", "3000000001"},
+                             {"2147483647+1", "2147483648"},
+                             {"1.5+3000000000", "3000000001.500000000000"},
                              {"'a'+'b'", "ab"},
                              {"'a'-'b'", "ab"},
                              {"1+'x'", "1x"},
@@ -211,6 +215,8 @@ TEST(TextExpression, Primitives) {
     EXPECT_EQ(NormalizeNumberText(CString(u"3000000000.000000000000")), CString(u"3000000000"));
     EXPECT_EQ(NormalizeNumberText(CString(u"5000000000")), CString(u"5000000000"));
     EXPECT_EQ(NormalizeNumberText(CString(u"-5000000000.250000000000")), CString(u"-5000000000.25"));
+    EXPECT_EQ(NormalizeNumberText(CString(u"5E9")), CString(u"5000000000"));
+    EXPECT_EQ(NormalizeNumberText(CString(u"123456789012345678")), CString(u"123456789012345678"));
     EXPECT_EQ(FindTopLevelChar(CString(u"'a,b',c"), u','), 5);
     EXPECT_EQ(FindTopLevelChar(CString(u"|a,b|,c"), u','), 5);
     EXPECT_EQ(FindTopLevelChar(CString(u":[M:x,y],z"), u','), 8);

@@ -48,28 +48,38 @@ with open(out, 'w', encoding=encoding, newline='') as f:
     w.writerows(rows)
 )";
 
+// The lines the report gives for the orders (a list of CSV rows), in the
+// report's order (grouped by region, regions in order of first appearance):
+// every order with its customer, date, amount and the running total up to
+// it, each region's count and sum, the grand total.
+const char* const kOrdersWanted = R"(
+def wanted(rows):
+    regions = {}
+    for r in rows:
+        regions.setdefault(r[1], []).append(r)
+    want, running = [], 0
+    for region, members in regions.items():
+        for r in members:
+            running += int(r[4])
+            want.append([r[0], r[2], r[3], r[4], str(running)])
+        want.append(['소계 Subtotal ' + region, '%d orders' % len(members), str(sum(int(r[4]) for r in members))])
+    want.append(['합계 Grand total', '%d orders' % len(rows), str(running)])
+    return want
+)";
+
 // Reads a page-text export (UTF-16 with its mark, TAB-separated lines) and
 // checks it against the CSV file (argv[2], read with the csv module): every
 // order on a line of its own with its amount and the running total up to it,
 // in the report's order (grouped by region, regions in order of first
 // appearance), each region's count and sum, the grand total, "page N / M".
-const char* const kCheckPages = R"(
+const std::string kCheckPages = kOrdersWanted + std::string(R"(
 import csv, re, sys
 raw = open(sys.argv[1], 'rb').read()
 assert raw[:2] == b'\xff\xfe', raw[:2]
 lines = [l.split('\t') for l in raw[2:].decode('utf-16-le').replace('\f', '\r\n').split('\r\n')]
 rows = list(csv.reader(open(sys.argv[2], encoding='utf-8', newline='')))
 assert len(rows) == 60, len(rows)
-regions = {}
-for r in rows:
-    regions.setdefault(r[1], []).append(r)
-want, running = [], 0
-for region, members in regions.items():
-    for r in members:
-        running += int(r[4])
-        want.append([r[0], r[2], r[3], r[4], str(running)])
-    want.append(['소계 Subtotal ' + region, '%d orders' % len(members), str(sum(int(r[4]) for r in members))])
-want.append(['합계 Grand total', '%d orders' % len(rows), str(running)])
+want = wanted(rows)
 got = [[c for c in l if c] for l in lines]
 got = [l for l in got if l and (re.fullmatch(r'O\d+', l[0]) or l[0].startswith(('소계', '합계')))]
 problems = [] if got == want else ['lines %r != %r' % (got[:3], want[:3])]
@@ -77,7 +87,7 @@ pages = [m.groups() for l in lines for c in l for m in [re.fullmatch(r'page (\d+
 if len(pages) < 2 or pages != [(str(i), str(len(pages))) for i in range(1, len(pages) + 1)]:
     problems.append('pages %r' % pages)
 print(' '.join(problems) if problems else 'ok')
-)";
+)");
 
 // The cells of a page-text export that match a pattern (argv[2]), in order.
 const char* const kMatchingCells = R"(
@@ -87,6 +97,44 @@ assert raw[:2] == b'\xff\xfe', raw[:2]
 cells = re.split(r'[\t\r\n\f]', raw[2:].decode('utf-16-le'))
 print(' '.join(c for c in cells if re.fullmatch(sys.argv[2], c)))
 )";
+
+// Writes the example's rows (argv[1]) under a heading of its own order
+// (argv[2], comma-separated, "NOTE" a column the report does not have) to
+// argv[3].
+const char* const kWriteReordered = R"(
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline='')))
+names = ['ORDER_ID', 'REGION', 'CUSTOMER', 'ORDER_DATE', 'AMOUNT']
+heading = sys.argv[2].split(',')
+with open(sys.argv[3], 'w', encoding='utf-8', newline='') as f:
+    w = csv.writer(f, lineterminator='\r\n')
+    w.writerow(heading)
+    for r in rows:
+        w.writerow([r[names.index(h)] if h in names else 'note ' + r[0] for h in heading])
+)";
+
+// Reads a PDF (argv[1], through pdftotext) and an XLSX workbook (argv[2],
+// through openpyxl) and checks both against the CSV file (argv[3], read with
+// the csv module): every order with its customer, date, amount and running
+// total, grouped by region, each region's count and sum, the grand total.
+const std::string kCheckPdfAndWorkbook = kOrdersWanted + std::string(R"(
+import csv, re, subprocess, sys
+import openpyxl
+rows = list(csv.reader(open(sys.argv[3], encoding='utf-8', newline='')))
+want = wanted(rows)
+def kept(lines):
+    return [l for l in lines if l and (re.fullmatch(r'O\d+', l[0]) or l[0].startswith(('소계', '합계')))]
+text = subprocess.run(['pdftotext', '-layout', sys.argv[1], '-'], capture_output=True, check=True).stdout
+pdf = kept([[c for c in re.split(r'\s{2,}', l.strip()) if c] for l in text.decode('utf-8').splitlines()])
+def cell(v):
+    return '%d' % v if isinstance(v, (int, float)) and v == int(v) else str(v)
+book = openpyxl.load_workbook(sys.argv[2])
+xlsx = kept([[cell(v) for v in row if v not in (None, '')]
+             for ws in book.worksheets for row in ws.iter_rows(values_only=True)])
+problems = ['%s %r != %r' % (name, got[:3], want[:3]) for name, got in (('pdf', pdf), ('xlsx', xlsx))
+            if got != want]
+print(' '.join(problems) if problems else 'ok')
+)");
 
 class CsvDataCommandLineTest : public host_test::CommandLineTest {
 protected:
@@ -200,7 +248,7 @@ TEST_F(CsvDataCommandLineTest, EveryShapeOfTheSameRowsGivesTheSamePages) {
     const std::string plain = Report(false), heading = Report(true);
     const zeltest::ProcessResult first = Run(plain, "ORDERS", orders, root + "/example.txt");
     ASSERT_EQ(first.status, 0) << first.errors;
-    EXPECT_EQ(Python(kCheckPages, {root + "/example.txt", orders}), "ok\n");
+    EXPECT_EQ(Python(kCheckPages.c_str(), {root + "/example.txt", orders}), "ok\n");
     const std::string pages = zeltest::ReadTextFile(root + "/example.txt");
 
     struct Shape {
@@ -217,7 +265,7 @@ TEST_F(CsvDataCommandLineTest, EveryShapeOfTheSameRowsGivesTheSamePages) {
             const zeltest::ProcessResult r = Run(shape.heading ? heading : plain, name, data, out);
             ASSERT_EQ(r.status, 0) << r.errors;
             EXPECT_EQ(r.errors, "");
-            EXPECT_TRUE(zeltest::ReadTextFile(out) == pages) << Python(kCheckPages, {out, orders});
+            EXPECT_TRUE(zeltest::ReadTextFile(out) == pages) << Python(kCheckPages.c_str(), {out, orders});
         }
     }
     // The file the way a spreadsheet writes it really is all of that.
@@ -226,6 +274,95 @@ TEST_F(CsvDataCommandLineTest, EveryShapeOfTheSameRowsGivesTheSamePages) {
     EXPECT_NE(windows.find("\"ORDER_ID\",\"REGION\""), std::string::npos);
     EXPECT_NE(windows.find("\r\n\"O002\",\"대구\",\"Hana Trading\",\"2026-03-07\",166000\r\n"),
               std::string::npos);
+}
+
+// A heading that lists the columns in an order of its own, as a
+// spreadsheet exports them, puts each cell under the column it names, for
+// the file data source with its heading and for a query that names no data
+// source alike: the PDF and the workbook group and sum as the rows say. A
+// column the report does not have is left out with a warning, which
+// --strict fails on.
+TEST_F(CsvDataCommandLineTest, AHeadingInAnotherOrderIsReadByItsNames) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdftotext"));
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    const std::string heading = Report(true);
+    std::string text = zeltest::ReadTextFile(heading);
+    text.erase(text.find(" dbid=\"DB1\""), 11);
+    const std::string unsourced = root + "/unsourced.xml";
+    zeltest::WriteTextFile(unsourced, text);
+    const std::string reordered = root + "/reordered.csv", unknown = root + "/unknown.csv";
+    ASSERT_EQ(Python(kWriteReordered, {orders, "AMOUNT,CUSTOMER,ORDER_ID,ORDER_DATE,REGION", reordered}), "");
+    ASSERT_EQ(Python(kWriteReordered, {orders, "REGION,NOTE,AMOUNT,ORDER_DATE,ORDER_ID,CUSTOMER", unknown}),
+              "");
+    const std::string said =
+        "ZelViewer4: warning: the heading of unknown.csv names NOTE, which is no column of "
+        "ORDERS (left out); the other columns are read by their names";
+    struct Case {
+        const char* what;
+        std::string report, data, warning;
+    } cases[] = {
+        {"file data source", heading, reordered, ""},
+        {"no data source", unsourced, reordered, ""},
+        {"file data source, unknown column", heading, unknown, said},
+        {"no data source, unknown column", unsourced, unknown, said},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = c.report == heading
+                                     ? " --set isLocalData=true --set " +
+                                           zeltest::ShellQuote("datasource=DB1#\"LRfile:" + c.data + "\"")
+                                     : " --data " + zeltest::ShellQuote(c.data);
+        const std::string run = "--quiet --report " + zeltest::ShellQuote(c.report) + data;
+        const std::string pdf = root + "/out.pdf", xlsx = root + "/out.xlsx";
+        std::filesystem::remove(pdf);
+        std::filesystem::remove(xlsx);
+        const zeltest::ProcessResult r = RunHost(run + " --format PDF --out " + zeltest::ShellQuote(pdf) +
+                                                 " --format Xlsx --out " + zeltest::ShellQuote(xlsx));
+        ASSERT_EQ(r.status, 0) << r.errors;
+        if (c.warning.empty())
+            EXPECT_EQ(r.errors, "");
+        else
+            EXPECT_NE(r.errors.find(c.warning), std::string::npos) << r.errors;
+        EXPECT_EQ(Python(kCheckPdfAndWorkbook.c_str(), {pdf, xlsx, orders}), "ok\n");
+        if (!c.warning.empty()) {
+            const zeltest::ProcessResult strict = RunHost("--strict " + run + " --format Text --out " +
+                                                          zeltest::ShellQuote(root + "/strict.txt"));
+            EXPECT_EQ(strict.status, 1) << strict.errors;
+            EXPECT_NE(strict.errors.find(c.warning), std::string::npos) << strict.errors;
+        }
+    }
+}
+
+// A query that returned no rows is an ordinary day for a report: a 0-byte
+// data file, CSV or XML, with the file data source or without one, gives
+// the report's empty form (its headings, "0 orders" and 0 sums), exit 0 and
+// no warning, the same pages as a file of only its heading.
+TEST_F(CsvDataCommandLineTest, AnEmptyDataFileGivesTheEmptyReport) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdftotext"));
+    const std::string heading = Report(true);
+    std::string text = zeltest::ReadTextFile(heading);
+    text.erase(text.find(" dbid=\"DB1\""), 11);
+    const std::string unsourced = root + "/unsourced.xml";
+    zeltest::WriteTextFile(unsourced, text);
+    zeltest::WriteTextFile(root + "/heading.csv", "ORDER_ID,REGION,CUSTOMER,ORDER_DATE,AMOUNT\r\n");
+    zeltest::WriteTextFile(root + "/empty.csv", "");
+    zeltest::WriteTextFile(root + "/empty.xml", "");
+    auto pages = [&](const std::string& report, const std::string& data) {
+        const std::string pdf = root + "/empty.pdf";
+        std::filesystem::remove(pdf);
+        const zeltest::ProcessResult r = RunHost("--quiet --report " + zeltest::ShellQuote(report) +
+                                                 " --data " + zeltest::ShellQuote(root + "/" + data) +
+                                                 " --format PDF --out " + zeltest::ShellQuote(pdf));
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(r.errors, "");
+        return zeltest::RunCommand("pdftotext -layout " + zeltest::ShellQuote(pdf) + " -");
+    };
+    const std::string want = pages(heading, "heading.csv");
+    for (const char* part : {"주문 Order", "금액 Amount", "page 1 / 1", "0 orders"})
+        EXPECT_NE(want.find(part), std::string::npos) << part << "\n" << want;
+    EXPECT_EQ(pages(heading, "empty.csv"), want);
+    EXPECT_EQ(pages(unsourced, "empty.csv"), want);
+    EXPECT_EQ(pages(heading, "empty.xml"), want);
 }
 
 // A customer with a comma, unquoted, gives a row with more cells than

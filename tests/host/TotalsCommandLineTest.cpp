@@ -1,6 +1,6 @@
 // Totals as a user gets them from the command line: a grouped report of
-// amounts with no decimals, with one, with two, and a group that mixes
-// them, run on local CSV data and written as page text. Every running
+// amounts with no decimals, with one, with two, a group that mixes them and
+// one whose sums pass 2^31, run on local CSV data and written as page text. Every running
 // total, group sum and group average reads exactly as python3's decimal
 // module computes it from the same data.
 
@@ -69,13 +69,17 @@ TEST_F(TotalsCommandLineTest, RunningTotalsSumsAndAveragesAsPageText) {
         const char* region;
         int decimals; // -1: each amount its own number, 0 to 2
     };
-    const Group groups[] = {{"A whole", 0}, {"B tenths", 1}, {"C cents", 2}, {"D mixed", -1}};
+    // -2: whole amounts of thousands of millions, whose sums (in won, say)
+    // pass 2^31 and must still show as whole numbers.
+    const Group groups[] = {
+        {"A whole", 0}, {"B tenths", 1}, {"C cents", 2}, {"D mixed", -1}, {"E billions", -2}};
     std::mt19937_64 rng(20261219);
     std::string csv;
     for (const Group& g : groups) {
         for (int month = 1; month <= 12; ++month) {
             const int decimals = g.decimals >= 0 ? g.decimals : static_cast<int>(rng() % 3);
-            const std::string amount = zeltest::RandomAmount(rng, decimals);
+            const std::string amount = g.decimals == -2 ? std::to_string(1000000000 + rng() % 3000000000)
+                                                        : zeltest::RandomAmount(rng, decimals);
             csv += std::string(g.region) + ",2024-" + (month < 10 ? "0" : "") + std::to_string(month) + "," +
                    amount + "\n";
         }
@@ -89,7 +93,7 @@ TEST_F(TotalsCommandLineTest, RunningTotalsSumsAndAveragesAsPageText) {
                 zeltest::ShellQuote("datasource=SALES#\"LRfile:" + data + "\"") + " --format Text --out " +
                 zeltest::ShellQuote(out));
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(Python(kCheckTotals, {out, data}), "checked " + std::to_string(4 * 12 + 4) + "\n");
+    EXPECT_EQ(Python(kCheckTotals, {out, data}), "checked " + std::to_string(5 * 12 + 5) + "\n");
 }
 
 } // namespace

@@ -45,6 +45,41 @@ found.append(count('odt', re.findall(r'fo:margin-(?:top|bottom|left|right)="(-?[
 print(' '.join(found))
 )PY";
 
+// The orientation each file of argv[2] (the stem) is written in: the PDF's
+// page size, the workbooks' page set-up (openpyxl, and the XLS SETUP record
+// through argv[1]'s exportreaders), the RTF, DOCX, ODT and ODS page sizes
+// with the landscape flags they carry, and the HML page's flag.
+const char* const kOrientations = R"PY(
+import re, subprocess, sys, zipfile
+sys.path.insert(0, sys.argv[1])
+import exportreaders
+import openpyxl
+stem = sys.argv[2]
+def turn(wide):
+    return 'landscape' if wide else 'portrait'
+found = []
+info = subprocess.run(['pdfinfo', stem + '.pdf'], capture_output=True, text=True, check=True).stdout
+w, h = map(float, re.search(r'Page size:\s+([0-9.]+) x ([0-9.]+)', info).groups())
+found.append('pdf ' + turn(w > h))
+found.append('xlsx ' + str(openpyxl.load_workbook(stem + '.xlsx').worksheets[0].page_setup.orientation))
+found.append('xls ' + exportreaders.biff_page_setup(stem + '.xls')[1][0])
+rtf = open(stem + '.rtf', encoding='latin-1').read()
+w, h = (int(re.search(r'\\paper%s(\d+)' % k, rtf).group(1)) for k in 'wh')
+found.append('rtf ' + turn(w > h) + (' flag' if '\\landscape' in rtf else ''))
+doc = zipfile.ZipFile(stem + '.docx').read('word/document.xml').decode('utf-8')
+size = re.search(r'<w:pgSz([^>]*)>', doc).group(1)
+w, h = (int(re.search(r'w:%s="(\d+)"' % k, size).group(1)) for k in 'wh')
+found.append('docx ' + turn(w > h) + (' flag' if 'w:orient="landscape"' in size else ''))
+for kind in ('odt', 'ods'):
+    styles = zipfile.ZipFile(stem + '.' + kind).read('styles.xml').decode('utf-8')
+    props = re.search(r'<style:page-layout-properties([^>]*)>', styles).group(1)
+    w, h = (float(re.search(r'fo:page-%s="([0-9.]+)' % k, props).group(1)) for k in ('width', 'height'))
+    found.append(kind + ' ' + turn(w > h) + (' flag' if 'print-orientation="landscape"' in props else ''))
+hml = open(stem + '.hml', encoding='utf-8').read()
+found.append('hml ' + turn(re.search(r'<PAGEDEF Landscape="(\d)"', hml).group(1) == '1'))
+print(' '.join(found))
+)PY";
+
 class WorkbookCommandLineTest : public host_test::CommandLineTest {
 protected:
     static std::string DataFile(const std::string& name) {
@@ -107,6 +142,54 @@ TEST_F(WorkbookCommandLineTest, MaskedNumbersAreNumberCellsWithTheirMask) {
     ExpectAllOk(Check("setup", books), books);
     const std::vector<std::string> packages = {books[0], books[1]};
     ExpectAllOk(Check("parts", packages), packages);
+}
+
+// The orientation is read alike in every letter case, by the page layout
+// and every writer: "portrait" gives portrait pages and sheets everywhere,
+// "LANDSCAPE" landscape ones with every format's landscape flag.
+TEST_F(WorkbookCommandLineTest, TheOrientationReadsAlikeInEveryLetterCase) {
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    ZEL_REQUIRE_PROGRAM("pdfinfo");
+    const std::string data = root + "/masked_numbers.csv";
+    std::filesystem::copy_file(DataFile("masked_numbers.csv"), data);
+    const std::string definition = zeltest::ReadTextFile(DataFile("masked_numbers.xml"));
+    const std::string given = "orientation=\"Landscape\"";
+    ASSERT_NE(definition.find(given), std::string::npos);
+    const struct {
+        const char* orientation;
+        const char* found;
+    } cases[] = {
+        {"portrait", "pdf portrait xlsx portrait xls portrait rtf portrait docx portrait odt portrait ods "
+                     "portrait hml portrait"},
+        {"LANDSCAPE", "pdf landscape xlsx landscape xls landscape rtf landscape flag docx landscape flag odt "
+                      "landscape flag ods landscape flag hml landscape"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        std::string text = definition;
+        text.replace(text.find(given), given.size(), std::string("orientation=\"") + c.orientation + "\"");
+        const std::string stem = root + "/" + c.orientation;
+        zeltest::WriteTextFile(stem + ".xml", text);
+        std::string outputs;
+        for (const auto& [format, extension] :
+             std::vector<std::pair<const char*, const char*>>{{"PDF", "pdf"},
+                                                              {"Xlsx", "xlsx"},
+                                                              {"Excel", "xls"},
+                                                              {"Rtf", "rtf"},
+                                                              {"Docx", "docx"},
+                                                              {"Odt", "odt"},
+                                                              {"Ods", "ods"},
+                                                              {"Hwpml", "hml"}})
+            outputs +=
+                std::string(" --format ") + format + " --out " + zeltest::ShellQuote(stem + "." + extension);
+        const zeltest::ProcessResult r = RunHost(
+            "--quiet --report " + zeltest::ShellQuote(stem + ".xml") + " --set isLocalData=true --set " +
+            zeltest::ShellQuote("datasource=ROWS#\"LRfile:" + data + "\"") + outputs);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(Python(kOrientations, {std::string(ZEL_TEST_DATA_DIR) + "/../conformance", stem}),
+                  std::string(c.found) + "\n");
+    }
 }
 
 // The conformance fixture's workbook, with shapes as drawings and pictures

@@ -481,7 +481,12 @@ TEST_F(PrintDialogTest, OrientationFromThePageAndThePrinterSettings) {
         const char* page;
         short orientation;
     };
-    for (const Case& c : std::vector<Case>{{"Portrait", 1}, {"Landscape", 2}, {"portrait", 2}, {"", 2}}) {
+    for (const Case& c : std::vector<Case>{{"Portrait", 1},
+                                           {"Landscape", 2},
+                                           {"portrait", 1},
+                                           {"PORTRAIT", 1},
+                                           {"landscape", 2},
+                                           {"", 2}}) {
         SCOPED_TRACE(c.page);
         const auto dialog = Make(DialogArgs{});
         dialog->SetOrientationFromPage(CString(c.page));

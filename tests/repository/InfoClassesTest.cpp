@@ -36,8 +36,14 @@ TEST(CPageInfo, OrientedSizes) {
     EXPECT_EQ(page.GetPaperHeight(), 595);
     EXPECT_EQ(page.GetPrintableWidth(), 801);
     EXPECT_EQ(page.GetPrintableHeight(), 554);
+    // The orientation is read in any letter case and kept as the word
+    // every reader of the page set-up compares with.
     page.SetOrientation(CString("portrait"));
-    EXPECT_EQ(page.GetPaperWidth(), 842) << "only \"Portrait\" is portrait";
+    EXPECT_EQ(page.GetPaperWidth(), 595);
+    EXPECT_EQ(U8(page.GetOrientation()), "Portrait");
+    page.SetOrientation(CString("LANDSCAPE"));
+    EXPECT_EQ(page.GetPaperWidth(), 842);
+    EXPECT_EQ(U8(page.GetOrientation()), "Landscape");
     page.SetOrientation(CString("Portrait"));
     EXPECT_EQ(page.GetPrintableWidth(), 595 - 21 - 20);
     EXPECT_EQ(page.GetDWidth(), 595);

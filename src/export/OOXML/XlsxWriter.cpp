@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "export/OOXML/XlsxDocument.h"
+#include "supporter/PageOrientationText.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
@@ -41,7 +42,7 @@ XlsxWriter::XlsxWriter(CDC* reference, const CString& baseSheetName, const XlsxP
       m_pageHeight(IsNoPageHeightMode(mode) ? 0 : pageHeight) {
     (void)pageWidth;
     XlsxPageSetup pageSetup;
-    if (setup.orientation != CString(u"Portrait"))
+    if (!IsPortraitOrientation(setup.orientation))
         pageSetup.orientation = CString(u"landscape");
     pageSetup.paperSize = PaperSizeOf(setup.paper);
     // A definition without margins gives -1 for each: no margin, never a

@@ -34,7 +34,7 @@ class AtomicFileWriter;
 
 // The page setup every sheet of the workbook gets.
 struct XlsxPageSetupArgs {
-    // "Portrait" exactly; anything else is landscape.
+    // "Portrait" in any letter case; anything else is landscape.
     CString orientation;
     // "A5", "A3", "B4", "B5", "Letter", "Legal" exactly; anything else is A4.
     CString paper;

@@ -10,6 +10,7 @@
 #include "export/XLS/WritableCells.h"
 #include "export/XLS/WritableSheetImpl.h"
 #include "export/XLS/WritableWorkbookImpl.h"
+#include "supporter/PageOrientationText.h"
 #include "supporter/ValueConvert.h"
 
 namespace {
@@ -130,7 +131,7 @@ XlsWriter::XlsWriter(CDC* reference, const CString& path, bool adjust, const Xls
       m_rowGridHeight(printableHeight), m_exportKind(exportKind),
       m_baseName(baseSheetName.IsEmpty() ? CString(u"Sheet") : baseSheetName) {
     m_workbook = CreateWorkbook(path);
-    if (setup.orientation != CString(u"Portrait"))
+    if (!IsPortraitOrientation(setup.orientation))
         m_orientation = &PageOrientation::LANDSCAPE;
     m_paper = PaperOfName(setup.paper, &PaperSize::A4);
     if (setup.fitPaper == CString(u"A4"))

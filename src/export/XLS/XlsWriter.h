@@ -33,7 +33,7 @@ class WritableSheet;
 class WritableWorkbookImpl;
 
 struct XlsPageSetup {
-    // "Portrait" exactly; anything else is landscape.
+    // "Portrait" in any letter case; anything else is landscape.
     CString orientation;
     // "A5", "A3", "B4", "B5", "Letter", "Legal"; anything else is A4.
     CString paper;

@@ -206,7 +206,7 @@ TEST(XlsxPageLayout, PageSetupFollowsOrientationPaperAndMargins) {
         const char* expectedOrientation;
         int paperSize;
     };
-    const Case cases[] = {{"Portrait", "A4", "portrait", 9},    {"portrait", "A5", "landscape", 11},
+    const Case cases[] = {{"Portrait", "A4", "portrait", 9},    {"portrait", "A5", "portrait", 11},
                           {"Landscape", "A3", "landscape", 8},  {"Portrait", "Letter", "portrait", 1},
                           {"Portrait", "Legal", "portrait", 5}, {"Portrait", "a3", "portrait", 9},
                           {"Portrait", "B4", "portrait", 12},   {"", "B5", "landscape", 13},
