@@ -296,7 +296,7 @@ XlsPageDevice::CellBorderSides XlsPageDevice::BuildBorderMap(const BorderSideLin
 bool XlsPageDevice::FormatMatches(const WritableCellFormat& format, const CellBorderSides& borders) const {
     WritableFont* font = CellFont();
     return format.GetIndent() == m_indent &&
-           format.Matches(*font, *m_hAlign, *m_vAlign, *m_direction, m_background, true, borders.lines,
+           format.Matches(*font, *m_hAlign, *m_vAlign, *m_direction, m_background, m_wrap, borders.lines,
                           m_mask, m_kind, &borders.colours);
 }
 
@@ -330,7 +330,7 @@ WritableCellFormat* XlsPageDevice::MakeCellFormat(const CellBorderSides& borders
             std::unique_ptr<WNumberFormat>& number = (*m_numberFormats)[code];
             if (!number)
                 number = std::make_unique<WNumberFormat>(code);
-            made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true,
+            made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, m_wrap,
                                                         borders.lines, mask, m_kind, number.get(),
                                                         &borders.colours);
         } catch (const CException&) {
@@ -338,7 +338,7 @@ WritableCellFormat* XlsPageDevice::MakeCellFormat(const CellBorderSides& borders
         }
     }
     if (!made)
-        made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true,
+        made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, m_wrap,
                                                     borders.lines, m_mask, m_kind, nullptr, &borders.colours);
     made->SetOrientation(*m_direction);
     made->SetXFIndent(m_indent);

@@ -275,5 +275,7 @@ private:
     std::vector<SharedStringRun> m_runs;
     // The next cell's indent in levels; reset by each text.
     int m_indent = 0;
+    // Whether the next cell wraps its text (CellTextWraps).
+    bool m_wrap = true;
     bool m_exactFontSize = false;
 };
