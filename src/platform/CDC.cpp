@@ -405,7 +405,10 @@ QPen MakePen(const CPen::Handle* h) {
         // gaps of four times the line's width, as the PDF cuts the same
         // outline (its pattern counts in twice the width it strokes).
         pen.setCapStyle(Qt::FlatCap);
-        pen.setDashPattern({4.0, 4.0});
+        if (h->dashes.empty())
+            pen.setDashPattern({4.0, 4.0});
+        else
+            pen.setDashPattern(QList<qreal>(h->dashes.begin(), h->dashes.end()));
     }
     return pen;
 }

@@ -348,9 +348,8 @@ void PdfPageDevice::RoundRect(int left, int top, int right, int bottom, int corn
         h -= 2 * d;
     }
     ZelRoundRectangle outline(x, y, w, h, cornerWidth, cornerHeight);
-    // As the screen's pen for a rounded outline: dashed for the dashed and
-    // dash-dot line types, solid for the others.
-    SetLineDash(penStyle == 2 || penStyle == 3 ? 2 : 0, penWidth);
+    // The pattern of the square box's lines, as the screen's pen has it.
+    SetLineDash(penStyle, penWidth);
     FollowOutline(outline, Paint::Stroke);
 }
 
