@@ -1,7 +1,7 @@
 // Every format shows what the PDF of the same run shows. The workbooks (XLS,
 // Hancell, XLSX, ODS): a text too long for its box shows its head on one
 // line, a number stands where the page puts it, a wrapped text stays
-// wrapped; the files are read back by xlrd, openpyxl and the package XML,
+// wrapped, a grey fill stays grey; the files are read back by xlrd, openpyxl and the package XML,
 // and LibreOffice's printing of each is laid beside the PDF word by word.
 // The drawn page (PDF, picture): a dotted rounded box is dotted as the
 // square one is.
@@ -47,6 +47,9 @@ for fmt, path in (("xls", sys.argv[1]), ("cell", sys.argv[2])):
             value = sheet.cell_value(r, c)
             text = "%g" % value if isinstance(value, float) else str(value)
             for name, start in (("LONG", "LONGNOTE"), ("NUM", "12345"), ("WRAP", "WRAPNOTE")):
+                if text == "grey" and start == "LONGNOTE":
+                    xf = book.xf_list[sheet.cell_xf_index(r, c)]
+                    print("%s GREY fill=%s" % (fmt, book.colour_map.get(xf.background.pattern_colour_index)))
                 if text.startswith(start):
                     xf = book.xf_list[sheet.cell_xf_index(r, c)]
                     align = {0: "general", 1: "left", 2: "center", 3: "right"}.get(xf.alignment.hor_align, "?")
@@ -92,6 +95,10 @@ TEST_F(PageFidelityCommandLineTest, ACellShowsWhatItsItemsBoxShows) {
         const std::string left = fmt == "ods" ? "start" : "left";
         want += fmt + " LONG wrap=0 align=" + left + " LONGNOTE-START\n";
         want += fmt + " NUM wrap=0 align=" + left + " 12345\n";
+        // The grey fill is the workbook's own palette colour, not the
+        // default palette's nearest (white).
+        if (fmt == "xls" || fmt == "cell")
+            want += fmt + " GREY fill=(230, 230, 230)\n";
         want += fmt + " WRAP wrap=1 align=" + left + " WRAPNOTE words\n";
     }
     EXPECT_EQ(looks, want);

@@ -61,9 +61,7 @@ void XlsPageDevice::TakeMarkupRuns(int length) {
         const bool italic = run.fontstyle == 2 || run.fontstyle == 3;
         const UnderlineStyle& underline =
             run.underline ? UnderlineStyle::SINGLE : UnderlineStyle::NO_UNDERLINE;
-        const Colour& colour = Colour::FindColour(static_cast<int>(GetRValue(run.fontcolor)),
-                                                  static_cast<int>(GetGValue(run.fontcolor)),
-                                                  static_cast<int>(GetBValue(run.fontcolor)));
+        const Colour& colour = CellColour(run.fontcolor);
         const bool strike = run.strike != 0;
         if (cell->IsStruckOut() == strike && cell->Matches(face, points, weight, italic, colour, underline))
             return cell;
