@@ -236,6 +236,11 @@ SheetBreak SheetPlanner::AfterPage(int page) {
             next.newSheet = true;
             next.position = m_pagesSincePlan / m_settings.pagesPerSheet;
         }
+        // The sheets after the first are named after the report, as the
+        // first one is: the XLSX writer's numbered names would be "Sheet2".
+        if (next.newSheet && m_settings.naming == SheetNaming::Xlsx && m_settings.nameIsDefault &&
+            !m_title.IsEmpty())
+            next.name = m_title + FormatString(CString("%d"), next.position + 1);
         break;
     case SheetPlanKind::Report: {
         if (page >= m_toPage || m_fromPage == m_toPage)

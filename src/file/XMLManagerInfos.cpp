@@ -2,6 +2,7 @@
 // information, arguments, scripts, data sources, queries, fonts, borders and
 // embedded pictures.
 
+#include <utility>
 #include <vector>
 
 #include "file/DefinitionLimits.h"
@@ -21,6 +22,20 @@ namespace {
 constexpr double kA4Width = 595.3;
 constexpr double kA4Height = 841.9;
 
+// The portrait sheet of a paper name, in points, as the workbook writers
+// name their paper (ISO B sizes); any other name is A4.
+std::pair<double, double> PaperSides(const CString& name) {
+    static const struct {
+        const char16_t* name;
+        double width, height;
+    } kPapers[] = {{u"A3", 841.9, 1190.6}, {u"A5", 419.5, 595.3}, {u"B4", 708.7, 1000.6},
+                   {u"B5", 498.9, 708.7},  {u"Letter", 612, 792}, {u"Legal", 612, 1008}};
+    for (const auto& paper : kPapers)
+        if (name == CString(paper.name))
+            return {paper.width, paper.height};
+    return {kA4Width, kA4Height};
+}
+
 } // namespace
 
 void XMLManager::ReadGeneralAndPage(CReportForm& form, const XmlNode& root) {
@@ -38,9 +53,13 @@ void XMLManager::ReadGeneralAndPage(CReportForm& form, const XmlNode& root) {
         Fail(ReportLoadError::MissingElement,
              CString("The report definition has no PageInfo element (the page set-up)."));
     const CString orientation = Str(page, "orientation", CString("Portrait"));
-    // A page without its sides is an A4 page, the page size named when none is.
-    const double width = Dbl(page, "dwidth", kA4Width);
-    const double height = Dbl(page, "dheight", kA4Height);
+    // A page without its sides has those of the paper it names (A4 when it
+    // names none), so that every format has the one paper: the workbooks
+    // print on the paper named.
+    const CString paperName = Str(page, "pagesize", CString("A4"));
+    const auto [paperWidth, paperHeight] = PaperSides(paperName);
+    const double width = Dbl(page, "dwidth", paperWidth);
+    const double height = Dbl(page, "dheight", paperHeight);
     CheckPageSide(page, "dwidth", width);
     CheckPageSide(page, "dheight", height);
     double margins[4] = {};
@@ -50,7 +69,7 @@ void XMLManager::ReadGeneralAndPage(CReportForm& form, const XmlNode& root) {
         CheckPageMargin(page, kMarginNames[m], margins[m]);
     }
     auto pageInfo = std::make_unique<CPageInfo>(orientation, width, height, margins[0], margins[1],
-                                                margins[2], margins[3], Str(page, "pagesize", CString("A4")));
+                                                margins[2], margins[3], paperName);
     pageInfo->SetLoadedOrientation(orientation);
     pageInfo->SetLanguage(Str(page, "language", CString("Korean")));
     pageInfo->SetBgColor(Color(page, "bgcolor", 0xFFFFFF));

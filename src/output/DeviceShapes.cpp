@@ -13,6 +13,12 @@ ItemPenScope::ItemPenScope(CDC* dc, int kind, int style, int width, COLORREF col
         m_old = DeviceSelectPen(m_dc, m_kind, &m_pen);
 }
 
+ItemPenScope::ItemPenScope(CDC* dc, int kind, int width, COLORREF color, const std::vector<double>& dashes)
+    : m_dc(dc), m_kind(kind) {
+    if (m_pen.CreateUserStylePen(width, color, dashes))
+        m_old = DeviceSelectPen(m_dc, m_kind, &m_pen);
+}
+
 ItemPenScope::~ItemPenScope() {
     if (m_old)
         DeviceSelectPen(m_dc, m_kind, m_old);
@@ -89,12 +95,17 @@ void DrawRectangleEntry(CDC* dc, int kind, const PageShapeEntry& entry) {
         DrawThickRect(dc, box.left, box.top, box.width, box.height, item.lineType, t);
         return;
     }
-    // The screen strokes the rounded outline with the pen; dashed and
-    // dash-dot outlines take the pen's user style there.
-    int style = PS_INSIDEFRAME;
-    if (kind != kDevicePdf && (item.lineType == 2 || item.lineType == 3))
-        style = PS_INSIDEFRAME + 1;
-    ItemPenScope pen(dc, kind, style, TruncUnit(t * 0.5), item.fgColor);
+    // The screen strokes the rounded outline with the pen, a patterned one
+    // in the pattern of the square box's lines: the pieces the PDF cuts
+    // count in twice the width it strokes.
+    static const std::vector<double> kPatterns[] = {{}, {2, 4}, {4, 4}, {10, 6, 2, 6}};
+    const int width = TruncUnit(t * 0.5);
+    if (kind != kDevicePdf && item.lineType >= 1 && item.lineType <= 3) {
+        ItemPenScope pen(dc, kind, width, item.fgColor, kPatterns[item.lineType]);
+        DrawRoundRectF(dc, box.left, box.top, box.width, box.height, item.lineType, t, r);
+        return;
+    }
+    ItemPenScope pen(dc, kind, PS_INSIDEFRAME, width, item.fgColor);
     DrawRoundRectF(dc, box.left, box.top, box.width, box.height, item.lineType, t, r);
 }
 

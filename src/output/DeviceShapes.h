@@ -13,6 +13,8 @@
 class ItemPenScope {
 public:
     ItemPenScope(CDC* dc, int kind, int style, int width, COLORREF color);
+    // A user-style pen of these dashes and gaps, in line widths.
+    ItemPenScope(CDC* dc, int kind, int width, COLORREF color, const std::vector<double>& dashes);
     ~ItemPenScope();
     ItemPenScope(const ItemPenScope&) = delete;
     ItemPenScope& operator=(const ItemPenScope&) = delete;

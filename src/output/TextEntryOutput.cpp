@@ -160,6 +160,10 @@ const CString& ExportCDC::WholeCellText(const PageTextEntry& entry) {
     return entry.text;
 }
 
+bool ExportCDC::CellTextWraps(const PageTextEntry& entry, const CString& text) {
+    return entry.item.wordWrap != 0 || text.View().find_first_of(u"\r\n") != std::u16string_view::npos;
+}
+
 void ExportCDC::LoadFrameEntryState(const PageTextEntry& entry) {
     PageTextEntry frame = entry;
     frame.item.transparent = 1;

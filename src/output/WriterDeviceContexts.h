@@ -284,6 +284,11 @@ protected:
     // shows; marked-up runs and a text continued on the next page keep their
     // lines.
     static const CString& WholeCellText(const PageTextEntry& entry);
+    // Whether a cell wraps its text as the page does: the item wraps its
+    // text, or the text has line breaks of its own. Any other text stands
+    // on one line in its box, its head shown: a cell that wrapped it would
+    // show the lines around its middle.
+    static bool CellTextWraps(const PageTextEntry& entry, const CString& text);
     // The state of a picture's frame: the entry's state without a fill.
     void LoadFrameEntryState(const PageTextEntry& entry);
     // The neutral state of an empty frame over a picture: black text in the

@@ -405,7 +405,10 @@ QPen MakePen(const CPen::Handle* h) {
         // gaps of four times the line's width, as the PDF cuts the same
         // outline (its pattern counts in twice the width it strokes).
         pen.setCapStyle(Qt::FlatCap);
-        pen.setDashPattern({4.0, 4.0});
+        if (h->dashes.empty())
+            pen.setDashPattern({4.0, 4.0});
+        else
+            pen.setDashPattern(QList<qreal>(h->dashes.begin(), h->dashes.end()));
     }
     return pen;
 }
@@ -483,8 +486,31 @@ std::optional<QFont> ShapingFont(const FontInstance& instance, const char16_t* t
     return font;
 }
 
+// The runs of a line no single face can show, each in its own face; empty
+// when one face shows it all (the text engine then shapes it in that face).
+std::vector<ShapedRun> ShapedRunsOfMixedLine(const FontInstance& fi, const char16_t* text, int count,
+                                             bool rtl) {
+    std::vector<ShapedRun> runs;
+    const bool bold = fi.logFont.lfWeight >= FW_SEMIBOLD;
+    if (!SingleShapingFace(fi.face, bold, false, text, count))
+        ShapeTextInFaces(fi.face, bold, false, text, count, rtl, runs);
+    return runs;
+}
+
+// The width of shaped runs in pixels.
+double ShapedRunsWidth(const FontInstance& fi, const std::vector<ShapedRun>& runs) {
+    double width = 0;
+    for (const ShapedRun& run : runs)
+        for (const ShapedGlyph& g : run.glyphs)
+            width += g.advance * fi.em / run.face->UnitsPerEm() * fi.xScale;
+    return width;
+}
+
 // The shaped width of the text; -1 when it cannot be shaped.
 double ShapedWidth(const FontInstance& fi, const char16_t* text, int count) {
+    std::vector<ShapedRun> runs = ShapedRunsOfMixedLine(fi, text, count, false);
+    if (!runs.empty())
+        return ShapedRunsWidth(fi, runs);
     std::optional<QFont> font = ShapingFont(fi, text, count);
     if (!font)
         return -1;
@@ -715,9 +741,16 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
     for (int a : advances)
         width += a;
     std::optional<QFont> shaping;
+    // A line mixing scripts that no one face has is drawn run by run, each
+    // run in the face the unshaped path would take for it.
+    std::vector<platform::ShapedRun> shapedRuns;
     // Hebrew needs no joining, but its order comes from the text engine too.
     if (platform::NeedsShaping(text, count) || platform::HasRightToLeft(text, count)) {
-        shaping = platform::ShapingFont(*fi, text, count);
+        shapedRuns = platform::ShapedRunsOfMixedLine(*fi, text, count, (m_textAlign & TA_RTLREADING) != 0);
+        if (!shapedRuns.empty())
+            width = std::round(platform::ShapedRunsWidth(*fi, shapedRuns));
+        else
+            shaping = platform::ShapingFont(*fi, text, count);
         if (shaping)
             width = std::round(QFontMetricsF(*shaping).horizontalAdvance(
                 QString(reinterpret_cast<const QChar*>(text), count)));
@@ -786,7 +819,48 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
     // The font of the glyph runs a printer gets, for the face last used.
     const platform::FontFace* runFace = nullptr;
     QRawFont runFont;
-    for (int i = 0; i < count && !shaping; ++i) {
+    // One glyph of a face, `gs` pixels per font unit up and `xs` across,
+    // at (x, y) on the baseline: a glyph run for a printer, else its
+    // outline filled.
+    auto drawGlyph = [&](const std::shared_ptr<const platform::FontFace>& drawnFace, uint32_t glyph,
+                         double gs, double xs, double x, double y) {
+        const QTransform at = QTransform::fromTranslate(0, y) * base;
+        if (m_target->glyphRuns && !fi->syntheticBold) {
+            if (drawnFace.get() != runFace) {
+                runFace = drawnFace.get();
+                runFont = platform::GlyphRunFont(*drawnFace);
+            }
+            if (runFont.isValid()) {
+                platform::DrawGlyphRun(*p.get(), runFont, glyph, gs * drawnFace->UnitsPerEm(), xs / gs,
+                                       fi->syntheticItalic, x, color, at);
+                return;
+            }
+        }
+        QPainterPath path = platform::GlyphPath(drawnFace, glyph);
+        if (path.isEmpty())
+            return;
+        // Font units (y up) to the baseline frame; a synthetic italic
+        // leans the outline as GDI's simulation does.
+        QTransform t(xs, 0, fi->syntheticItalic ? xs * 0.2 : 0, -gs, x, 0);
+        auto fill = [&](const QTransform& transform) {
+            if (!coverageImage || !platform::BlendGlyphCoverage(*coverageImage, drawnFace, glyph, path,
+                                                                transform, color.rgba())) {
+                p->setTransform(transform);
+                p->fillPath(path, color);
+            }
+        };
+        fill(t * at);
+        if (boldShift > 0)
+            fill(t * QTransform::fromTranslate(boldShift, 0) * at);
+    };
+    for (const platform::ShapedRun& run : shapedRuns) {
+        const double gs = fi->em / run.face->UnitsPerEm(), xs = gs * fi->xScale;
+        for (const platform::ShapedGlyph& g : run.glyphs) {
+            drawGlyph(run.face, g.glyph, gs, xs, pen + g.xOffset * xs, -g.yOffset * gs);
+            pen += g.advance * xs;
+        }
+    }
+    for (int i = 0; i < count && !shaping && shapedRuns.empty(); ++i) {
         size_t pairUnits = 1;
         char32_t cp = platform::CodePointAt(std::u16string_view(text, static_cast<size_t>(count)),
                                             static_cast<size_t>(i), pairUnits);
@@ -820,36 +894,7 @@ BOOL CDC::TextOut(int x, int y, const char16_t* text, int count) {
                     }
                 }
             }
-            const double xs = gs * fi->xScale * squeeze;
-            if (m_target->glyphRuns && !fi->syntheticBold) {
-                if (drawnFace.get() != runFace) {
-                    runFace = drawnFace.get();
-                    runFont = platform::GlyphRunFont(*drawnFace);
-                }
-                if (runFont.isValid()) {
-                    platform::DrawGlyphRun(*p.get(), runFont, glyph, gs * drawnFace->UnitsPerEm(), xs / gs,
-                                           fi->syntheticItalic, pen, color, base);
-                    pen += advances[static_cast<size_t>(i)];
-                    i += units - 1;
-                    continue;
-                }
-            }
-            QPainterPath path = platform::GlyphPath(drawnFace, glyph);
-            if (!path.isEmpty()) {
-                // Font units (y up) to the baseline frame; a synthetic italic
-                // leans the outline as GDI's simulation does.
-                QTransform t(xs, 0, fi->syntheticItalic ? xs * 0.2 : 0, -gs, pen, 0);
-                auto fill = [&](const QTransform& transform) {
-                    if (!coverageImage || !platform::BlendGlyphCoverage(*coverageImage, drawnFace, glyph,
-                                                                        path, transform, color.rgba())) {
-                        p->setTransform(transform);
-                        p->fillPath(path, color);
-                    }
-                };
-                fill(t * base);
-                if (boldShift > 0)
-                    fill(t * QTransform::fromTranslate(boldShift, 0) * base);
-            }
+            drawGlyph(drawnFace, glyph, gs, gs * fi->xScale * squeeze, pen, 0);
         }
         pen += advances[static_cast<size_t>(i)];
         i += units - 1;

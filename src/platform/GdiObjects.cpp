@@ -74,6 +74,18 @@ BOOL CPen::CreatePen(int style, int width, COLORREF color) {
     return TRUE;
 }
 
+BOOL CPen::CreateUserStylePen(int width, COLORREF color, const std::vector<double>& dashes) {
+    CreatePen(PS_USERSTYLE, width, color);
+    const bool usable = dashes.size() % 2 == 0 && dashes.size() <= 16 &&
+                        std::all_of(dashes.begin(), dashes.end(), [](double d) { return d > 0 && d < 1e4; });
+    if (usable) {
+        auto h = std::make_shared<Handle>(*m_handle);
+        h->dashes = dashes;
+        m_handle = std::move(h);
+    }
+    return TRUE;
+}
+
 int CPen::GetLogPen(LOGPEN* logPen) const {
     if (!m_handle || !logPen)
         return 0;

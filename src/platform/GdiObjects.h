@@ -7,6 +7,7 @@
 // context pointing at freed memory.
 
 #include <memory>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/GdiTypes.h"
@@ -67,6 +68,9 @@ public:
         int style = PS_SOLID;
         int width = 1;
         COLORREF color = 0;
+        // A user-style pen's dashes and gaps in turn, in line widths; empty:
+        // dashes and gaps of four.
+        std::vector<double> dashes;
     };
 
     CPen() = default;
@@ -78,6 +82,9 @@ public:
 
     // Widths are bounded to 0 .. 10000 device units.
     BOOL CreatePen(int style, int width, COLORREF color);
+    // A user-style pen of these dashes and gaps (an even count of positive
+    // lengths, else the default dashes).
+    BOOL CreateUserStylePen(int width, COLORREF color, const std::vector<double>& dashes);
     int GetLogPen(LOGPEN* logPen) const;
 
     std::shared_ptr<const Handle> GetHandle() const { return m_handle; }

@@ -3,6 +3,7 @@
 // and the glyphs of such text for the writers that place glyphs themselves.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,28 @@ struct ShapedGlyph {
 // cannot be read or the text is empty.
 bool ShapeText(const std::string& fontFile, int faceIndex, const char16_t* text, int count, bool rtl,
                std::vector<ShapedGlyph>& glyphs);
+
+class FontFace;
+
+// The one face a shaped line is drawn in when one face shows all of it: the
+// item's own face, else the face fallback gives for the first character
+// the own face lacks. Null when no single face has every character (Hangul
+// and Arabic on one line): such a line is shaped by ShapeTextInFaces.
+std::shared_ptr<const FontFace> SingleShapingFace(const std::shared_ptr<const FontFace>& own, bool bold,
+                                                  bool trueTypeOnly, const char16_t* text, int count);
+
+// A stretch of shaped glyphs in one face, in line order.
+struct ShapedRun {
+    std::shared_ptr<const FontFace> face;
+    std::vector<ShapedGlyph> glyphs;
+};
+
+// Shapes the text as ShapeText does, each character in the face the
+// unshaped path draws it in (the own face where it has the glyph, else the
+// face fallback gives); a mark or a space stays in the face of the
+// character before it when that face has it, so that it joins its letters.
+// The runs come from left to right as the bidi order puts them.
+bool ShapeTextInFaces(const std::shared_ptr<const FontFace>& own, bool bold, bool trueTypeOnly,
+                      const char16_t* text, int count, bool rtl, std::vector<ShapedRun>& runs);
 
 } // namespace platform

@@ -591,6 +591,10 @@ def xml_outcomes(fmt, path, boxes):
         piece = resolve(context(xml_text, "CLIPSTART", containers))
         if 'fo:wrap-option="wrap"' in piece and 'style:use-optimal-row-height="false"' in xml_text:
             o["text.clip"] = ("approximated", "wrapped in its cell, whose fixed row height hides the rest")
+        elif 'fo:wrap-option="no-wrap"' in piece:
+            # One line from its head, as the page has it; a reader runs it
+            # on over empty cells beside it, up to the next cell's text.
+            o["text.clip"] = ("approximated", "one line from its head; the next cell's text hides the overflow")
     if ext in ("odt", "odp", "pptx"):
         # These writers take the report's own lines: the wrapped text in
         # several paragraphs (or lines of a run), and of a text too long for

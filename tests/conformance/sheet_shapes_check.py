@@ -60,15 +60,16 @@ def check_xls(path):
     def colour(index):
         return book.colour_map.get(index)
 
-    # The text's frame: green sides, a red top, each the palette's nearest.
+    # The text's frame: green sides, a red top, each its own colour in the
+    # workbook's palette.
     r, c = where.get("FRAMED", (None, None))
     check("xls frame found", r is not None)
     if r is not None:
         b = border(r, c)
         check("xls frame top is red", b.top_line_style == 2 and colour(b.top_colour_index) == (255, 0, 0),
               (b.top_line_style, colour(b.top_colour_index)))
-        check("xls frame left takes the nearest green", b.left_line_style == 1 and
-              colour(b.left_colour_index) == (0, 128, 0), colour(b.left_colour_index))
+        check("xls frame left keeps its green", b.left_line_style == 1 and
+              colour(b.left_colour_index) == (0, 160, 0), colour(b.left_colour_index))
     # The line along the two texts' top edge: a medium blue top on both
     # cells; the dashed red line along the left text's left edge its left.
     for text in ("LEFTCELL", "RIGHTCELL"):

@@ -254,7 +254,7 @@ TEST_F(OdsSheetFixture, TextEntriesKeepPlaceDirectionMarginsAndSpacing) {
          "fo:padding-left=\"24pt\" fo:padding-right=\"0pt\" fo:padding-top=\"8pt\" "
          "fo:padding-bottom=\"0pt\"/>"},
         {0, 0, 4, 0, 0, 0, "fo:letter-spacing=\"4pt\"/>"},
-        {0, 0, 0, 8, 0, 0, "<style:paragraph-properties fo:line-height=\"18pt\"/>"},
+        {0, 0, 0, 8, 0, 0, "<style:paragraph-properties fo:text-align=\"start\" fo:line-height=\"18pt\"/>"},
     };
     double x = 0;
     for (const Case& c : cases) {

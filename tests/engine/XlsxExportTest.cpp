@@ -267,19 +267,19 @@ std::string SheetLines(const SheetPages& sheet, int tail) {
     for (size_t p = 0; p < sheet.pages.size(); ++p) {
         const int top = static_cast<int>(p) * rows + 1;
         const auto at = [&](const char* column, int row) { return column + std::to_string(top + row); };
-        out += at("A", 0) + " s 품목 보고서 Items report bold\n";
-        out += at("D", 0) + " s 채움 Fill fill=FFFFEBDC\n";
+        out += at("A", 0) + " s 품목 보고서 Items report left bold\n";
+        out += at("D", 0) + " s 채움 Fill left fill=FFFFEBDC\n";
         merges += " " + at("A", 0) + ":" + at("B", 0);
         for (size_t i = 0; i < std::size(kBorderCells); ++i) {
             const BorderCell& cell = kBorderCells[i];
             out += at(sheet.reportGrid ? cell.reportGridColumn : cell.column, 3) + " s 선 " +
-                   kBorderKinds[i].style + " border=" + kBorderKinds[i].style + "\n";
+                   kBorderKinds[i].style + " left border=" + kBorderKinds[i].style + "\n";
             if (sheet.reportGrid && *cell.reportGridMerge)
                 merges += " " + at(cell.reportGridColumn, 3) + ":" + at(cell.reportGridMerge, 3);
         }
         for (int j = 0; j < 5; ++j) {
             const int n = (sheet.pages[p] - 1) * 5 + j + 1;
-            out += at("A", 5 + j) + " s 품목 " + std::to_string(n) + " Item " + std::to_string(n) + "\n";
+            out += at("A", 5 + j) + " s 품목 " + std::to_string(n) + " Item " + std::to_string(n) + " left\n";
             out += at("B", 5 + j) + " n " + std::to_string(1250 * n) + " fmt=#,##0 right\n";
         }
         // The picture covers rows 1 and 2 of the page (0-30 points).
@@ -322,8 +322,8 @@ TEST(XlsxExportPlans, EveryOptionAndPlanReadsBackCellByCell) {
         std::vector<SheetPages> sheets;
     };
     const Case cases[] = {
-        // The title names the first sheet only: the base name stays, so
-        // the next sheet has the numbered name.
+        // The sheets are named after the report's title, the later ones
+        // numbered.
         {"continuous.xlsx",
          "Xlsx",
          "Sales",
@@ -333,7 +333,7 @@ TEST(XlsxExportPlans, EveryOptionAndPlanReadsBackCellByCell) {
          2,
          {},
          {},
-         {{"Sales", {1, 2}, true}, {"Sheet2", {3}, true}}},
+         {{"Sales", {1, 2}, true}, {"Sales2", {3}, true}}},
         {"own_name.xlsx", "Xlsx", "Sales", "Data", false, false, 100, {}, {}, {{"Data1", {1, 2, 3}, true}}},
         // The no-paging options: a sheet per page, the first with the
         // first page's grid, and each page ends at its lowest item.
@@ -534,7 +534,7 @@ TEST(XlsxExportPlans, TooManyColumnsGiveASheetPerPage) {
         context.exportFilePath.ToUtf8() + "' 2>&1");
     std::string expected;
     for (int page = 0; page < 3; ++page) {
-        expected += page == 0 ? "Sales" : "Sheet" + std::to_string(page + 1);
+        expected += page == 0 ? "Sales" : "Sales" + std::to_string(page + 1);
         expected += " True [";
         for (int j = 0; j < 5; ++j) {
             const int n = page * 5 + j + 1;
@@ -634,11 +634,11 @@ for ws in book.worksheets:
                                         "' '" + scratch.File("list.xlsx") + "' 2>&1");
     EXPECT_EQ(read.output,
               "Data1 9.81 15\n"
-              "NAME:s:None:맑은 고딕11.0 | 금액 Amount:s:None:맑은 고딕11.0 | DAY:s:None:맑은 고딕11.0\n"
-              "김 Kim:s:None:맑은 고딕11.0 | 1200:n:right:맑은 고딕11.0 | 2024.03.15:s:None:맑은 고딕11.0\n"
-              " spaced :s:None:맑은 고딕11.0 | -30.5:n:right:맑은 고딕11.0 | "
-              "2024.12.31:s:None:맑은 고딕11.0\n"
-              "x:s:None:맑은 고딕11.0 | n/a:s:right:맑은 고딕11.0 | :s:None:맑은 고딕11.0\n");
+              "NAME:s:left:맑은 고딕11.0 | 금액 Amount:s:left:맑은 고딕11.0 | DAY:s:left:맑은 고딕11.0\n"
+              "김 Kim:s:left:맑은 고딕11.0 | 1200:n:right:맑은 고딕11.0 | 2024.03.15:s:left:맑은 고딕11.0\n"
+              " spaced :s:left:맑은 고딕11.0 | -30.5:n:right:맑은 고딕11.0 | "
+              "2024.12.31:s:left:맑은 고딕11.0\n"
+              "x:s:left:맑은 고딕11.0 | n/a:s:right:맑은 고딕11.0 | :s:left:맑은 고딕11.0\n");
 }
 
 } // namespace xlsx_export_test

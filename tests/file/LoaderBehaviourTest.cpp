@@ -94,6 +94,25 @@ TEST(LoaderInfos, DefaultsOfAnEmptyDefinition) {
     EXPECT_EQ(U8(form.GetRootComponent()->GetBand(1)->GetId()), "PT");
 }
 
+// A page without its sides has those of the paper it names, the paper the
+// workbooks print on, so every format has one paper; given sides stay.
+TEST(LoaderInfos, APageWithoutSidesHasThoseOfItsPaper) {
+    const struct {
+        const char* attributes;
+        double width, height;
+    } cases[] = {{"pagesize=\"A5\"", 419.5, 595.3},
+                 {"pagesize=\"A3\"", 841.9, 1190.6},
+                 {"pagesize=\"Letter\"", 612, 792},
+                 {"pagesize=\"Tabloid\"", 595.3, 841.9},
+                 {"pagesize=\"A5\" dwidth=\"500\"", 500, 595.3}};
+    for (const auto& c : cases) {
+        LoadResult r = MustLoad(CString("<R VERSION=\"4.0\"><General/><PageInfo ") + CString(c.attributes) +
+                                CString("/><BC type=\"BC\" id=\"ROOT\"/></R>"));
+        EXPECT_EQ(r.form->GetPageInfo()->GetDWidth(), c.width) << c.attributes;
+        EXPECT_EQ(r.form->GetPageInfo()->GetDHeight(), c.height) << c.attributes;
+    }
+}
+
 TEST(LoaderInfos, EmptyAttributesCountAsMissing) {
     LoadResult r = MustLoad(CString("<R VERSION=\"4.0\"><General oscharset=\"\"/><PageInfo pagesize=\"\" "
                                     "dwidth=\"\" dheight=\"842\"/><BC type=\"BC\" id=\"ROOT\"/></R>"));

@@ -329,6 +329,56 @@ TEST_F(ComplexScriptCommandLineTest, EveryScriptIsDrawnInAFaceThatHasIt) {
     }
 }
 
+// A line that mixes Arabic or Hebrew with scripts its face lacks: each run
+// of the line is drawn in a face that has it, in the PDF (its text read
+// back word by word in the order the line shows them, and its picture) and
+// in the Image export, with no glyph drawn as an empty box.
+TEST_F(ComplexScriptCommandLineTest, AMixedRightToLeftLineKeepsTheGlyphsOfEveryScript) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdftotext"));
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdftoppm"));
+    ZEL_REQUIRE_CHECKER(zeltest::MissingPythonModule("scipy"));
+    const std::vector<HeaderText> texts = {
+        {"합계 total مرحبا 日本", 1}, {"합계 مرحبا", 0}, {"Total תודה 합계", 1}};
+    // The words of each line from left to right as the right-to-left line
+    // puts them, right-to-left words as pdftotext spells them.
+    const std::vector<std::string> shown = {"日本 ابحرم 합계 total", "ابحرم 합계", "합계 הדות Total"};
+    const std::string pdf = root + "/mixed.pdf";
+    ASSERT_TRUE(Exported(Definition(texts), "PDF", pdf));
+    const std::string lines = Python(R"py(
+import re, subprocess, sys
+xml = subprocess.run(["pdftotext", "-bbox", sys.argv[1], "-"], capture_output=True, text=True).stdout
+rows = {}
+for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>', xml):
+    x, y = float(m.group(1)), float(m.group(2))
+    if y < 72:
+        rows.setdefault(int(y // 24), []).append((x, m.group(3)))
+for row in sorted(rows):
+    print(" ".join(w for _, w in sorted(rows[row])))
+)py",
+                                     {pdf});
+    std::string want;
+    for (const std::string& line : shown)
+        want += line + "\n";
+    EXPECT_EQ(lines, want);
+
+    ASSERT_EQ(zeltest::RunShell("pdftoppm -r 144 -png -singlefile " + zeltest::ShellQuote(pdf) + " " +
+                                zeltest::ShellQuote(root + "/mixed"))
+                  .status,
+              0);
+    const std::string png = root + "/mixed-image.png";
+    ASSERT_TRUE(Exported(Definition(texts), "Image", png));
+    for (const std::string& picture : {root + "/mixed.png", png}) {
+        SCOPED_TRACE(picture);
+        const std::vector<int> numbers =
+            Numbers(Python(kInkAndBoxes, {picture, std::to_string(texts.size())}));
+        ASSERT_EQ(numbers.size(), texts.size() * 2 + 1);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_GT(numbers[2 * i], 20) << texts[i].text;
+            EXPECT_EQ(numbers[2 * i + 1], 0) << texts[i].text << " has glyphs drawn as empty boxes";
+        }
+    }
+}
+
 // The libHaru path (usePDF2 off) writes a clean file in which Hangul,
 // accented Latin, Greek, Cyrillic, Japanese and Chinese come back as text;
 // what its fonts cannot express (Arabic, Hebrew, Thai, Devanagari, emoji)

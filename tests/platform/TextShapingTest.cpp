@@ -86,3 +86,40 @@ TEST(TextShaping, RightToLeftLettersAreHebrewAndArabic) {
 }
 
 } // namespace
+
+// A line no one face shows is shaped run by run, each run in a face that has
+// its characters: no glyph is the missing-glyph box, every character is
+// given back once, and the pieces stand in the bidi order of the line.
+TEST(TextShaping, AMixedLineIsShapedInTheFacesOfItsScripts) {
+    const auto own = platform::ResolveFontFace(u"Liberation Sans", FW_NORMAL, false).face;
+    ZEL_REQUIRE_CHECKER(
+        own && own->HasGlyph(u'A') && !own->HasGlyph(0xD569) ? "" : "no Liberation Sans (fonts-liberation2)");
+    const std::u16string text = u"합계 total مرحبا 日本";
+    EXPECT_EQ(platform::SingleShapingFace(own, false, true, text.data(), static_cast<int>(text.size())),
+              nullptr);
+    std::vector<platform::ShapedRun> runs;
+    ASSERT_TRUE(
+        platform::ShapeTextInFaces(own, false, true, text.data(), static_cast<int>(text.size()), true, runs));
+    std::u16string given;
+    std::vector<int> firstClusters;
+    for (const platform::ShapedRun& run : runs) {
+        ASSERT_TRUE(run.face);
+        ASSERT_FALSE(run.glyphs.empty());
+        firstClusters.push_back(run.glyphs.front().cluster);
+        for (const platform::ShapedGlyph& g : run.glyphs) {
+            EXPECT_NE(g.glyph, 0u) << "a missing glyph in " << run.face->FamilyName();
+            given += text.substr(static_cast<size_t>(g.cluster), static_cast<size_t>(g.clusterLength));
+        }
+    }
+    EXPECT_EQ(given.size(), text.size());
+    // 日本 at the left, then the Arabic word, then "합계 total" at the right.
+    ASSERT_GE(firstClusters.size(), 3u);
+    EXPECT_EQ(firstClusters.front(), 15);
+    EXPECT_LT(firstClusters.back(), 15);
+    EXPECT_GT(firstClusters.back(), 2);
+
+    // A line one face shows keeps that one face.
+    const std::u16string hebrew = u"Total שלום";
+    EXPECT_EQ(platform::SingleShapingFace(own, false, true, hebrew.data(), static_cast<int>(hebrew.size())),
+              own);
+}

@@ -58,12 +58,14 @@ void OdsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     const CString& shown = !entry.tableCell ? (number ? entry.lines : WholeCellText(entry))
                            : number         ? entry.shownText
                                             : entry.text;
+    m_wrap = CellTextWraps(entry, shown);
     // Marked-up text keeps each run's look, a paragraph for each line the
     // page shows; a table's rows stay rows in the cell, their cells side by
     // side.
     if (entry.markup && entry.item.checkBox == 0 && GetMarkupLinesText(shown)) {
         ArrangeMarkupLinesAsGrid();
         const CString text = JoinMarkupLines();
+        m_wrap = CellTextWraps(entry, text);
         const size_t first = m_markupRuns.size();
         for (const MarkupTextLine& line : GetMarkupLines()) {
             if (&line != &GetMarkupLines().front())

@@ -753,12 +753,17 @@ void AppendCellPadding(XmlText& xml, const OdsCellLook& look) {
         xml.Raw(" ").Raw(name).Raw("=\"").Int(std::max(0, points)).Raw("pt\"");
 }
 
-// The alignment and the lines' distance, when the cell has either.
+// The alignment and the lines' distance. Left is written too: without it
+// a number would stand at the right of its cell. (Readers take a cell's
+// "start" and "end" as left and right; "left" they refuse, with the rest
+// of the style.)
 void AppendCellParagraph(XmlText& xml, const OdsCellLook& look) {
-    if (look.hAlign != 1 && look.hAlign != 2 && look.lineHeight <= 0)
+    if (look.hAlign != 0 && look.hAlign != 1 && look.hAlign != 2 && look.lineHeight <= 0)
         return;
     xml.Raw("<style:paragraph-properties");
-    if (look.hAlign == 1)
+    if (look.hAlign == 0)
+        xml.Raw(" fo:text-align=\"start\"");
+    else if (look.hAlign == 1)
         xml.Raw(" fo:text-align=\"center\"");
     else if (look.hAlign == 2)
         xml.Raw(" fo:text-align=\"end\"");
@@ -793,7 +798,14 @@ void OdsDocument::WriteCellStyles(XmlText& xml) const {
         else
             xml.Text(style.numberStyle);
         xml.Raw("\" style:parent-style-name=\"Default\" style:family=\"table-cell\">");
-        xml.Raw("<style:table-cell-properties fo:wrap-option=\"wrap\"");
+        // The default cell style wraps: a text the page shows on one line
+        // says that it does not.
+        xml.Raw(style.look.wrap ? "<style:table-cell-properties fo:wrap-option=\"wrap\""
+                                : "<style:table-cell-properties fo:wrap-option=\"no-wrap\"");
+        // Readers align by the value's type unless told that the paragraph's
+        // alignment holds.
+        if (style.look.hAlign >= 0 && style.look.hAlign <= 2)
+            xml.Raw(" style:text-align-source=\"fix\"");
         AppendOdfBorderSides(xml, style.look.borders, BorderWidthWord);
         if (!style.look.transparent) {
             xml.Raw(" fo:background-color=\"");

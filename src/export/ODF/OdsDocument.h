@@ -85,6 +85,8 @@ struct OdsCellLook {
     // The item's text direction: 1 letters stacked downwards, 2 turned
     // down (clockwise), 4 turned up; anything else across.
     int direction = 0;
+    // Whether the text wraps at the cell's width.
+    bool wrap = true;
     friend bool operator==(const OdsCellLook&, const OdsCellLook&) = default;
 };
 

@@ -69,6 +69,7 @@ void OdsPageDevice::AddCell(double x, double y, double width, double height, std
     m_letterSpacing = 0;
     m_lineHeight = 0;
     m_direction = 0;
+    m_wrap = true;
 }
 
 int OdsPageDevice::CellStyleOfState() {
@@ -86,7 +87,8 @@ int OdsPageDevice::CellStyleOfState() {
                            OdfPoints(m_padding.bottom),
                            m_letterSpacing,
                            m_lineHeight,
-                           m_direction};
+                           m_direction,
+                           m_wrap};
     const OdfTextStyle& text = m_lastState.text;
     if (m_lastStyle > 0 && text.size == m_fontSize && text.style == m_fontStyle &&
         text.color == m_fontColor && text.underline == m_underline && text.strikeOut == m_strikeOut &&

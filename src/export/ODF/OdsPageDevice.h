@@ -89,6 +89,8 @@ private:
     EntryMargins m_padding;
     int m_letterSpacing = 0;
     int m_lineHeight = 0;
+    // Whether the next cell wraps its text (CellTextWraps).
+    bool m_wrap = true;
     // The next cell's marked-up runs: text and span style (-1 for the
     // cell's look), a line feed a run of its own; empty for a plain text.
     std::vector<std::pair<CString, int>> m_markupRuns;

@@ -376,20 +376,29 @@ void OdtDocument::AppendContentHead(XmlText& xml) const {
             .Text(style.face)
             .Raw("\" style:font-name-asian=\"")
             .Text(style.face)
+            .Raw("\" style:font-name-complex=\"")
+            .Text(style.face)
             .Raw("\" fo:font-size=\"")
             .Int(style.size)
             .Raw("pt\" style:font-size-asian=\"")
+            .Int(style.size)
+            // Arabic and Hebrew take the complex size: without it a reader
+            // draws them at its default size.
+            .Raw("pt\" style:font-size-complex=\"")
             .Int(style.size)
             .Raw("pt\" fo:color=\"");
         AppendOdfColor(xml, style.color);
         xml.Raw("\"");
         if (style.style == 1)
-            xml.Raw(" fo:font-weight=\"bold\" style:font-weight-asian=\"bold\"");
+            xml.Raw(" fo:font-weight=\"bold\" style:font-weight-asian=\"bold\" "
+                    "style:font-weight-complex=\"bold\"");
         else if (style.style == 2)
-            xml.Raw(" fo:font-style=\"italic\" style:font-style-asian=\"italic\"");
+            xml.Raw(" fo:font-style=\"italic\" style:font-style-asian=\"italic\" "
+                    "style:font-style-complex=\"italic\"");
         else if (style.style == 3)
             xml.Raw(" fo:font-style=\"italic\" fo:font-weight=\"bold\" style:font-style-asian=\"italic\""
-                    " style:font-weight-asian=\"bold\"");
+                    " style:font-weight-asian=\"bold\" style:font-style-complex=\"italic\""
+                    " style:font-weight-complex=\"bold\"");
         if (style.underline)
             xml.Raw(" style:text-underline-style=\"solid\"");
         if (style.strikeOut)

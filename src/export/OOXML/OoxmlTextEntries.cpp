@@ -171,7 +171,9 @@ void XlsxPageDevice::AddTextEntry(const PageTextEntry& entry) {
         TakeMarkupRuns(text);
     ClearMarkupLines();
     m_indent = SpreadsheetIndentLevels(entry.item.hAlign, entry.margins.left, entry.margins.right);
+    m_wrap = CellTextWraps(entry, text);
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, text));
+    m_wrap = true;
     m_runs.clear();
 }
 

@@ -95,6 +95,10 @@ const char* VerticalName(int code) {
 
 const char* HorizontalName(int code) {
     switch (code) {
+    // The page draws the text from the left: "general" would put numbers
+    // and right-to-left text at the right.
+    case 0:
+        return "left";
     case 1:
         return "center";
     case 2:
@@ -133,7 +137,7 @@ void AppendCellFormat(XlsxXmlText& xml, const XlsxCellFormat& format) {
         xml.Raw(" textRotation=\"").Int(format.rotation).Raw("\"");
     if (format.indent > 0)
         xml.Raw(" indent=\"").Int(format.indent).Raw("\"");
-    xml.Raw(" wrapText=\"1\"/></xf>").Raw(kLineEnd);
+    xml.Raw(format.wrap ? " wrapText=\"1\"/></xf>" : "/></xf>").Raw(kLineEnd);
 }
 
 CString MediaEntryName(int media) {
@@ -237,9 +241,9 @@ int XlsxDocument::AddNumberFormat(const CString& mask) {
 }
 
 int XlsxDocument::AddCellFormat(int border, int fill, int font, int numberFormat, int horizontal,
-                                int vertical, int rotation, int indent) {
+                                int vertical, int rotation, int indent, bool wrap) {
     return FindOrAppend(m_cellFormats, XlsxCellFormat{border, fill, font, numberFormat, vertical, horizontal,
-                                                      rotation, indent}) +
+                                                      rotation, indent, wrap}) +
            1;
 }
 

@@ -79,6 +79,7 @@ struct XlsxCellFormat {
     int rotation = 0;
     // Indent levels from the aligned side, 0 for none.
     int indent = 0;
+    bool wrap = true;
     friend bool operator==(const XlsxCellFormat&, const XlsxCellFormat&) = default;
 };
 
@@ -106,7 +107,7 @@ public:
     int AddNumberFormat(const CString& mask);
     // Cell-format indexes from 1 (0 is the fixed default).
     int AddCellFormat(int border, int fill, int font, int numberFormat, int horizontal, int vertical,
-                      int rotation = 0, int indent = 0);
+                      int rotation = 0, int indent = 0, bool wrap = true);
     int AddRecentColor(COLORREF color);
     int AddSharedString(const CString& text) { return m_sharedStrings.Add(text); }
     int AddRichSharedString(const CString& text, std::vector<XlsxTextRun> runs) {

@@ -110,8 +110,8 @@ void XlsxPageDevice::AddText(double x, double y, double width, double height, co
                          : m_textDirection == 2 ? 180
                          : m_textDirection == 4 ? 90
                                                 : 0;
-    item.cell.format =
-        m_document.AddCellFormat(border, fill, font, numberFormat, m_hAlign, m_vAlign, rotation, m_indent);
+    item.cell.format = m_document.AddCellFormat(border, fill, font, numberFormat, m_hAlign, m_vAlign,
+                                                rotation, m_indent, m_wrap);
     const bool stringKind = m_cellType.IsEmpty() || m_cellType.CompareNoCase(kStringCellKind) == 0;
     item.hasText = !text.IsEmpty();
     // Other kinds hold a value: a number only when the text reads as one

@@ -124,6 +124,8 @@ private:
     int m_textDirection = 0;
     // The next cell's indent in levels; reset by each text.
     int m_indent = 0;
+    // Whether the next cell wraps its text (CellTextWraps).
+    bool m_wrap = true;
     const IBorderLines* m_border = nullptr;
     COLORREF m_fontColor = 0;
     COLORREF m_backColor = 0;

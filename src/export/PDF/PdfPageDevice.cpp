@@ -348,9 +348,8 @@ void PdfPageDevice::RoundRect(int left, int top, int right, int bottom, int corn
         h -= 2 * d;
     }
     ZelRoundRectangle outline(x, y, w, h, cornerWidth, cornerHeight);
-    // As the screen's pen for a rounded outline: dashed for the dashed and
-    // dash-dot line types, solid for the others.
-    SetLineDash(penStyle == 2 || penStyle == 3 ? 2 : 0, penWidth);
+    // The pattern of the square box's lines, as the screen's pen has it.
+    SetLineDash(penStyle, penWidth);
     FollowOutline(outline, Paint::Stroke);
 }
 
@@ -712,51 +711,65 @@ bool PdfPageDevice::ShowShapedText(const char16_t* text, int count) {
             .face;
     if (!face)
         return false;
-    for (int i = 0; i < count; ++i) {
-        const char16_t c = text[i];
-        if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || face->HasGlyph(c))
-            continue;
-        if (auto other = platform::FindFallbackFace(c, bold, face.get(), true))
-            face = other;
-        break;
-    }
-    std::vector<platform::ShapedGlyph> glyphs;
     const bool rtl = (GetTextAlign() & TA_RTLREADING) != 0;
-    if (face->UnitsPerEm() <= 0 ||
-        !platform::ShapeText(face->FilePath(), face->FaceIndex(), text, count, rtl, glyphs))
-        return false;
-    std::shared_ptr<BaseFont> font = FallbackFont(*face);
-    const auto* trueType = dynamic_cast<const TrueTypeFont*>(font.get());
-    if (trueType == nullptr)
-        return false;
-    const double toThousandths = 1000.0 / face->UnitsPerEm();
-    std::vector<PdfPageCanvas::PlacedGlyph> placed;
-    placed.reserve(glyphs.size());
-    // Where the glyph before ends, against where the shaping puts the
-    // next one (its pen position plus its offset), in 1/1000 em.
-    double drawnEnd = 0, pen = 0;
-    for (const platform::ShapedGlyph& g : glyphs) {
-        const double at = (pen + g.xOffset) * toThousandths;
-        PdfPageCanvas::PlacedGlyph p;
-        p.glyph = static_cast<int>(g.glyph);
-        if (g.clusterLength > 0) {
-            p.text.assign(text + g.cluster, static_cast<size_t>(g.clusterLength));
-            // Readers share a glyph's width among its characters from left
-            // to right and then read a right-to-left line from the right.
-            if (g.rightToLeft)
-                std::reverse(p.text.begin(), p.text.end());
-        }
-        p.shift = static_cast<float>(at - drawnEnd);
-        drawnEnd = at + trueType->AdvanceOfGlyph(p.glyph);
-        pen += g.advance;
-        placed.push_back(std::move(p));
-    }
-    if (m_run.shown != font) {
-        if (!m_canvas->SetFontAndSize(font, m_fontSize))
+    // One face where one shows the whole line; else each run of the line in
+    // the face the unshaped text would be drawn in (Hangul beside Arabic).
+    std::vector<platform::ShapedRun> runs;
+    if (std::shared_ptr<const platform::FontFace> single =
+            platform::SingleShapingFace(face, bold, true, text, count)) {
+        std::vector<platform::ShapedGlyph> glyphs;
+        if (single->UnitsPerEm() <= 0 ||
+            !platform::ShapeText(single->FilePath(), single->FaceIndex(), text, count, rtl, glyphs))
             return false;
-        m_run.shown = font;
+        runs.push_back(platform::ShapedRun{std::move(single), std::move(glyphs)});
+    } else if (!platform::ShapeTextInFaces(face, bold, true, text, count, rtl, runs)) {
+        return false;
     }
-    return m_canvas->ShowGlyphs(placed);
+    std::vector<std::shared_ptr<BaseFont>> fonts;
+    for (const platform::ShapedRun& run : runs) {
+        std::shared_ptr<BaseFont> font = FallbackFont(*run.face);
+        if (dynamic_cast<const TrueTypeFont*>(font.get()) == nullptr)
+            return false;
+        fonts.push_back(std::move(font));
+    }
+    // Where the glyph before ends, against where the shaping puts the
+    // next one (its pen position plus its offset), in 1/1000 em: the text
+    // position runs on across a change of font.
+    double drawnEnd = 0, pen = 0;
+    bool written = false;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const auto* trueType = static_cast<const TrueTypeFont*>(fonts[r].get());
+        const double toThousandths = 1000.0 / runs[r].face->UnitsPerEm();
+        std::vector<PdfPageCanvas::PlacedGlyph> placed;
+        placed.reserve(runs[r].glyphs.size());
+        for (const platform::ShapedGlyph& g : runs[r].glyphs) {
+            const double at = pen + g.xOffset * toThousandths;
+            PdfPageCanvas::PlacedGlyph p;
+            p.glyph = static_cast<int>(g.glyph);
+            if (g.clusterLength > 0) {
+                p.text.assign(text + g.cluster, static_cast<size_t>(g.clusterLength));
+                // Readers share a glyph's width among its characters from left
+                // to right and then read a right-to-left line from the right.
+                if (g.rightToLeft)
+                    std::reverse(p.text.begin(), p.text.end());
+            }
+            p.shift = static_cast<float>(at - drawnEnd);
+            drawnEnd = at + trueType->AdvanceOfGlyph(p.glyph);
+            pen += g.advance * toThousandths;
+            placed.push_back(std::move(p));
+        }
+        if (m_run.shown != fonts[r]) {
+            if (!m_canvas->SetFontAndSize(fonts[r], m_fontSize))
+                return written;
+            m_run.shown = fonts[r];
+        }
+        // Once a run is on the page, the line is not written a second time
+        // in the unshaped glyphs.
+        if (!m_canvas->ShowGlyphs(placed))
+            return written;
+        written = true;
+    }
+    return written;
 }
 
 void PdfPageDevice::TextOutRotated(int x, int y, const CString& text, int angle) {

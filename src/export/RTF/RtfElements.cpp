@@ -83,7 +83,12 @@ void WriteRunFormat(RtfOutputStream& out, const RtfCellFormat& cell, const RtfBl
     out.Write("\\f");
     out.WriteInt(run.fontIndex == -1 ? cell.fontIndex : run.fontIndex);
     out.Write("\\fs");
-    out.WriteInt(2 * EffectiveSize(run.size == -1 ? cell.fontSize : run.size));
+    const int halfPoints = 2 * EffectiveSize(run.size == -1 ? cell.fontSize : run.size);
+    out.WriteInt(halfPoints);
+    // Right-to-left text takes the associated size, which \plain sets
+    // back to the reader's default.
+    out.Write("\\afs");
+    out.WriteInt(halfPoints);
     // The item's letter spacing, in quarter points and in twips (every
     // run starts from plain characters).
     if (cell.textSpace != 0) {

@@ -27,6 +27,7 @@ WritableWorkbookImpl::WritableWorkbookImpl(const CString& path, std::unique_ptr<
     WritableDefaults::Reset();
     m_fonts = std::make_unique<WritableFonts>();
     m_formatRecords = std::make_unique<WritableFormattingRecords>(m_fonts.get());
+    m_palette = std::make_unique<WorkbookPalette>(*m_formatRecords);
 }
 
 WritableWorkbookImpl::~WritableWorkbookImpl() {

@@ -9,6 +9,7 @@
 #include "export/XLS/SheetRecords.h"
 #include "export/XLS/SheetSpool.h"
 #include "export/XLS/WCompoundFile.h"
+#include "export/XLS/WorkbookPalette.h"
 #include "export/XLS/WritableFormats.h"
 #include "export/XLS/WritableSheetImpl.h"
 
@@ -110,6 +111,8 @@ public:
     // to the work file).
     const WFile& GetOutput() const { return *m_outputFile; }
     FormattingRecords& GetFormattingRecords() { return *m_formatRecords; }
+    // The slots of the colours the workbook's cells use.
+    WorkbookPalette& GetPalette() { return *m_palette; }
     SharedStrings& GetSharedStrings() { return m_sharedStrings; }
     const WorkbookSettings& GetSettings() const { return *m_settings; }
 
@@ -151,6 +154,7 @@ private:
     std::unique_ptr<WFile> m_outputFile;
     std::unique_ptr<WritableFonts> m_fonts;
     std::unique_ptr<WritableFormattingRecords> m_formatRecords;
+    std::unique_ptr<WorkbookPalette> m_palette;
     SharedStrings m_sharedStrings;
     std::unique_ptr<WExternalSheetRecord> m_externSheet;
     std::vector<std::unique_ptr<WSupbookRecord>> m_supbooks;

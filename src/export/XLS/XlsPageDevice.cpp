@@ -181,9 +181,18 @@ XlsPageDevice::XlsPageDevice(WritableWorkbookImpl& workbook, WritableSheet* shee
 
 XlsPageDevice::~XlsPageDevice() = default;
 
+const Colour& XlsPageDevice::CellColour(COLORREF color) const {
+    color &= 0xFFFFFF;
+    // Black is the font's own black, as the records have always had it.
+    if (color == 0)
+        return Colour::BLACK;
+    return m_workbook.GetPalette().ColourOf(static_cast<int>(GetRValue(color)),
+                                            static_cast<int>(GetGValue(color)),
+                                            static_cast<int>(GetBValue(color)));
+}
+
 void XlsPageDevice::SetFontColor(COLORREF color) {
-    m_fontColour = &Colour::FindColour(static_cast<int>(GetRValue(color)), static_cast<int>(GetGValue(color)),
-                                       static_cast<int>(GetBValue(color)));
+    m_fontColour = &CellColour(color);
 }
 
 void XlsPageDevice::SetFont(const CString& face, int style, int size) {
@@ -249,11 +258,9 @@ void XlsPageDevice::SetBackColor(COLORREF color) {
         m_background = &Colour::PALETTE_BLACK;
         return;
     }
-    const Colour& found =
-        Colour::FindColour(static_cast<int>(GetRValue(color)), static_cast<int>(GetGValue(color)),
-                           static_cast<int>(GetBValue(color)));
     // The font's black (0x7FFF) does not fit a cell's background field:
-    // a near-black background is the palette's black.
+    // a black background is the palette's black.
+    const Colour& found = CellColour(color);
     m_background = found.GetValue() == Colour::BLACK.GetValue() ? &Colour::PALETTE_BLACK : &found;
 }
 
@@ -284,11 +291,7 @@ XlsPageDevice::CellBorderSides XlsPageDevice::BuildBorderMap(const BorderSideLin
         }
         const BorderLine& line = found.lines[index];
         sides.lines[side] = &LineStyleOf(line);
-        // The palette colour nearest the line's own; the workbook writes the
-        // nearest of its palette for a colour it has not seen.
-        sides.colours[side] = &Colour::FindColour(static_cast<int>(GetRValue(line.color)),
-                                                  static_cast<int>(GetGValue(line.color)),
-                                                  static_cast<int>(GetBValue(line.color)));
+        sides.colours[side] = &CellColour(line.color);
     }
     return sides;
 }
@@ -296,7 +299,7 @@ XlsPageDevice::CellBorderSides XlsPageDevice::BuildBorderMap(const BorderSideLin
 bool XlsPageDevice::FormatMatches(const WritableCellFormat& format, const CellBorderSides& borders) const {
     WritableFont* font = CellFont();
     return format.GetIndent() == m_indent &&
-           format.Matches(*font, *m_hAlign, *m_vAlign, *m_direction, m_background, true, borders.lines,
+           format.Matches(*font, *m_hAlign, *m_vAlign, *m_direction, m_background, m_wrap, borders.lines,
                           m_mask, m_kind, &borders.colours);
 }
 
@@ -330,7 +333,7 @@ WritableCellFormat* XlsPageDevice::MakeCellFormat(const CellBorderSides& borders
             std::unique_ptr<WNumberFormat>& number = (*m_numberFormats)[code];
             if (!number)
                 number = std::make_unique<WNumberFormat>(code);
-            made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true,
+            made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, m_wrap,
                                                         borders.lines, mask, m_kind, number.get(),
                                                         &borders.colours);
         } catch (const CException&) {
@@ -338,7 +341,7 @@ WritableCellFormat* XlsPageDevice::MakeCellFormat(const CellBorderSides& borders
         }
     }
     if (!made)
-        made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, true,
+        made = std::make_unique<WritableCellFormat>(font, *m_hAlign, *m_vAlign, m_background, m_wrap,
                                                     borders.lines, m_mask, m_kind, nullptr, &borders.colours);
     made->SetOrientation(*m_direction);
     made->SetXFIndent(m_indent);
@@ -491,9 +494,7 @@ void XlsPageDevice::AddCellBorder(int column, int row, const Border& side, const
     const BorderLineStyle& style = LineStyleOf(line);
     if (style.GetValue() == BorderLineStyle::NONE.GetValue())
         return;
-    const Colour& colour =
-        Colour::FindColour(static_cast<int>(GetRValue(line.color)), static_cast<int>(GetGValue(line.color)),
-                           static_cast<int>(GetBValue(line.color)));
+    const Colour& colour = CellColour(line.color);
     WCellValue* cell = sheet->FindCell(column, row);
     const auto* base = cell ? dynamic_cast<const XFRecord*>(cell->GetCellFormat()) : nullptr;
     const XFRecord& from = base ? *base : static_cast<const XFRecord&>(WritableDefaults::NormalStyle());

@@ -212,6 +212,8 @@ private:
                            const UnderlineStyle& underline, const Colour& colour, bool strike) const;
     // The cell's font, or the default one before any was set.
     WritableFont* CellFont() const;
+    // The workbook's palette colour of a cell's text, fill or line.
+    const Colour& CellColour(COLORREF color) const;
 
     // The line style and colour of each side of the next cell.
     struct CellBorderSides {
@@ -275,5 +277,7 @@ private:
     std::vector<SharedStringRun> m_runs;
     // The next cell's indent in levels; reset by each text.
     int m_indent = 0;
+    // Whether the next cell wraps its text (CellTextWraps).
+    bool m_wrap = true;
     bool m_exactFontSize = false;
 };

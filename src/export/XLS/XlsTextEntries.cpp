@@ -33,7 +33,9 @@ void XlsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     }
     ClearMarkupLines();
     m_indent = SpreadsheetIndentLevels(entry.item.hAlign, entry.margins.left, entry.margins.right);
+    m_wrap = CellTextWraps(entry, text);
     AddText(entry.box.left, entry.box.top, entry.box.width, entry.box.height, WithCheckBoxMark(entry, text));
+    m_wrap = true;
     m_runs.clear();
 }
 
@@ -59,9 +61,7 @@ void XlsPageDevice::TakeMarkupRuns(int length) {
         const bool italic = run.fontstyle == 2 || run.fontstyle == 3;
         const UnderlineStyle& underline =
             run.underline ? UnderlineStyle::SINGLE : UnderlineStyle::NO_UNDERLINE;
-        const Colour& colour = Colour::FindColour(static_cast<int>(GetRValue(run.fontcolor)),
-                                                  static_cast<int>(GetGValue(run.fontcolor)),
-                                                  static_cast<int>(GetBValue(run.fontcolor)));
+        const Colour& colour = CellColour(run.fontcolor);
         const bool strike = run.strike != 0;
         if (cell->IsStruckOut() == strike && cell->Matches(face, points, weight, italic, colour, underline))
             return cell;

@@ -119,6 +119,11 @@ TEST_F(OdtWriterTest, StylesAreSharedByTheirProperties) {
     EXPECT_NE(Style(content, "TableCell3").find("fo:border-bottom=\"none\""), std::string::npos);
     EXPECT_NE(Style(content, "P4").find("fo:text-align=\"center\""), std::string::npos);
     EXPECT_NE(Style(content, "T2").find("style:text-scale=\"80%\""), std::string::npos);
+    // Arabic and Hebrew take the complex size and face: the size of the
+    // other scripts, not the reader's default.
+    EXPECT_NE(Style(content, "T1").find("style:font-size-complex=\"10pt\""), std::string::npos)
+        << Style(content, "T1");
+    EXPECT_NE(Style(content, "T1").find("style:font-name-complex=\"Arial\""), std::string::npos);
 }
 
 TEST_F(OdtWriterTest, FontFacesAreListedOnceInTheOrderFirstUsed) {

@@ -116,10 +116,12 @@ TEST(XlsxStyles, FontsColoursAndAlignmentsAreWrittenByName) {
     document.AddCellFormat(0, 0, 2, 0, 0, 0, 255, 0);
     document.AddCellFormat(0, 0, 2, 0, 2, 2, 0, 3);
     document.AddCellFormat(0, 0, 2, 0, 0, 2, 0, 1);
+    document.AddCellFormat(0, 0, 2, 0, 1, 1, 0, 0, false);
     const std::string styles = document.BuildStyles();
-    // Stacked letters; an indent from the right; the general alignment
-    // counts an indent from the left.
-    EXPECT_TRUE(Contains(styles, "<alignment vertical=\"top\" textRotation=\"255\" wrapText=\"1\"/>"));
+    // Stacked letters; an indent from the right; the left alignment is
+    // written, never left to "general", which puts numbers at the right.
+    EXPECT_TRUE(Contains(styles, "<alignment vertical=\"top\" horizontal=\"left\" textRotation=\"255\" "
+                                 "wrapText=\"1\"/>"));
     EXPECT_TRUE(Contains(
         styles, "<alignment vertical=\"bottom\" horizontal=\"right\" indent=\"3\" wrapText=\"1\"/>"));
     EXPECT_TRUE(
@@ -128,7 +130,9 @@ TEST(XlsxStyles, FontsColoursAndAlignmentsAreWrittenByName) {
                                  "<name val=\"Dot &amp; &lt;Co&gt;\"/>"))
         << styles;
     EXPECT_TRUE(Contains(styles, "<color rgb=\"FFff0000\"/><name val=\"Arial\"/>"));
-    EXPECT_TRUE(Contains(styles, "<alignment vertical=\"center\" wrapText=\"1\"/>"));
+    EXPECT_TRUE(Contains(styles, "<alignment vertical=\"center\" horizontal=\"left\" wrapText=\"1\"/>"));
+    // A text the page shows on one line is not wrapped.
+    EXPECT_TRUE(Contains(styles, "<alignment vertical=\"center\" horizontal=\"center\"/></xf>"));
     EXPECT_TRUE(Contains(styles, "applyBorder=\"1\" applyFont=\"1\" applyNumberFormat=\"1\" applyFill=\"1\" "
                                  "applyAlignment=\"1\"><alignment vertical=\"top\" horizontal=\"right\" "
                                  "wrapText=\"1\"/>"));

@@ -350,7 +350,7 @@ TEST_F(PdfPageDeviceTest, LineTypesBecomeDashPatternsScaledByThePenWidth) {
         [&] { device->LineTo(30, 30); },
         [&] { device->Ellipse(0, 0, 10, 10); },
         [&] { device->Arc(0, 0, 10, 10, 0, 90); },
-        [&] { device->RoundRect(0, 0, 20, 20, 4, 4, 1, 1); },
+        [&] { device->RoundRect(0, 0, 20, 20, 4, 4, 1, 0); },
         [&] { device->SelectStockObject(NULL_BRUSH), device->Polygon(std::array<CPoint, 3>{}.data(), 3); },
     };
     for (const auto& stroke : strokes) {
@@ -359,10 +359,11 @@ TEST_F(PdfPageDeviceTest, LineTypesBecomeDashPatternsScaledByThePenWidth) {
         stroke();
         EXPECT_EQ(Since(*canvas, mark).substr(0, 7), "[] 0 d\n") << Since(*canvas, mark);
     }
-    // A rounded outline is cut as the screen's pen for it: dashed for the
-    // dashed and dash-dot types, solid for the dotted one.
-    for (const auto& [type, written] :
-         {std::pair<int, const char*>{2, "[4 4] 0 d\n"}, {3, "[4 4] 0 d\n"}, {1, "[] 0 d\n"}}) {
+    // A rounded outline is cut in the pattern of the square box's lines.
+    for (const auto& [type, written] : {std::pair<int, const char*>{2, "[4 4] 0 d\n"},
+                                        {3, "[10 6 2 6] 0 d\n"},
+                                        {1, "[2 4] 0 d\n"},
+                                        {0, "[] 0 d\n"}}) {
         device->DrawStyledRect(0, 0, 10, 10, 1, 3);
         const size_t mark = Mark();
         device->RoundRect(0, 0, 20, 20, 4, 4, 2, type);

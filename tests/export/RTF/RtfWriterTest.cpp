@@ -334,7 +334,8 @@ TEST_F(RtfWriterTest, RichTextRuns) {
     });
     const std::string text = Saved(writer);
     EXPECT_NE(text.find("{\\f3\\froman\\fcharset129 \\u-17388?\\u-12075?;}"), std::string::npos);
-    EXPECT_NE(text.find("\\f3\\fs28\\i\\cf3 ab\\plain \\f1\\fs20\\cf2 c\\plain \\f1\\fs20\\b\\cf2 def\\par"),
+    EXPECT_NE(text.find("\\f3\\fs28\\afs28\\i\\cf3 ab\\plain \\f1\\fs20\\afs20\\cf2 c\\plain "
+                        "\\f1\\fs20\\afs20\\b\\cf2 def\\par"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\\sl-280"), std::string::npos) << "the largest run sets the line height";
@@ -378,7 +379,7 @@ TEST_F(RtfWriterTest, CellsBecomeFramesAtTheirPagePlaces) {
                         "\\brdrt\\brdrs\\brdrw20\\brdrcf2 \\brdrb\\brdrdot\\brdrw30\\brdrcf2 "
                         "\\brdrl\\brdrdash\\brdrw40\\brdrcf2 \\brdrr\\brdrdashd\\brdrw50\\brdrcf2 \\ql "
                         "\\li60\\ri80\\sb0\\sa0\\sl-200\\slmult0\\nowidctlpar\\expnd0\\expndtw-"
-                        "3\\f1\\fs20\\cf0 tall\\par"),
+                        "3\\f1\\fs20\\afs20\\cf0 tall\\par"),
               std::string::npos)
         << text;
     // Cells side by side keep their columns; the header keeps its width.
@@ -413,11 +414,12 @@ TEST_F(RtfWriterTest, FramesPlaceTextByItsVerticalAlignment) {
     });
     const std::string text = Saved(writer);
     EXPECT_NE(
-        text.find("\\sb300\\sa0\\sl-200\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 mid\\par"),
+        text.find(
+            "\\sb300\\sa0\\sl-200\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\afs20\\cf0 mid\\par"),
         std::string::npos)
         << text;
     EXPECT_NE(text.find("\\sb600\\sa0\\sl-200"), std::string::npos) << text;
-    EXPECT_NE(text.find("\\sb400\\sa0\\sl-200\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 "
+    EXPECT_NE(text.find("\\sb400\\sa0\\sl-200\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\afs20\\cf0 "
                         "one\\line two\\par"),
               std::string::npos)
         << text;
@@ -473,10 +475,9 @@ TEST_F(RtfWriterTest, VerticalTextIsATextBoxAfterTheFrames) {
         std::string::npos)
         << text;
     EXPECT_NE(text.find("{\\sp{\\sn fBehindDocument}{\\sv 0}}"), std::string::npos) << text;
-    EXPECT_NE(
-        text.find(
-            "{\\shptxt \\pard\\plain \\qc\\sl-200\\slmult0\\nowidctlpar\\f1\\fs20\\cf0 V1\\line V2\\par}"),
-        std::string::npos)
+    EXPECT_NE(text.find("{\\shptxt \\pard\\plain \\qc\\sl-200\\slmult0\\nowidctlpar\\f1\\fs20\\afs20\\cf0 "
+                        "V1\\line V2\\par}"),
+              std::string::npos)
         << text;
     // The framed one: a green fill over the whole box, then its one border,
     // the top, as a red line of its own, a point wide for the report's
@@ -591,7 +592,7 @@ TEST_F(RtfWriterTest, DiagonalSidesAreLinesAcrossTheBox) {
     ASSERT_NE(box, std::string::npos) << text;
     EXPECT_GT(box, text.rfind("\\shpleft2400\\shptop400\\shpbottom800", box - 1)) << text;
     EXPECT_NE(text.find("{\\shptxt \\pard\\plain \\ql \\li80\\ri0\\sb0\\sa0\\sl-200\\slmult0\\nowidctlpar"
-                        "\\expnd0\\expndtw-3\\f1\\fs20\\cf0 crossed\\par}}}",
+                        "\\expnd0\\expndtw-3\\f1\\fs20\\afs20\\cf0 crossed\\par}}}",
                         box),
               std::string::npos)
         << text;
@@ -621,16 +622,16 @@ TEST_F(RtfWriterTest, MarkedUpLinesAreParagraphsAsTallAsThePagesLines) {
               {CString(u"BIG "), 36, 19, {}, {}},
               {CString(u"small"), 36, 19, {}, {}}},
          "\nFIRST BOLD\nBIG small", 0,
-         "\\sb0\\sa0\\sl-260\\slmult0\\nowidctlpar\\expnd0\\expndtw0\\f1\\fs20\\cf0 "
+         "\\sb0\\sa0\\sl-260\\slmult0\\nowidctlpar\\expnd0\\expndtw0\\f1\\fs20\\afs20\\cf0 "
          "\\par \\sb0\\sl-260\\slmult0 FIRST BOLD\\par \\sb0\\sl-380\\slmult0 BIG small\\par"},
         {"a paragraph the item broke, centred: (50 - 13 - 19) / 2 points above",
          Runs{{CString(u"LONG "), 10, 13, {}, {}}, {CString(u"REST"), 23, 19, {}, {}}}, "LONG REST", 1,
-         "\\sb180\\sa0\\sl-260\\slmult0\\nowidctlpar\\expnd0\\expndtw0\\f1\\fs20\\cf0 "
+         "\\sb180\\sa0\\sl-260\\slmult0\\nowidctlpar\\expnd0\\expndtw0\\f1\\fs20\\afs20\\cf0 "
          "LONG \\par \\sb0\\sl-380\\slmult0 REST\\par"},
         {"the entry before's text again", Runs{}, "LONG REST", 0,
-         "\\sb0\\sa0\\sl-280\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 LONG REST\\par"},
+         "\\sb0\\sa0\\sl-280\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\afs20\\cf0 LONG REST\\par"},
         {"another item's runs", Runs{{CString(u"OTHER"), 10, 13, {}, {}}}, "A\nB", 0,
-         "\\sb0\\sa0\\sl-280\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\cf0 A\\line B\\par"},
+         "\\sb0\\sa0\\sl-280\\slmult0\\nowidctlpar\\expnd0\\expndtw-3\\f1\\fs20\\afs20\\cf0 A\\line B\\par"},
     };
     Page([&](RtfPageDevice& dc) {
         double top = 0;

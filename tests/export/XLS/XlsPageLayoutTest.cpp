@@ -348,14 +348,15 @@ TEST(XlsPageLayout, MarkedUpTextIsARichTextOfItsRuns) {
 
     const std::string dump = SaveAndDump(page.writer, page.folder, "note.xls");
     // Sizes one point below the item's, as every cell of this export has;
-    // the colours are the palette's nearest, black the font's own.
+    // the colours are the run's own, written into the workbook's palette,
+    // black the font's own.
     ExpectLines(dump, {
                           "cell 0 0 text Heading\nSales rose gone\nplain line | font Arial 9 400 | bg 64",
                           "run 0 0 0 'Heading' | NanumGothic 15 700 0 0 0 -",
                           "run 0 0 7 '\\n' | Arial 9 400 0 0 0 -",
                           "run 0 0 8 'Sales ' | NanumGothic 9 400 0 0 0 -",
-                          "run 0 0 14 'rose' | NanumGothic 9 700 1 1 0 0066cc",
-                          "run 0 0 18 ' gone' | NanumGothic 11 400 1 0 1 993300",
+                          "run 0 0 14 'rose' | NanumGothic 9 700 1 1 0 0060c0",
+                          "run 0 0 18 ' gone' | NanumGothic 11 400 1 0 1 c03000",
                           "run 0 0 23 '\\nplain line' | Arial 9 400 0 0 0 -",
                       });
     EXPECT_EQ(dump.find("run 1 0"), std::string::npos) << dump;

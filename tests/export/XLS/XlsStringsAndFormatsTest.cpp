@@ -4,11 +4,14 @@
 #include "XlsTestSupport.h"
 
 #include "export/XLS/SpreadsheetRules.h"
+#include "export/XLS/WorkbookPalette.h"
 #include "export/XLS/WritableWorkbookImpl.h"
 #include "export/XLS/util/UtilValues.h"
 #include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -312,6 +315,31 @@ TEST(XlsFormats, UserColoursAreWrittenAsNearestPaletteColour) {
     const auto body = f.GetData();
     EXPECT_EQ(body[18], written);
     EXPECT_EQ(Colour::RED.GetWrittenValue(), 10);
+}
+
+// A workbook's colours in its palette: a default colour keeps its slot, any
+// other takes a slot of its own that the PALETTE record redefines (a light
+// grey is not the default palette's white), each colour once; with every
+// slot taken, the nearest of the workbook's own colours.
+TEST(XlsFormats, AWorkbooksColoursAreWrittenIntoItsPalette) {
+    auto workbook = CreateWorkbook(CString("/nonexistent/never.xls"));
+    FormattingRecords& records = workbook->GetFormattingRecords();
+    WorkbookPalette& palette = workbook->GetPalette();
+    EXPECT_EQ(palette.ColourOf(255, 0, 0).GetValue(), Colour::RED.GetValue());
+    EXPECT_EQ(records.GetPalette(), nullptr) << "a default colour needs no PALETTE record";
+    const Colour& grey = palette.ColourOf(230, 230, 230);
+    ASSERT_NE(records.GetPalette(), nullptr);
+    EXPECT_TRUE(records.GetPalette()->IsDirty());
+    const XRGB rgb = records.GetPalette()->GetColourRGB(grey.GetValue());
+    EXPECT_EQ(std::make_tuple(rgb.red, rgb.green, rgb.blue), std::make_tuple(230, 230, 230));
+    EXPECT_EQ(&palette.ColourOf(230, 230, 230), &grey);
+    EXPECT_NE(grey.GetValue(), Colour::RED.GetValue());
+    EXPECT_NE(grey.GetValue(), Colour::BLUE.GetValue());
+    // Every further slot redefined; then the nearest colour already in use.
+    for (int i = 0; i < 60; ++i)
+        palette.ColourOf(10 + i, 20, 30);
+    EXPECT_EQ(&palette.ColourOf(231, 229, 230), &grey);
+    EXPECT_EQ(palette.ColourOf(255, 0, 0).GetValue(), Colour::RED.GetValue());
 }
 
 // A report mask becomes the number format of the cells that carry it in
