@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -261,8 +262,11 @@ TEST_F(BridgeEndToEndTest, TheReadmeRequestsDoWhatTheySay) {
     const std::string noPrinting = StartPrinting(cups, "ZelStreamPdf");
     const bool printing = noPrinting.empty();
     ASSERT_TRUE(StartBridge()) << failure;
-    const std::string failed = "zelfailed-" + std::to_string(::getpid());
-    const std::string good = "zelwhole-" + std::to_string(::getpid());
+    // The print server's output folder keeps the files of earlier runs, whose
+    // process ids come round again: the titles carry the time as well.
+    const std::string run = std::to_string(::getpid()) + "t" + std::to_string(::time(nullptr) % 1000000);
+    const std::string failed = "zelfailed-" + run;
+    const std::string good = "zelwhole-" + run;
     const auto started = std::chrono::steady_clock::now();
     const zeltest::ProcessResult session = zeltest::RunProgram(
         {zeltest::PythonProgram(), ZEL_TEST_DATA_DIR "/bridge/requests_session.py", std::to_string(port),
