@@ -9,24 +9,14 @@ GOOD_TITLE name the print jobs that must fail and print; GOOD_TITLE "-" leaves
 printing out. Exits 0 when every answer was right; prints what differed.
 """
 import os
-import ssl
 import sys
 import time
 
-import websocket
-
-from page_client import ESC, RS, US, page_origin, recv, request
+from page_client import ESC, RS, US, check, connect_trusting, failures, recv, request
 
 PORT, CERTIFICATE, ROOT, PAGES_URL, FAIL_TITLE, GOOD_TITLE = sys.argv[1:7]
 SOURCE = "ORDERS#\"LRfile:%s/orders.csv\"#LINES#\"LRfile:%s/lines.csv\"" % (ROOT, ROOT)
 REPORT = [("jrfFileDir", ROOT), ("jrfFileName", "orders.xml"), ("dataSource", SOURCE), ("resize", "hide#")]
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + name + ("" if ok else ": " + repr(detail)), flush=True)
-    if not ok:
-        failures.append(name)
 
 
 def ask(ws, text, timeout=120):
@@ -49,9 +39,7 @@ def data_lines(ws, name):
     return [line for line in text.replace("\r\n", "\n").split("\n") if line.strip()]
 
 
-ws = websocket.create_connection(
-    "wss://127.0.0.1:%s/" % PORT, origin=page_origin(), subprotocols=["zel-protocol"],
-    sslopt={"cert_reqs": ssl.CERT_REQUIRED, "ca_certs": CERTIFICATE, "check_hostname": True}, timeout=120)
+ws = connect_trusting(PORT, CERTIFICATE)
 
 # Settings given before any viewer runs hold for the one the retrieve starts:
 # without them the report folder is no local folder.
