@@ -581,6 +581,8 @@ bool CZelViewerXCtrl::RunHtmlTableBuilder() {
             return nullptr;
         return LoadImageFromSource(resolved, CString());
     };
+    // What the build leaves out is a warning of the run.
+    request.warn = [this](const CString& text) { m_log.WarnOfRun(text, m_settings.Settings().isLog != 0); };
     CString datasetText, error;
     std::vector<CString> messages;
     bool built = false;

@@ -16,6 +16,7 @@
 #include "document/ZelTextItem.h"
 #include "output/ImageOutput.h"
 #include "output/ReportFont.h"
+#include "output/RichTextStyle.h"
 #include "output/TextSupporter.h"
 #include "platform/CheckedCast.h"
 #include "platform/Exceptions.h"
@@ -967,6 +968,76 @@ void HtmlDocumentWriter::WriteCell(const ZelItem& item, int colspan, int rowspan
         WriteImageCell(static_cast<const ZelImageItem&>(item), colspan, rowspan);
 }
 
+namespace {
+
+// The look of one styled run as inline CSS; empty when it sets nothing.
+std::string RunCss(const TextStyleRun& run) {
+    std::string css;
+    if (!run.fontname.IsEmpty())
+        css += "font-family:" + HtmlDocumentWriter::FontFamilyCss(run.fontname) + "; ";
+    if (run.fontsize > 0)
+        css += "font-size:" + std::to_string(run.fontsize) + "pt; ";
+    if (run.fontstyle == 1 || run.fontstyle == 3)
+        css += "font-weight:bold; ";
+    if (run.fontstyle == 2 || run.fontstyle == 3)
+        css += "font-style:italic; ";
+    if (run.fontcolor != 0)
+        css += "color:" + HtmlDocumentWriter::ColorCss(run.fontcolor) + "; ";
+    if (run.underline == 1 || run.strike == 1)
+        css += std::string("text-decoration:") + (run.underline == 1 ? " underline" : "") +
+               (run.strike == 1 ? " line-through" : "") + "; ";
+    if (run.bgtransparent == 0 && run.bgcolor != 0)
+        css += "background-color:" + HtmlDocumentWriter::ColorCss(run.bgcolor) + "; ";
+    if (run.superscript == 1)
+        css += "vertical-align:super; font-size:smaller; ";
+    else if (run.subscript == 1)
+        css += "vertical-align:sub; font-size:smaller; ";
+    return css;
+}
+
+// The shown text with each styled run of the original text in a span of
+// its look. The shown text is the original with line breaks put in where
+// the lines wrap (a blank may have become the break).
+void AppendStyledHtml(std::string& out, const CString& original, const CString& shown,
+                      const IRichTextStyle& style) {
+    const std::u16string_view from = original.View();
+    const std::u16string_view text = shown.View();
+    // The run of each shown character, -1 outside every run.
+    std::vector<int> runOf(text.size(), -1);
+    std::vector<std::string> css(static_cast<size_t>(style.GetStyleCount()));
+    for (int i = 0; i < style.GetStyleCount(); ++i)
+        css[static_cast<size_t>(i)] = RunCss(style.GetStyle(i));
+    size_t j = 0;
+    for (size_t k = 0; k < text.size() && j <= from.size(); ++k) {
+        if (j < from.size() && text[k] != from[j] && text[k] == u'\n' && from[j] != u' ')
+            continue; // a break put in
+        for (int i = style.GetStyleCount() - 1; i >= 0; --i) {
+            const TextStyleRun run = style.GetStyle(i);
+            if (static_cast<long long>(j) >= run.startindex && static_cast<long long>(j) <= run.endindex &&
+                !css[static_cast<size_t>(i)].empty()) {
+                runOf[k] = i;
+                break;
+            }
+        }
+        ++j;
+    }
+    for (size_t k = 0; k < text.size();) {
+        size_t end = k + 1;
+        while (end < text.size() && runOf[end] == runOf[k])
+            ++end;
+        if (runOf[k] < 0) {
+            HtmlDocumentWriter::AppendEscapedHtml(out, text.substr(k, end - k));
+        } else {
+            out += "<span style=\"" + css[static_cast<size_t>(runOf[k])] + "\">";
+            HtmlDocumentWriter::AppendEscapedHtml(out, text.substr(k, end - k));
+            out += "</span>";
+        }
+        k = end;
+    }
+}
+
+} // namespace
+
 void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int rowspan) {
     if (m_error != 0)
         return;
@@ -1016,9 +1087,11 @@ void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int
     // Every placeholder has a caret: a text without one is written as it is.
     CString changed;
     const CString* text = &item.text;
+    bool placeholders = false;
     if (item.text.Find(u'^') >= 0) {
         changed = ReplacePagePlaceholders(item.text, m_pageNumber,
                                           m_pageCount >= 0 ? m_pageCount : m_root.GetPageCount(), true);
+        placeholders = changed != item.text;
         text = &changed;
     }
     const ZelFontObject* face = m_root.GetFonts().Lookup(item.fontid);
@@ -1034,7 +1107,12 @@ void HtmlDocumentWriter::WriteTextCell(const ZelTextItem& item, int colspan, int
         changed = EngineLines(*text, *face, item.linespace, item.textspace, width, height);
         text = &changed;
     }
-    AppendEscapedHtml(html.s, text->View());
+    // The runs count the characters of the item's text: a text whose page
+    // numbers were put in is written in the item's look alone.
+    if (item.runs && item.runs->GetStyleCount() > 0 && !placeholders)
+        AppendStyledHtml(html.s, item.text, *text, *item.runs);
+    else
+        AppendEscapedHtml(html.s, text->View());
     EndCell(html, thick);
     FlushText(false);
 }

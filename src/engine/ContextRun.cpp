@@ -89,6 +89,16 @@ void ContextFontWarnings::UnreadableFontFile(const std::string& file) {
                      CString::FromUtf8(file)));
 }
 
+void ContextFontWarnings::ReplacedFace(const std::string& asked, const std::string& used) {
+    const CString text = FormatString("The font \"%s\" cannot be embedded in the PDF (its outlines are not "
+                                      "TrueType); its text is drawn in \"%s\".",
+                                      CString::FromUtf8(asked), CString::FromUtf8(used));
+    if (const auto sink = m_context.GetWarningSink())
+        sink(text);
+    if (m_context.IsLogOn())
+        m_context.WriteLog(CString("Font: ") + text);
+}
+
 ContextLanguageFonts::ContextLanguageFonts(IEngineContext& context, const CString& format) {
     if (format.CompareNoCase(CString("PDF")) != 0)
         return;

@@ -16,14 +16,16 @@ class CPageInfo;
 class ZelDocument;
 
 // Writes the characters that no installed face can show, which the devices
-// draw as the replacement glyph, to the control's log, one line each. An
-// export or a preview keeps one while it draws.
+// draw as the replacement glyph, to the control's log, one line each; a
+// face the writer draws in another is also a warning of the run. An export
+// or a preview keeps one while it draws.
 class ContextFontWarnings final : public platform::IFontWarningSink {
 public:
     explicit ContextFontWarnings(IEngineContext& context) : m_context(context), m_scope(this) {}
     void MissingGlyph(char32_t codePoint, const std::string& family) override;
     void UnshownCharacter(char32_t codePoint, const std::string& family) override;
     void UnreadableFontFile(const std::string& file) override;
+    void ReplacedFace(const std::string& asked, const std::string& used) override;
 
 private:
     IEngineContext& m_context;

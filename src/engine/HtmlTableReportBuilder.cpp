@@ -288,6 +288,10 @@ void HtmlTableReportBuilder::PlaceRow(const CellRow& row, size_t r, SpanMarks& m
     for (const CellInfo& cell : row) {
         while (pos < m_columnCount && own[pos] > 0)
             ++pos;
+        if (pos >= m_columnCount)
+            ++m_cellsPastColumns;
+        else if (setMarks && r + static_cast<size_t>(cell.rowSpan) > marks.size())
+            ++m_spansPastRecord;
         if (setMarks && (cell.colSpan > 1 || cell.rowSpan > 1)) {
             const size_t lastRow = std::min(marks.size(), r + static_cast<size_t>(cell.rowSpan));
             const int lastColumn = std::min(m_columnCount, pos + cell.colSpan);
@@ -327,6 +331,8 @@ int HtmlTableReportBuilder::ReadBody(const HtmlElement& tbody, const CString& ta
             record.clear();
         }
     }
+    m_rowsOutsideRecords += static_cast<int>(record.size());
+    m_recordRows = recordRows;
     return 1;
 }
 
@@ -443,14 +449,18 @@ void HtmlTableReportBuilder::AddRecord(const CellGrid& record, bool first) {
             total += cell.colSpan;
         const bool taken = (first && m_firstRecordSpanTotal == 0) ||
                            (m_firstRecordSpanTotal != 0 && m_firstRecordSpanTotal == total);
-        if (!taken)
+        if (!taken) {
+            ++m_recordsOfOtherWidth;
             return;
+        }
         int sum = 0;
-        for (size_t j = 0; j < record[0].size() && sum < m_columnCount; ++j) {
+        size_t j = 0;
+        for (; j < record[0].size() && sum < m_columnCount; ++j) {
             Widen(static_cast<int>(j), record[0][j].width);
             AppendText(record[0][j]);
             sum += record[0][j].colSpan;
         }
+        m_cellsPastColumns += static_cast<int>(record[0].size() - j);
         if (first)
             m_firstRecordSpanTotal = sum;
     }
@@ -551,7 +561,33 @@ bool HtmlTableReportBuilder::Build(CReportForm& form, CString& error) {
         FillDataTable(*data);
     CreateDataset(CString(u"SQL1"));
     m_rules = nullptr;
+    CollectWarnings();
     return true;
+}
+
+void HtmlTableReportBuilder::CollectWarnings() {
+    m_warnings.clear();
+    if (m_cellsPastColumns > 0)
+        m_warnings.push_back(FormatString(
+            "%d cell(s) of the HTML table's body stand past its %d heading column(s) and are left out.",
+            m_cellsPastColumns, m_columnCount));
+    if (m_recordsOfOtherWidth > 0)
+        m_warnings.push_back(FormatString("%d row(s) of the HTML table's body span another number of columns "
+                                          "than its first row and are left out.",
+                                          m_recordsOfOtherWidth));
+    if (m_rowsOutsideRecords > 0)
+        m_warnings.push_back(
+            FormatString("The last %d row(s) of the HTML table's body make no whole record of "
+                         "%d rows (the rowspan of its first cell) and are left out.",
+                         m_rowsOutsideRecords, m_recordRows));
+    if (m_spansPastRecord > 0)
+        m_warnings.push_back(
+            FormatString("%d cell(s) of the HTML table's body span rows past the end of their "
+                         "record of %d rows and are cut there.",
+                         m_spansPastRecord, m_recordRows));
+    if (m_request.warn)
+        for (const CString& warning : m_warnings)
+            m_request.warn(warning);
 }
 
 int HtmlTableReportBuilder::ComputeDataRowHeight(size_t rows) const {
@@ -689,8 +725,13 @@ void HtmlTableReportBuilder::AddCellItem(CTableComponent& table, const CellInfo&
     p.id = CString(u"CELL") + IntToString(m_nextCell++);
     CString valueText;
     if (cell.columnName.IsEmpty() || !cell.imageSource.IsEmpty()) {
+        // A quote in the text would end the literal: it is kept as the
+        // mark the expressions carry quotes in, which their value turns
+        // back into a quote.
+        CString literal = cell.text;
+        literal.Replace(u'\'', u'\b');
         valueText = !cell.imageSource.IsEmpty() ? CString(u":") + cell.columnName
-                                                : CString(u"'") + cell.text + CString(u"'");
+                                                : CString(u"'") + literal + CString(u"'");
         p.expressions[CString(u"0")] = ExpressionTree(valueText, &parser);
     } else {
         valueText = cell.columnName;

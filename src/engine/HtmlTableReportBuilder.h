@@ -47,6 +47,9 @@ struct HtmlTableReportRequest {
     // Loads the picture of an image cell under the control's rules for page
     // locations; null when it cannot. Without it no picture is loaded.
     std::function<std::unique_ptr<CxImage>(const CString&)> loadImage;
+    // Takes each warning of the build (GetWarnings) as the run's own; none
+    // when empty.
+    std::function<void(const CString&)> warn;
 };
 
 // One header or data cell as read from the table.
@@ -105,6 +108,11 @@ public:
     // style sheet that could not be read, each table without "thead"
     // (which is left out). The caller shows each in a box.
     const std::vector<CString>& GetMessages() const { return m_messages; }
+    // What the build left out of the table (body cells past the heading's
+    // columns, records of another width, rows that make no whole record,
+    // row spans past their record), one line per kind; also handed to the
+    // request's `warn`.
+    const std::vector<CString>& GetWarnings() const { return m_warnings; }
 
     // The data text of "SQL1"; empty when no data set was made.
     const CString& GetDatasetText() const { return m_datasetText; }
@@ -138,6 +146,7 @@ private:
     void PlaceRow(const CellRow& row, size_t r, SpanMarks& marks, bool setMarks);
     void Widen(int column, int width);
     void AppendText(const CellInfo& cell);
+    void CollectWarnings();
     int MeasureCell(const CString& text);
     void FindImage(const platform::HtmlElement& cell, CellInfo& info);
     void ApplyRule(const CCSSInfo& rule, CellInfo& info, bool colours);
@@ -155,6 +164,12 @@ private:
     CBaseComponent* m_target = nullptr;
     CString m_dataText;
     std::vector<CString> m_messages;
+    std::vector<CString> m_warnings;
+    int m_cellsPastColumns = 0;
+    int m_recordsOfOtherWidth = 0;
+    int m_rowsOutsideRecords = 0;
+    int m_recordRows = 0;
+    int m_spansPastRecord = 0;
     std::unique_ptr<CDC> m_measuringDC;
     int m_columnCount = 0;
     CellGrid m_header;

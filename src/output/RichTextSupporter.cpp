@@ -314,6 +314,11 @@ int RichTextSupporter::DrawInRect(CDC* dc, const CRect& rect, CFont* font, int h
     }
     lf.lfWidth = 0;
     lf.lfHeight = TruncUnit(lf.lfHeight * static_cast<double>(scale));
+    // What no run colours takes the item's colour on the device drawn on:
+    // a writer's text is measured on a device of its own, which does not
+    // hold it.
+    if (!colourTable.empty())
+        colourTable[0] = dc->GetTextColor();
     CFont drawing;
     drawing.CreateFontIndirect(&lf);
     CFont* oldFont = dc->SelectObject(&drawing);
@@ -369,12 +374,15 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
     const bool pdf = out.pdf;
     float X = x, T = top;
     OriginToDevice(X, T, scale, modelUnits);
-    const int Xi = platform::SaturatingCast<int>(X), Ti = platform::SaturatingCast<int>(T);
+    const int Xi = platform::SaturatingCast<int>(X);
     const UINT oldAlign = dc->SetTextAlign(TA_BASELINE);
     const COLORREF oldColor = dc->GetTextColor();
     const float f = LineHeight(start, end);
     int t = start;
     const float e = MaxCharHeight(start, end, &t);
+    // The top of the line: a PDF line is placed by its baseline.
+    const float lineTop = pdf ? T - charAscent[static_cast<size_t>(t)] * scale : T;
+    const int lineTopI = platform::SaturatingCast<int>(lineTop);
     float o = 0, v = 0;
     for (int i = start; i < end; ++i) {
         if (superscripts[static_cast<size_t>(i)])
@@ -402,8 +410,8 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
             ++g;
         double before = offsetOf(u), span = offsetOf(g + 1) - before;
         int left = Xi + RoundedUnits(before * scale);
-        CRect r(left, Ti, left + RoundedUnits(span * scale) + 1,
-                Ti + platform::SaturatingCast<int>(f * scale));
+        CRect r(left, lineTopI, left + RoundedUnits(span * scale) + 1,
+                lineTopI + platform::SaturatingCast<int>(f * scale));
         out.Fill(r, colourTable[static_cast<size_t>(highlightIndex[at])]);
         u = g + 1;
     }
@@ -486,8 +494,8 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
     }
 
     // Underline and strike-out, character by character.
-    const float underlineY = T + ((pdf ? e - charAscent[static_cast<size_t>(t)] : e) + 1) * scale;
-    const float strikeY = T + (e * 0.5f + 1) * scale;
+    const float underlineY = lineTop + (e + 1) * scale;
+    const float strikeY = lineTop + (e * 0.5f + 1) * scale;
     double run = 0;
     for (int i = start; i < end; ++i) {
         const size_t at = static_cast<size_t>(i);
@@ -501,8 +509,8 @@ int RichTextSupporter::DrawRun(CDC* dc, float x, float top, int start, int end, 
             out.Line(x1, platform::SaturatingCast<int>(strikeY), x2, platform::SaturatingCast<int>(strikeY),
                      strikeColour ? strikeColour : own);
         if (searchOn && !hitIndex.empty() && hitIndex[at] >= 0)
-            AddHitRect(i, CRect(x1, Ti, x1 + platform::SaturatingCast<int>(widths[at] * scale),
-                                Ti + platform::SaturatingCast<int>(e * scale)));
+            AddHitRect(i, CRect(x1, lineTopI, x1 + platform::SaturatingCast<int>(widths[at] * scale),
+                                lineTopI + platform::SaturatingCast<int>(e * scale)));
         run += widths[at];
     }
 

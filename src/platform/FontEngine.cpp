@@ -351,6 +351,8 @@ struct Registry {
     // language asked with.
     using FallbackKey = std::tuple<char32_t, bool, bool, std::string>;
     std::map<FallbackKey, std::shared_ptr<const FontFace>> fallbacks;
+    // Embeddable faces in place of faces that are not, by file and index.
+    std::map<std::pair<std::string, int>, std::shared_ptr<const FontFace>> replacements;
     std::map<std::u16string, std::shared_ptr<const FontFace>> fixedFaces;
     std::set<std::string> processFiles; // added by AddProcessFontFile
     std::shared_ptr<const FontFace> lastResort;
@@ -691,6 +693,140 @@ std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold, 
 
 namespace {
 
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The generic kind a family's name says: "monospace", "serif" or
+// "sans-serif" (the serif faces of the CJK scripts are named after their
+// style: Mincho, Myeongjo, Batang, Song, Ming).
+const char* GenericKindOf(const std::string& family) {
+    const std::string name = LowerAscii(family);
+    if (Contains(name, "mono") || Contains(name, "courier") || Contains(name, "coding"))
+        return "monospace";
+    if (Contains(name, "sans") || Contains(name, "gothic") || Contains(name, "dotum") ||
+        Contains(name, "gulim"))
+        return "sans-serif";
+    for (const char* serif : {"serif", "mincho", "myeongjo", "batang", "gungsuh", "song", "ming", "roman",
+                              "times", "바탕", "명조", "궁서"})
+        if (Contains(name, serif))
+            return "serif";
+    return "sans-serif";
+}
+
+// The language a family's name gives its script by ("Noto Serif CJK JP"),
+// else what its glyphs say.
+std::string ScriptLanguageOf(const FontFace& face) {
+    const std::string name = LowerAscii(face.FamilyName());
+    const auto endsWith = [&name](const char* tail) {
+        const std::string t(tail);
+        return name.size() >= t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
+    };
+    if (endsWith(" jp") || endsWith(" ja"))
+        return "ja";
+    if (endsWith(" kr") || endsWith(" ko"))
+        return "ko";
+    if (endsWith(" sc") || endsWith(" cn"))
+        return "zh-cn";
+    if (endsWith(" tc") || endsWith(" tw"))
+        return "zh-tw";
+    if (endsWith(" hk"))
+        return "zh-hk";
+    const bool cjk = face.HasGlyph(0xAC00) || face.HasGlyph(0x3042) || face.HasGlyph(0x4E2D);
+    return cjk ? FaceLanguage(&face) : "";
+}
+
+// A character each script's faces have, to tell them from faces of others.
+char32_t ScriptCharacter(const std::string& language) {
+    if (language == "ja")
+        return 0x3042; // あ
+    if (language == "ko")
+        return 0xAC00; // 가
+    if (language.rfind("zh", 0) == 0)
+        return 0x4E2D; // 中
+    return U'A';
+}
+
+} // namespace
+
+std::shared_ptr<const FontFace> FindEmbeddableReplacement(const FontFace& asked) {
+    Registry& r = Reg();
+    const std::string kind = GenericKindOf(asked.FamilyName());
+    const std::string language = ScriptLanguageOf(asked);
+    const char32_t script = ScriptCharacter(language);
+    std::unique_lock<std::mutex> lock(r.mutex);
+    const auto key = std::make_pair(asked.FilePath(), asked.FaceIndex());
+    if (auto it = r.replacements.find(key); it != r.replacements.end())
+        return it->second;
+    // Best: the kind and the script; then the script alone; then the kind.
+    std::shared_ptr<const FontFace> both, scriptOnly, kindOnly;
+    std::vector<std::string> unreadable;
+    FcConfig* cfg = ConfigLocked(r);
+    if (FcPattern* pat = cfg ? FcPatternCreate() : nullptr) {
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(kind.c_str()));
+        if (!language.empty())
+            FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
+        FcPatternAddInteger(pat, FC_WEIGHT,
+                            FcWeightOf(asked.WeightClass() >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL));
+        FcPatternAddInteger(pat, FC_SLANT, asked.IsItalic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(cfg, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult res = FcResultNoMatch;
+        if (FcFontSet* sorted = FcFontSort(cfg, pat, FcFalse, nullptr, &res)) {
+            for (int i = 0; i < sorted->nfont && !both; ++i) {
+                FcChar8* file = nullptr;
+                int index = 0;
+                FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index);
+                if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+                    continue;
+                std::shared_ptr<const FontFace> face =
+                    OpenFaceLocked(r, reinterpret_cast<const char*>(file), index);
+                if (!face) {
+                    unreadable.emplace_back(reinterpret_cast<const char*>(file));
+                    continue;
+                }
+                if (!IsEmbeddableTrueType(*face) || !UsableFallback(*face, U'A', true))
+                    continue;
+                const bool sameKind = kind == GenericKindOf(face->FamilyName());
+                // A face that has a few of the script's characters (kana
+                // in a Korean face) is not one of that script's faces:
+                // fontconfig's language coverage tells.
+                FcLangSet* languages = nullptr;
+                const bool covers =
+                    language.empty() ||
+                    (FcPatternGetLangSet(sorted->fonts[i], FC_LANG, 0, &languages) == FcResultMatch &&
+                     FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>(language.c_str())) ==
+                         FcLangEqual);
+                const bool sameScript = covers && face->HasGlyph(script);
+                if (sameKind && sameScript)
+                    both = face;
+                else if (sameScript && !scriptOnly)
+                    scriptOnly = face;
+                else if (sameKind && !kindOnly)
+                    kindOnly = face;
+            }
+            FcFontSetDestroy(sorted);
+        }
+        FcPatternDestroy(pat);
+    }
+    std::shared_ptr<const FontFace> found = both ? both : scriptOnly ? scriptOnly : kindOnly;
+    r.replacements[key] = found;
+    lock.unlock();
+    for (const std::string& file : unreadable)
+        ReportUnreadableFontFile(file);
+    return found;
+}
+
+namespace {
+
 // The face that draws a character its own face lacks. TrueType faces come
 // first for every device, since the PDF writers can embed only those: so the
 // picture devices, the PDF writers and the measuring that lays the text out
@@ -769,6 +905,12 @@ ScopedPreferredFaces::~ScopedPreferredFaces() {
 void ReportUnreadableFontFile(const std::string& file) {
     if (t_warningSink && t_reportedFiles && t_reportedFiles->insert(file).second)
         t_warningSink->UnreadableFontFile(file);
+}
+
+void ReportReplacedFace(const std::string& asked, const std::string& used) {
+    // Kept with the files reported, under a key no file name has.
+    if (t_warningSink && t_reportedFiles && t_reportedFiles->insert("\n" + asked).second)
+        t_warningSink->ReplacedFace(asked, used);
 }
 
 ScopedFontWarningSink::ScopedFontWarningSink(IFontWarningSink* sink)

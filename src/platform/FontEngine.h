@@ -158,6 +158,12 @@ std::shared_ptr<const FontFace> FindFallbackFace(char32_t codePoint, bool bold,
 // writers can embed: a TrueType file (its only face) or a member of a
 // TrueType collection.
 bool IsEmbeddableTrueType(const FontFace& face);
+// An installed face the PDF writers can embed, in place of `asked`, which
+// they cannot (CFF outlines, a member of a collection of those): of the
+// same kind (serif, sans-serif, monospace) and script as `asked` where an
+// installed face is both, else of its script, else of its kind; null when
+// none is either.
+std::shared_ptr<const FontFace> FindEmbeddableReplacement(const FontFace& asked);
 // True when the file name ends in ".ttc" (any letter case).
 bool IsTrueTypeCollection(const std::string& file);
 
@@ -194,10 +200,19 @@ public:
     // since its cache was made): the text goes on in the next face. Once per
     // file and sink.
     virtual void UnreadableFontFile(const std::string& file) { (void)file; }
+    // The writer of the output cannot embed the face a text asked for and
+    // draws it in `used` instead. Once per face asked for and sink.
+    virtual void ReplacedFace(const std::string& asked, const std::string& used) {
+        (void)asked;
+        (void)used;
+    }
 };
 // Tells the calling thread's sink, once per file, that a listed font file
 // could not be read.
 void ReportUnreadableFontFile(const std::string& file);
+// Tells the calling thread's sink, once per face asked for, that the output's
+// writer draws that face's text in another face.
+void ReportReplacedFace(const std::string& asked, const std::string& used);
 // Tells the calling thread's sink, once per character, that the character
 // is drawn as a replacement: no face has it, or (`writerLimit`) the output's
 // writer cannot express it.

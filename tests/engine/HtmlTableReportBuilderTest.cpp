@@ -15,6 +15,7 @@
 #include "engine/EngineReportForm.h"
 #include "engine/EngineServices.h"
 #include "engine/HtmlTableReportBuilder.h"
+#include "expression/ExprEvaluator.h"
 #include "output/ReportFont.h"
 #include "platform/CDC.h"
 #include "platform/CxImage.h"
@@ -210,6 +211,61 @@ TEST_F(HtmlTableReportBuilderTest, AReportLikeTheWorkedExample) {
     ASSERT_TRUE(fitted.Build(g, error));
     EXPECT_EQ(fitted.GetColumnWidths(), (std::vector<int>{49, 50}));
     EXPECT_EQ(Table(g, "DH")->GetRWidth(), 99);
+}
+
+// A heading with a quote is whole on the page: its cell's value reads
+// "Bob's total" through the expression engine. What the build leaves out
+// of the body is said, one warning per kind, to the request's sink too.
+TEST_F(HtmlTableReportBuilderTest, QuotedHeadingsStayWholeAndDroppedCellsAreWarned) {
+    CReportForm& f = Load(Template(600));
+    HtmlTableReportRequest request;
+    std::vector<CString> warned;
+    request.warn = [&warned](const CString& text) { warned.push_back(text); };
+    struct Case {
+        const char* name;
+        const char* body;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"every cell under a heading", "<tr><td>A</td><td>1</td></tr><tr><td>B</td><td>2</td></tr>", {}},
+        {"a cell past the headings",
+         "<tr><td>A</td><td>1</td><td>extra</td></tr><tr><td>B</td><td>2</td></tr>",
+         {"1 cell(s) of the HTML table's body stand past its 2 heading column(s) and are left out."}},
+        {"a row of another width",
+         "<tr><td>A</td><td>1</td></tr><tr><td colspan=3>B</td></tr>",
+         {"1 row(s) of the HTML table's body span another number of columns than its first row and are "
+          "left out."}},
+        {"a rowspan past the body",
+         "<tr><td rowspan=3>A</td><td>1</td></tr><tr><td>2</td></tr>",
+         {"The last 2 row(s) of the HTML table's body make no whole record of 3 rows (the rowspan of its "
+          "first cell) and are left out."}},
+        {"a rowspan past its record",
+         "<tr><td rowspan=2>A</td><td rowspan=3>1</td></tr><tr></tr>",
+         {"1 cell(s) of the HTML table's body span rows past the end of their record of 2 rows and are cut "
+          "there."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        warned.clear();
+        request.html =
+            CString::FromUtf8(std::string("<table><thead><tr><th>Name</th><th>Bob's total</th></tr>"
+                                          "</thead><tbody>") +
+                              c.body + "</tbody></table>");
+        HtmlTableReportBuilder builder(request);
+        CString error;
+        ASSERT_TRUE(builder.Build(f, error)) << error.ToUtf8();
+        const CTableComponent* header = Table(f, "DH");
+        ASSERT_TRUE(header && header->GetCellCount() == 2);
+        ExpressionContext evaluation;
+        EXPECT_EQ(EvaluateFormExpression(evaluation, nullptr,
+                                         header->GetCell(1)->GetExpressions().at(CString("0")).GetTree())
+                      .ToUtf8(),
+                  "Bob's total");
+        std::vector<std::string> got;
+        for (const CString& w : builder.GetWarnings())
+            got.push_back(w.ToUtf8());
+        EXPECT_EQ(got, c.warnings);
+        EXPECT_EQ(warned.size(), c.warnings.size());
+    }
 }
 
 TEST_F(HtmlTableReportBuilderTest, SpanningHeadersAndColgroupsShareOutWidths) {

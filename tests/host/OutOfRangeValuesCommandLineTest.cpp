@@ -4,6 +4,7 @@
 // run under --strict); the page shows the value as it was given, never a
 // rearranged date or a 0.00 that would pass for the figure.
 
+#include <regex>
 #include <string>
 
 #include "CommandLineTestSupport.h"
@@ -64,6 +65,44 @@ TEST_F(OutOfRangeValuesTest, EachIsAWarningAndThePageShowsItAsGiven) {
         const zeltest::ProcessResult strict = Run(data, root + "/strict.pdf", "--strict");
         EXPECT_EQ(strict.status, 1) << strict.errors;
         EXPECT_NE(strict.errors.find("with --strict no file is written"), std::string::npos) << strict.errors;
+    }
+}
+
+// A date that passes the mask's field ranges but is not in the calendar
+// (30 February) reads as the mask shows it in every format: the PDF's text
+// (pdftotext), the XLS cell (xlrd) and the XLSX cell (openpyxl) hold the
+// same "2024-02-30", beside a real date that each shows the same way too.
+TEST_F(OutOfRangeValuesTest, ADateNotInTheCalendarReadsTheSameInEveryFormat) {
+    ZEL_REQUIRE_CHECKER(zeltest::MissingProgram("pdftotext"));
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    ZEL_REQUIRE_PYTHON_MODULE("openpyxl");
+    const std::string data =
+        Write("dates.csv", "Seoul,Kim Minjun,20240230,1200.50\nBusan,Park Jiho,20241130,2500.25\n");
+    const char* const kCells = R"py(
+import sys, xlrd, openpyxl
+kind, path = sys.argv[1:3]
+if kind == 'xls':
+    sheet = xlrd.open_workbook(path).sheet_by_index(0)
+    cells = [sheet.cell_value(r, c) for r in range(sheet.nrows) for c in range(sheet.ncols)]
+else:
+    cells = [c.value for row in openpyxl.load_workbook(path).active.iter_rows() for c in row]
+print(' '.join(sorted(str(c) for c in cells if str(c).startswith('2024'))))
+)py";
+    for (const char* format : {"PDF", "Excel_NO", "Xlsx"}) {
+        SCOPED_TRACE(format);
+        const std::string kind = std::string(format) == "PDF"    ? "pdf"
+                                 : format == std::string("Xlsx") ? "xlsx"
+                                                                 : "xls";
+        const std::string out = root + "/dates." + kind;
+        const zeltest::ProcessResult r = Run(data, out, std::string("--format ") + format);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        if (kind == "pdf") {
+            const zeltest::ProcessResult text = zeltest::RunProgram({"pdftotext", "-layout", out, "-"});
+            EXPECT_TRUE(std::regex_search(text.output, std::regex("Kim Minjun +2024-02-30 "))) << text.output;
+            EXPECT_NE(text.output.find("2024-11-30"), std::string::npos) << text.output;
+        } else {
+            EXPECT_EQ(Python(kCells, {kind, out}), "2024-02-30 2024-11-30\n");
+        }
     }
 }
 

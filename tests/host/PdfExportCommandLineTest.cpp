@@ -146,6 +146,44 @@ TEST_F(PdfExportCommandLineTest, TheGroupedReportOnBothWriters) {
 
 // An output folder the user may not write to: the run fails, says which
 // file it could not write, and the file there stays as it was.
+// A face the PDF writer cannot embed (the CFF outlines of Noto CJK) is
+// drawn in an installed TrueType face of its kind and script, and the run
+// warns of it by both names; pdffonts lists the face used, embedded.
+TEST_F(PdfExportCommandLineTest, AFaceThatCannotBeEmbeddedIsReplacedByItsKindWithAWarning) {
+    ZEL_REQUIRE_PROGRAM("pdffonts");
+    struct Case {
+        const char* face;
+        // What the face used is named, for its kind and script.
+        const char* used;
+    } cases[] = {
+        {"Noto Serif CJK JP", "IPA[P]?Mincho"},
+        {"Noto Serif CJK KR", "NanumMyeongjo|UnBatang"},
+        {"Noto Sans CJK JP", "IPA[P]?Gothic"},
+    };
+    const std::string fixture = zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/host/cjk_face.xml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        std::string definition = fixture;
+        definition.replace(definition.find("name=\"FACE\""), 11, std::string("name=\"") + c.face + "\"");
+        const std::string faced = root + "/cjk.xml";
+        zeltest::WriteTextFile(faced, definition);
+        const std::string pdf = root + "/cjk.pdf";
+        const zeltest::ProcessResult r = RunHost("--report " + zeltest::ShellQuote(faced) +
+                                                 " --format PDF --out " + zeltest::ShellQuote(pdf));
+        ASSERT_EQ(r.status, 0) << r.errors;
+        const std::regex warning(std::string("warning: The font \"") + c.face +
+                                 "\" cannot be embedded in the PDF \\(its outlines are not TrueType\\); its "
+                                 "text is drawn in \"(" +
+                                 c.used + ")\"\\.\n");
+        std::smatch said;
+        ASSERT_TRUE(std::regex_search(r.errors, said, warning)) << r.errors;
+        const std::string fonts = Run({"pdffonts", pdf});
+        const std::regex embedded("\\+" + said[1].str() + "\\s.* yes ");
+        EXPECT_TRUE(std::regex_search(fonts, embedded)) << fonts;
+        EXPECT_EQ(fonts.find("Noto"), std::string::npos) << fonts;
+    }
+}
+
 TEST_F(PdfExportCommandLineTest, AnUnwritableFolderKeepsTheEarlierFile) {
     const std::string locked = root + "/locked";
     std::filesystem::create_directory(locked);

@@ -139,6 +139,129 @@ TEST_F(StyledTextCommandLineTest, StyledRunsShowInPdfAndPictureWithoutASetting) 
     EXPECT_EQ(Python(kCheckPicture, {legacy, "pdf", root + "/legacy", "plain"}), "ok\n");
 }
 
+// The runs of tests/data/host/rich_runs.xml in a PDF raster (argv[1]) and in
+// the Image export's PNG (argv[2]), at the word boxes pdftotext gives for the
+// PDF (argv[3]): the item's green outside the runs, a line through the middle
+// of "strike", a yellow box behind "mark"; and the two pictures put the
+// strike and the box at the same height. Prints what differs, or "ok".
+const char* const kCheckRichRuns = R"py(
+import re, subprocess, sys
+from PIL import Image
+pictures = [Image.open(p).convert('RGB') for p in sys.argv[1:3]]
+words = {m.group(5): tuple(2 * float(v) for v in m.groups()[:4]) for m in re.finditer(
+    r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>',
+    subprocess.run(['pdftotext', '-bbox', sys.argv[3], '-'], capture_output=True, text=True).stdout)}
+green = lambda r, g, b: g > 90 and g > r + 50 and g > b + 50
+yellow = lambda r, g, b: r > 200 and g > 200 and b < 100
+problems, found = [], []
+for name, im in zip(('PDF', 'PNG'), pictures):
+    px = im.load()
+    def box(word, grow=0):
+        x0, y0, x1, y1 = (int(v) for v in words[word])
+        return x0, max(0, y0 - grow), x1, min(im.size[1], y1 + grow)
+    def count(word, test, grow=0):
+        x0, y0, x1, y1 = box(word, grow)
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(*px[x, y]))
+    for word in ('Green', 'tail'):
+        if count(word, green) < 30:
+            problems.append('%s: %r not in the item colour' % (name, word))
+    x0, y0, x1, y1 = box('strike', 20)
+    ink = lambda r, g, b: r + g + b < 500
+    lines = [y for y in range(y0, y1) if sum(1 for x in range(x0, x1) if ink(*px[x, y])) >= 0.85 * (x1 - x0)]
+    wx0, wy0, wx1, wy1 = words['strike']
+    middle = (wy0 + wy1) / 2
+    if not lines or not any(abs(y - middle) < 0.2 * (wy1 - wy0) for y in lines):
+        problems.append('%s: no line through the middle of "strike" (lines %r, middle %.0f)' % (name, lines, middle))
+    x0, y0, x1, y1 = box('mark', 40)
+    rows = [y for y in range(y0, y1) if sum(1 for x in range(x0, x1) if yellow(*px[x, y])) > 0.3 * (x1 - x0)]
+    wx0, wy0, wx1, wy1 = words['mark']
+    if not rows or rows[0] > wy0 + 4 or rows[-1] < wy1 - 4:
+        problems.append('%s: the highlight %r is not behind "mark" %r' % (name, rows[:1] + rows[-1:], words['mark']))
+    found.append((lines[:1], rows[:1] + rows[-1:]))
+(pdf_lines, pdf_rows), (png_lines, png_rows) = found
+if pdf_lines and png_lines and abs(pdf_lines[0] - png_lines[0]) > 3:
+    problems.append('strike at %r in the PDF, %r in the PNG' % (pdf_lines, png_lines))
+if pdf_rows and png_rows and any(abs(a - b) > 3 for a, b in zip(pdf_rows, png_rows)):
+    problems.append('highlight at %r in the PDF, %r in the PNG' % (pdf_rows, png_rows))
+print('\n'.join(problems) if problems else 'ok')
+)py";
+
+// A green item with a struck run and a highlighted run: the PDF draws what
+// the picture draws, the characters outside the runs in the item's colour.
+TEST_F(StyledTextCommandLineTest, RunsOfAColouredItemInThePdfLookAsInThePicture) {
+    ZEL_REQUIRE_PROGRAM("pdftotext");
+    ZEL_REQUIRE_PROGRAM("pdftoppm");
+    ZEL_REQUIRE_PYTHON_MODULE("PIL");
+    report = root + "/rich_runs.xml";
+    zeltest::WriteTextFile(report,
+                           zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/host/rich_runs.xml"));
+    const std::string pdf = root + "/rich.pdf";
+    zeltest::ProcessResult r = Export("PDF", pdf);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    r = Export("Image", root + "/rich.png");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    ASSERT_EQ(
+        zeltest::RunProgram({"pdftoppm", "-r", "144", "-png", "-singlefile", pdf, root + "/rich_pdf"}).status,
+        0);
+    EXPECT_EQ(Python(kCheckRichRuns, {root + "/rich_pdf.png", root + "/rich.png", pdf}), "ok\n");
+}
+
+// The runs of rich_runs.xml as a workbook (argv[1], read by xlrd) and a page
+// (argv[2], read by python's HTML parser) carry them: "strike" struck out
+// and the rest not, "mark" on yellow, the whole text in the item's green.
+const char* const kCheckRunsCarried = R"py(
+import sys, xlrd
+from html.parser import HTMLParser
+problems = []
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+cells = [k for k in sheet.rich_text_runlist_map if sheet.cell_value(*k) == 'Green strike mark tail']
+if not cells:
+    problems.append('XLS: no rich text %r' % sheet.rich_text_runlist_map)
+else:
+    runs = sheet.rich_text_runlist_map[cells[0]]
+    cell_font = book.font_list[book.xf_list[sheet.cell_xf_index(*cells[0])].font_index]
+    struck = [(o, book.font_list[f].struck_out) for o, f in runs]
+    if struck != [(6, 1), (12, 0)] or cell_font.struck_out:
+        problems.append('XLS: runs %r, cell struck %r' % (struck, cell_font.struck_out))
+    colours = {book.colour_map.get(book.font_list[f].colour_index) for _, f in runs}
+    colours.add(book.colour_map.get(cell_font.colour_index))
+    if colours != {(0, 128, 0)}:
+        problems.append('XLS: colours %r' % colours)
+class Spans(HTMLParser):
+    def __init__(self):
+        super().__init__(); self.open, self.found = [], {}
+    def handle_starttag(self, tag, attrs):
+        if tag == 'span': self.open.append(dict(attrs).get('style', ''))
+    def handle_endtag(self, tag):
+        if tag == 'span' and self.open: self.open.pop()
+    def handle_data(self, data):
+        for word in data.split():
+            self.found[word] = self.open[-1] if self.open else ''
+spans = Spans()
+spans.feed(open(sys.argv[2], encoding='utf-8').read())
+found = spans.found
+if 'line-through' not in found.get('strike', '') or 'line-through' in found.get('mark', ''):
+    problems.append('HTML: strike %r' % found.get('strike'))
+if 'background-color:RGB(255,255,0)' not in found.get('mark', '').replace(' ', ''):
+    problems.append('HTML: mark %r' % found.get('mark'))
+if found.get('Green') != '' or found.get('tail') != '':
+    problems.append('HTML: plain words %r %r' % (found.get('Green'), found.get('tail')))
+print('\n'.join(problems) if problems else 'ok')
+)py";
+
+TEST_F(StyledTextCommandLineTest, RunsOfAStyledTextAreCarriedIntoXlsAndHtml) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    report = root + "/rich_runs.xml";
+    zeltest::WriteTextFile(report,
+                           zeltest::ReadTextFile(std::string(ZEL_TEST_DATA_DIR) + "/host/rich_runs.xml"));
+    zeltest::ProcessResult r = Export("Excel_NO", root + "/rich.xls");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    r = Export("Html", root + "/rich.html");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(Python(kCheckRunsCarried, {root + "/rich.xls", root + "/rich.html"}), "ok\n");
+}
+
 // The narrow item (word wrap on) lines, as pdftotext lays them out, are
 // whole words of its text in order: no word is cut where a space came
 // earlier on the line.

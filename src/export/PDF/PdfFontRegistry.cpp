@@ -118,8 +118,19 @@ _BaseFontParameters PdfFontRegistry::PlatformParameters(const CString& face) {
     if (face.IsEmpty())
         return _BaseFontParameters();
     const platform::ResolvedFace resolved = platform::ResolveFontFace(face.Str(), 400, false);
-    if (!resolved.face || resolved.face->FilePath().empty() || !resolved.face->HasTrueTypeOutlines())
+    if (!resolved.face || resolved.face->FilePath().empty())
         return _BaseFontParameters();
+    if (!platform::IsEmbeddableTrueType(*resolved.face)) {
+        // A face the writer cannot embed (CFF outlines) is drawn in one it
+        // can, of its kind and script where one is installed, and the user
+        // is told which.
+        const std::shared_ptr<const platform::FontFace> used =
+            platform::FindEmbeddableReplacement(*resolved.face);
+        if (!used)
+            return _BaseFontParameters();
+        platform::ReportReplacedFace(face.ToUtf8(), used->FamilyName());
+        return RecordForFace(used->FilePath(), used->FaceIndex());
+    }
     return RecordForFace(resolved.face->FilePath(), resolved.face->FaceIndex());
 }
 

@@ -203,9 +203,10 @@ private:
         WritableCellFormat* format = nullptr;
         std::vector<uint8_t> picture;
     };
-    // The marked-up lines' runs as the next text's runs: each in the font
-    // of its own look, what no run covers in the cell's font.
-    void TakeMarkupRuns(int length);
+    // The runs of a style (the marked-up lines' or a styled text's) as the
+    // next text's runs: each in the font of its own look, what no run
+    // covers in the cell's font.
+    void TakeStyleRuns(const IRichTextStyle& style, int length);
     // The font of the export that matches, the default at index 0 left out;
     // null when there is none.
     WritableFont* FindFont(const CString& face, int points, int weight, bool italic,

@@ -29,7 +29,11 @@ void XlsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     if (entry.markup && entry.item.checkBox == 0 && GetMarkupLinesText(text)) {
         ArrangeMarkupLinesAsGrid();
         text = JoinMarkupLines();
-        TakeMarkupRuns(text.GetLength());
+        TakeStyleRuns(GetMarkupLinesStyle(), text.GetLength());
+    } else if (const IRichTextStyle* style = entry.item.richTextStyle;
+               style && style->GetStyleCount() > 0 && entry.item.checkBox == 0 && text == entry.text) {
+        // A styled text's runs count the characters of the item's text.
+        TakeStyleRuns(*style, text.GetLength());
     }
     ClearMarkupLines();
     m_indent = SpreadsheetIndentLevels(entry.item.hAlign, entry.margins.left, entry.margins.right);
@@ -39,9 +43,8 @@ void XlsPageDevice::AddTextEntry(const PageTextEntry& entry) {
     m_runs.clear();
 }
 
-void XlsPageDevice::TakeMarkupRuns(int length) {
-    const RichTextStyleData style = GetMarkupLinesStyle();
-    if (style.runs.empty())
+void XlsPageDevice::TakeStyleRuns(const IRichTextStyle& style, int length) {
+    if (style.GetStyleCount() <= 0)
         return;
     WritableFont* cell = CellFont();
     // A run in the font of the one before it goes on as that run.
@@ -76,7 +79,8 @@ void XlsPageDevice::TakeMarkupRuns(int length) {
         return m_fonts->back().get();
     };
     int at = 0;
-    for (const TextStyleRun& run : style.runs) {
+    for (int i = 0; i < style.GetStyleCount(); ++i) {
+        const TextStyleRun run = style.GetStyle(i);
         // What lies between runs (the line breaks, a line in the entry's
         // look) is in the cell's font.
         if (run.startindex > at)

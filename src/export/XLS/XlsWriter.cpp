@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 
 #include "export/XLS/SpreadsheetRules.h"
 #include "export/XLS/WCompoundFile.h"
@@ -90,36 +92,87 @@ double PointsToInches(double points) {
     return std::round(points / 72.0 * 100.0) / 100.0;
 }
 
-// The cached result of a summary over the number cells it refers to.
-void CacheSummary(WritableSheetImpl& sheet, WFormulaRecord& cell, const XlsSummaryFormula& formula) {
-    double sum = 0;
-    double low = std::numeric_limits<double>::infinity();
-    double high = -std::numeric_limits<double>::infinity();
-    int count = 0;
-    for (const auto& [column, row] : formula.cells) {
-        const WCellValue* value = sheet.FindCell(column, row);
-        if (!value || value->GetType() != &CellType::NUMBER)
-            continue;
-        const double number = value->GetValue();
-        sum += number;
-        low = std::min(low, number);
-        high = std::max(high, number);
-        ++count;
+// The cached results of a sheet's summaries. A summary may sum up other
+// summaries (a grand total over group totals): those are worked out first,
+// so that a reader that does not recalculate shows what the page shows.
+class SummaryCache {
+public:
+    SummaryCache(WritableSheetImpl& sheet, const std::vector<const XlsLayoutReport::Summary*>& summaries)
+        : m_sheet(sheet) {
+        for (const XlsLayoutReport::Summary* summary : summaries)
+            m_summaries.insert_or_assign(std::pair(summary->column, summary->row), Entry{&summary->formula});
     }
-    const CString& f = formula.function;
-    if (f == CString(u"SUM"))
-        cell.SetCachedValue(sum);
-    else if (f == CString(u"COUNT"))
-        cell.SetCachedValue(count);
-    else if (f == CString(u"MAX"))
-        cell.SetCachedValue(count ? high : 0);
-    else if (f == CString(u"MIN"))
-        cell.SetCachedValue(count ? low : 0);
-    else if (count)
-        cell.SetCachedValue(sum / count);
-    else
-        cell.SetCachedError(0x07); // AVERAGE of nothing: #DIV/0!
-}
+    void FillAll() {
+        for (auto& [place, entry] : m_summaries)
+            Fill(place, entry);
+    }
+
+private:
+    struct Entry {
+        const XlsSummaryFormula* formula;
+        // 0 not yet, 1 being worked out, 2 done.
+        int state = 0;
+        std::optional<double> value;
+    };
+
+    // The number a referenced cell holds for the summary, if any.
+    std::optional<double> NumberAt(int column, int row) {
+        const WCellValue* value = m_sheet.FindCell(column, row);
+        const auto it = m_summaries.find({column, row});
+        if (it != m_summaries.end() && dynamic_cast<const WFormulaRecord*>(value)) {
+            // A summary that refers back to itself counts as no number.
+            if (it->second.state == 1)
+                return std::nullopt;
+            Fill(it->first, it->second);
+            return it->second.value;
+        }
+        if (!value || value->GetType() != &CellType::NUMBER)
+            return std::nullopt;
+        return value->GetValue();
+    }
+
+    void Fill(const std::pair<int, int>& place, Entry& entry) {
+        if (entry.state != 0)
+            return;
+        entry.state = 1;
+        auto* cell = dynamic_cast<WFormulaRecord*>(m_sheet.FindCell(place.first, place.second));
+        double sum = 0;
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
+        int count = 0;
+        for (const auto& [column, row] : entry.formula->cells) {
+            const std::optional<double> number = NumberAt(column, row);
+            if (!number)
+                continue;
+            sum += *number;
+            low = std::min(low, *number);
+            high = std::max(high, *number);
+            ++count;
+        }
+        const CString& f = entry.formula->function;
+        if (f == CString(u"SUM"))
+            entry.value = sum;
+        else if (f == CString(u"COUNT"))
+            entry.value = count;
+        else if (f == CString(u"MAX"))
+            entry.value = count ? high : 0;
+        else if (f == CString(u"MIN"))
+            entry.value = count ? low : 0;
+        else if (count)
+            entry.value = sum / count;
+        entry.state = 2;
+        // A later cell at the same place replaced the formula: nothing to do.
+        if (!cell)
+            return;
+        if (entry.value)
+            cell->SetCachedValue(*entry.value);
+        else
+            cell->SetCachedError(0x07); // AVERAGE of nothing: #DIV/0!
+    }
+
+    WritableSheetImpl& m_sheet;
+    std::map<std::pair<int, int>, Entry> m_summaries;
+};
 
 } // namespace
 
@@ -270,17 +323,17 @@ void XlsWriter::EndPage(XlsPageDevice& device) {
 }
 
 void XlsWriter::FillCachedValues(const WritableSheet* only) {
+    std::map<WritableSheetImpl*, std::vector<const XlsLayoutReport::Summary*>> bySheet;
     for (const XlsLayoutReport::Summary& summary : m_report.summaries) {
         if (only != nullptr && summary.sheet != only)
             continue;
         auto* sheet = dynamic_cast<WritableSheetImpl*>(summary.sheet);
         if (!sheet || m_workbook->IsSpooled(sheet))
             continue;
-        // A later cell at the same place replaced the formula: nothing to do.
-        auto* cell = dynamic_cast<WFormulaRecord*>(sheet->FindCell(summary.column, summary.row));
-        if (cell)
-            CacheSummary(*sheet, *cell, summary.formula);
+        bySheet[sheet].push_back(&summary);
     }
+    for (const auto& [sheet, summaries] : bySheet)
+        SummaryCache(*sheet, summaries).FillAll();
 }
 
 std::vector<uint8_t> XlsWriter::GetWorkbookStream() const {

@@ -427,6 +427,7 @@ int CCrossTabComponent::LayoutCrosstab(const LayoutParams& params, const CString
     SizeTemplates();
 
     const bool viteration = templates && templates->GetVIteration();
+    const bool down = m_crossTabInfo && m_crossTabInfo->IsDataVertical();
     const int rowHeaderWidth = SumRowHeaderWidths(m_rowLevelCount);
     const CString parentType = parent ? parent->GetType() : CString();
     // Rows and the footer are never split; one that does not fit even at
@@ -473,7 +474,10 @@ int CCrossTabComponent::LayoutCrosstab(const LayoutParams& params, const CString
                         const int titleX = x0 + rowHeaderWidth;
                         if (title)
                             PlaceCrosstabItem(params, *title, titleX, top, title->GetWidth(), shown);
-                        x = titleX + (title ? title->GetWidth() : 0);
+                        // The title column keeps its width on a line
+                        // without a title of its own (a total line), so
+                        // that its cells stand under their headings.
+                        x = titleX + (title ? title->GetWidth() : down ? m_dataTitleWidth : 0);
                         for (int level = 0; level < static_cast<int>(m_rowLabels.size()); ++level)
                             MergeHeaderCell(params, CString(u"R"), level, position, dataIndex, shown, top, x0,
                                             m_rowMerge);

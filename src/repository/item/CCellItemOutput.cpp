@@ -23,7 +23,6 @@
 #include "repository/item/ColumnItemSupport.h"
 #include "repository/item/ItemHtmlContent.h"
 #include "repository/item/ItemWriterState.h"
-#include "supporter/CivilDate.h"
 #include "supporter/TempFileManager.h"
 
 namespace {
@@ -103,9 +102,11 @@ bool CellReadsAsDate(const CString& value) {
     auto field = [&](size_t at, size_t count) {
         return std::stoi(std::string(digits.begin() + at, digits.begin() + at + count));
     };
-    if (!IsValidCivilDate(field(0, 4), field(4, 2), field(6, 2)))
+    // The ranges the date masks read the fields with, not the calendar (a
+    // mask shows 20240230 as 2024-02-30).
+    if (field(4, 2) < 1 || field(4, 2) > 12 || field(6, 2) < 1 || field(6, 2) > 31)
         return false;
-    return digits.size() == 8 || (field(8, 2) < 24 && field(10, 2) < 60 && field(12, 2) < 60);
+    return digits.size() == 8 || (field(8, 2) <= 24 && field(10, 2) <= 60 && field(12, 2) <= 60);
 }
 
 // The text of a number cell in a spreadsheet that shows formatted numbers.

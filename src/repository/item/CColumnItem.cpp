@@ -12,7 +12,6 @@
 #include "repository/item/ColumnItemImageView.h"
 #include "repository/item/ColumnItemSupport.h"
 #include "repository/item/ItemTextLayout.h"
-#include "supporter/CivilDate.h"
 
 namespace {
 
@@ -79,13 +78,15 @@ bool ReadsAsDate(const CString& text) {
     } else {
         return false;
     }
+    // The ranges the date masks read the fields with, not the calendar: a
+    // mask shows 20240230 as 2024-02-30, and every output shows that text.
     std::u16string_view d(digits);
-    if (!IsValidCivilDate(DigitsValue(d.substr(0, 4)), DigitsValue(d.substr(4, 2)),
-                          DigitsValue(d.substr(6, 2))))
+    const int month = DigitsValue(d.substr(4, 2)), day = DigitsValue(d.substr(6, 2));
+    if (month < 1 || month > 12 || day < 1 || day > 31)
         return false;
     if (d.size() == 14)
-        return DigitsValue(d.substr(8, 2)) < 24 && DigitsValue(d.substr(10, 2)) < 60 &&
-               DigitsValue(d.substr(12, 2)) < 60;
+        return DigitsValue(d.substr(8, 2)) <= 24 && DigitsValue(d.substr(10, 2)) <= 60 &&
+               DigitsValue(d.substr(12, 2)) <= 60;
     return true;
 }
 

@@ -430,6 +430,34 @@ TEST(XlsPageLayout, SummariesCacheTheirTotalsAndBadOnesStayText) {
     }
 }
 
+// A summary over other summaries (a grand total over group totals) caches
+// what the page shows, whichever of them comes first on the sheet: readers
+// that do not recalculate show the cached value.
+TEST(XlsPageLayout, SummariesOverSummariesCacheThePageTotal) {
+    ZEL_REQUIRE_PYTHON_MODULE("xlrd");
+    xlstest::ScratchFolder folder;
+    CDC measuring;
+    XlsWriter w(&measuring, CString::FromUtf8(folder.File("c.xls")), false, PortraitA4(), 500, 700,
+                CString("Excel_NO"), CString("Sheet"));
+    std::vector<int> g;
+    std::unique_ptr<XlsPageDevice> d = w.CreateDCSameSheet(&g);
+    const char* amounts[] = {"10", "2.5", "-4", "note"};
+    for (int i = 0; i < 4; ++i)
+        Text(*d, i == 3 ? "String" : "Number", 50, i * 10, 50, 10, CString(amounts[i]));
+    // Row 4 sums rows 0 and 1, row 5 row 2, row 6 averages both totals;
+    // row 7 takes row 8, which comes after it and takes the largest of
+    // row 6 and row 0; row 9 refers to itself.
+    const char* summaries[] = {"fsum(CRROW,1,4,0,1)", "fsum(CRROW,1,5,2)",   "favg(CRROW,1,6,4,5)",
+                               "fsum(CRROW,1,7,8)",   "fmax(CRROW,1,8,6,0)", "fsum(CRROW,1,9,9,0)"};
+    for (int i = 0; i < 6; ++i)
+        Text(*d, "Formula", 50, 40 + i * 10, 50, 10, CString(summaries[i]));
+    w.EndPage(*d);
+    const std::string dump = SaveAndDump(w, folder, "totals.xls");
+    for (const char* line : {"cell 4 0 number 12.5", "cell 5 0 number -4.0", "cell 6 0 number 4.25",
+                             "cell 7 0 number 10.0", "cell 8 0 number 10.0", "cell 9 0 number 10.0"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+}
+
 // A cell holds at most 32,767 units: a longer text is cut there, and the
 // report says so.
 TEST(XlsPageLayout, TextsLongerThanACellHoldsAreCutAndCounted) {

@@ -149,7 +149,10 @@ TEST(ColumnItem, OnlyRealDateMasksOverDateValuesMakeDateCells) {
         // A date mask over a value that is no date keeps the number.
         {u"YYYY-MM-DD", u"12345", false},
         {u"YYYY-MM-DD", u"20241332", false},
-        {u"YYYY-MM-DD", u"20230229", false},
+        {u"YYYY-MM-DD", u"20240032", false},
+        // The mask reads its fields by their ranges, not the calendar: it
+        // shows 29 February 2023 as 2023-02-29, and so does every cell.
+        {u"YYYY-MM-DD", u"20230229", true},
         {u"YYYY-MM-DD", u"1234.5678", false},
         {u"HH:MI", u"20240305250000", false},
     };
