@@ -100,7 +100,8 @@ public:
     SummaryCache(WritableSheetImpl& sheet, const std::vector<const XlsLayoutReport::Summary*>& summaries)
         : m_sheet(sheet) {
         for (const XlsLayoutReport::Summary* summary : summaries)
-            m_summaries.insert_or_assign(std::pair(summary->column, summary->row), Entry{&summary->formula});
+            m_summaries.insert_or_assign(std::pair(summary->column, summary->row),
+                                         Entry{&summary->formula, 0, std::nullopt});
     }
     void FillAll() {
         for (auto& [place, entry] : m_summaries)
