@@ -14,18 +14,34 @@
 
 namespace {
 
+// Runs one of the check scripts on the host program in a fresh work folder
+// and expects its closing line.
+void RunCheck(const char* script, const char* folder, const char* done) {
+    const std::filesystem::path work = std::filesystem::path(ZEL_TEST_BINARY_DIR) / folder;
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    const zeltest::ProcessResult result =
+        zeltest::RunProgram({zeltest::PythonProgram(), std::string(ZEL_CONFORMANCE_DIR) + "/" + script,
+                             "--host", ZEL_HOST_PROGRAM, "--work", work.string(), "--tolerance", "3"});
+    std::cout << result.output;
+    EXPECT_EQ(result.status, 0) << result.output << result.errors;
+    EXPECT_NE(result.output.find(done), std::string::npos) << result.output << result.errors;
+}
+
 TEST(HwpMerge, TablesReadBackCellByCell) {
     for (const char* program : {"soffice", "pdftotext"})
         ZEL_REQUIRE_PROGRAM(program);
-    const std::filesystem::path work = std::filesystem::path(ZEL_TEST_BINARY_DIR) / "hwp-merge";
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work);
-    const zeltest::ProcessResult result = zeltest::RunProgram(
-        {zeltest::PythonProgram(), std::string(ZEL_CONFORMANCE_DIR) + "/hwp_merge_check.py", "--host",
-         ZEL_HOST_PROGRAM, "--work", work.string(), "--tolerance", "3"});
-    std::cout << result.output;
-    EXPECT_EQ(result.status, 0) << result.output << result.errors;
-    EXPECT_NE(result.output.find("hwp merge ok"), std::string::npos) << result.output << result.errors;
+    RunCheck("hwp_merge_check.py", "hwp-merge", "hwp merge ok");
+}
+
+// A page 1,700 pt tall as "Hwp", read back through hwp_tall_check.py: the
+// words above 1,310 pt stand where our PDF has them in hwp3reader.py and in
+// LibreOffice, those below stand at 1,310 pt, the farthest a position word
+// holds, with a warning; an empty box without a border is not written.
+TEST(HwpTall, PlacesPastTheSignedWordStayOnThePage) {
+    for (const char* program : {"soffice", "pdftotext", "pdftoppm"})
+        ZEL_REQUIRE_PROGRAM(program);
+    RunCheck("hwp_tall_check.py", "hwp-tall", "hwp tall ok");
 }
 
 } // namespace

@@ -57,8 +57,13 @@ class Reader:
     def dword(self):
         return struct.unpack("<I", self.take(4))[0]
 
+    # A place (from its anchor) is a signed length, a size an unsigned one:
+    # a paper 1,652 pt long is 41,300 units.
     def hu(self):
         return self.sword() / HU_PER_POINT
+
+    def size(self):
+        return self.word() / HU_PER_POINT
 
 
 _INITIAL = [None, None] + list(range(19))
@@ -146,8 +151,8 @@ class Cell:
     def __init__(self, r):
         r.take(2)
         self.back = r.word()
-        self.column_offset, self.row_offset, self.width = r.hu(), r.hu(), r.hu()
-        self.height, self.text_height, self.cell_height = r.hu(), r.hu(), r.hu()
+        self.column_offset, self.row_offset, self.width = r.hu(), r.hu(), r.size()
+        self.height, self.text_height, self.cell_height = r.size(), r.size(), r.size()
         self.flag, self.changed, self.used = r.byte(), r.byte(), r.byte()
         self.valign = r.byte()
         self.borders = list(r.take(4))  # left, right, top, bottom
@@ -179,10 +184,10 @@ class Box:
         self.outer = [r.hu() for _ in range(4)]
         r.take(8)
         self.inner = [r.hu() for _ in range(4)]
-        self.width, self.height = r.hu(), r.hu()
-        self.caption_size = (r.hu(), r.hu())
+        self.width, self.height = r.size(), r.size()
+        self.caption_size = (r.size(), r.size())
         r.take(2)
-        self.total = (r.hu(), r.hu())
+        self.total = (r.size(), r.size())
         r.take(4)
         r.take(2)
         self.page_x, self.page_y = r.hu(), r.hu()
@@ -321,7 +326,7 @@ def _line(r, doc):
     r.take(2)
     r.word()
     r.take(24)
-    line.width, line.height = r.hu(), r.hu()
+    line.width, line.height = r.size(), r.size()
     r.take(24)
     line.points = [r.hu() for _ in range(4)]
     line.kind, line.thickness = r.word(), r.word()
@@ -338,7 +343,7 @@ def read(path):
     r = Reader(data, 30)
     r.take(4)
     kind, orientation = r.byte(), r.byte()
-    lengths = [r.hu() for _ in range(9)]
+    lengths = [r.size() for _ in range(9)]
     doc.paper = (kind, orientation) + tuple(lengths[:6])
     r.at = 30 + 124
     compressed = r.byte()

@@ -229,6 +229,15 @@ TEST_F(WorkbookCommandLineTest, SampleReportsPrintLikeTheirPdf) {
           "chart_gallery_sales.csv", "chart_gallery_gaps.csv", "chart_gallery_prices.csv",
           "chart_gallery_points.csv", "items_showcase.csv", "items_logo.png"})
         std::filesystem::copy_file(Example(file), root + "/" + file);
+    // The items' PICTURE cells hold the picture itself, as scripts/run gives
+    // it: its pictures at the page's right edge, which at the sheet's own
+    // scale reached a hair past the last column and printed a blank page.
+    ASSERT_EQ(zeltest::RunShell(
+                  "cd " + zeltest::ShellQuote(root) +
+                  " && sed -i \"s|,logo,|,<ZEL^BLOB>BASE64_$(base64 -w0 items_logo.png)</ZEL^BLOB>,|\" "
+                  "items_showcase.csv && grep -q ZEL^BLOB items_showcase.csv")
+                  .status,
+              0);
     const std::string fixture = std::string(ZEL_TEST_DATA_DIR) + "/conformance/";
     for (const char* file : {"conformance.xml", "conformance.csv", "picture.png", "picture.jpg"})
         std::filesystem::copy_file(fixture + file, root + "/" + file);
@@ -266,7 +275,7 @@ TEST_F(WorkbookCommandLineTest, SampleReportsPrintLikeTheirPdf) {
          false},
         {"items_showcase", Example("items_showcase.xml"),
          " --data " + zeltest::ShellQuote("ITEMS=" + root + "/items_showcase.csv") + " --arg " +
-             zeltest::ShellQuote("REGION=north&PICTURE_DIR=" + root),
+             zeltest::ShellQuote("REGION#north#PICTURE_DIR#" + root),
          false},
         {"conformance", root + "/conformance.xml", files(file("ROWS", "conformance.csv")), false},
     };

@@ -633,8 +633,8 @@ void HwpDocument::Place(HwpObject& object) {
     object.serialNumber = counted(m_objects);
     if (object.code == HwpObject::kTable)
         static_cast<HwpTable&>(object).tableNumber = counted(m_tables);
-    object.x = Clamp16(object.x);
-    object.y = Clamp16(object.y);
+    object.x = ClampPlace(object.x);
+    object.y = ClampPlace(object.y);
     object.width = Clamp16(object.width);
     object.height = Clamp16(object.height);
     m_current->charCount += 4;
@@ -984,6 +984,10 @@ CString CharacterText(char32_t c) {
 } // namespace
 
 void HwpDocument::AddSaveWarnings() {
+    if (m_farPlaces)
+        AddWarning(FormatString(CString("%d places farther than 1,310 pt from the margins, the farthest a "
+                                        "HWP 3.0 file places an object, were set at 1,310 pt."),
+                                m_farPlaces));
     if (m_clamped)
         AddWarning(FormatString(
             CString("%d lengths or numbers past the file's 16-bit fields were cut to fit."), m_clamped));

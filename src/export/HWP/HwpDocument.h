@@ -414,6 +414,15 @@ private:
     // The table of the next text box or grid table, its cells and
     // paragraphs kept from the last one.
     HwpTable& ReusedTable(size_t cells);
+    // An object's place: a signed word of HWP units in the file, so no
+    // farther than 1,310 pt from the corner of the margins; a word past it
+    // reads as a place above or left of the page.
+    int ClampPlace(int value) {
+        const int result = std::clamp(value, -kFarthestPlace, kFarthestPlace);
+        m_farPlaces += result != value;
+        return result;
+    }
+    static constexpr int kFarthestPlace = 1310;
     // Called for every length of every object and cell: inline.
     int Clamp16(int value) {
         const int result = std::clamp(value, -32768, 32767);
@@ -434,6 +443,8 @@ private:
     size_t m_pageObjects = 0;
     int m_pageControls = 0;
     int m_pageClamped = 0;
+    // The places ClampPlace brought to the farthest the file holds.
+    int m_farPlaces = 0;
     HwpTable m_reused;
     // The cells a smaller table left over, with their paragraphs, for the
     // next larger one: tables of a page differ in size.

@@ -1,6 +1,7 @@
 #include "export/HWP/HwpPageDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "export/HWP/HangulPoints.h"
@@ -141,7 +142,11 @@ void HwpPageDevice::AddCell(double x, double y, double width, double height, Hwp
         member.rowOffset = 0;
         member.table = -1;
         member.content = std::move(cell);
-    } else {
+    } else if (!cell.text.IsEmpty() || cell.borders != std::array<int, 4>{0, 0, 0, 0} || cell.diagonal != 0 ||
+               cell.backColor != 7) {
+        // A box without text, lines or shade shows nothing in the file,
+        // and LibreOffice paints every text box its own fill, over the
+        // pictures under it: such a box is left out.
         m_document.AddTextBox(TruncatePoints(x), TruncatePoints(y), TruncatePoints(width),
                               TruncatePoints(height), cell);
     }

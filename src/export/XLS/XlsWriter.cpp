@@ -40,46 +40,6 @@ const PaperSize* PaperOfName(const CString& name, const PaperSize* otherwise) {
     return otherwise;
 }
 
-// The paper's short side in points (the codes are the printers' own): a
-// sheet whose page is wider than it is fitted to the paper's width.
-double PaperShortSide(const PaperSize* paper) {
-    switch (paper->GetValue()) {
-    case 8: // A3
-        return 842;
-    case 11: // A5
-        return 420;
-    case 12: // B4 (JIS)
-        return 729;
-    case 13: // B5 (JIS)
-        return 516;
-    case 1: // Letter
-    case 5: // Legal
-        return 612;
-    default: // A4
-        return 595;
-    }
-}
-
-// The long side as the short one.
-double PaperLongSide(const PaperSize* paper) {
-    switch (paper->GetValue()) {
-    case 8:
-        return 1191;
-    case 11:
-        return 595;
-    case 12:
-        return 1032;
-    case 13:
-        return 729;
-    case 1:
-        return 792;
-    case 5:
-        return 1008;
-    default:
-        return 842;
-    }
-}
-
 bool IsNoPagingKind(const CString& kind) {
     for (const char16_t* name : {u"Excel_NO", u"Excel_NO_FOR", u"EXCEL_NO_OMIT", u"EXCEL_NO_OMIT_FOR"})
         if (kind.CompareNoCase(CString(name)) == 0)
@@ -257,15 +217,12 @@ void XlsWriter::ApplyPageSetup(WritableSheet& sheet) {
         // A page wider than the paper (a report of its own size) would print
         // its right part on pages of their own, most of them blank: it is
         // made smaller to the paper's width instead, as the PDF shows it
-        // whole, and its own page breaks still end each printed page.
-        const double paperWidth =
-            m_orientation == &PageOrientation::LANDSCAPE ? PaperLongSide(m_paper) : PaperShortSide(m_paper);
-        const double room =
-            paperWidth - std::max(0.0, m_setup.leftMargin) - std::max(0.0, m_setup.rightMargin);
-        if (m_printableWidth > room + 1) {
-            settings.SetFitToPages(true);
-            settings.SetFitWidth(1);
-        }
+        // whole, and its own page breaks still end each printed page. So is
+        // a page that fits, at its own size: a picture at its right edge
+        // reaches a hair past the columns in a reader's rounding of their
+        // widths, and that hair would print on a page of its own.
+        settings.SetFitToPages(true);
+        settings.SetFitWidth(1);
     } else {
         settings.SetFitToPages(true);
         if (m_setup.fitWidth > 0)

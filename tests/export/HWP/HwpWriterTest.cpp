@@ -610,15 +610,26 @@ TEST(HwpFileTest, ValuesPastTheirFieldsAreCutOrSplitWithAWarning) {
         return false;
     };
     {
+        // A place is a signed word: past 32767 units (1,310 pt) it would
+        // read as one left of or above the page.
         SCOPED_TRACE("a position past the word");
+        for (const int far : {1311, 1400, 2700, 40000}) {
+            FileFixture f;
+            f.Page().AddText(far, 10, 100, 20, CString("far"), CString(), EntryMargins{});
+            const std::vector<uint8_t> b = f.Save();
+            const size_t table = FileFixture::BodyStart(4) + 43 + 187 + 14 + 32 + 4;
+            ASSERT_EQ(Word(b, table), 10);
+            EXPECT_EQ(Word(b, table + 8 + 10), 32749) << far;
+            EXPECT_EQ(Word(b, table + 8 + 62), 32749) << far;
+            EXPECT_TRUE(hasWarning(f.writer, "1 places farther than 1,310 pt from the margins")) << far;
+        }
         FileFixture f;
-        f.Page().AddText(40000, 10, 100, 20, CString("far"), CString(), EntryMargins{});
+        f.Page().AddText(1310, -1310, 100, 20, CString("near"), CString(), EntryMargins{});
         const std::vector<uint8_t> b = f.Save();
         const size_t table = FileFixture::BodyStart(4) + 43 + 187 + 14 + 32 + 4;
-        ASSERT_EQ(Word(b, table), 10);
-        EXPECT_EQ(Word(b, table + 8 + 10), 0xFFFF);
-        EXPECT_EQ(Word(b, table + 8 + 62), 0xFFFF);
-        EXPECT_TRUE(hasWarning(f.writer, "cut to fit"));
+        EXPECT_EQ(Word(b, table + 8 + 10), 32749);
+        EXPECT_NEAR(static_cast<int16_t>(Word(b, table + 8 + 12)) / 25.0, -1310, 1);
+        EXPECT_TRUE(f.writer.GetWarnings().empty());
     }
     {
         SCOPED_TRACE("a line longer than a paragraph's count");
