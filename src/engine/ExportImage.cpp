@@ -266,7 +266,7 @@ bool ExportImage::Run(CString& error) {
                                            m_extensionText;
             const ExportFileTarget file = m_target.WithFileName(name);
             std::vector<uint8_t> bytes;
-            if (!picture->Encode(bytes, static_cast<uint32_t>(m_type))) {
+            if (!encoder.Encode(*picture, bytes, static_cast<uint32_t>(m_type))) {
                 error = CString("The picture of page ") + FormatString(CString("%d"), page) +
                         CString(" could not be encoded for ") + file.path;
                 return false;
@@ -282,6 +282,8 @@ bool ExportImage::Run(CString& error) {
 
         // The file a page, put in place a batch at a time.
         FileBatch files{"picture"};
+        // JPEG and PNG pages in their cheapest form, its buffers kept.
+        CxPageEncoder encoder;
         // The multi-page TIFF, a page added as each is drawn.
         CxMultipageTiff multiPageFile;
         bool multiPageFailed = false;
