@@ -583,10 +583,47 @@ void PngPictureOf(const QImage& img, platform::PngPicture& png) {
 
 } // namespace
 
+class CxPageEncoder::Taken {
+public:
+    enum class Form { Png, GreyJpeg, AsIs };
+    Form form = Form::AsIs;
+    uint32_t type = 0;
+    int jpegQuality = 90;
+    platform::PngPicture png;
+    QImage grey;
+    // Any other page: the picture itself (its pixels shared until one side
+    // changes).
+    CxImage picture;
+};
+
+std::shared_ptr<const CxPageEncoder::Taken> CxPageEncoder::Take(const CxImage& page, uint32_t type) {
+    auto taken = std::make_shared<Taken>();
+    taken->type = type;
+    taken->jpegQuality = std::clamp(page.GetJpegQuality(), 1, 100);
+    if (page.IsValid() && (type == CXIMAGE_FORMAT_PNG || type == CXIMAGE_FORMAT_JPG) &&
+        page.Image().format() == QImage::Format_RGB32 && page.GetTransIndex() < 0) {
+        const QImage& img = page.Image();
+        if (type == CXIMAGE_FORMAT_PNG) {
+            PngPictureOf(img, taken->png);
+            taken->form = Taken::Form::Png;
+            return taken;
+        }
+        taken->grey = QImage(img.size(), QImage::Format_Grayscale8);
+        if (!taken->grey.isNull() &&
+            GreyBytesOf(img, taken->grey.bits(), static_cast<size_t>(taken->grey.bytesPerLine()))) {
+            taken->grey.setDotsPerMeterX(img.dotsPerMeterX());
+            taken->grey.setDotsPerMeterY(img.dotsPerMeterY());
+            taken->form = Taken::Form::GreyJpeg;
+            return taken;
+        }
+        taken->grey = QImage();
+    }
+    taken->picture = page;
+    return taken;
+}
+
 struct CxPageEncoder::Buffers {
     platform::PngEncoder png;
-    platform::PngPicture pngPicture;
-    QImage grey;
     QByteArray jpeg;
 };
 
@@ -595,31 +632,30 @@ CxPageEncoder::CxPageEncoder() : m_buffers(std::make_unique<Buffers>()) {}
 CxPageEncoder::~CxPageEncoder() = default;
 
 bool CxPageEncoder::Encode(const CxImage& page, std::vector<uint8_t>& out, uint32_t type) {
+    return Encode(*Take(page, type), out);
+}
+
+bool CxPageEncoder::Encode(const Taken& page, std::vector<uint8_t>& out) {
     out.clear();
-    if (!page.IsValid() || (type != CXIMAGE_FORMAT_PNG && type != CXIMAGE_FORMAT_JPG) ||
-        page.Image().format() != QImage::Format_RGB32 || page.GetTransIndex() >= 0)
-        return page.Encode(out, type);
-    const QImage& img = page.Image();
     Buffers& b = *m_buffers;
-    if (type == CXIMAGE_FORMAT_PNG) {
-        PngPictureOf(img, b.pngPicture);
-        return b.png.Encode(b.pngPicture, out);
+    switch (page.form) {
+    case Taken::Form::Png:
+        return b.png.Encode(page.png, out);
+    case Taken::Form::GreyJpeg: {
+        b.jpeg.resize(0);
+        QBuffer buffer(&b.jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "JPEG");
+        writer.setQuality(page.jpegQuality);
+        if (!writer.write(page.grey))
+            return false;
+        out.assign(b.jpeg.begin(), b.jpeg.end());
+        return true;
     }
-    if (b.grey.size() != img.size())
-        b.grey = QImage(img.size(), QImage::Format_Grayscale8);
-    if (b.grey.isNull() || !GreyBytesOf(img, b.grey.bits(), static_cast<size_t>(b.grey.bytesPerLine())))
-        return page.Encode(out, type);
-    b.grey.setDotsPerMeterX(img.dotsPerMeterX());
-    b.grey.setDotsPerMeterY(img.dotsPerMeterY());
-    b.jpeg.resize(0);
-    QBuffer buffer(&b.jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPEG");
-    writer.setQuality(std::clamp(page.GetJpegQuality(), 1, 100));
-    if (!writer.write(b.grey))
-        return false;
-    out.assign(b.jpeg.begin(), b.jpeg.end());
-    return true;
+    case Taken::Form::AsIs:
+        break;
+    }
+    return page.picture.Encode(out, page.type);
 }
 
 bool CxImage::Save(const CString& path, uint32_t type) const {

@@ -224,11 +224,20 @@ private:
 // from one page to the next.
 class CxPageEncoder {
 public:
+    // A page's pixels taken, in the form they are to be encoded in, from a
+    // picture that may then change (the bitmap drawn on again): its
+    // encoding can go on another thread.
+    class Taken;
+    static std::shared_ptr<const Taken> Take(const CxImage& page, uint32_t type);
+
     CxPageEncoder();
     ~CxPageEncoder();
     CxPageEncoder(const CxPageEncoder&) = delete;
     CxPageEncoder& operator=(const CxPageEncoder&) = delete;
     bool Encode(const CxImage& page, std::vector<uint8_t>& out, uint32_t type);
+    // One encoder encodes one page at a time; encoders on several threads
+    // may encode pages taken from the same picture.
+    bool Encode(const Taken& page, std::vector<uint8_t>& out);
 
 private:
     struct Buffers;
