@@ -289,19 +289,13 @@ bool ExportImage::Run(CString& error) {
         }
 
         // Writes the pages still being encoded, in order; false with the
-        // first failure's text (the pages after it are not written).
+        // first failure's text (the pages after it are not written). After
+        // a page that failed to be written, none is.
         bool WriteEncoded(CString& error) {
-            while (!m_encoding.empty())
-                if (!WriteOldest(error))
-                    return false;
-            return true;
-        }
-
-        // Waits for the pages still being encoded, writing none of them.
-        void DropEncoded() {
-            for (Encoding& e : m_encoding)
-                e.bytes.wait();
+            while (!m_encoding.empty() && !m_writeFailed)
+                WriteOldest(error);
             m_encoding.clear();
+            return !m_writeFailed;
         }
 
         // The file a page, put in place a batch at a time.
@@ -327,10 +321,13 @@ bool ExportImage::Run(CString& error) {
             if (bytes.empty()) {
                 error = CString("The picture of page ") + FormatString(CString("%d"), e.page) +
                         CString(" could not be encoded for ") + e.file.path;
+                m_writeFailed = true;
                 return false;
             }
-            if (!files.TryWrite(e.file, bytes.data(), bytes.size(), error))
+            if (!files.TryWrite(e.file, bytes.data(), bytes.size(), error)) {
+                m_writeFailed = true;
                 return false;
+            }
             // The export names its first file: the page set starts there
             // (name_1, name_2, ...).
             if (firstWritten.IsEmpty())
@@ -339,6 +336,7 @@ bool ExportImage::Run(CString& error) {
         }
 
         std::deque<Encoding> m_encoding;
+        bool m_writeFailed = false;
         ExportImage& m_exporter;
         RasterDC& m_canvas;
         const ExportFileTarget& m_target;
@@ -350,10 +348,11 @@ bool ExportImage::Run(CString& error) {
         CString m_extensionText;
     } pages(*this, canvas, target, type, fax, landscape, multiPage, baseName, extensionText);
     bool drawn = RunPages(pages, error);
-    if (drawn)
-        drawn = pages.WriteEncoded(error);
-    else
-        pages.DropEncoded();
+    // The pages drawn before a page that could not be drawn are written
+    // all the same; the failure told is the first one.
+    CString afterFailure;
+    if (!pages.WriteEncoded(drawn ? error : afterFailure))
+        drawn = false;
     // The pages written before a failure go into place all the same, each
     // a whole picture; the failure's own text is the one told.
     CString committed;
