@@ -58,10 +58,12 @@ for format in "${formats[@]}"; do
   [[ " ${all[*]} " == *" $format "* ]] || all+=("$format")
 done
 
-# The picture export writes a file a page, JPEG (its default) here.
+# The picture export writes a file a page, JPEG (its default) unless
+# BENCH_IMAGE_EXTENSION names another (png, bmp, ...).
+image_extension=${BENCH_IMAGE_EXTENSION:-jpg}
 extension() {
   case "$1" in
-  Text) echo txt ;; Excel) echo xls ;; Hwpml) echo hml ;; Hwp_Merge) echo hwp ;; Image) echo jpg ;; *) tr '[:upper:]' '[:lower:]' <<<"$1" ;;
+  Text) echo txt ;; Excel) echo xls ;; Hwpml) echo hml ;; Hwp_Merge) echo hwp ;; Image) echo "$image_extension" ;; *) tr '[:upper:]' '[:lower:]' <<<"$1" ;;
   esac
 }
 # remove_output <out>: the export's file, an HTML page's picture folder and
@@ -119,7 +121,7 @@ image_floor() {
   # its own line, and the floor is their pages and times added up.
   local lines pictures wall processor
   if lines=$(find "$work/floor" -maxdepth 1 -name "$(basename "$pages")*.png" -print0 | sort -z |
-    xargs -0 "$floor_program" -r "$rounds" jpg | tee "$work/floor.log" | grep '^floor '); then
+    xargs -0 "$floor_program" -r "$rounds" "$image_extension" | tee "$work/floor.log" | grep '^floor '); then
     read -r pictures wall processor < <(awk '{ p += $2; w += $3; c += $4 } END { printf "%d %.3f %.3f\n", p, w, c }' <<<"$lines")
     printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$pictures" "$wall" "$processor" >>"$floors"
     printf '  %-*s %8.2f s %8.2f s processor (%s pages)\n' "$bench_label_width" "floor" "$wall" "$processor" \

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,10 @@ constexpr int kFaxShortSide = 1728;
 constexpr int kFaxLongSide = 2296;
 constexpr double kFaxScale = 2.72;
 constexpr double kPictureScale = 2.0;
+// Pages encoded at once beside the drawing: enough to keep the drawing from
+// waiting on a few cores, few enough that their pixels stay a small part of
+// the memory.
+constexpr size_t kPagesEncodedAtOnce = 4;
 
 bool IsFaxCompression(const CString& name) {
     return name == CString("GROUP3") || name == CString("GROUP4");
@@ -264,20 +270,32 @@ bool ExportImage::Run(CString& error) {
                                      : m_baseName +
                                            FormatString(CString("_%d"), page - m_exporter.m_fromPage + 1) +
                                            m_extensionText;
-            const ExportFileTarget file = m_target.WithFileName(name);
-            std::vector<uint8_t> bytes;
-            if (!picture->Encode(bytes, static_cast<uint32_t>(m_type))) {
-                error = CString("The picture of page ") + FormatString(CString("%d"), page) +
-                        CString(" could not be encoded for ") + file.path;
-                return false;
-            }
-            if (!files.TryWrite(file, bytes.data(), bytes.size(), error))
-                return false;
-            // The export names its first file: the page set starts there
-            // (name_1, name_2, ...).
-            if (firstWritten.IsEmpty())
-                firstWritten = file.path;
-            return true;
+            // The page's pixels are taken now, before the canvas is drawn
+            // on again; they are encoded on a thread of their own while
+            // the next pages are drawn, and their files written in page
+            // order.
+            auto taken = CxPageEncoder::Take(*picture, static_cast<uint32_t>(m_type));
+            picture.reset();
+            Encoding encoding{page, m_target.WithFileName(name), {}};
+            encoding.bytes = std::async(std::launch::async, [taken] {
+                std::vector<uint8_t> bytes;
+                CxPageEncoder encoder;
+                if (!encoder.Encode(*taken, bytes))
+                    bytes.clear();
+                return bytes;
+            });
+            m_encoding.push_back(std::move(encoding));
+            return m_encoding.size() < kPagesEncodedAtOnce || WriteOldest(error);
+        }
+
+        // Writes the pages still being encoded, in order; false with the
+        // first failure's text (the pages after it are not written). After
+        // a page that failed to be written, none is.
+        bool WriteEncoded(CString& error) {
+            while (!m_encoding.empty() && !m_writeFailed)
+                WriteOldest(error);
+            m_encoding.clear();
+            return !m_writeFailed;
         }
 
         // The file a page, put in place a batch at a time.
@@ -288,6 +306,37 @@ bool ExportImage::Run(CString& error) {
         CString firstWritten;
 
     private:
+        // A page being encoded on its own thread.
+        struct Encoding {
+            int page;
+            ExportFileTarget file;
+            std::future<std::vector<uint8_t>> bytes;
+        };
+
+        // The oldest page being encoded, once it is, written to its file.
+        bool WriteOldest(CString& error) {
+            Encoding e = std::move(m_encoding.front());
+            m_encoding.pop_front();
+            const std::vector<uint8_t> bytes = e.bytes.get();
+            if (bytes.empty()) {
+                error = CString("The picture of page ") + FormatString(CString("%d"), e.page) +
+                        CString(" could not be encoded for ") + e.file.path;
+                m_writeFailed = true;
+                return false;
+            }
+            if (!files.TryWrite(e.file, bytes.data(), bytes.size(), error)) {
+                m_writeFailed = true;
+                return false;
+            }
+            // The export names its first file: the page set starts there
+            // (name_1, name_2, ...).
+            if (firstWritten.IsEmpty())
+                firstWritten = e.file.path;
+            return true;
+        }
+
+        std::deque<Encoding> m_encoding;
+        bool m_writeFailed = false;
         ExportImage& m_exporter;
         RasterDC& m_canvas;
         const ExportFileTarget& m_target;
@@ -298,7 +347,12 @@ bool ExportImage::Run(CString& error) {
         CString m_baseName;
         CString m_extensionText;
     } pages(*this, canvas, target, type, fax, landscape, multiPage, baseName, extensionText);
-    const bool drawn = RunPages(pages, error);
+    bool drawn = RunPages(pages, error);
+    // The pages drawn before a page that could not be drawn are written
+    // all the same; the failure told is the first one.
+    CString afterFailure;
+    if (!pages.WriteEncoded(drawn ? error : afterFailure))
+        drawn = false;
     // The pages written before a failure go into place all the same, each
     // a whole picture; the failure's own text is the one told.
     CString committed;

@@ -474,6 +474,190 @@ bool CxImage::Encode(std::vector<uint8_t>& out, uint32_t type) const {
     return true;
 }
 
+namespace {
+
+// The colours of a page, counted up to a palette's 256: a small open-address
+// table keyed by 0xRRGGBB with the top byte set, so an empty slot (0) is no
+// colour.
+class PageColourTable {
+public:
+    // The colour's index, added when new; -1 once the table is full.
+    int IndexOf(uint32_t rgb) {
+        const uint32_t key = rgb | 0xFF000000u;
+        for (uint32_t slot = Hash(key);; slot = (slot + 1) & (kSlots - 1)) {
+            if (m_keys[slot] == key)
+                return m_values[slot];
+            if (m_keys[slot] == 0) {
+                if (colours.size() == 256)
+                    return -1;
+                m_keys[slot] = key;
+                m_values[slot] = static_cast<uint8_t>(colours.size());
+                colours.push_back(rgb);
+                return m_values[slot];
+            }
+        }
+    }
+    std::vector<uint32_t> colours;
+
+private:
+    static constexpr uint32_t kSlots = 1024;
+    static uint32_t Hash(uint32_t key) { return (key * 2654435761u) >> 22; }
+    uint32_t m_keys[kSlots] = {};
+    uint8_t m_values[kSlots] = {};
+};
+
+// The page's pixels as greys, a byte a pixel in rows of `width`, while
+// every one is grey (red, green and blue alike; alpha ignored, as the
+// writers take RGB32); false at the first row with another colour. Branch
+// free within a row, so the compiler can take several pixels at a time.
+bool GreyBytesOf(const QImage& img, uint8_t* out, size_t stride) {
+    const int width = img.width();
+    const int height = img.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        uint8_t* row = out + static_cast<size_t>(y) * stride;
+        uint32_t other = 0;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = line[x];
+            other |= ((c >> 8) ^ c) & 0xFFFFu;
+            row[x] = static_cast<uint8_t>(c);
+        }
+        if (other != 0)
+            return false;
+    }
+    return true;
+}
+
+// An opaque 32-bit picture as the narrowest PNG form of its pixels: grey,
+// else a palette of up to 256 colours, else RGB. Runs of one colour, most
+// of a page, pass the palette's table with a single comparison.
+void PngPictureOf(const QImage& img, platform::PngPicture& png) {
+    const int width = img.width();
+    const int height = img.height();
+    png.width = static_cast<uint32_t>(width);
+    png.height = static_cast<uint32_t>(height);
+    png.xDpm = static_cast<uint32_t>(std::max(0, img.dotsPerMeterX()));
+    png.yDpm = static_cast<uint32_t>(std::max(0, img.dotsPerMeterY()));
+    png.palette.clear();
+    png.kind = platform::PngPicture::Kind::Grey;
+    png.pixels.resize(static_cast<size_t>(png.width) * png.height);
+    if (GreyBytesOf(img, png.pixels.data(), png.width))
+        return;
+    png.kind = platform::PngPicture::Kind::Palette;
+    PageColourTable table;
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        uint8_t* row = png.pixels.data() + static_cast<size_t>(y) * png.width;
+        uint32_t last = ~line[0] & 0xFFFFFFu;
+        int index = 0;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = line[x] & 0xFFFFFFu;
+            if (c != last) {
+                last = c;
+                index = table.IndexOf(c);
+                if (index < 0)
+                    break;
+            }
+            row[x] = static_cast<uint8_t>(index);
+        }
+        if (index < 0) {
+            png.kind = platform::PngPicture::Kind::Rgb;
+            break;
+        }
+    }
+    if (png.kind == platform::PngPicture::Kind::Palette) {
+        png.palette = std::move(table.colours);
+        return;
+    }
+    png.pixels.resize(static_cast<size_t>(png.RowBytes()) * png.height);
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+        uint8_t* row = png.pixels.data() + static_cast<size_t>(y) * png.RowBytes();
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<uint8_t>(line[x] >> 16);
+            row[3 * x + 1] = static_cast<uint8_t>(line[x] >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(line[x]);
+        }
+    }
+}
+
+} // namespace
+
+class CxPageEncoder::Taken {
+public:
+    enum class Form { Png, GreyJpeg, AsIs };
+    Form form = Form::AsIs;
+    uint32_t type = 0;
+    int jpegQuality = 90;
+    platform::PngPicture png;
+    QImage grey;
+    // Any other page: the picture itself (its pixels shared until one side
+    // changes).
+    CxImage picture;
+};
+
+std::shared_ptr<const CxPageEncoder::Taken> CxPageEncoder::Take(const CxImage& page, uint32_t type) {
+    auto taken = std::make_shared<Taken>();
+    taken->type = type;
+    taken->jpegQuality = std::clamp(page.GetJpegQuality(), 1, 100);
+    if (page.IsValid() && (type == CXIMAGE_FORMAT_PNG || type == CXIMAGE_FORMAT_JPG) &&
+        page.Image().format() == QImage::Format_RGB32 && page.GetTransIndex() < 0) {
+        const QImage& img = page.Image();
+        if (type == CXIMAGE_FORMAT_PNG) {
+            PngPictureOf(img, taken->png);
+            taken->form = Taken::Form::Png;
+            return taken;
+        }
+        taken->grey = QImage(img.size(), QImage::Format_Grayscale8);
+        if (!taken->grey.isNull() &&
+            GreyBytesOf(img, taken->grey.bits(), static_cast<size_t>(taken->grey.bytesPerLine()))) {
+            taken->grey.setDotsPerMeterX(img.dotsPerMeterX());
+            taken->grey.setDotsPerMeterY(img.dotsPerMeterY());
+            taken->form = Taken::Form::GreyJpeg;
+            return taken;
+        }
+        taken->grey = QImage();
+    }
+    taken->picture = page;
+    return taken;
+}
+
+struct CxPageEncoder::Buffers {
+    platform::PngEncoder png;
+    QByteArray jpeg;
+};
+
+CxPageEncoder::CxPageEncoder() : m_buffers(std::make_unique<Buffers>()) {}
+
+CxPageEncoder::~CxPageEncoder() = default;
+
+bool CxPageEncoder::Encode(const CxImage& page, std::vector<uint8_t>& out, uint32_t type) {
+    return Encode(*Take(page, type), out);
+}
+
+bool CxPageEncoder::Encode(const Taken& page, std::vector<uint8_t>& out) {
+    out.clear();
+    Buffers& b = *m_buffers;
+    switch (page.form) {
+    case Taken::Form::Png:
+        return b.png.Encode(page.png, out);
+    case Taken::Form::GreyJpeg: {
+        b.jpeg.resize(0);
+        QBuffer buffer(&b.jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "JPEG");
+        writer.setQuality(page.jpegQuality);
+        if (!writer.write(page.grey))
+            return false;
+        out.assign(b.jpeg.begin(), b.jpeg.end());
+        return true;
+    }
+    case Taken::Form::AsIs:
+        break;
+    }
+    return page.picture.Encode(out, page.type);
+}
+
 bool CxImage::Save(const CString& path, uint32_t type) const {
     std::vector<uint8_t> bytes;
     if (path.IsEmpty() || !Encode(bytes, type))

@@ -95,6 +95,7 @@ public:
     bool Save(const CString& path, uint32_t type) const;
     bool Encode(std::vector<uint8_t>& out, uint32_t type) const;
     void SetJpegQuality(int quality) { m_jpegQuality = quality; }
+    int GetJpegQuality() const { return m_jpegQuality; }
     // The TIFF encoder's compression: a TIFF Compression tag value (1 none,
     // 2 CCITT RLE, 3 Group 3 fax, 4 Group 4 fax, 5 LZW, 7 JPEG, 32773
     // PackBits); 0 is LZW. The fax and RLE compressions need a 1-bit
@@ -212,4 +213,33 @@ public:
 
 private:
     std::unique_ptr<platform::TiffWriter> m_writer;
+};
+
+// Page pictures (a page drawn on a bitmap: mostly one colour, often only
+// greys) encoded one after another, each in the cheapest form that gives
+// the pixels CxImage::Encode writes: PNG as grey, a palette of up to 256
+// colours or RGB, compressed for speed; JPEG as a grey picture, at the same
+// quality, when every pixel is grey. Other types, and pictures with alpha
+// or a transparent colour, as CxImage::Encode writes them. The buffers stay
+// from one page to the next.
+class CxPageEncoder {
+public:
+    // A page's pixels taken, in the form they are to be encoded in, from a
+    // picture that may then change (the bitmap drawn on again): its
+    // encoding can go on another thread.
+    class Taken;
+    static std::shared_ptr<const Taken> Take(const CxImage& page, uint32_t type);
+
+    CxPageEncoder();
+    ~CxPageEncoder();
+    CxPageEncoder(const CxPageEncoder&) = delete;
+    CxPageEncoder& operator=(const CxPageEncoder&) = delete;
+    bool Encode(const CxImage& page, std::vector<uint8_t>& out, uint32_t type);
+    // One encoder encodes one page at a time; encoders on several threads
+    // may encode pages taken from the same picture.
+    bool Encode(const Taken& page, std::vector<uint8_t>& out);
+
+private:
+    struct Buffers;
+    std::unique_ptr<Buffers> m_buffers;
 };

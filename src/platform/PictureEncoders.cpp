@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -15,6 +16,9 @@
 namespace platform {
 
 namespace {
+
+// The zlib level of PNG pages.
+constexpr int kPngLevel = 1;
 
 constexpr uint32_t kNone = 1, kCcittRle = 2, kGroup3 = 3, kGroup4 = 4, kLzw = 5, kJpeg = 7, kPackBits = 32773;
 
@@ -454,6 +458,119 @@ bool EncodeGif(uint32_t width, uint32_t height, const std::vector<uint8_t>& indi
     codes.Put(kEnd, bits);
     codes.Finish();
     out.push_back(0x3B);
+    return true;
+}
+
+uint32_t PngPicture::RowBytes() const {
+    return kind == Kind::Rgb ? width * 3 : width;
+}
+
+namespace {
+
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// Appends a chunk: length, type, the data `fill` appends, and the CRC of
+// type and data.
+template <typename Fill> void PutChunk(std::vector<uint8_t>& out, const char (&type)[5], Fill&& fill) {
+    const size_t lengthAt = out.size();
+    PutBigEndian(out, 0);
+    out.insert(out.end(), type, type + 4);
+    fill(out);
+    const size_t length = out.size() - lengthAt - 8;
+    for (int i = 0; i < 4; ++i)
+        out[lengthAt + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (24 - 8 * i));
+    PutBigEndian(out, libdeflate_crc32(0, out.data() + lengthAt + 4, length + 4));
+}
+
+} // namespace
+
+struct PngEncoder::Compressor {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kPngLevel);
+    ~Compressor() { libdeflate_free_compressor(compressor); }
+};
+
+PngEncoder::PngEncoder() : m_compressor(std::make_unique<Compressor>()) {}
+
+PngEncoder::~PngEncoder() = default;
+
+bool PngEncoder::Encode(const PngPicture& picture, std::vector<uint8_t>& out) {
+    out.clear();
+    const size_t rowBytes = picture.RowBytes();
+    if (picture.width == 0 || picture.height == 0 || picture.width > 0x7FFFFFFF ||
+        picture.height > 0x7FFFFFFF || picture.pixels.size() != rowBytes * picture.height)
+        return false;
+    if (picture.kind == PngPicture::Kind::Palette) {
+        if (picture.palette.empty() || picture.palette.size() > 256)
+            return false;
+        for (uint8_t index : picture.pixels)
+            if (index >= picture.palette.size())
+                return false;
+    }
+    // The rows as the format stores them, each after its filter byte. A
+    // page is long runs of one colour between glyph edges: one cheap
+    // filter (up: a row like the one above becomes zeros) and the fastest
+    // compression level keep most of the compression for a small part of
+    // the time of adaptive filters and the default level. Palette indices
+    // take no filter, as filters fit only values that change smoothly.
+    const bool up = picture.kind != PngPicture::Kind::Palette;
+    std::vector<uint8_t>& filtered = m_filtered;
+    filtered.resize((rowBytes + 1) * picture.height);
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        uint8_t* row = filtered.data() + static_cast<size_t>(y) * (rowBytes + 1);
+        const uint8_t* line = picture.pixels.data() + static_cast<size_t>(y) * rowBytes;
+        row[0] = up ? 2 : 0;
+        if (!up || y == 0) {
+            std::memcpy(row + 1, line, rowBytes);
+            continue;
+        }
+        const uint8_t* above = line - rowBytes;
+        for (size_t x = 0; x < rowBytes; ++x)
+            row[1 + x] = static_cast<uint8_t>(line[x] - above[x]);
+    }
+    libdeflate_compressor* compressor = m_compressor->compressor;
+    if (!compressor)
+        return false;
+    std::vector<uint8_t>& data = m_compressed;
+    data.resize(libdeflate_zlib_compress_bound(compressor, filtered.size()));
+    const size_t compressed =
+        libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), data.data(), data.size());
+    // An IDAT chunk holds at most 2^31 - 1 bytes.
+    if (compressed == 0 || compressed > 0x7FFFFFFF)
+        return false;
+    out.reserve(compressed + 1024);
+    const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.insert(out.end(), signature, signature + sizeof signature);
+    PutChunk(out, "IHDR", [&](std::vector<uint8_t>& o) {
+        PutBigEndian(o, picture.width);
+        PutBigEndian(o, picture.height);
+        o.push_back(8); // bits a sample
+        o.push_back(picture.kind == PngPicture::Kind::Grey      ? 0
+                    : picture.kind == PngPicture::Kind::Palette ? 3
+                                                                : 2);
+        o.push_back(0); // deflate
+        o.push_back(0); // adaptive filtering, a filter byte a row
+        o.push_back(0); // not interlaced
+    });
+    if (picture.kind == PngPicture::Kind::Palette)
+        PutChunk(out, "PLTE", [&](std::vector<uint8_t>& o) {
+            for (uint32_t c : picture.palette) {
+                o.push_back(static_cast<uint8_t>(c >> 16));
+                o.push_back(static_cast<uint8_t>(c >> 8));
+                o.push_back(static_cast<uint8_t>(c));
+            }
+        });
+    if (picture.xDpm > 0 && picture.yDpm > 0)
+        PutChunk(out, "pHYs", [&](std::vector<uint8_t>& o) {
+            PutBigEndian(o, picture.xDpm);
+            PutBigEndian(o, picture.yDpm);
+            o.push_back(1); // per metre
+        });
+    PutChunk(out, "IDAT",
+             [&](std::vector<uint8_t>& o) { o.insert(o.end(), data.data(), data.data() + compressed); });
+    PutChunk(out, "IEND", [](std::vector<uint8_t>&) {});
     return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Encoders the picture layer (CxImage) writes GIF and TIFF files with, from
+// Encoders the picture layer (CxImage) writes GIF, PNG and TIFF files with, from
 // pixels it has already brought to the format's form. Internal to
 // src/platform.
 
@@ -72,5 +72,42 @@ private:
 // into `palette` (at most 256 entries of 0xRRGGBB).
 bool EncodeGif(uint32_t width, uint32_t height, const std::vector<uint8_t>& indices,
                const std::vector<uint32_t>& palette, std::vector<uint8_t>& out);
+
+// One picture of a PNG file, in the narrowest form that holds its pixels.
+struct PngPicture {
+    enum class Kind { Grey, Palette, Rgb };
+    Kind kind = Kind::Rgb;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // Rows, each `RowBytes` long: Grey and Palette a byte a pixel, Rgb
+    // three bytes (red, green, blue).
+    std::vector<uint8_t> pixels;
+    // Palette: up to 256 entries of 0xRRGGBB.
+    std::vector<uint32_t> palette;
+    // Pixels per metre; 0 writes no resolution.
+    uint32_t xDpm = 0;
+    uint32_t yDpm = 0;
+    uint32_t RowBytes() const;
+};
+
+// PNG files of one picture each, compressed for speed: pages of a report
+// are large and mostly one colour, so the fastest settings cost little in
+// size. The buffers and the compressor stay from one picture to the next,
+// so a run of pages does not fault in fresh memory for each.
+class PngEncoder {
+public:
+    PngEncoder();
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
+    // False when the picture is malformed or the encoder fails.
+    bool Encode(const PngPicture& picture, std::vector<uint8_t>& out);
+
+private:
+    struct Compressor;
+    std::unique_ptr<Compressor> m_compressor;
+    std::vector<uint8_t> m_filtered;
+    std::vector<uint8_t> m_compressed;
+};
 
 } // namespace platform

@@ -454,3 +454,98 @@ TEST(CxImage, MultipageTiffMadeAPageAtATime) {
     EXPECT_FALSE(broken.Add(CxImage()));
     EXPECT_FALSE(broken.FinishTo([](const uint8_t*, size_t) { return true; }));
 }
+
+namespace {
+
+// A page as the picture export draws it: white, with `colours` different
+// colours in one-pixel strips (grey levels when `grey`), on a 32-bit bitmap.
+CxImage DrawnPage(int colours, bool grey) {
+    RasterDC canvas(420, 300);
+    for (int i = 0; i < colours; ++i) {
+        const int v = i % 256;
+        const COLORREF c = grey ? RGB(v, v, v) : RGB(v, (i / 256) * 40 + 7, 255 - v);
+        canvas.FillSolidRect(CRect(10 + i % 400, 20 + i / 400 * 30, 11 + i % 400, 45 + i / 400 * 30), c);
+    }
+    canvas.FillSolidRect(CRect(30, 200, 380, 210), grey ? RGB(0, 0, 0) : RGB(200, 30, 30));
+    CxImage page;
+    EXPECT_TRUE(page.CreateFromBitmap(canvas.Bitmap()));
+    return page;
+}
+
+// The PNG colour type of the file's header: 0 grey, 2 RGB, 3 palette.
+int PngColourType(const std::vector<uint8_t>& png) {
+    return png.size() > 25 ? png[25] : -1;
+}
+
+// The components of a JPEG's frame: 1 grey, 3 colour.
+int JpegComponents(const std::vector<uint8_t>& jpeg) {
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC1 || jpeg[i + 1] == 0xC2))
+            return jpeg[i + 9];
+    return -1;
+}
+
+} // namespace
+
+// Pages go to their files in the narrowest form that gives the drawn pixels
+// back: PNG as grey, palette or RGB by the colours the page holds, exactly;
+// JPEG as one grey component when every pixel is grey, decoding to what the
+// colour JPEG of the same page decodes to, within JPEG's own error. One
+// encoder takes the pages one after another, of any form and size.
+TEST(CxImage, PagesEncodeInTheirNarrowestFormToTheDrawnPixels) {
+    CxPageEncoder encoder;
+    const struct {
+        int colours;
+        bool grey;
+        int pngType;
+        int jpegComponents;
+    } cases[] = {
+        {256, true, 0, 1},  // every grey level: grey, not a palette
+        {40, false, 3, 3},  // a few colours: a palette
+        {254, false, 3, 3}, // with white and the bar, the 256 a palette holds
+        {255, false, 2, 3}, // one more: RGB
+        {900, false, 2, 3}, {3, true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.colours << (c.grey ? " greys" : " colours"));
+        const CxImage page = DrawnPage(c.colours, c.grey);
+        ASSERT_TRUE(page.IsValid());
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(encoder.Encode(page, png, CXIMAGE_FORMAT_PNG));
+        EXPECT_EQ(PngColourType(png), c.pngType);
+        CxImage back;
+        ASSERT_TRUE(back.Decode(png.data(), png.size()));
+        EXPECT_EQ(back.GetType(), CXIMAGE_FORMAT_PNG);
+        ASSERT_EQ(back.GetWidth(), page.GetWidth());
+        ASSERT_EQ(back.GetHeight(), page.GetHeight());
+        EXPECT_EQ(DifferentPixels(page, back, 0), 0);
+        EXPECT_EQ(back.GetXDPI(), page.GetXDPI());
+
+        std::vector<uint8_t> jpeg, colourJpeg;
+        ASSERT_TRUE(encoder.Encode(page, jpeg, CXIMAGE_FORMAT_JPG));
+        ASSERT_TRUE(page.Encode(colourJpeg, CXIMAGE_FORMAT_JPG));
+        EXPECT_EQ(JpegComponents(jpeg), c.jpegComponents);
+        CxImage colourBack;
+        ASSERT_TRUE(back.Decode(jpeg.data(), jpeg.size()));
+        ASSERT_TRUE(colourBack.Decode(colourJpeg.data(), colourJpeg.size()));
+        EXPECT_EQ(DifferentPixels(colourBack, back, 2), 0);
+        // Thin strips of colour lose to the colour JPEG's halved chroma; a
+        // grey page has none to lose.
+        if (c.grey) {
+            EXPECT_EQ(DifferentPixels(page, back, 40), 0);
+        }
+    }
+    // Other formats, and pictures that are not a drawn page, as Encode
+    // writes them.
+    const CxImage page = DrawnPage(40, false);
+    std::vector<uint8_t> bmp, expected;
+    ASSERT_TRUE(encoder.Encode(page, bmp, CXIMAGE_FORMAT_BMP));
+    ASSERT_TRUE(page.Encode(expected, CXIMAGE_FORMAT_BMP));
+    EXPECT_EQ(bmp, expected);
+    CxImage transparent = Noise(30, 20, 24);
+    transparent.SetTransIndex(0);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(encoder.Encode(transparent, png, CXIMAGE_FORMAT_PNG));
+    ASSERT_TRUE(transparent.Encode(expected, CXIMAGE_FORMAT_PNG));
+    EXPECT_EQ(png, expected);
+}
