@@ -1,6 +1,6 @@
 // The barcoded report of the export benchmark (a Code 128 symbol on every
 // line, a logo on every page) through the command line, on lines whose
-// values come round again: in the PDF, the workbook, the text document and
+// values come round again: in the PDF, the XLSX, DOCX and ODT packages and
 // the HTML page each picture is stored once however often it is placed, and
 // zbarimg reads every symbol (the PDF's pages as poppler renders them, the
 // other files' stored pictures).
@@ -38,7 +38,7 @@ objects = {line.split()[10] for line in listed.splitlines()[2:] if line.split()[
 with tempfile.TemporaryDirectory() as pages:
     subprocess.run(['pdftoppm', '-r', '150', '-png', stem + '.pdf', pages + '/page'], check=True)
     check('PDF', objects, read(sorted(glob.glob(pages + '/page*.png'))))
-for ext, folder in (('xlsx', 'xl/media/'), ('odt', 'media/')):
+for ext, folder in (('xlsx', 'xl/media/'), ('docx', 'word/media/'), ('odt', 'media/')):
     with zipfile.ZipFile(stem + '.' + ext) as z, tempfile.TemporaryDirectory() as out:
         names = [n for n in z.namelist() if n.startswith(folder)]
         z.extractall(out, names)
@@ -62,8 +62,8 @@ TEST_F(BarcodedReportCommandLineTest, RepeatedPicturesAreStoredOnceAndEverySymbo
     zeltest::WriteTextFile(root + "/lines.csv", csv);
     const std::string stem = root + "/barcoded";
     using Format = std::pair<const char*, const char*>;
-    for (const auto& [format, extension] :
-         std::initializer_list<Format>{{"PDF", "pdf"}, {"Xlsx", "xlsx"}, {"Odt", "odt"}, {"Html", "html"}}) {
+    for (const auto& [format, extension] : std::initializer_list<Format>{
+             {"PDF", "pdf"}, {"Xlsx", "xlsx"}, {"Docx", "docx"}, {"Odt", "odt"}, {"Html", "html"}}) {
         const zeltest::ProcessResult run = RunHost(
             "--quiet --report " + zeltest::ShellQuote(std::string(ZEL_BENCH_DIR) + "/barcoded_report.xml") +
             " --set isLocalData=true --set " +
