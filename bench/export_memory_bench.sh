@@ -4,7 +4,9 @@
 # other export scripts (examples/orders_by_region.xml, 17 regions, about 40
 # rows a page) and the grouped report (bench/grouped_report.xml: three
 # groups, 28 rows a page, page and group bands on every page, running
-# totals). Each size and report runs in rounds; each round runs every format
+# totals), and on request (BENCH_REPORTS=barcoded) the barcoded report
+# (bench/barcoded_report.xml: the grouped report's lines, each with a Code
+# 128 symbol, and a logo on every page). Each size and report runs in rounds; each round runs every format
 # once, the order turned by one format from the round before, so that no
 # format always runs first or right after the same one on a busy machine.
 # Every run prints its wall time, its CPU time (user and system, every
@@ -19,7 +21,8 @@
 # environment: ZELVIEWER_BUILD (default build/release: a Release build),
 # BENCH_OUT (default $ZELVIEWER_BUILD/export-memory-bench), BENCH_FORMATS
 # (the --format names to run, spaces between; Text always runs too),
-# BENCH_REPORTS ("orders grouped" by default, or one of them), BENCH_ROUNDS
+# BENCH_REPORTS ("orders grouped" by default; any of orders, grouped and
+# barcoded), BENCH_ROUNDS
 # (rounds per size and report, default 3; 1 runs each format once, Text
 # first)
 #
@@ -45,9 +48,9 @@ if ! [[ $rounds =~ ^[1-9][0-9]*$ ]]; then
 fi
 for report in "${reports[@]}"; do
   case "$report" in
-  orders | grouped) ;;
+  orders | grouped | barcoded) ;;
   *)
-    echo "BENCH_REPORTS names 'orders' or 'grouped', not '$report'" >&2
+    echo "BENCH_REPORTS names 'orders', 'grouped' or 'barcoded', not '$report'" >&2
     exit 2
     ;;
   esac
@@ -86,6 +89,10 @@ report_data() {
   grouped)
     make_grouped_csv "$2" "$csv"
     definition="$root/bench/grouped_report.xml" dataset=LINES
+    ;;
+  barcoded)
+    make_grouped_csv "$2" "$csv"
+    definition="$root/bench/barcoded_report.xml" dataset=LINES
     ;;
   esac
   echo "== $1 report, $2 rows ($(du -k "$csv" | awk '{ print $1 }') KB of CSV)"

@@ -389,6 +389,7 @@ void HtmlDocumentWriter::RemovePictures() {
     for (const CString& picture : m_picturesWritten)
         platform::TryRemoveRegularFile(picture);
     m_picturesWritten.clear();
+    m_pictureFiles.clear();
     if (m_pictureFolderMade) {
         std::error_code ignored;
         std::filesystem::remove(std::filesystem::path(m_pictureFolder.ToUtf8()), ignored);
@@ -535,6 +536,7 @@ void HtmlDocumentWriter::WriteOut(std::string_view text) {
 }
 
 void HtmlDocumentWriter::PreparePictureFolder() {
+    m_pictureFiles.clear();
     // The picture folder is named after the file: "report.html" keeps its
     // pictures in "report.files" beside it.
     int slash = m_path.ReverseFind(u'/');
@@ -1395,6 +1397,11 @@ std::string HtmlDocumentWriter::StorePicture(const std::vector<uint8_t>& png, co
         m_pictureFolderMade = made;
         m_pictureFolderReady = true;
     }
+    const uint64_t content = std::hash<std::string_view>{}(
+                                 std::string_view(reinterpret_cast<const char*>(png.data()), png.size())) ^
+                             (static_cast<uint64_t>(png.size()) * 0x9E3779B97F4A7C15ull);
+    if (const auto known = m_pictureFiles.find(content); known != m_pictureFiles.end())
+        return known->second;
     CString path = m_pictureFolder + CString("/") + CString::FromUtf8(fileName);
     int err = platform::TryWriteFileAtomically(path, png.data(), png.size());
     if (err != 0) {
@@ -1402,7 +1409,9 @@ std::string HtmlDocumentWriter::StorePicture(const std::vector<uint8_t>& png, co
         return std::string();
     }
     m_picturesWritten.push_back(path);
-    return m_pictureLink + EscapeUrlPathSegment(fileName);
+    std::string address = m_pictureLink + EscapeUrlPathSegment(fileName);
+    m_pictureFiles.emplace(content, address);
+    return address;
 }
 
 HtmlWriteStatus WriteHtmlDocument(const ZelDoc& root, const CString& path, int first, int last,

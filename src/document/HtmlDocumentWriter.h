@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/AtomicFileWriter.h"
@@ -196,6 +197,9 @@ private:
     bool m_pictureFolderReady = false;
     bool m_pictureFolderMade = false;
     std::vector<CString> m_picturesWritten;
+    // The address of each picture file written, by a hash of its bytes: a
+    // picture placed again (the logo of every page) is one file.
+    std::unordered_map<uint64_t, std::string> m_pictureFiles;
     HtmlPageSource m_pageSource;
     // The number of the page being written.
     int m_pageNumber = 0;

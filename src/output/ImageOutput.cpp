@@ -161,18 +161,24 @@ uint64_t PictureContentHash(const CxImage& picture) {
     uint64_t kept = 0;
     if (key.pixels != 0 && ContentHashes().Find(key, kept))
         return kept;
-    // FNV-1a over the size and the pixels as drawn.
+    // FNV-1a a word at a time over the size and the pixels as drawn, each
+    // product folded back so that high bits reach the low ones: a symbol on
+    // every row hashes its picture, and a byte at a time cost more than
+    // writing it.
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            h ^= (v >> (8 * i)) & 0xFF;
-            h *= 1099511628211ull;
-        }
+        h ^= v;
+        h *= 1099511628211ull;
+        h ^= h >> 32;
     };
     mix(picture.GetWidth());
     mix(picture.GetHeight());
-    for (uint32_t p : picture.GetArgbPixels())
-        mix(p);
+    const std::vector<uint32_t> pixels = picture.GetArgbPixels();
+    size_t i = 0;
+    for (; i + 1 < pixels.size(); i += 2)
+        mix(static_cast<uint64_t>(pixels[i]) << 32 | pixels[i + 1]);
+    if (i < pixels.size())
+        mix(pixels[i]);
     if (key.pixels != 0)
         ContentHashes().Keep(key, h);
     return h;

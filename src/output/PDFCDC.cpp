@@ -59,22 +59,11 @@ void PDFCDC::AddPictureEntry(const PagePictureEntry& entry) {
         if (!bare)
             return;
         const PicturePlacement p = PlacementOf(entry);
-        // The PDF paths embed pictures from PNG files; this one lives only
-        // for the call.
-        CString failure;
-        const CString path = MakeTempFilePath(CString(PictureMarker::Pdf), CString("png"), &failure);
-        if (path.IsEmpty())
-            AddWarning(failure);
-        if (path.IsEmpty() || !bare->Save(path, CXIMAGE_FORMAT_PNG)) {
-            if (!path.IsEmpty())
-                DeleteTempFile(path);
+        // A symbol repeated (or a chart drawn again) is one picture.
+        CString key;
+        key.Format(CString("bare-%016llx"), static_cast<unsigned long long>(PictureContentHash(*bare)));
+        if (!DrawPicture(p.x, p.y, p.w, p.h, entry.whiteTransparent, *bare, key))
             ReportPictureNotWritten(entry);
-            return;
-        }
-        DrawImage(p.x, p.y, p.w, p.h, entry.whiteTransparent, platform::WideToAnsiBytes(path.View()),
-                  CString(), CString());
-        std::error_code ec;
-        std::filesystem::remove(path.ToUtf8(), ec);
         return;
     }
     const CxImage* picture = entry.image.get();
@@ -127,18 +116,23 @@ void PDFCDC::AddPictureEntry(const PagePictureEntry& entry) {
     const CxImage* out = prepared ? prepared.get() : source;
     if (!out->IsValid())
         return;
-    // The PDF paths embed a PNG file; it lives only for the call.
+    if (!DrawPicture(x + offX, y + offY, w, h, 1, *out, key))
+        ReportPictureNotWritten(entry);
+}
+
+bool PDFCDC::DrawPicture(int x, int y, int width, int height, int flags, const CxImage& picture,
+                         const CString& key) {
     CString failure;
-    CString path = MakeTempFilePath(CString(PictureMarker::Pdf), CString("png"), &failure);
+    const CString path = MakeTempFilePath(CString(PictureMarker::Pdf), CString("png"), &failure);
     if (path.IsEmpty())
         AddWarning(failure);
-    if (path.IsEmpty() || !out->Save(path, CXIMAGE_FORMAT_PNG)) {
+    if (path.IsEmpty() || !picture.Save(path, CXIMAGE_FORMAT_PNG)) {
         if (!path.IsEmpty())
             DeleteTempFile(path);
-        ReportPictureNotWritten(entry);
-        return;
+        return false;
     }
-    DrawImage(x + offX, y + offY, w, h, 1, platform::WideToAnsiBytes(path.View()), CString(), key);
+    DrawImage(x, y, width, height, flags, platform::WideToAnsiBytes(path.View()), CString(), key);
     std::error_code ec;
     std::filesystem::remove(path.ToUtf8(), ec);
+    return true;
 }

@@ -472,6 +472,11 @@ public:
                                int cornerHeight) = 0;
     // The name of the picture embedded earlier under the key, or empty.
     virtual CString FindImage(const CString& key) const = 0;
+    // Places a picture given as its pixels, embedded once for the key. By
+    // default it goes to DrawImage as a PNG file that lives for the call.
+    // False when the picture could not be handed on.
+    virtual bool DrawPicture(int x, int y, int width, int height, int flags, const CxImage& picture,
+                             const CString& key);
     // The picture through DrawImage, embedded once for its key and content.
     void AddPictureEntry(const PagePictureEntry& entry) override;
     // Records the key for a picture about to be embedded; the name it will

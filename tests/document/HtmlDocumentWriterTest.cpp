@@ -79,7 +79,9 @@ std::unique_ptr<ZelImageItem> HtmlLogo(ZelDoc& doc) {
     return picture;
 }
 
-// Draws every chart as the same small picture at a fixed place.
+// Draws every chart as the same small picture at a fixed place: the
+// document's picture with one pixel of its own, so that it is a file of its
+// own beside the document's.
 class HtmlStubChartPainter : public IHtmlChartPainter {
 public:
     bool PaintChart(const ZelChartComponent& /*chart*/, HtmlChartPicture& picture) override {
@@ -87,7 +89,9 @@ public:
         picture.y = 400;
         picture.width = 90;
         picture.height = 60;
-        SmallPicture()->Encode(picture.png, CXIMAGE_FORMAT_PNG);
+        std::unique_ptr<CxImage> chart = SmallPicture();
+        chart->SetPixelColor(0, 0, RGBQUAD{1, 2, 3, 255});
+        chart->Encode(picture.png, CXIMAGE_FORMAT_PNG);
         return true;
     }
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "output/ImageOutput.h"
 #include "platform/CxImage.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
@@ -58,10 +59,15 @@ bool OdfPackage::TryOpen(const CString& prefix, CString& error) {
     return m_folder != nullptr;
 }
 
-bool OdfPackage::TryAddPicture(const CxImage& picture, const CString& name, CString& error) {
+bool OdfPackage::TryAddPicture(const CxImage& picture, CString& name, CString& error) {
     if (!m_folder) {
         error = CString("the package has no work folder");
         return false;
+    }
+    const uint64_t content = PictureContentHash(picture);
+    if (const auto known = m_pictureByContent.find(content); known != m_pictureByContent.end()) {
+        name = known->second;
+        return true;
     }
     const CString entry = CString("media/") + name + CString(".png");
     if (const int err = m_folder->TryMakeFoldersFor(entry)) {
@@ -74,6 +80,7 @@ bool OdfPackage::TryAddPicture(const CxImage& picture, const CString& name, CStr
         return false;
     }
     m_pictures.push_back(entry.ToUtf8());
+    m_pictureByContent.emplace(content, name);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/CString.h"
@@ -41,8 +42,10 @@ public:
     // Makes the work folder; false with the reason.
     bool TryOpen(const CString& prefix, CString& error);
     // Saves the picture as "media/<name>.png"; false with the reason, and
-    // the picture then has no entry.
-    bool TryAddPicture(const CxImage& picture, const CString& name, CString& error);
+    // the picture then has no entry. A picture whose pixels were saved
+    // before (the logo of every page) is not saved again: `name` becomes the
+    // earlier one's.
+    bool TryAddPicture(const CxImage& picture, CString& name, CString& error);
     // An XML part, written with a byte-order mark.
     void AddPart(const std::string& entryName, std::string xml);
     // A part too large to hold whole: `write` makes it while the package is
@@ -86,6 +89,7 @@ private:
     int m_streamedLevel;
     std::unique_ptr<platform::WorkFolder> m_folder;
     std::vector<std::string> m_pictures;
+    std::unordered_map<uint64_t, CString> m_pictureByContent;
     struct Part {
         std::string name;
         std::string xml;

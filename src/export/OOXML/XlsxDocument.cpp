@@ -8,6 +8,7 @@
 #include "export/OOXML/OoxmlPackage.h"
 #include "export/XLS/SpreadsheetRules.h"
 #include "output/BorderLines.h"
+#include "output/ImageOutput.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/CxImage.h"
 #include "platform/WorkFolder.h"
@@ -256,15 +257,23 @@ int XlsxDocument::AddMedia(const CxImage& picture) {
         ++m_missingPictures;
         return 0;
     }
+    if (!picture.IsValid()) {
+        ++m_missingPictures;
+        return 0;
+    }
+    const uint64_t content = PictureContentHash(picture);
+    if (const auto known = m_mediaByContent.find(content); known != m_mediaByContent.end())
+        return known->second;
     const int number = m_mediaCount + 1;
     const CString name = MediaEntryName(number);
-    if (m_workFolder->TryMakeFoldersFor(name) != 0 || !picture.IsValid() ||
+    if (m_workFolder->TryMakeFoldersFor(name) != 0 ||
         !picture.Save(m_workFolder->PathOf(name), CXIMAGE_FORMAT_PNG)) {
         ++m_missingPictures;
         return 0;
     }
     m_mediaCount = number;
     m_media.push_back(number);
+    m_mediaByContent.emplace(content, number);
     return number;
 }
 

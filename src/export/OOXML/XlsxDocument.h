@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "export/OOXML/XlsxWorksheet.h"
@@ -194,6 +195,9 @@ private:
     CString m_spoolError;
     // Media numbers saved, in order.
     std::vector<int> m_media;
+    // The media part of each picture content stored, so that a picture
+    // placed again (the logo of every page) is stored once.
+    std::unordered_map<uint64_t, int> m_mediaByContent;
     int m_mediaCount = 0;
     int m_missingPictures = 0;
     int m_cutTexts = 0;

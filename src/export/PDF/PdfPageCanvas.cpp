@@ -550,7 +550,9 @@ CString PdfPageCanvas::AddImageName(const CString& key) {
 
 CString PdfPageCanvas::GetImageName(const CString& key) const {
     const auto it = m_imageNames.find(key);
-    return it == m_imageNames.end() ? CString() : it->second;
+    if (it != m_imageNames.end())
+        return it->second;
+    return m_writer != nullptr ? m_writer->FindImageKey(key) : CString();
 }
 
 bool PdfPageCanvas::AddImage(const CString& name, const CString& key, const CString& path, float a, float b,
@@ -567,18 +569,7 @@ bool PdfPageCanvas::AddImage(const CString& name, const CString& key, const CStr
         reader->Process();
         if (!reader->GetError().IsEmpty())
             m_writer->AddPictureMessage(reader->GetError());
-        if (reader->HasImage()) {
-            const PdfIndirectReference* mask = nullptr;
-            if (std::unique_ptr<PdfPngReader> maskReader = reader->GetMaskImage()) {
-                const CString maskName = imageName + "_mask";
-                mask = m_writer->AddImageOnce(
-                    std::make_unique<PdfImage>(std::move(maskReader), maskName, nullptr));
-                if (mask != nullptr)
-                    resources->AddXObject(maskName, mask->Clone());
-            }
-            reference =
-                m_writer->AddImageOnce(std::make_unique<PdfImage>(std::move(reader), imageName, mask));
-        }
+        reference = EmbedImage(std::move(reader), imageName, *resources);
     }
     if (reference == nullptr) {
         // No picture: a placement would name a missing resource. A key
@@ -588,12 +579,53 @@ bool PdfPageCanvas::AddImage(const CString& name, const CString& key, const CStr
         return false;
     }
     resources->AddXObject(imageName, reference->Clone());
+    PlaceImage(imageName, a, b, c, d, e, f);
+    return true;
+}
+
+bool PdfPageCanvas::AddImage(const CString& key,
+                             const std::function<std::unique_ptr<PdfPngReader>()>& samples, float a, float b,
+                             float c, float d, float e, float f) {
+    PdfPageResourceTable* resources = PageResources(m_writer);
+    if (resources == nullptr)
+        return false;
+    CString imageName = m_writer->FindImageKey(key);
+    const PdfIndirectReference* reference = imageName.IsEmpty() ? nullptr : m_writer->FindImage(imageName);
+    if (reference == nullptr) {
+        std::unique_ptr<PdfPngReader> reader = samples();
+        if (!reader || !reader->HasImage())
+            return false;
+        imageName = FormatString("img%d", m_writer->NextImageNumber());
+        reference = EmbedImage(std::move(reader), imageName, *resources);
+        if (reference == nullptr)
+            return false;
+        m_writer->KeepImageKey(key, imageName);
+    }
+    resources->AddXObject(imageName, reference->Clone());
+    PlaceImage(imageName, a, b, c, d, e, f);
+    return true;
+}
+
+const PdfIndirectReference* PdfPageCanvas::EmbedImage(std::unique_ptr<PdfPngReader> reader,
+                                                      const CString& name, PdfPageResourceTable& resources) {
+    if (!reader->HasImage())
+        return nullptr;
+    const PdfIndirectReference* mask = nullptr;
+    if (std::unique_ptr<PdfPngReader> maskReader = reader->GetMaskImage()) {
+        const CString maskName = name + "_mask";
+        mask = m_writer->AddImageOnce(std::make_unique<PdfImage>(std::move(maskReader), maskName, nullptr));
+        if (mask != nullptr)
+            resources.AddXObject(maskName, mask->Clone());
+    }
+    return m_writer->AddImageOnce(std::make_unique<PdfImage>(std::move(reader), name, mask));
+}
+
+void PdfPageCanvas::PlaceImage(const CString& name, float a, float b, float c, float d, float e, float f) {
     m_buffer.AppendAscii("q ");
     Numbers({a, b, c, d, e, f});
     m_buffer.AppendAscii(" cm ");
-    AppendName(imageName);
+    AppendName(name);
     m_buffer.AppendAscii(" Do Q").AppendByte(kSeparator);
-    return true;
 }
 
 bool PdfPageCanvas::AddImage(const CString& path, const CString& name, float a, float b, float c, float d,

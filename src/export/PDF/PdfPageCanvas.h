@@ -2,12 +2,14 @@
 // The content of one page as PDF operators, each followed by a line feed.
 // The writer keeps the page's direct content in one; the document body
 // keeps its text layer in another. The page devices draw through it: paths,
-// colours, line styles, text in the document's fonts and PNG pictures.
+// colours, line styles, text in the document's fonts and pictures (PNG files
+// or samples handed over).
 //
 // Numbers take the output buffer's compact form, which never depends on the
 // process locale. Fonts and pictures are named in the current page's
 // resources on their first use on the page.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +21,9 @@
 
 class BaseFont;
 class PdfFontUsage;
+class PdfIndirectReference;
+class PdfPageResourceTable;
+class PdfPngReader;
 class PdfWriter;
 class TextRectangle;
 
@@ -136,7 +141,8 @@ public:
     // Pictures. A new name "img<n>" for the key, n counting the pictures of
     // the whole file (two canvases of one writer never hand out one name).
     CString AddImageName(const CString& key);
-    // The name recorded for the key, or empty.
+    // The name recorded for the key (here, or for a picture handed over as
+    // samples anywhere in the file), or empty.
     CString GetImageName(const CString& key) const;
     // Places the PNG file through the matrix (a b c d e f). An empty name
     // takes a new one for the key. The picture and its soft mask are written
@@ -147,6 +153,12 @@ public:
     // The same with a fresh name when `name` is empty.
     bool AddImage(const CString& path, const CString& name, float a, float b, float c, float d, float e,
                   float f);
+    // Places a picture handed over as its samples, through the matrix. The
+    // key names its content: a picture with a key placed before anywhere in
+    // the file is placed again without calling `samples`. False, and
+    // nothing drawn, when `samples` gives no picture.
+    bool AddImage(const CString& key, const std::function<std::unique_ptr<PdfPngReader>()>& samples, float a,
+                  float b, float c, float d, float e, float f);
 
     // Shapes and frames.
     void Circle(float x, float y, float r);
@@ -175,6 +187,11 @@ private:
     void Operator(std::string_view op);
     void AppendName(const CString& name);
     std::optional<std::vector<uint8_t>> TextLiteral(const CString& text);
+    // Writes the picture (and its soft mask) under the name; null when the
+    // reader holds no picture.
+    const PdfIndirectReference* EmbedImage(std::unique_ptr<PdfPngReader> reader, const CString& name,
+                                           PdfPageResourceTable& resources);
+    void PlaceImage(const CString& name, float a, float b, float c, float d, float e, float f);
     void AppendBytes(const std::vector<uint8_t>& bytes);
 
     PdfWriter* m_writer;

@@ -13,9 +13,11 @@
 #include "export/PDF/PdfFontUsage.h"
 #include "export/PDF/PdfOutputBuffer.h"
 #include "export/PDF/PdfPageCanvas.h"
+#include "export/PDF/PdfPngReader.h"
 #include "export/PDF/ShapeOutlines.h"
 #include "export/PDF/TrueTypeFont.h"
 #include "platform/CodePage.h"
+#include "platform/CxImage.h"
 #include "platform/FontEngine.h"
 #include "platform/TextShaping.h"
 
@@ -839,6 +841,20 @@ void PdfPageDevice::PlaceImage(int x, int y, int width, int height, const CStrin
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     m_canvas->AddImage(name, key, path, w, 0, 0, h, ToPdfX(static_cast<float>(x)),
                        ToPdfY(static_cast<float>(y)) - h);
+}
+
+bool PdfPageDevice::DrawPicture(int x, int y, int width, int height, int, const CxImage& picture,
+                                const CString& key) {
+    if (m_canvas == nullptr)
+        return true;
+    EndTextRun();
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const auto samples = [&picture] {
+        return PdfPngReader::FromArgbPixels(static_cast<int>(picture.GetWidth()),
+                                            static_cast<int>(picture.GetHeight()), picture.GetArgbPixels());
+    };
+    return m_canvas->AddImage(key, samples, w, 0, 0, h, ToPdfX(static_cast<float>(x)),
+                              ToPdfY(static_cast<float>(y)) - h);
 }
 
 CString PdfPageDevice::FindImage(const CString& key) const {

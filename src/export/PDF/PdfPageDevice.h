@@ -86,6 +86,9 @@ public:
     void FillRoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) override;
     CString FindImage(const CString& key) const override;
     CString AddImageName(const CString& key) override;
+    // The picture's samples go to the canvas as they are, without a file.
+    bool DrawPicture(int x, int y, int width, int height, int flags, const CxImage& picture,
+                     const CString& key) override;
     void FillPie(int x, int y, int width, int height, int start, int extent) override;
     void Arc(int x, int y, int width, int height, int start, int extent) override;
 

@@ -508,6 +508,91 @@ std::unique_ptr<PdfObject> PdfPngReader::GetColorspace() const {
     return array;
 }
 
+namespace {
+
+// Packs one byte a sample into rows of one bit a sample, set for a
+// sample that is not 0.
+std::vector<uint8_t> PackBits(const std::vector<uint8_t>& samples, size_t width, size_t height) {
+    const size_t stride = (width + 7) / 8;
+    std::vector<uint8_t> bits(stride * height, 0);
+    for (size_t y = 0; y < height; ++y) {
+        const uint8_t* in = samples.data() + y * width;
+        uint8_t* out = bits.data() + y * stride;
+        for (size_t x = 0; x < width; ++x)
+            if (in[x] != 0)
+                out[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    return bits;
+}
+
+} // namespace
+
+std::unique_ptr<PdfPngReader> PdfPngReader::FromArgbPixels(int width, int height,
+                                                           const std::vector<uint32_t>& argb) {
+    if (width <= 0 || height <= 0 || argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return nullptr;
+    // `whiteShown`: some opaque pixel is white, so white cannot be the
+    // colour key that leaves the transparent pixels out.
+    bool opaque = true, binaryAlpha = true, grey = true, bilevel = true, whiteShown = false;
+    for (uint32_t p : argb) {
+        const uint32_t a = p >> 24;
+        if (a != 255) {
+            opaque = false;
+            if (a != 0)
+                binaryAlpha = false;
+        }
+        if (a == 0)
+            continue;
+        if ((p & 0xFFFFFFu) == 0xFFFFFFu)
+            whiteShown = true;
+        const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (r != g || g != b)
+            grey = bilevel = false;
+        else if (r != 0 && r != 255)
+            bilevel = false;
+    }
+    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    auto reader = std::make_unique<PdfPngReader>();
+    reader->m_width = width;
+    reader->m_height = height;
+    reader->m_bitDepth = 8;
+    reader->m_colorComponents = grey ? 1 : 3;
+    reader->m_bitsPerComponent = bilevel ? 1 : 8;
+    std::vector<uint8_t> samples(w * h * (grey ? 1 : 3));
+    std::vector<uint8_t> alpha(opaque ? 0 : w * h);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        const uint32_t p = argb[i];
+        const uint32_t a = p >> 24;
+        if (!opaque)
+            alpha[i] = static_cast<uint8_t>(a);
+        // What a fully transparent pixel holds never shows: white keeps
+        // the rows alike for the deflater.
+        const uint32_t rgb = a == 0 ? 0xFFFFFFu : p;
+        if (grey) {
+            samples[i] = static_cast<uint8_t>(rgb & 0xFF);
+        } else {
+            samples[i * 3] = static_cast<uint8_t>((rgb >> 16) & 0xFF);
+            samples[i * 3 + 1] = static_cast<uint8_t>((rgb >> 8) & 0xFF);
+            samples[i * 3 + 2] = static_cast<uint8_t>(rgb & 0xFF);
+        }
+    }
+    reader->m_imageData = bilevel ? PackBits(samples, w, h) : std::move(samples);
+    if (!opaque && binaryAlpha && !whiteShown) {
+        // Transparent exactly where white (a symbol on a transparent
+        // background): a colour key says so without a mask image.
+        const int white = bilevel ? 1 : 255;
+        reader->m_additional.Put(
+            "Mask", std::make_unique<PdfLiteral>(grey ? FormatString("[%d %d]", white, white)
+                                                      : FormatString("[%d %d %d %d %d %d]", white, white,
+                                                                     white, white, white, white)));
+    } else if (!opaque) {
+        reader->m_alpha = !binaryAlpha;
+        reader->m_maskData = binaryAlpha ? PackBits(alpha, w, h) : std::move(alpha);
+    }
+    reader->m_additional.Put("ColorSpace", std::make_unique<PdfName>(grey ? "DeviceGray" : "DeviceRGB"));
+    return reader;
+}
+
 std::unique_ptr<PdfPngReader> PdfPngReader::GetMaskImage() const {
     if (m_maskData.empty())
         return nullptr;

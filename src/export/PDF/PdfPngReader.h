@@ -28,6 +28,15 @@ public:
     // Reads the file and prepares the image data, the additional entries,
     // the colour components and the bits per component.
     void Process();
+    // A picture handed over as its pixels (0xAARRGGBB, not premultiplied,
+    // rows top to bottom) in the smallest form that keeps them: one bit a
+    // sample for black and white, grey for grey; where some pixel is not
+    // opaque a colour key on white when exactly the white pixels are
+    // transparent, else a soft mask (one bit when every pixel is opaque or
+    // transparent). Colours under fully transparent pixels are not kept. Null for a size the
+    // pixels do not fill.
+    static std::unique_ptr<PdfPngReader> FromArgbPixels(int width, int height,
+                                                        const std::vector<uint32_t>& argb);
     // The soft mask as a one-component image, or null when none was built.
     std::unique_ptr<PdfPngReader> GetMaskImage() const;
 

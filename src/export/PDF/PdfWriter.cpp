@@ -124,6 +124,11 @@ const PdfIndirectReference* PdfWriter::FindImage(const CString& name) const {
     return dynamic_cast<const PdfIndirectReference*>(m_imageDictionary.Get(name));
 }
 
+CString PdfWriter::FindImageKey(const CString& key) const {
+    const auto it = m_imageKeys.find(key);
+    return it == m_imageKeys.end() ? CString() : it->second;
+}
+
 const PdfIndirectReference* PdfWriter::AddImageOnce(std::unique_ptr<PdfImage> image) {
     if (!image)
         return nullptr;

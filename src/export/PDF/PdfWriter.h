@@ -68,6 +68,10 @@ public:
     // Writes an image once per resource name; the reference stays the writer's.
     const PdfIndirectReference* AddImageOnce(std::unique_ptr<PdfImage> image);
     const PdfIndirectReference* FindImage(const CString& name) const;
+    // The name of the picture written under a key of its content, or empty;
+    // one picture is written once however many pages place it.
+    CString FindImageKey(const CString& key) const;
+    void KeepImageKey(const CString& key, const CString& name) { m_imageKeys[key] = name; }
     // What the picture reader said of a picture it could not read whole (a
     // damaged PNG), once a picture, in order: the exporter hands each to
     // the control, which shows it in a box.
@@ -95,6 +99,7 @@ private:
     int64_t m_previousXref = 0;
     PdfPageTree m_pageTree;
     PdfDictionary m_imageDictionary;
+    std::unordered_map<CString, CString> m_imageKeys;
     int m_fontNumber = 1;
     int m_imageNumber = 0;
     std::unique_ptr<PdfPageCanvas> m_directContent;

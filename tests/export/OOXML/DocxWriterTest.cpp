@@ -641,8 +641,13 @@ TEST(DocxWriterTest, RelationshipIdsFollowTheParts) {
         setup.headerHeight = c.header;
         setup.footerHeight = c.footer;
         DocxDocument document(setup);
-        for (int i = 0; i < c.bodyPictures; ++i)
+        for (int i = 0; i < c.bodyPictures; ++i) {
+            // Pictures of their own pixels: one placed again is stored once.
+            picture.SetPixelColor(0, 0, RGBQUAD{static_cast<BYTE>(i), 0, 0, 0});
             EXPECT_EQ(document.AddPicture(picture, kDocxAreaBody), i + 1);
+        }
+        if (c.bodyPictures > 0)
+            EXPECT_EQ(document.AddPicture(picture, kDocxAreaBody), c.bodyPictures);
         const std::string rels = document.BuildDocumentRelsXml();
         for (const std::string& piece : c.rels)
             EXPECT_NE(rels.find(piece), std::string::npos) << piece << "\n" << rels;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <set>
+#include <sstream>
 
 #include "PdfTestSupport.h"
 #include "export/PDF/BaseFont.h"
@@ -20,6 +22,7 @@
 #include "export/PDF/PdfWriter.h"
 #include "platform/CDC.h"
 #include "platform/CodePage.h"
+#include "platform/CxImage.h"
 #include "platform/FontEngine.h"
 #include "platform/Notifier.h"
 
@@ -647,6 +650,132 @@ TEST(PdfPageDeviceFileTest, OneTextObjectPerRunDrawsWhatOneObjectPerCharacterDre
     for (size_t i = 0; i < a.rgb.size(); ++i)
         differing += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i])) > 32 ? 1 : 0;
     EXPECT_LE(differing, a.rgb.size() / 10000) << differing << " of " << a.rgb.size();
+}
+
+// A picture of w x h whose pixel (x, y) is colour(x, y) as 0xAARRGGBB.
+CxImage MakePicture(int w, int h, const std::function<uint32_t(int, int)>& colour) {
+    CxImage picture;
+    picture.Create(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 32);
+    picture.AlphaCreate();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colour(x, y);
+            picture.SetPixelColor(x, y,
+                                  RGBQUAD{static_cast<BYTE>(c), static_cast<BYTE>(c >> 8),
+                                          static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 24)},
+                                  true);
+        }
+    return picture;
+}
+
+// Pictures handed to the page as pixels take the smallest form that keeps
+// them, are written once however many pages place them, and render as
+// their pixels: over a red field, what is transparent shows red.
+TEST(PdfPageDeviceFileTest, PicturesHandedAsPixelsAreWrittenOnceInTheirSmallestForm) {
+    for (const char* tool : {"qpdf", "pdftoppm", "mutool", "pdfimages"})
+        ZEL_REQUIRE_PROGRAM(tool);
+    PdfFontRegistry registry;
+    ZEL_REQUIRE_CHECKER(MissingPageFonts(registry));
+    ScratchFolder folder;
+    const std::string path = folder.File("pixels.pdf");
+    CDC reference;
+    constexpr uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu, kClear = 0x00FFFFFFu;
+    struct Case {
+        const char* name;
+        CxImage picture;
+        // pdfimages -list: colour, components and bits of the picture, and
+        // the bits of its soft mask (0 for none).
+        const char* form;
+        int maskBits;
+        bool keyed; // transparent through a colour key on white
+    };
+    const std::vector<Case> cases = {
+        {"bars on white", MakePicture(40, 20, [](int x, int) { return x % 4 < 2 ? kBlack : kWhite; }),
+         "gray 1 1", 0, false},
+        {"bars on clear", MakePicture(40, 20, [](int x, int) { return x % 4 < 2 ? kBlack : kClear; }),
+         "gray 1 1", 0, true},
+        {"grey text on clear", MakePicture(40, 20, [](int x, int) { return x < 20 ? 0xFF808080u : kClear; }),
+         "gray 1 8", 0, true},
+        {"white shown beside clear",
+         MakePicture(40, 20, [](int x, int) { return x < 10   ? kBlack
+                                                     : x < 20 ? kWhite
+                                                              : kClear; }),
+         "gray 1 1", 1, false},
+        {"half transparent colour",
+         MakePicture(40, 20, [](int x, int) { return x < 20 ? 0xFF0000FFu : 0x800000FFu; }), "rgb 3 8", 8,
+         false},
+    };
+    {
+        Document document;
+        PdfWriter* writer =
+            PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString::FromUtf8(path)));
+        document.Open();
+        for (int page = 0; page < 2; ++page) {
+            if (page > 0)
+                ASSERT_TRUE(document.NewPage());
+            PdfPageDevice dc(&reference, writer->GetDirectContent(), kPageWidth, kPageHeight, &registry);
+            dc.SetViewportOrg(kOrgX, kOrgY);
+            CBrush red(RGB(255, 0, 0));
+            dc.FillRect(CRect(0, 0, 500, 40), &red);
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const CString key = FormatString("case-%d", static_cast<int>(i));
+                EXPECT_TRUE(dc.DrawPicture(static_cast<int>(i) * 100, 0, 80, 40, 1, cases[i].picture, key))
+                    << cases[i].name;
+            }
+        }
+        document.Close();
+    }
+    EXPECT_EQ(CheckWithReaders(path), "");
+
+    // page, type, colour, components, bits and object number of each.
+    const CommandResult list = RunCommand("pdfimages -list " + Quote(path) +
+                                          " | awk 'NR>2{print $1, $3, $6, "
+                                          "$7, $8, $11}'");
+    std::vector<std::string> lines;
+    std::istringstream in(list.output);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    // pdfimages names a soft mask by its picture's object.
+    std::set<std::string> objects[2];
+    std::vector<std::string> firstPage;
+    for (const std::string& line : lines) {
+        const int page = line.starts_with("1 ") ? 0 : 1;
+        objects[page].insert(line.substr(line.rfind(' ') + 1));
+        if (page == 0)
+            firstPage.push_back(line.substr(2, line.rfind(' ') - 2));
+    }
+    // Each picture once in the file, though placed on both pages.
+    EXPECT_EQ(objects[0].size(), cases.size()) << list.output;
+    EXPECT_EQ(objects[1], objects[0]) << list.output;
+    EXPECT_EQ(lines.size(), firstPage.size() * 2) << list.output;
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        expected.push_back(std::string("image ") + c.form);
+        if (c.maskBits != 0)
+            expected.push_back("smask gray 1 " + std::to_string(c.maskBits));
+    }
+    EXPECT_EQ(firstPage, expected) << list.output;
+    const std::string file = ReadAll(path);
+    size_t keys = 0;
+    for (size_t at = file.find("/Mask ["); at != std::string::npos; at = file.find("/Mask [", at + 1))
+        ++keys;
+    size_t keyed = 0;
+    for (const Case& c : cases)
+        keyed += c.keyed ? 1 : 0;
+    EXPECT_EQ(keys, keyed);
+
+    const RenderedPage pic = Render(path, folder.File("pixels"));
+    ASSERT_GT(pic.width, 0);
+    EXPECT_TRUE(Near(pic.At(1, 10), RGB(0, 0, 0)));           // a black bar
+    EXPECT_TRUE(Near(pic.At(5, 10), RGB(255, 255, 255)));     // white between the bars
+    EXPECT_TRUE(Near(pic.At(101, 10), RGB(0, 0, 0)));         // a bar on clear
+    EXPECT_TRUE(Near(pic.At(105, 10), RGB(255, 0, 0)));       // the field between them
+    EXPECT_TRUE(Near(pic.At(220, 10), RGB(128, 128, 128)));   // grey
+    EXPECT_TRUE(Near(pic.At(260, 10), RGB(255, 0, 0)));       // beside it, clear
+    EXPECT_TRUE(Near(pic.At(330, 10), RGB(255, 255, 255)));   // white that shows
+    EXPECT_TRUE(Near(pic.At(370, 10), RGB(255, 0, 0)));       // clear beside it
+    EXPECT_TRUE(Near(pic.At(420, 10), RGB(0, 0, 255)));       // opaque blue
+    EXPECT_TRUE(Near(pic.At(460, 10), RGB(128, 0, 128), 60)); // half blue over red
 }
 
 } // namespace

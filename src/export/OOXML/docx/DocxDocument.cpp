@@ -8,6 +8,7 @@
 #include <new>
 
 #include "export/OOXML/OoxmlPackage.h"
+#include "output/ImageOutput.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/CxImage.h"
 #include "platform/SerialWorker.h"
@@ -178,6 +179,11 @@ int DocxDocument::AddPicture(const CxImage& picture, int area) {
         ++m_missingPictures;
         return 0;
     }
+    const uint64_t content = area == kDocxAreaBody ? PictureContentHash(picture) : 0;
+    if (area == kDocxAreaBody) {
+        if (const auto known = m_bodyPictureByContent.find(content); known != m_bodyPictureByContent.end())
+            return known->second;
+    }
     const int number = m_pictureCount + 1;
     const CString name = PictureName(number);
     const CString entry = CString("word/") + name;
@@ -203,9 +209,10 @@ int DocxDocument::AddPicture(const CxImage& picture, int area) {
     }
     m_pictureCount = number;
     m_pictures.push_back(Picture{number, area});
-    if (area == kDocxAreaBody)
+    if (area == kDocxAreaBody) {
         m_bodyPictures.push_back(name);
-    else
+        m_bodyPictureByContent.emplace(content, number);
+    } else
         m_body.FindPage(area)->AddPictureName(name);
     return number;
 }

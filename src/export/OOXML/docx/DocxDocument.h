@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -196,6 +197,9 @@ private:
     };
     std::vector<BandPicture> m_bandPictures;
     std::vector<CString> m_bodyPictures;
+    // The number of each body picture stored, by its pixels: a picture the
+    // body places again (a symbol repeated on later rows) is stored once.
+    std::unordered_map<uint64_t, int> m_bodyPictureByContent;
     // The header and footer parts of the pages so far (those before the
     // body's first held page at least).
     BandParts m_bandParts;
