@@ -646,8 +646,9 @@ TEST(DocxWriterTest, RelationshipIdsFollowTheParts) {
             picture.SetPixelColor(0, 0, RGBQUAD{static_cast<BYTE>(i), 0, 0, 0});
             EXPECT_EQ(document.AddPicture(picture, kDocxAreaBody), i + 1);
         }
-        if (c.bodyPictures > 0)
+        if (c.bodyPictures > 0) {
             EXPECT_EQ(document.AddPicture(picture, kDocxAreaBody), c.bodyPictures);
+        }
         const std::string rels = document.BuildDocumentRelsXml();
         for (const std::string& piece : c.rels)
             EXPECT_NE(rels.find(piece), std::string::npos) << piece << "\n" << rels;

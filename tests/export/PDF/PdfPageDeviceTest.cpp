@@ -711,8 +711,9 @@ TEST(PdfPageDeviceFileTest, PicturesHandedAsPixelsAreWrittenOnceInTheirSmallestF
             PdfWriter::Create(document, std::make_unique<PdfFileStream>(CString::FromUtf8(path)));
         document.Open();
         for (int page = 0; page < 2; ++page) {
-            if (page > 0)
+            if (page > 0) {
                 ASSERT_TRUE(document.NewPage());
+            }
             PdfPageDevice dc(&reference, writer->GetDirectContent(), kPageWidth, kPageHeight, &registry);
             dc.SetViewportOrg(kOrgX, kOrgY);
             CBrush red(RGB(255, 0, 0));
